@@ -1,0 +1,126 @@
+#pragma once
+// All data of a design in one plain record, created zero-filled at start-up and alive until
+// the program ends. Arrays are 1-based and every index is checked. Stages take it by
+// reference and use the fields by these names.
+#include <cstdint>
+
+#include "platform/checked_array.h"
+
+namespace zel {
+
+enum FilterKind : std::uint8_t { LowPass = 1, HighPass = 2, BandPass = 3, BandStop = 4 };
+enum ApproximationKind : std::uint8_t { Butterworth = 1, Chebyshev = 2, Zolotarev = 3 };
+
+// One second-order section (A2 z^-2 + A1 z^-1 + A0) / (B2 z^-2 + B1 z^-1 + B0):
+// coef[1] the numerator, coef[2] the denominator; term 1, 2, 3 = z^-2, z^-1, z^0.
+struct Biquad {
+    CheckedArray<CheckedArray<double, 1, 3>, 1, 2> coef{};
+    bool operator==(const Biquad&) const = default;
+};
+
+// The settings file's record, in file order: the defaults of every dialog field.
+struct SettingsRecord {
+    double passEdgeHighHz = 0;
+    double passEdgeLowHz = 0;
+    double stopEdgeLowHz = 0;
+    double stopEdgeHighHz = 0;
+    double sampleRateHz = 0;
+    double stopAttenuationDb = 0;
+    double signalAmplitude = 0;
+    double sweepStartHz = 0;
+    double sweepEndHz = 0;
+    double passRippleDb = 0;
+    double sweepStepHz = 0;
+    std::int16_t adcBits = 0;
+    std::int16_t aluBits = 0;
+    std::int16_t coeffBits = 0;
+    bool operator==(const SettingsRecord&) const = default;
+};
+
+inline constexpr int kMaxSections = 20;
+inline constexpr int kMaxPoles = 30;
+inline constexpr int kMaxOutputSamples = 6000;
+inline constexpr int kMaxResponses = 1000;
+
+using SectionArray = CheckedArray<Biquad, 1, kMaxSections>;
+// [section][part][term][digit]: integer digits of weight 1, 2, 4, then the sign.
+using QuantIntDigitTable =
+    CheckedArray<CheckedArray<CheckedArray<CheckedArray<std::int16_t, 1, 4>, 1, 3>, 1, 2>, 1,
+                 kMaxSections>;
+// [section][part][term][digit]: fraction digit i of weight 2^-i.
+using QuantFracDigitTable =
+    CheckedArray<CheckedArray<CheckedArray<CheckedArray<std::int16_t, 1, 12>, 1, 3>, 1, 2>, 1,
+                 kMaxSections>;
+
+struct DesignState {
+    // Specification.
+    std::uint8_t filterKind = 0;
+    std::uint8_t approximationKind = 0;
+    double passEdgeHighHz = 0;
+    double passEdgeLowHz = 0;
+    double stopEdgeLowHz = 0;
+    double stopEdgeHighHz = 0;
+    double sampleRateHz = 0;
+    double stopAttenuationDb = 0;
+    double passRippleDb = 0;
+
+    // Design results.
+    double bilinearConstant = 0;
+    double bandCentreFactor = 0;
+    double prototypeStopEdge = 0;
+    double bandCentreHz = 0;
+    std::int16_t order = 0;
+    CheckedArray<double, 1, kMaxPoles> poleRe{};
+    CheckedArray<double, 1, kMaxPoles> poleIm{};
+    CheckedArray<double, 1, kMaxPoles> realPole{};
+    CheckedArray<double, 1, kMaxPoles> zeroFreq{};
+    std::int16_t complexPairCount = 0;
+    std::int16_t realPoleCount = 0;
+    std::int16_t polyDegree = 0;
+    CheckedArray<double, 1, 5> polyCoeff{};
+    std::int16_t halfOrder = 0;
+    std::int16_t sectionCount = 0;
+    SectionArray sectionCoeffs{};
+    CheckedArray<double, 1, kMaxSections> normFactor{};
+    double overallGain = 0;
+
+    // Word lengths and test signal.
+    std::int16_t adcBits = 0;
+    std::int16_t aluBits = 0;
+    std::int16_t coeffBits = 0;
+    double signalAmplitude = 0;
+    double sweepFreqHz = 0;
+    double sweepEndHz = 0;
+    double sweepStepHz = 0;
+    double sweepStartHz = 0;
+    std::int16_t sweepPointCount = 0;
+
+    // Quantisation and analysis.
+    QuantIntDigitTable quantIntDigits{};
+    QuantFracDigitTable quantFracDigits{};
+    std::int16_t periodCount = 0;
+    std::int32_t sampleCount = 0;
+    CheckedArray<double, 1, kMaxOutputSamples> outputSamples{};
+    CheckedArray<double, 1, kMaxPoles> sectionInput{};
+    CheckedArray<double, 1, kMaxPoles> sectionOutput{};
+    CheckedArray<double, 1, kMaxPoles> sectionState1{};
+    CheckedArray<double, 1, kMaxPoles> sectionState2{};
+    CheckedArray<double, 1, kMaxSections> measuredGain{};
+    CheckedArray<double, 1, kMaxResponses> responseAmplitude{};
+    std::int16_t responseCount = 0;
+    double referenceAmplitude = 0;
+    std::uint8_t sweepActive = 0;
+    std::int16_t overflowFlag = 0;
+    std::int32_t iterationCount = 0;
+
+    // Kept from one design to the next.
+    SettingsRecord lastInput{};
+    std::uint8_t menuChoice = 0;
+    std::uint8_t designCount = 0;
+    std::uint8_t graphPending = 0;
+    double graphRangeDb = 0;
+    CheckedArray<std::int16_t, 1, 3> curveColours{};
+    CheckedArray<CheckedArray<double, 1, kMaxResponses>, 1, 3> curveHistory{};
+};
+
+}  // namespace zel

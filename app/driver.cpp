@@ -1,0 +1,193 @@
+#include "app/driver.h"
+
+#include <memory>
+
+#include "app/settings.h"
+#include "design/design_chain.h"
+#include "design/root_finder.h"
+#include "design/validation.h"
+#include "fixedpoint/analysis.h"
+#include "fixedpoint/quantisation.h"
+#include "platform/arith.h"
+#include "platform/console.h"
+#include "ui/design_refusal.h"
+#include "ui/message_boxes.h"
+#include "ui/result_menu.h"
+#include "ui/signal_dialogs.h"
+#include "ui/spec_dialogs.h"
+#include "views/coefficient_screens.h"
+#include "views/result_views.h"
+
+namespace zel {
+namespace {
+
+constexpr int kClosingToneHz = 1000;
+constexpr int kClosingToneMs = 1000;
+
+void clearPoles(DesignState& s) {
+    for (int i = 1; i <= kMaxPoles; ++i) {
+        s.poleRe[i] = 0;
+        s.poleIm[i] = 0;
+        s.realPole[i] = 0;
+    }
+}
+
+void enterSpecification(DesignState& s) {
+    switch (s.filterKind) {
+        case LowPass:
+            enterLowPassSpec(s);
+            break;
+        case HighPass:
+            enterHighPassSpec(s);
+            break;
+        default:
+            enterBandSpec(s);
+            break;
+    }
+}
+
+// Runs the design of steps 4 to 9 once; a refusal sends the user back to the specification
+// dialog with the typed values as defaults.
+std::optional<DesignRefusal> tryDesign(DesignState& s) {
+    enterSpecification(s);
+    if (auto refusal = checkSpecification(s)) {
+        return refusal;
+    }
+    normaliseSpecification(s);
+    chooseApproximation(s);
+    estimateOrder(s);
+    if (auto refusal = checkOrder(s)) {
+        return refusal;
+    }
+    buildPrototype(s);
+    try {
+        computeSections(s);
+    } catch (const RootFinderFailure& failure) {
+        if (failure.reason == RootFinderFailure::Reason::ZeroLeadingCoefficient) {
+            showZeroLeadingCoefficient();
+        }
+        showNoConvergence();
+    }
+    return checkDesign(s);
+}
+
+void designCascade(DesignState& s) {
+    while (auto refusal = tryDesign(s)) {
+        showDesignRefusal(*refusal);
+    }
+}
+
+void showCascade(const DesignState& s) {
+    showSectionCoefficients(s.sectionCoeffs, s.sectionCount);
+    showCascadeForm();
+}
+
+void enterRealisation(DesignState& s) {
+    enterAdcBits(s);
+    showMaxAmplitude(s.adcBits);
+    enterSignalAndAluBits(s);
+    enterCoeffBits(s);
+}
+
+void countSweepPoints(DesignState& s) {
+    s.sweepPointCount = roundToInt16(intPart((s.sweepEndHz - s.sweepFreqHz) / s.sweepStepHz));
+}
+
+void clearWholeScreen() {
+    textBackground(0);
+    window(1, 1, 80, 25);
+    clrScr();
+}
+
+// designCount is 8 bits; it stops at 255 rather than wrapping to 0, which would make the
+// graph forget the designs before.
+void countDesign(DesignState& s) {
+    if (s.designCount < 255) {
+        ++s.designCount;
+    }
+}
+
+}  // namespace
+
+void startUp(DesignState& s) {
+    showTitleScreen();
+    loadSettings(s.lastInput);
+    for (int i = 1; i <= 3; ++i) {
+        s.curveColours[i] = 0;
+    }
+    s.designCount = 0;
+    s.graphRangeDb = 0.0;
+    s.polyDegree = 4;
+}
+
+void runDesign(DesignState& s) {
+    chooseFilterKind(s);
+    s.overflowFlag = 1;
+    clearPoles(s);
+    designCascade(s);
+    showCascade(s);
+    waitForEnter();
+
+    normaliseSections(s);
+    showCascade(s);
+    showOverallGain(s.overallGain);
+    waitForEnter();
+
+    enterRealisation(s);
+    countSweepPoints(s);
+
+    quantiseDigits(s);
+    showQuantisedCoefficients(s.quantIntDigits, s.quantFracDigits, s.sectionCount, s.coeffBits);
+    waitForEnter();
+    computePeriodCount(s);
+    applyQuantisation(s);
+    clearWholeScreen();
+    showCascade(s);
+    waitForEnter();
+
+    s.sweepStartHz = s.sweepFreqHz;
+    s.sweepActive = 1;
+    saveSettings(s.lastInput);
+    computeSampleCount(s);
+    runScalingPass(s);
+    runSweep(s);
+
+    countDesign(s);
+    s.graphPending = 1;
+    tone(kClosingToneHz, kClosingToneMs);
+}
+
+MenuOutcome runResultMenu(DesignState& s) {
+    for (;;) {
+        chooseResult(s);
+        switch (s.menuChoice) {
+            case 1:
+                showResponseTable(s);
+                waitForEnter();
+                break;
+            case 2:
+                showSectionTable(s);
+                waitForEnter();
+                break;
+            case 3:
+                showResponseGraph(s);
+                break;
+            case 4:
+                return MenuOutcome::NewDesign;
+            default:
+                return MenuOutcome::EndProgram;
+        }
+    }
+}
+
+int runProgram() {
+    // The record is large (sample and history arrays); it lives on the heap, zero-filled.
+    auto s = std::make_unique<DesignState>();
+    startUp(*s);
+    do {
+        runDesign(*s);
+    } while (runResultMenu(*s) == MenuOutcome::NewDesign);
+    return 0;
+}
+
+}  // namespace zel

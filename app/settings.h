@@ -1,0 +1,27 @@
+#pragma once
+// The settings file daduv1.ini: one 72-byte record of eleven six-byte reals and three
+// little-endian int16 word lengths, in the order of SettingsRecord.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/design_state.h"
+
+namespace zel {
+
+inline constexpr const char* kSettingsFileName = "daduv1.ini";
+inline constexpr std::size_t kSettingsRecordSize = 72;
+
+using Real6 = std::array<std::uint8_t, 6>;
+
+double decodeReal6(const Real6& bytes);
+// Throws the floating-point overflow run-time error for |value| >= 2^127 (after rounding).
+Real6 encodeReal6(double value);
+
+// Fills lastInput from the file in the current directory, or leaves it as it is when there
+// is no file. A file that cannot be read is a run-time error.
+void loadSettings(SettingsRecord& lastInput);
+// Writes lastInput to the file in the current directory.
+void saveSettings(const SettingsRecord& lastInput);
+
+}  // namespace zel

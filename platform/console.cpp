@@ -1,0 +1,165 @@
+#include "platform/console.h"
+
+#include <stdexcept>
+
+#include "platform/cp866.h"
+#include "platform/number_format.h"
+
+namespace zel {
+namespace {
+
+// Until main() or a test attaches a device, nothing is shown and no key can arrive.
+class DetachedDevice final : public Device {
+  public:
+    void present(const TextScreen&) override {}
+    void presentThrottled(const TextScreen&) override {}
+    Key waitKey(const TextScreen&) override { throw std::logic_error("no device attached"); }
+    bool keyWaiting() override { return false; }
+    void pause(int) override {}
+    void tone(int, int) override {}
+};
+
+struct ConsoleState {
+    TextScreen screen;
+    Device* device = nullptr;
+    bool scanPending = false;  // the second byte of an extended key is still to be read
+    std::uint8_t pendingScan = 0;
+};
+
+DetachedDevice detached;
+
+ConsoleState& state() {
+    static ConsoleState console{TextScreen{}, &detached};
+    return console;
+}
+
+constexpr std::size_t kLongestLine = 127;
+
+void eraseTypedCharacter() {
+    screen().write("\b \b");
+}
+
+}  // namespace
+
+TextScreen& screen() {
+    return state().screen;
+}
+Device& device() {
+    return *state().device;
+}
+void attachDevice(Device& newDevice) {
+    state().device = &newDevice;
+}
+
+void resetConsole() {
+    ConsoleState& console = state();
+    console.screen = TextScreen{};
+    console.scanPending = false;
+    console.pendingScan = 0;
+}
+
+void window(int x1, int y1, int x2, int y2) {
+    screen().window(x1, y1, x2, y2);
+}
+void clrScr() {
+    screen().clear();
+}
+void gotoXY(int x, int y) {
+    screen().gotoXY(x, y);
+}
+int whereX() {
+    return screen().whereX();
+}
+int whereY() {
+    return screen().whereY();
+}
+void textColor(int colour) {
+    screen().textColor(colour);
+}
+void textBackground(int colour) {
+    screen().textBackground(colour);
+}
+void write(std::string_view utf8) {
+    screen().write(toCp866(utf8));
+}
+void writeCp866(std::string_view bytes) {
+    screen().write(bytes);
+}
+void writeChar(std::uint8_t cp866) {
+    screen().writeChar(cp866);
+}
+void writeLn() {
+    screen().writeLn();
+}
+void writeLn(std::string_view utf8) {
+    write(utf8);
+    writeLn();
+}
+void writeInteger(std::int64_t value, int width) {
+    screen().write(formatInteger(value, width));
+}
+void writeFixed(double value, int width, int decimals) {
+    screen().write(formatFixed(value, width, decimals));
+}
+void writeExponent(double value, int width) {
+    screen().write(formatExponent(value, width));
+}
+CursorShape cursorShape() {
+    return screen().cursorShape();
+}
+void setCursorShape(CursorShape shape) {
+    screen().setCursorShape(shape);
+}
+
+std::uint8_t readKey() {
+    ConsoleState& console = state();
+    if (console.scanPending) {
+        console.scanPending = false;
+        return console.pendingScan;
+    }
+    const Key key = console.device->waitKey(console.screen);
+    if (key.code == 0) {
+        console.scanPending = true;
+        console.pendingScan = key.scan;
+    }
+    return key.code;
+}
+
+bool keyPressed() {
+    ConsoleState& console = state();
+    return console.scanPending || console.device->keyWaiting();
+}
+
+std::string readLine() {
+    std::string line;
+    for (;;) {
+        const std::uint8_t code = readKey();
+        if (code == 0) {
+            readKey();  // extended keys do not edit the line
+        } else if (code == kEnter) {
+            writeLn();
+            return line;
+        } else if (code == kBackspace) {
+            if (!line.empty()) {
+                line.pop_back();
+                eraseTypedCharacter();
+            }
+        } else if (code == kEscape) {
+            for (; !line.empty(); line.pop_back()) {
+                eraseTypedCharacter();
+            }
+        } else if (code >= 32 && code != 127 && line.size() < kLongestLine) {
+            line.push_back(static_cast<char>(code));
+            screen().writeChar(code);
+        }
+    }
+}
+
+void delay(int milliseconds) {
+    device().pause(milliseconds);
+}
+void tone(int frequencyHz, int durationMs) {
+    device().tone(frequencyHz, durationMs);
+}
+
+}  // namespace zel

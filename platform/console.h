@@ -1,0 +1,50 @@
+#pragma once
+// The console the screens draw on, in the manner of the classic CRT unit: one text screen for
+// the whole program, presented through the attached device. Texts are given in UTF-8 and
+// stored as code page 866.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/device.h"
+#include "platform/text_screen.h"
+
+namespace zel {
+
+TextScreen& screen();
+Device& device();
+// main() attaches the terminal, tests a scripted device. The device must outlive its use.
+void attachDevice(Device& newDevice);
+// A fresh screen, no pending key, the default cursor shape (tests start from here).
+void resetConsole();
+
+void window(int x1, int y1, int x2, int y2);
+void clrScr();
+void gotoXY(int x, int y);
+int whereX();
+int whereY();
+void textColor(int colour);
+void textBackground(int colour);
+void write(std::string_view utf8);
+void writeCp866(std::string_view bytes);
+void writeChar(std::uint8_t cp866);
+void writeLn();
+void writeLn(std::string_view utf8);
+void writeInteger(std::int64_t value, int width = 0);
+void writeFixed(double value, int width, int decimals);
+void writeExponent(double value, int width);
+CursorShape cursorShape();
+void setCursorShape(CursorShape shape);
+
+// Keyboard. readKey waits without echo; an extended key reads as 0 and then its scan code.
+std::uint8_t readKey();
+// Whether a key waits; cheap, for hot loops.
+bool keyPressed();
+// A line with echo at the cursor: printable characters, Backspace, Esc clears the line,
+// Enter ends it and moves to the start of the next row. Returns code page 866 bytes.
+std::string readLine();
+
+void delay(int milliseconds);
+void tone(int frequencyHz, int durationMs);
+
+}  // namespace zel

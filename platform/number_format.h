@@ -1,0 +1,20 @@
+#pragma once
+// Number output of the text screen, in the classic console's notations.
+#include <cstdint>
+#include <string>
+
+namespace zel {
+
+// Fixed notation: `decimals` decimals, right-aligned in `width` characters, wider when the
+// value needs more ("12.5" with width 6 and 1 decimal gives "  12.5").
+std::string formatFixed(double value, int width, int decimals);
+
+// Exponent notation in `width` characters: a blank or '-', one digit, '.', further digits,
+// 'E', the exponent sign and four exponent digits; width - 8 significant digits, at least 2
+// and at most 18 (width 23: " 1.00000000000000E+0000"; width 7: " 1.0E+0005").
+std::string formatExponent(double value, int width);
+
+// An integer in as many characters as it needs, or right-aligned in `width`.
+std::string formatInteger(std::int64_t value, int width = 0);
+
+}  // namespace zel

@@ -1,0 +1,58 @@
+#pragma once
+// The device of the tests: keys and typed lines queued by the test, a virtual clock (pauses
+// and tones take no real time but are recorded), and the frames the program presented.
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace zel {
+
+// Thrown when the program waits for a key the script does not have: a test never hangs.
+struct ScriptExhausted : std::runtime_error {
+    ScriptExhausted() : std::runtime_error("the script has no more keys") {}
+};
+
+struct RecordedTone {
+    int frequencyHz;
+    int durationMs;
+    bool operator==(const RecordedTone&) const = default;
+};
+
+class ScriptedDevice final : public Device {
+  public:
+    void pressKey(std::uint8_t code);
+    void pressExtended(std::uint8_t scan);
+    void pressEnter() { pressKey(kEnter); }
+    // Types the characters of a UTF-8 text (as code page 866 codes), then Enter.
+    void typeLine(std::string_view utf8);
+    void typeText(std::string_view utf8);
+    std::size_t keysLeft() const { return keys_.size(); }
+
+    void present(const TextScreen& screen) override;
+    // Hot loops call this per sample; tests read the model itself, so nothing is copied.
+    void presentThrottled(const TextScreen&) override {}
+    Key waitKey(const TextScreen& screen) override;
+    bool keyWaiting() override { return !keys_.empty(); }
+    void pause(int milliseconds) override;
+    void tone(int frequencyHz, int durationMs) override;
+
+    const std::vector<int>& pauses() const { return pauses_; }
+    const std::vector<RecordedTone>& tones() const { return tones_; }
+    std::int64_t clockMs() const { return clockMs_; }
+    int presentCount() const { return presentCount_; }
+    const TextScreen& lastFrame() const { return lastFrame_; }
+
+  private:
+    std::deque<Key> keys_;
+    std::vector<int> pauses_;
+    std::vector<RecordedTone> tones_;
+    std::int64_t clockMs_ = 0;
+    int presentCount_ = 0;
+    TextScreen lastFrame_;
+};
+
+}  // namespace zel

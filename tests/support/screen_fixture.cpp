@@ -1,0 +1,1 @@
+#include "tests/support/screen_fixture.h"

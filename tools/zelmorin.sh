@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the program and starts it in ./run, the working directory that holds its files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF >/dev/null
+cmake --build build -j"$(nproc)"
+mkdir -p run
+cd run
+exec ../build/zelmorin "$@"

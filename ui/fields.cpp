@@ -1,0 +1,12 @@
+// Not built yet: filled by its own issue.
+#include "ui/fields.h"
+
+namespace zel {
+
+void readRealField(double& value, double& remembered) {
+    value = remembered;
+}
+void readIntegerField(std::int16_t& value, std::int16_t& remembered) {
+    value = remembered;
+}
+}  // namespace zel

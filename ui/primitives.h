@@ -1,0 +1,28 @@
+#pragma once
+// The handful of drawing primitives every text screen is built from.
+#include <cstdint>
+
+namespace zel {
+
+// Text colour, then background colour (8..15 show as 0..7). Nothing is drawn.
+void setColors(std::uint8_t foreground, std::uint8_t background);
+// false: remember the current shape if it is visible, then hide the cursor (start line
+// + 32); true: bring back the remembered shape.
+void setCursorVisible(bool visible);
+// Rectangle outlines with corners at columns x1, x2 and rows y1, y2 of the current window,
+// in the current colours; the inside is not touched.
+void drawSingleFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
+void drawDoubleFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
+// (x2 - x1 + 1) * (y2 - y1 + 1) blanks from the cursor on, wrapping and scrolling.
+void fillBlanks(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
+
+// The black shadow window of a box: background black, open, clear.
+void drawShadow(int x1, int y1, int x2, int y2);
+// The box itself: colours, window, fillBlanks(1, 1, fillWidth, fillRows).
+void openFilledBox(std::uint8_t foreground, std::uint8_t background, int x1, int y1, int x2, int y2,
+                   std::uint8_t fillWidth, std::uint8_t fillRows);
+
+// Tests start from a visible default shape.
+void forgetRememberedCursorShape();
+
+}  // namespace zel
