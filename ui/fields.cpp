@@ -3,10 +3,9 @@
 
 namespace zel {
 
-void readRealField(double& value, double& remembered) {
+void readRealField(double& value, double& remembered, const RealRule&) { value = remembered; }
+void readIntegerField(std::int16_t& value, std::int16_t& remembered, const IntegerRule&) {
     value = remembered;
 }
-void readIntegerField(std::int16_t& value, std::int16_t& remembered) {
-    value = remembered;
-}
+
 }  // namespace zel
