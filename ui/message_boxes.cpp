@@ -5,13 +5,10 @@
 
 namespace zel {
 
+void showMessageBox(const MessageBox&) {}
 void waitForEnter() {}
-void showNoConvergence() {
-    endProgram(1);
-}
-void showZeroLeadingCoefficient() {
-    endProgram(1);
-}
+void showNoConvergence() { endProgram(1); }
+void showZeroLeadingCoefficient() { endProgram(1); }
 void showFrequencyScaleLimit(double) {}
 void showFrequencyTooHigh() {}
 

@@ -1,6 +1,32 @@
 #pragma once
 // The wait for Enter and the message boxes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace zel {
+
+struct BoxText {
+    std::uint8_t column;
+    std::uint8_t row;
+    std::string text;  // UTF-8
+};
+
+// The common form of a message box: hide the cursor; colours, window, blank fill (none when
+// fillWidth is 0) and frame; the lines in the box colours; the prompt in red; then one line
+// is read from the keyboard and discarded.
+struct MessageBox {
+    std::uint8_t foreground, background;
+    int windowX1, windowY1, windowX2, windowY2;  // screen coordinates
+    std::uint8_t fillWidth, fillRows;
+    bool doubleFrame;
+    std::uint8_t frameX1, frameY1, frameX2, frameY2;  // window coordinates
+    bool endLines;  // every text line is followed by a line end
+    std::vector<BoxText> lines;
+    BoxText prompt;
+};
+
+void showMessageBox(const MessageBox& box);
 
 void waitForEnter();
 [[noreturn]] void showNoConvergence();
