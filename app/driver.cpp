@@ -60,6 +60,9 @@ std::optional<DesignRefusal> tryDesign(DesignState& s) {
         return refusal;
     }
     buildPrototype(s);
+    if (auto refusal = checkPrototype(s)) {
+        return refusal;
+    }
     try {
         computeSections(s);
     } catch (const RootFinderFailure& failure) {
@@ -68,7 +71,7 @@ std::optional<DesignRefusal> tryDesign(DesignState& s) {
         }
         showNoConvergence();
     }
-    return checkDesign(s);
+    return checkSections(s);
 }
 
 void designCascade(DesignState& s) {

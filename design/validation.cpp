@@ -1,15 +1,106 @@
-// Not built yet: filled by its own issue.
 #include "design/validation.h"
 
-namespace zel {
+#include <cmath>
+#include <initializer_list>
+#include <vector>
 
-std::optional<DesignRefusal> checkSpecification(const DesignState&) {
+namespace zel {
+namespace {
+
+using Reason = DesignRefusal::Reason;
+
+DesignRefusal refusal(const DesignState& s, Reason reason) {
+    return DesignRefusal{reason, s.filterKind, s.order, 0};
+}
+
+// Low to high, as the edges of the kind must stand.
+std::vector<double> edgesInOrder(const DesignState& s) {
+    switch (s.filterKind) {
+        case LowPass:
+            return {s.passEdgeHighHz, s.stopEdgeHighHz};
+        case HighPass:
+            return {s.stopEdgeLowHz, s.passEdgeLowHz};
+        case BandPass:
+            return {s.stopEdgeLowHz, s.passEdgeLowHz, s.passEdgeHighHz, s.stopEdgeHighHz};
+        default:
+            return {s.passEdgeLowHz, s.stopEdgeLowHz, s.stopEdgeHighHz, s.passEdgeHighHz};
+    }
+}
+
+bool allFinite(std::initializer_list<double> values) {
+    for (const double v : values) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<DesignRefusal> checkSpecification(const DesignState& s) {
+    if (!(s.sampleRateHz > 0)) {
+        return refusal(s, Reason::BadSampleRate);
+    }
+    const auto edges = edgesInOrder(s);
+    for (const double edge : edges) {
+        if (!(edge > 0 && edge < s.sampleRateHz / 2)) {
+            return refusal(s, Reason::EdgeOutOfRange);
+        }
+    }
+    for (std::size_t i = 1; i < edges.size(); ++i) {
+        if (!(edges[i - 1] < edges[i])) {
+            return refusal(s, Reason::EdgesOutOfOrder);
+        }
+    }
+    if (!(s.passRippleDb > 0 && s.stopAttenuationDb > s.passRippleDb)) {
+        return refusal(s, Reason::BadLevels);
+    }
     return std::nullopt;
 }
-std::optional<DesignRefusal> checkOrder(const DesignState&) {
+
+int largestOrder(std::uint8_t filterKind, std::uint8_t approximationKind) {
+    const bool band = filterKind == BandPass || filterKind == BandStop;
+    if (band) {
+        return kMaxSections;  // every pole becomes a section of its own
+    }
+    // Low-pass and high-pass: a section per pair plus one for the real pole.
+    return approximationKind == Zolotarev ? 2 * kMaxSections : kMaxPoles;
+}
+
+std::optional<DesignRefusal> checkOrder(const DesignState& s) {
+    if (s.order < 1) {
+        return refusal(s, Reason::OrderTooSmall);
+    }
+    const int limit = largestOrder(s.filterKind, s.approximationKind);
+    if (s.order > limit) {
+        DesignRefusal tooLarge = refusal(s, Reason::OrderTooLarge);
+        tooLarge.limit = limit;
+        return tooLarge;
+    }
     return std::nullopt;
 }
-std::optional<DesignRefusal> checkDesign(const DesignState&) {
+
+std::optional<DesignRefusal> checkPrototype(const DesignState& s) {
+    bool finite =
+        allFinite({s.bilinearConstant, s.bandCentreFactor, s.prototypeStopEdge, s.realPole[1]});
+    for (int m = 1; finite && m <= s.complexPairCount; ++m) {
+        finite = allFinite({s.poleRe[m], s.poleIm[m]}) &&
+                 (s.approximationKind != Zolotarev || std::isfinite(s.zeroFreq[m]));
+    }
+    return finite ? std::nullopt : std::optional{refusal(s, Reason::NotFinite)};
+}
+
+std::optional<DesignRefusal> checkSections(const DesignState& s) {
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        for (int part = 1; part <= 2; ++part) {
+            const auto& terms = s.sectionCoeffs[k].coef[part];
+            if (!allFinite({terms[1], terms[2], terms[3]})) {
+                return refusal(s, Reason::NotFinite);
+            }
+        }
+    }
     return std::nullopt;
 }
+
 }  // namespace zel

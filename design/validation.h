@@ -1,6 +1,7 @@
 #pragma once
-// What the design refuses before it computes: specifications that break the assumptions of
-// the normalisation, orders that do not fit, and designs that came out non-finite.
+// What the design refuses instead of computing nonsense: specifications that break the
+// assumptions of the normalisation, orders that do not fit, and results that came out
+// non-finite. The driver shows the refusal and asks for the specification again.
 #include <optional>
 
 #include "app/design_state.h"
@@ -9,21 +10,30 @@ namespace zel {
 
 struct DesignRefusal {
     enum class Reason {
+        BadSampleRate,    // sampling frequency not above 0
         EdgeOutOfRange,   // an edge at or below 0 or at or above half the sampling rate
         EdgesOutOfOrder,  // the edges are not in the order of the filter kind
-        BadSampleRate,    // sampling frequency not above 0
         BadLevels,        // not attenuation > ripple > 0
         OrderTooSmall,    // order below 1
         OrderTooLarge,    // more poles or sections than the design holds
         NotFinite,        // a NaN or infinity appeared in the design
     };
     Reason reason;
+    std::uint8_t filterKind = 0;
     int order = 0;  // for the order refusals
     int limit = 0;  // the largest order that fits, for OrderTooLarge
+    bool operator==(const DesignRefusal&) const = default;
 };
 
+// Before the normalisation: sampling rate, edges and levels of the kind.
 std::optional<DesignRefusal> checkSpecification(const DesignState& s);
+// The largest order the pole arrays and the 20-section cascade hold for this design.
+int largestOrder(std::uint8_t filterKind, std::uint8_t approximationKind);
+// After the order estimate.
 std::optional<DesignRefusal> checkOrder(const DesignState& s);
-std::optional<DesignRefusal> checkDesign(const DesignState& s);
+// After the prototype: its constants, sections and zeros.
+std::optional<DesignRefusal> checkPrototype(const DesignState& s);
+// After the cascade is computed.
+std::optional<DesignRefusal> checkSections(const DesignState& s);
 
 }  // namespace zel

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "design/validation.h"
+
+namespace zel {
+namespace {
+
+using Reason = DesignRefusal::Reason;
+
+struct Spec {
+    std::uint8_t kind;
+    double stopLow, passLow, passHigh, stopHigh, fs, as, ap;
+};
+
+DesignState stateOf(const Spec& spec) {
+    DesignState s;
+    s.filterKind = spec.kind;
+    s.stopEdgeLowHz = spec.stopLow;
+    s.passEdgeLowHz = spec.passLow;
+    s.passEdgeHighHz = spec.passHigh;
+    s.stopEdgeHighHz = spec.stopHigh;
+    s.sampleRateHz = spec.fs;
+    s.stopAttenuationDb = spec.as;
+    s.passRippleDb = spec.ap;
+    return s;
+}
+
+TEST(ValidationTest, ConsistentSpecificationsOfEveryKindPass) {
+    const Spec specs[] = {
+        {LowPass, 0, 0, 1000, 1500, 8000, 40, 1},
+        {HighPass, 1000, 1500, 0, 0, 8000, 40, 1},
+        {BandPass, 800, 1000, 1500, 1800, 8000, 40, 1},
+        {BandStop, 1200, 1000, 1900, 1600, 8000, 40, 1},
+        // The unused edges of a low-pass or high-pass design are not looked at.
+        {LowPass, -5, 9000, 1000, 1500, 8000, 40, 1},
+        {HighPass, 1000, 1500, 1e9, -1, 8000, 40, 1},
+    };
+    for (const auto& spec : specs) {
+        EXPECT_EQ(checkSpecification(stateOf(spec)), std::nullopt) << int(spec.kind);
+    }
+}
+
+TEST(ValidationTest, BrokenSpecificationsAreRefusedWithTheirReason) {
+    struct Case {
+        Spec spec;
+        Reason reason;
+    };
+    const Case cases[] = {
+        {{LowPass, 0, 0, 1000, 1500, 0, 40, 1}, Reason::BadSampleRate},
+        {{LowPass, 0, 0, 1000, 1500, -8000, 40, 1}, Reason::BadSampleRate},
+        {{LowPass, 0, 0, 0, 1500, 8000, 40, 1}, Reason::EdgeOutOfRange},
+        {{LowPass, 0, 0, 1000, 4000, 8000, 40, 1}, Reason::EdgeOutOfRange},
+        {{HighPass, -100, 1500, 0, 0, 8000, 40, 1}, Reason::EdgeOutOfRange},
+        {{BandPass, 800, 1000, 1500, 4000, 8000, 40, 1}, Reason::EdgeOutOfRange},
+        {{LowPass, 0, 0, 1500, 1000, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{LowPass, 0, 0, 1000, 1000, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{HighPass, 1500, 1000, 0, 0, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{BandPass, 800, 1000, 1000, 1800, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{BandPass, 1000, 800, 1500, 1800, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{BandPass, 800, 1000, 1500, 1400, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        // Band-stop edges in band-pass order.
+        {{BandStop, 800, 1000, 1500, 1800, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{LowPass, 0, 0, 1000, 1500, 8000, 40, 0}, Reason::BadLevels},
+        {{LowPass, 0, 0, 1000, 1500, 8000, 40, -1}, Reason::BadLevels},
+        {{LowPass, 0, 0, 1000, 1500, 8000, 1, 1}, Reason::BadLevels},
+        {{LowPass, 0, 0, 1000, 1500, 8000, 0.5, 1}, Reason::BadLevels},
+    };
+    for (const auto& c : cases) {
+        const auto refusal = checkSpecification(stateOf(c.spec));
+        ASSERT_TRUE(refusal.has_value()) << int(c.spec.kind) << " " << c.spec.passHigh;
+        EXPECT_EQ(refusal->reason, c.reason);
+        EXPECT_EQ(refusal->filterKind, c.spec.kind);
+    }
+}
+
+TEST(ValidationTest, OrdersMustFitThePolesAndTheTwentySections) {
+    struct Case {
+        std::uint8_t kind, approximation;
+        int order;
+        std::optional<Reason> reason;
+        int limit;
+    };
+    const Case cases[] = {
+        {LowPass, Butterworth, 1, std::nullopt, 0},
+        {LowPass, Butterworth, 30, std::nullopt, 0},
+        {LowPass, Butterworth, 31, Reason::OrderTooLarge, 30},
+        {HighPass, Chebyshev, 31, Reason::OrderTooLarge, 30},
+        {LowPass, Zolotarev, 40, std::nullopt, 0},
+        {HighPass, Zolotarev, 41, Reason::OrderTooLarge, 40},
+        {BandPass, Butterworth, 20, std::nullopt, 0},
+        {BandPass, Zolotarev, 21, Reason::OrderTooLarge, 20},
+        {BandStop, Chebyshev, 21, Reason::OrderTooLarge, 20},
+        {LowPass, Chebyshev, 0, Reason::OrderTooSmall, 0},
+        {BandStop, Zolotarev, -3, Reason::OrderTooSmall, 0},
+    };
+    for (const auto& c : cases) {
+        DesignState s;
+        s.filterKind = c.kind;
+        s.approximationKind = c.approximation;
+        s.order = static_cast<std::int16_t>(c.order);
+        const auto refusal = checkOrder(s);
+        ASSERT_EQ(refusal.has_value(), c.reason.has_value()) << c.order;
+        if (refusal) {
+            EXPECT_EQ(refusal->reason, *c.reason);
+            EXPECT_EQ(refusal->order, c.order);
+            EXPECT_EQ(refusal->limit, c.limit);
+        }
+    }
+}
+
+TEST(ValidationTest, ANonFinitePrototypeOrSectionIsRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    DesignState s;
+    s.approximationKind = Zolotarev;
+    s.complexPairCount = 2;
+    s.sectionCount = 2;
+    EXPECT_EQ(checkPrototype(s), std::nullopt);
+    EXPECT_EQ(checkSections(s), std::nullopt);
+
+    s.zeroFreq[2] = inf;
+    EXPECT_EQ(checkPrototype(s)->reason, Reason::NotFinite);
+    s.zeroFreq[2] = 0;
+    s.poleIm[2] = nan;
+    EXPECT_EQ(checkPrototype(s)->reason, Reason::NotFinite);
+    s.poleIm[2] = 0;
+    // Pairs beyond complexPairCount are not part of the design.
+    s.poleRe[3] = nan;
+    EXPECT_EQ(checkPrototype(s), std::nullopt);
+    s.bilinearConstant = inf;
+    EXPECT_EQ(checkPrototype(s)->reason, Reason::NotFinite);
+
+    s.sectionCoeffs[2].coef[2][3] = nan;
+    EXPECT_EQ(checkSections(s)->reason, Reason::NotFinite);
+    s.sectionCoeffs[2].coef[2][3] = 1;
+    s.sectionCoeffs[3].coef[1][1] = inf;  // beyond sectionCount
+    EXPECT_EQ(checkSections(s), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zel
