@@ -1,11 +1,158 @@
-// Not built yet: filled by its own issue.
 #include "views/coefficient_screens.h"
 
-namespace zel {
+#include <algorithm>
 
-void showSectionCoefficients(SectionArray, std::int16_t) {}
-void showCascadeForm() {}
-void showOverallGain(double) {}
-void showQuantisedCoefficients(const QuantIntDigitTable&, const QuantFracDigitTable&, std::int16_t,
-                               std::int16_t) {}
+#include "platform/console.h"
+#include "ui/keys.h"
+#include "ui/primitives.h"
+
+namespace zel {
+namespace {
+
+constexpr int kRowsPerPage = 20;  // five sections of four rows
+constexpr int kCoefficientPause = 40;
+constexpr int kDigitColumns = 17;
+
+void clearScreenBlack() {
+    textBackground(0);
+    window(1, 1, 80, 25);
+    clrScr();
+}
+
+void writeAt(int column, int row, std::string_view text) {
+    gotoXY(column, row);
+    write(text);
+}
+
+void writeLineAt(int column, int row, std::string_view text) {
+    writeAt(column, row, text);
+    writeLn();
+}
+
+void clearSectionRows() {
+    for (int row = 2; row <= 21; ++row) {
+        writeLineAt(2, row, std::string(38, ' '));
+    }
+}
+
+void writeCoefficientRow(const CheckedArray<double, 1, 3>& terms) {
+    for (int term = 1; term <= 3; ++term) {
+        writeFixed(terms[term], 10, 6);
+        write(" ");
+    }
+}
+
+void writeDigit(std::int16_t digit) {
+    writeChar(digit != 0 ? '1' : '0');
+}
+
+// Sign and integer digits in yellow, fraction digits in white, padded to 17 columns.
+void writeQuantisedWord(const CheckedArray<std::int16_t, 1, 4>& intDigits,
+                        const CheckedArray<std::int16_t, 1, 12>& fracDigits,
+                        std::int16_t coeffBits) {
+    textColor(14);
+    for (int i = 4; i >= 1; --i) {
+        writeDigit(intDigits[i]);
+    }
+    textColor(15);
+    for (int i = 1; i <= coeffBits - 4; ++i) {
+        writeDigit(fracDigits[i]);
+    }
+    write(std::string(static_cast<std::size_t>(std::max(0, kDigitColumns - coeffBits)), ' '));
+}
+
+}  // namespace
+
+void showSectionCoefficients(SectionArray sectionCoeffs, std::int16_t sectionCount) {
+    setCursorVisible(false);
+    clearScreenBlack();
+    setColors(15, 4);
+    window(1, 1, 40, 25);
+    fillBlanks(1, 1, 40, 24);
+    drawDoubleFrame(1, 1, 40, 24);
+    int line = 0;
+    int valueRow = 3;
+    for (int i = 1; i <= sectionCount; ++i) {
+        if (line >= kRowsPerPage) {
+            readKeysUntilEnter();
+            clearSectionRows();
+            line = 0;
+            valueRow = 3;
+        }
+        line += 2;
+        writeLineAt(2, line, "     A2         A1         A0     ");
+        line += 2;
+        writeLineAt(2, line, "     B2         B1         B0     ");
+        delay(kCoefficientPause);
+        for (int part = 1; part <= 2; ++part) {
+            gotoXY(2, valueRow);
+            writeCoefficientRow(sectionCoeffs[i].coef[part]);
+            valueRow += 2;
+        }
+    }
+}
+
+void showCascadeForm() {
+    setCursorVisible(false);
+    setColors(15, 5);
+    window(41, 1, 80, 25);
+    fillBlanks(1, 1, 40, 24);
+    drawDoubleFrame(1, 1, 40, 24);
+    writeLineAt(3, 4, "  Искомую передаточную функцию");
+    writeLineAt(2, 5, " следует записать в виде");
+    writeLineAt(2, 6, " произведения биквадратных блоков :");
+    writeLineAt(2, 7, " (A2*Z**(-2)+A1*Z**(-1)+A0)/");
+    writeLineAt(2, 8, " (B2*Z**(-2)+B1*Z**(-1)+B0),");
+    writeLineAt(2, 9, " знак \"**\" означает возведение");
+    writeLineAt(2, 10, " в степень");
+}
+
+void showOverallGain(double overallGain) {
+    setColors(15, 1);
+    window(46, 19, 75, 24);
+    fillBlanks(1, 1, 30, 4);
+    drawSingleFrame(1, 1, 30, 4);
+    writeAt(2, 2, "       Коэффициент        ");
+    gotoXY(2, 3);
+    writeExponent(overallGain, 23);
+    writeLn();
+}
+
+void showQuantisedCoefficients(const QuantIntDigitTable& quantIntDigits,
+                               const QuantFracDigitTable& quantFracDigits,
+                               std::int16_t sectionCount, std::int16_t coeffBits) {
+    setCursorVisible(false);
+    clearScreenBlack();
+    setColors(15, 4);
+    window(2, 1, 56, 25);
+    fillBlanks(1, 1, 55, 24);
+    drawDoubleFrame(1, 1, 55, 24);
+    int line = 0;
+    int valueRow = 3;
+    for (int i = 1; i <= sectionCount; ++i) {
+        line += 2;
+        if (line >= kRowsPerPage) {
+            readKeysUntilEnter();
+            // As many blanks as the window has cells: it scrolls and ends up blank.
+            fillBlanks(1, 0, 55, 24);
+            drawDoubleFrame(1, 1, 55, 23);
+            line = 2;
+            valueRow = 3;
+        }
+        writeAt(2, line, "       A2                A1               A0         ");
+        line += 2;
+        writeAt(2, line, "       B2                B1               B0         ");
+        for (int part = 1; part <= 2; ++part) {
+            gotoXY(2, valueRow);
+            delay(kCoefficientPause);
+            for (int term = 1; term <= 3; ++term) {
+                writeQuantisedWord(quantIntDigits[i][part][term], quantFracDigits[i][part][term],
+                                   coeffBits);
+            }
+            valueRow += 2;
+        }
+    }
+    setCursorVisible(true);
+}
+
 }  // namespace zel
