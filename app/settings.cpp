@@ -1,14 +1,325 @@
-// Not built yet: filled by its own issue.
 #include "app/settings.h"
 
-namespace zel {
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-double decodeReal6(const Real6&) {
-    return 0;
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "platform/runtime_error.h"
+
+namespace zel {
+namespace {
+
+using RecordBytes = std::array<std::uint8_t, kSettingsRecordSize>;
+
+// The file order of the record; encoding and decoding both walk these lists.
+constexpr double SettingsRecord::*kRealFields[] = {
+    &SettingsRecord::passEdgeHighHz,  &SettingsRecord::passEdgeLowHz,
+    &SettingsRecord::stopEdgeLowHz,   &SettingsRecord::stopEdgeHighHz,
+    &SettingsRecord::sampleRateHz,    &SettingsRecord::stopAttenuationDb,
+    &SettingsRecord::signalAmplitude, &SettingsRecord::sweepStartHz,
+    &SettingsRecord::sweepEndHz,      &SettingsRecord::passRippleDb,
+    &SettingsRecord::sweepStepHz,
+};
+constexpr std::int16_t SettingsRecord::*kWordLengthFields[] = {
+    &SettingsRecord::adcBits,
+    &SettingsRecord::aluBits,
+    &SettingsRecord::coeffBits,
+};
+constexpr std::size_t kReal6Size = 6;
+constexpr std::size_t kWordLengthOffset = std::size(kRealFields) * kReal6Size;
+static_assert(kWordLengthOffset + 2 * std::size(kWordLengthFields) == kSettingsRecordSize);
+
+constexpr int kExponentBias = 129;
+constexpr int kMaxBiasedExponent = 255;
+constexpr int kFractionBits = 39;
+constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kFractionBits;
+constexpr std::uint8_t kSignBit = 0x80;
+
+// A settings file that is created new gets the mode a plainly created file would get.
+constexpr mode_t kNewFileMode = 0666;
+
+[[noreturn]] void failFloatingPointOverflow() {
+    throw RunTimeError(kFloatingPointOverflow, "переполнение при операции с плавающей точкой");
 }
-Real6 encodeReal6(double) {
-    return {};
+
+[[noreturn]] void failFileOperation(int code, const char* what, const char* reason) {
+    throw RunTimeError(code, what, kSettingsFileName, reason);
 }
-void loadSettings(SettingsRecord&) {}
-void saveSettings(const SettingsRecord&) {}
+
+// The failed system call left its cause in errno.
+[[noreturn]] void failSystemCall(int fallbackCode, const char* what) {
+    const int cause = errno;
+    failFileOperation(runTimeCodeForErrno(cause, fallbackCode), what, std::strerror(cause));
+}
+
+constexpr const char* kOpenFailure = "файл настроек не открывается";
+constexpr const char* kReadFailure = "ошибка чтения файла настроек";
+constexpr const char* kWriteFailure = "ошибка записи файла настроек";
+
+// Closes on every way out; close() errors are only checked where the caller asks.
+struct FileDescriptor {
+    int fd = -1;
+    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    int release() {
+        int descriptor = fd;
+        fd = -1;
+        return descriptor;
+    }
+};
+
+// ---- record <-> bytes ----------------------------------------------------------------------
+
+Real6 realAt(const RecordBytes& bytes, std::size_t offset) {
+    Real6 real{};
+    std::memcpy(real.data(), bytes.data() + offset, kReal6Size);
+    return real;
+}
+
+SettingsRecord decodeRecord(const RecordBytes& bytes) {
+    SettingsRecord record{};
+    std::size_t offset = 0;
+    for (auto field : kRealFields) {
+        record.*field = decodeReal6(realAt(bytes, offset));
+        offset += kReal6Size;
+    }
+    for (auto field : kWordLengthFields) {
+        const auto word = static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+        record.*field = static_cast<std::int16_t>(word);
+        offset += 2;
+    }
+    return record;
+}
+
+RecordBytes encodeRecord(const SettingsRecord& record) {
+    RecordBytes bytes{};
+    std::size_t offset = 0;
+    for (auto field : kRealFields) {
+        const Real6 real = encodeReal6(record.*field);
+        std::memcpy(bytes.data() + offset, real.data(), kReal6Size);
+        offset += kReal6Size;
+    }
+    for (auto field : kWordLengthFields) {
+        const auto word = static_cast<std::uint16_t>(record.*field);
+        bytes[offset] = static_cast<std::uint8_t>(word & 0xFF);
+        bytes[offset + 1] = static_cast<std::uint8_t>(word >> 8);
+        offset += 2;
+    }
+    return bytes;
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+// The directory search: any failure to find the name counts as "no settings file".
+bool settingsFilePresent() {
+    struct stat info {};
+    return ::stat(kSettingsFileName, &info) == 0;
+}
+
+// Opened for reading and writing, as the classic program did, so a read-only file is refused.
+// Non-blocking, so that a pipe or device under that name cannot hang the start-up; only a
+// plain file is accepted.
+FileDescriptor openSettingsForUpdate() {
+    FileDescriptor file(::open(kSettingsFileName, O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) {
+        failSystemCall(kDiskReadError, kOpenFailure);
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) {
+        failSystemCall(kDiskReadError, kOpenFailure);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        failFileOperation(kAccessDenied, kOpenFailure, "это не обычный файл");
+    }
+    return FileDescriptor(file.release());
+}
+
+RecordBytes readFirstRecord(const FileDescriptor& file) {
+    RecordBytes bytes{};
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            failSystemCall(kDiskReadError, kReadFailure);
+        }
+        if (got == 0) {
+            failFileOperation(kDiskReadError, kReadFailure, "файл короче 72 байт");
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return bytes;
+}
+
+void closeChecked(FileDescriptor& file, int fallbackCode, const char* what) {
+    if (::close(file.release()) != 0) {
+        failSystemCall(fallbackCode, what);
+    }
+}
+
+// ---- saving --------------------------------------------------------------------------------
+
+// Replacing the file in place would lose the settings when the write fails half-way; the
+// record goes to a temporary file beside it that is renamed over the old one only when it
+// is complete on disk. Until then every way out removes it.
+struct TemporaryFile {
+    std::string name = std::string(kSettingsFileName) + ".tmp-XXXXXX";
+    bool exists = false;
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (exists) {
+            ::unlink(name.c_str());
+        }
+    }
+};
+
+// The classic program rewrote the existing file in place, so a file it may not write was
+// refused; that stays so.
+void checkExistingFileWritable() {
+    FileDescriptor probe(::open(kSettingsFileName, O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (probe.fd < 0 && errno != ENOENT) {
+        failSystemCall(kDiskWriteError, kOpenFailure);
+    }
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// An existing file keeps its mode, as it did when it was rewritten in place; a new one gets
+// the mode of a plainly created file.
+mode_t replacementMode() {
+    struct stat info {};
+    if (::stat(kSettingsFileName, &info) == 0) {
+        return info.st_mode & 0777;
+    }
+    return kNewFileMode & ~currentUmask();
+}
+
+FileDescriptor createTemporary(TemporaryFile& temporary, mode_t mode) {
+    FileDescriptor file(::mkostemp(temporary.name.data(), O_CLOEXEC));
+    if (file.fd < 0) {
+        failSystemCall(kDiskWriteError, kOpenFailure);
+    }
+    temporary.exists = true;
+    if (::fchmod(file.fd, mode) != 0) {
+        failSystemCall(kDiskWriteError, kOpenFailure);
+    }
+    return FileDescriptor(file.release());
+}
+
+void writeRecord(const FileDescriptor& file, const RecordBytes& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put < 0) {
+            failSystemCall(kDiskWriteError, kWriteFailure);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    if (::fsync(file.fd) != 0) {
+        failSystemCall(kDiskWriteError, kWriteFailure);
+    }
+}
+
+}  // namespace
+
+double decodeReal6(const Real6& bytes) {
+    const int biasedExponent = bytes[0];
+    if (biasedExponent == 0) {
+        return 0.0;
+    }
+    std::uint64_t fraction = bytes[5] & ~kSignBit;
+    for (int i = 4; i >= 1; --i) {
+        fraction = fraction << 8 | bytes[i];
+    }
+    // At most 40 significant bits: the product is exact.
+    const double magnitude = std::ldexp(static_cast<double>(kHiddenBit | fraction),
+                                        biasedExponent - kExponentBias - kFractionBits);
+    return (bytes[5] & kSignBit) != 0 ? -magnitude : magnitude;
+}
+
+Real6 encodeReal6(double value) {
+    // The format has no infinity and no not-a-number: they are as unstorable as a too large
+    // value.
+    if (!std::isfinite(value)) {
+        failFloatingPointOverflow();
+    }
+    if (value == 0.0) {
+        return {};
+    }
+    int binaryExponent = 0;  // |value| = m * 2^binaryExponent, 0.5 <= m < 1
+    const double m = std::frexp(std::fabs(value), &binaryExponent);
+    int biasedExponent = binaryExponent - 1 + kExponentBias;
+    if (biasedExponent <= 0) {
+        return {};
+    }
+    // m * 2^41 holds the leading 1, the 39 kept fraction bits and the first dropped bit; the
+    // bits below that do not take part in the rounding.
+    const auto withRoundingBit = static_cast<std::uint64_t>(std::ldexp(m, kFractionBits + 2));
+    std::uint64_t significand = (withRoundingBit >> 1) + (withRoundingBit & 1);
+    if (significand == kHiddenBit << 1) {
+        significand = kHiddenBit;
+        ++biasedExponent;
+    }
+    if (biasedExponent > kMaxBiasedExponent) {
+        failFloatingPointOverflow();
+    }
+    const std::uint64_t fraction = significand & (kHiddenBit - 1);
+    Real6 bytes{};
+    bytes[0] = static_cast<std::uint8_t>(biasedExponent);
+    for (int i = 1; i <= 5; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)) & 0xFF);
+    }
+    if (std::signbit(value)) {
+        bytes[5] |= kSignBit;
+    }
+    return bytes;
+}
+
+void loadSettings(SettingsRecord& lastInput) {
+    if (!settingsFilePresent()) {
+        return;
+    }
+    FileDescriptor file = openSettingsForUpdate();
+    const RecordBytes bytes = readFirstRecord(file);
+    closeChecked(file, kDiskReadError, kReadFailure);
+    lastInput = decodeRecord(bytes);
+}
+
+void saveSettings(const SettingsRecord& lastInput) {
+    // Encoded first: a value that cannot be stored must not cost the old file.
+    const RecordBytes bytes = encodeRecord(lastInput);
+    checkExistingFileWritable();
+    TemporaryFile temporary;
+    FileDescriptor file = createTemporary(temporary, replacementMode());
+    writeRecord(file, bytes);
+    closeChecked(file, kDiskWriteError, kWriteFailure);
+    if (::rename(temporary.name.c_str(), kSettingsFileName) != 0) {
+        failSystemCall(kDiskWriteError, kWriteFailure);
+    }
+    temporary.exists = false;
+}
+
 }  // namespace zel
