@@ -19,17 +19,22 @@ using RecordBytes = std::array<std::uint8_t, kSettingsRecordSize>;
 
 // The file order of the record; encoding and decoding both walk these lists.
 constexpr double SettingsRecord::*kRealFields[] = {
-    &SettingsRecord::passEdgeHighHz,  &SettingsRecord::passEdgeLowHz,
-    &SettingsRecord::stopEdgeLowHz,   &SettingsRecord::stopEdgeHighHz,
-    &SettingsRecord::sampleRateHz,    &SettingsRecord::stopAttenuationDb,
-    &SettingsRecord::signalAmplitude, &SettingsRecord::sweepStartHz,
-    &SettingsRecord::sweepEndHz,      &SettingsRecord::passRippleDb,
-    &SettingsRecord::sweepStepHz,
+    &SettingsRecord::passEdgeHighHz,     // offset 0
+    &SettingsRecord::passEdgeLowHz,      // offset 6
+    &SettingsRecord::stopEdgeLowHz,      // offset 12
+    &SettingsRecord::stopEdgeHighHz,     // offset 18
+    &SettingsRecord::sampleRateHz,       // offset 24
+    &SettingsRecord::stopAttenuationDb,  // offset 30
+    &SettingsRecord::signalAmplitude,    // offset 36
+    &SettingsRecord::sweepStartHz,       // offset 42
+    &SettingsRecord::sweepEndHz,         // offset 48
+    &SettingsRecord::passRippleDb,       // offset 54
+    &SettingsRecord::sweepStepHz,        // offset 60
 };
 constexpr std::int16_t SettingsRecord::*kWordLengthFields[] = {
-    &SettingsRecord::adcBits,
-    &SettingsRecord::aluBits,
-    &SettingsRecord::coeffBits,
+    &SettingsRecord::adcBits,    // offset 66
+    &SettingsRecord::aluBits,    // offset 68
+    &SettingsRecord::coeffBits,  // offset 70
 };
 constexpr std::size_t kReal6Size = 6;
 constexpr std::size_t kWordLengthOffset = std::size(kRealFields) * kReal6Size;
