@@ -45,6 +45,7 @@ constexpr int kMaxBiasedExponent = 255;
 constexpr int kFractionBits = 39;
 constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kFractionBits;
 constexpr std::uint8_t kSignBit = 0x80;
+constexpr std::uint8_t kHighFractionBits = 0x7F;
 
 // A settings file that is created new gets the mode a plainly created file would get.
 constexpr mode_t kNewFileMode = 0666;
@@ -255,7 +256,7 @@ double decodeReal6(const Real6& bytes) {
     if (biasedExponent == 0) {
         return 0.0;
     }
-    std::uint64_t fraction = bytes[5] & ~kSignBit;
+    std::uint64_t fraction = bytes[5] & kHighFractionBits;
     for (int i = 4; i >= 1; --i) {
         fraction = fraction << 8 | bytes[i];
     }

@@ -15,13 +15,15 @@ inline constexpr std::size_t kSettingsRecordSize = 72;
 using Real6 = std::array<std::uint8_t, 6>;
 
 double decodeReal6(const Real6& bytes);
-// Throws the floating-point overflow run-time error for |value| >= 2^127 (after rounding).
+// Throws the floating-point overflow run-time error for |value| >= 2^127 (after rounding)
+// and for infinity and not-a-number, which the format cannot hold.
 Real6 encodeReal6(double value);
 
 // Fills lastInput from the file in the current directory, or leaves it as it is when there
 // is no file. A file that cannot be read is a run-time error.
 void loadSettings(SettingsRecord& lastInput);
-// Writes lastInput to the file in the current directory.
+// Writes lastInput to the file in the current directory. The old file is replaced only once
+// the new record is completely on disk; on any failure it stays as it was.
 void saveSettings(const SettingsRecord& lastInput);
 
 }  // namespace zel
