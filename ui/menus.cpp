@@ -1,15 +1,187 @@
-// Not built yet: filled by its own issue.
 #include "ui/menus.h"
 
-namespace zel {
+#include <algorithm>
+#include <string>
 
-std::uint8_t horizontalMenu(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t,
-                            std::uint8_t, const MenuItems&) {
-    return 1;
+#include "platform/arith.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "ui/primitives.h"
+
+namespace zel {
+namespace {
+
+constexpr std::size_t kLongestHorizontalItem = 22;
+constexpr std::size_t kLongestVerticalItem = 48;
+constexpr int kBlanksAfterLastItem = 3;
+
+struct Colours {
+    std::uint8_t foreground;
+    std::uint8_t background;
+};
+
+// A menu as the key loop sees it: item texts in code page 866, each at its own place.
+struct Menu {
+    int count = 1;
+    std::array<std::string, 7> texts;
+    std::array<int, 7> columns{};
+    std::array<int, 7> rows{};
+    Colours normal;
+    Colours highlight;
+    std::uint8_t nextScan;
+    std::uint8_t previousScan;
+};
+
+// The items arrays hold seven texts; a count outside 1..7 cannot be shown as asked and is
+// taken as the nearest one that can.
+int shownCount(std::uint8_t count) {
+    return std::clamp<int>(count, 1, 7);
 }
-std::uint8_t verticalMenu(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t,
-                          std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t,
-                          std::uint8_t, const MenuItems&) {
-    return 1;
+
+void selectColours(Colours colours) {
+    setColors(colours.foreground, colours.background);
 }
+
+// Cut by characters, not bytes: the text is converted first.
+std::array<std::string, 7> itemTexts(const MenuItems& items, int count, std::size_t longest) {
+    std::array<std::string, 7> texts;
+    for (int i = 0; i < count; ++i) {
+        texts[i] = toCp866(items[i]).substr(0, longest);
+    }
+    return texts;
+}
+
+void writeItem(const Menu& menu, int item, Colours colours) {
+    gotoXY(menu.columns[item - 1], menu.rows[item - 1]);
+    selectColours(colours);
+    writeCp866(menu.texts[item - 1]);
+}
+
+void moveSelection(const Menu& menu, int from, int to) {
+    writeItem(menu, from, menu.normal);
+    writeItem(menu, to, menu.highlight);
+    selectColours(menu.normal);
+}
+
+enum class MenuKey { Enter, Next, Previous, Other };
+
+// An extended key is read as both its codes, so a scan code of 13 is never taken for Enter.
+MenuKey readMenuKey(const Menu& menu) {
+    const std::uint8_t code = readKey();
+    if (code == kEnter) {
+        return MenuKey::Enter;
+    }
+    if (code != 0) {
+        return MenuKey::Other;
+    }
+    const std::uint8_t scan = readKey();
+    if (scan == menu.nextScan) {
+        return MenuKey::Next;
+    }
+    return scan == menu.previousScan ? MenuKey::Previous : MenuKey::Other;
+}
+
+// The selection starts at item 1, wraps forward from the last item, stops at item 1 going
+// back; every other key is read and ignored.
+int runKeyLoop(const Menu& menu) {
+    int current = 1;
+    for (;;) {
+        const MenuKey key = readMenuKey(menu);
+        if (key == MenuKey::Enter) {
+            return current;
+        }
+        if (key == MenuKey::Next) {
+            const int next = current == menu.count ? 1 : current + 1;
+            moveSelection(menu, current, next);
+            current = next;
+        } else if (key == MenuKey::Previous && current > 1) {
+            moveSelection(menu, current, current - 1);
+            current = current - 1;
+        }
+    }
+}
+
+int finishMenu(const Menu& menu, int choice) {
+    selectColours(menu.normal);
+    setCursorVisible(true);
+    return choice;
+}
+
+int totalLength(const Menu& menu) {
+    int total = 0;
+    for (int i = 0; i < menu.count; ++i) {
+        total += static_cast<int>(menu.texts[i].size());
+    }
+    return total;
+}
+
+// Too many characters for the row would give a negative gap; the items then stand side by
+// side instead.
+int itemGap(int total, int count) {
+    const std::int64_t gap = roundEven(static_cast<double>(78 - total) / count) - 1;
+    return static_cast<int>(std::max<std::int64_t>(gap, 0));
+}
+
+void writeBlanks(int count) {
+    for (int i = 0; i < count; ++i) {
+        writeChar(' ');
+    }
+}
+
+void layOutBar(Menu& menu, int row) {
+    const int gap = itemGap(totalLength(menu), menu.count);
+    gotoXY(static_cast<int>(roundEven(gap / 2.0 + 5)), row);
+    for (int i = 1; i <= menu.count; ++i) {
+        selectColours(i == 1 ? menu.highlight : menu.normal);
+        menu.columns[i - 1] = whereX();
+        menu.rows[i - 1] = row;
+        writeCp866(menu.texts[i - 1]);
+        selectColours(menu.normal);
+        writeBlanks(i == menu.count ? kBlanksAfterLastItem : gap);
+    }
+}
+
+void layOutList(Menu& menu, int column, int topRow) {
+    for (int i = 1; i <= menu.count; ++i) {
+        menu.columns[i - 1] = column;
+        menu.rows[i - 1] = topRow + i;
+        writeItem(menu, i, i == 1 ? menu.highlight : menu.normal);
+    }
+    selectColours(menu.normal);
+}
+
+}  // namespace
+
+std::uint8_t horizontalMenu(std::uint8_t row, std::uint8_t count, std::uint8_t normalFg,
+                            std::uint8_t normalBg, std::uint8_t highlightFg,
+                            std::uint8_t highlightBg, const MenuItems& items) {
+    setCursorVisible(false);
+    Menu menu;
+    menu.count = shownCount(count);
+    menu.texts = itemTexts(items, menu.count, kLongestHorizontalItem);
+    menu.normal = {normalFg, normalBg};
+    menu.highlight = {highlightFg, highlightBg};
+    menu.nextScan = kScanRight;
+    menu.previousScan = kScanLeft;
+    layOutBar(menu, row);
+    return static_cast<std::uint8_t>(finishMenu(menu, runKeyLoop(menu)));
+}
+
+std::uint8_t verticalMenu(std::uint8_t column, std::uint8_t topRow, std::uint8_t count,
+                          std::uint8_t normalFg, std::uint8_t normalBg, std::uint8_t highlightFg,
+                          std::uint8_t highlightBg, std::uint8_t frameX1, std::uint8_t frameY1,
+                          std::uint8_t frameX2, std::uint8_t frameY2, const MenuItems& items) {
+    setCursorVisible(false);
+    drawSingleFrame(frameX1, frameY1, frameX2, frameY2);
+    Menu menu;
+    menu.count = shownCount(count);
+    menu.texts = itemTexts(items, menu.count, kLongestVerticalItem);
+    menu.normal = {normalFg, normalBg};
+    menu.highlight = {highlightFg, highlightBg};
+    menu.nextScan = kScanDown;
+    menu.previousScan = kScanUp;
+    layOutList(menu, column, topRow);
+    return static_cast<std::uint8_t>(finishMenu(menu, runKeyLoop(menu)));
+}
+
 }  // namespace zel
