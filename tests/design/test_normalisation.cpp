@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "design/design_chain.h"
+#include "design/normalisation.h"
+
+// Exact values: an independent python3 evaluation of the same formulas, in the same order, with
+// P = 3.14159 and P2 = 6.28318. Rounded values: the worked examples of the design notes.
+
+namespace zel {
+namespace {
+
+struct Expected {
+    double c;
+    double alpha;  // band kinds only
+    double prototypeStopEdge;
+    double bandCentreHz;  // band kinds only
+};
+
+struct Case {
+    const char* name;
+    std::uint8_t kind;
+    double stopLow, passLow, passHigh, stopHigh;
+    Expected exact;
+    Expected rounded;
+    double roundedTolerance;
+};
+
+DesignState specOf(const Case& c) {
+    DesignState s;
+    s.filterKind = c.kind;
+    s.sampleRateHz = 8000;
+    s.stopEdgeLowHz = c.stopLow;
+    s.passEdgeLowHz = c.passLow;
+    s.passEdgeHighHz = c.passHigh;
+    s.stopEdgeHighHz = c.stopHigh;
+    return s;
+}
+
+const Case kCases[] = {
+    {"low-pass 1000/1500",
+     LowPass,
+     0,
+     0,
+     1000,
+     1500,
+     {2.4142158273554744, 0, 1.613125705691871, 0},
+     {2.41, 0, 1.61, 0},
+     0.005},
+    {"low-pass 2000/3000",
+     LowPass,
+     0,
+     0,
+     2000,
+     3000,
+     {1.0000013267957768, 0, 2.414209970607066, 0},
+     {1, 0, 2.41, 0},
+     0.005},
+    {"high-pass 1000/1500",
+     HighPass,
+     1000,
+     1500,
+     0,
+     0,
+     {0.6681779182347938, 0, 1.613125705691871, 0},
+     {0.67, 0, 1.61, 0},
+     0.005},
+    {"band-pass 800/1000/1500/1800",
+     BandPass,
+     800,
+     1000,
+     1500,
+     1800,
+     {5.027343849679233, 0.5664551816647683, 2.074642212573347, 1250},
+     {5.03, 0.57, 2.07, 1250},
+     0.005},
+    {"band-stop 1000/1200/1600/1900",
+     BandStop,
+     1200,
+     1000,
+     1900,
+     1600,
+     {0.3689191379507642, 0.44624219918212715, 2.1086186494803494, 1400},
+     {0.37, 0.45, 2.11, 1400},
+     0.005},
+};
+
+TEST(NormalisationTest, EveryKindGivesItsConstantsAndPrototypeStopEdge) {
+    for (const Case& c : kCases) {
+        DesignState s = specOf(c);
+        normaliseSpecification(s);
+        EXPECT_DOUBLE_EQ(s.bilinearConstant, c.exact.c) << c.name;
+        EXPECT_DOUBLE_EQ(s.prototypeStopEdge, c.exact.prototypeStopEdge) << c.name;
+        EXPECT_NEAR(s.bilinearConstant, c.rounded.c, c.roundedTolerance) << c.name;
+        EXPECT_NEAR(s.prototypeStopEdge, c.rounded.prototypeStopEdge, c.roundedTolerance) << c.name;
+        if (c.kind == BandPass || c.kind == BandStop) {
+            EXPECT_DOUBLE_EQ(s.bandCentreFactor, c.exact.alpha) << c.name;
+            EXPECT_NEAR(s.bandCentreFactor, c.rounded.alpha, c.roundedTolerance) << c.name;
+            EXPECT_EQ(s.bandCentreHz, c.exact.bandCentreHz) << c.name;
+        }
+    }
+}
+
+TEST(NormalisationTest, AQuarterRatePassEdgeShowsTheErrorOfTheCircleConstant) {
+    double c = 0;
+    double stopEdge = 0;
+    normaliseLowPass(8000, 2000, 3000, c, stopEdge);
+    // With pi itself C would be 1 to the last digit.
+    EXPECT_NEAR(c - 1, 1.3267957768e-6, 1e-15);
+}
+
+TEST(NormalisationTest, LowAndHighPassLeaveTheBandFieldsAlone) {
+    for (const std::uint8_t kind : {LowPass, HighPass}) {
+        DesignState s = specOf(kCases[kind == LowPass ? 0 : 2]);
+        s.bandCentreHz = 1234.5;
+        s.bandCentreFactor = 0.25;
+        normaliseSpecification(s);
+        EXPECT_EQ(s.bandCentreHz, 1234.5) << int(kind);
+        EXPECT_EQ(s.bandCentreFactor, 0.25) << int(kind);
+    }
+}
+
+// The prototype stop edge is the smaller of the magnitudes of the two stop edges' images.
+// Images from the python evaluation: band-pass Ω(800) = -2.074642212573347,
+// Ω(1700) = 1.72172109045123, Ω(1800) = 2.0870040718091465; band-stop with pass edges 1000 and
+// 1900: Ω(1200) = -2.1086186494803494, Ω(1600) = 2.5568583463355865,
+// Ω(1800) = 1.2573113213520517. Equal stop edges have images of equal magnitude.
+TEST(NormalisationTest, TheStricterStopEdgeSetsThePrototype) {
+    struct BandCase {
+        std::uint8_t kind;
+        double stopLow, stopHigh;
+        double prototypeStopEdge;
+    };
+    const BandCase cases[] = {
+        {BandPass, 800, 1800, 2.074642212573347},    // lower edge stricter
+        {BandPass, 800, 1700, 1.72172109045123},     // upper edge stricter
+        {BandPass, 1800, 1800, 2.0870040718091465},  // equal magnitudes
+        {BandStop, 1200, 1600, 2.1086186494803494},  // lower edge stricter
+        {BandStop, 1200, 1800, 1.2573113213520517},  // upper edge stricter
+        {BandStop, 1600, 1600, 2.5568583463355865},  // equal magnitudes
+    };
+    for (const BandCase& c : cases) {
+        DesignState s;
+        s.filterKind = c.kind;
+        s.sampleRateHz = 8000;
+        s.passEdgeLowHz = 1000;
+        s.passEdgeHighHz = c.kind == BandPass ? 1500 : 1900;
+        s.stopEdgeLowHz = c.stopLow;
+        s.stopEdgeHighHz = c.stopHigh;
+        normaliseSpecification(s);
+        EXPECT_DOUBLE_EQ(s.prototypeStopEdge, c.prototypeStopEdge)
+            << int(c.kind) << " " << c.stopLow << " " << c.stopHigh;
+    }
+}
+
+}  // namespace
+}  // namespace zel
