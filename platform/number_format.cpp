@@ -1,13 +1,20 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 namespace zel {
 namespace {
+
+// The longest fixed-notation fraction we write; more is noise for a double anyway.
+constexpr int kMaxDecimals = 30;
+constexpr int kMinSignificant = 2;
+constexpr int kMaxSignificant = 18;
+// Blank or minus, first digit, point, 'E', exponent sign, four exponent digits.
+constexpr int kExponentOverhead = 8;
 
 std::string padLeft(std::string text, int width) {
     if (static_cast<int>(text.size()) < width) {
@@ -22,35 +29,104 @@ std::string nonFinite(double value) {
     return std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "+INF";
 }
 
+// |value| = 0.digits x 10^pointPosition, digits the shortest decimal form that reads back as
+// the same double: the number as the user typed it or would read it, so that 0.15 is a half
+// in its second decimal although its binary value lies a little below.
+struct Decimal {
+    std::string digits;
+    int pointPosition = 0;
+};
+
+Decimal decimalOf(double magnitude) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const auto e = text.find('e');
+    Decimal decimal;
+    for (const char ch : text.substr(0, e)) {
+        if (ch != '.') {
+            decimal.digits.push_back(ch);
+        }
+    }
+    decimal.pointPosition = std::atoi(buffer + e + 1) + 1;
+    return decimal;
+}
+
+// The first `count` digits (zeros past the end), rounded half away from zero on the next
+// digit. The result has count + 1 digits when the rounding carries out (999 -> 1000).
+std::string roundedDigits(const std::string& digits, int count) {
+    if (count < 0) {
+        return {};
+    }
+    const auto kept = static_cast<std::size_t>(count);
+    std::string result = digits.substr(0, std::min(kept, digits.size()));
+    result.resize(kept, '0');
+    if (kept >= digits.size() || digits[kept] < '5') {
+        return result;
+    }
+    for (auto i = result.size(); i-- > 0;) {
+        if (result[i] != '9') {
+            ++result[i];
+            return result;
+        }
+        result[i] = '0';
+    }
+    return '1' + result;
+}
+
+std::string signOf(double value, const char* positive) {
+    return value < 0 ? "-" : positive;
+}
+
+// 'E', the exponent's sign and its magnitude in four digits.
+std::string exponentPart(int exponent) {
+    std::string magnitude = std::to_string(std::abs(exponent));
+    if (magnitude.size() < 4) {
+        magnitude.insert(0, 4 - magnitude.size(), '0');
+    }
+    return (exponent < 0 ? "E-" : "E+") + magnitude;
+}
+
 }  // namespace
 
 std::string formatFixed(double value, int width, int decimals) {
     if (!std::isfinite(value)) {
         return padLeft(nonFinite(value), width);
     }
-    decimals = std::clamp(decimals, 0, 30);
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return padLeft(buffer, width);
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    const Decimal decimal = decimalOf(std::fabs(value));
+    // The digits of |value| x 10^decimals, rounded to an integer.
+    std::string digits = roundedDigits(decimal.digits, decimal.pointPosition + decimals);
+    if (static_cast<int>(digits.size()) <= decimals) {
+        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+    }
+    const std::size_t integerLength = digits.size() - static_cast<std::size_t>(decimals);
+    std::string text = signOf(value, "") + digits.substr(0, integerLength);
+    if (decimals > 0) {
+        text += '.' + digits.substr(integerLength);
+    }
+    return padLeft(text, width);
 }
 
 std::string formatExponent(double value, int width) {
     if (!std::isfinite(value)) {
         return padLeft(nonFinite(value), width);
     }
-    const int digits = std::clamp(width - 8, 2, 18);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, std::fabs(value));
-    const std::string_view text(buffer);
-    const auto e = text.find('e');
-    const int exponent = std::atoi(buffer + e + 1);
-    char exponentText[16];
-    std::snprintf(exponentText, sizeof exponentText, "E%c%04d", exponent < 0 ? '-' : '+',
-                  std::abs(exponent));
-    std::string result = std::signbit(value) && value != 0.0 ? "-" : " ";
-    result.append(text.substr(0, e));
-    result.append(exponentText);
-    return padLeft(result, width);
+    const int significant = std::clamp(width - kExponentOverhead, kMinSignificant, kMaxSignificant);
+    const Decimal decimal = decimalOf(std::fabs(value));
+    std::string digits = roundedDigits(decimal.digits, significant);
+    int exponent = decimal.pointPosition - 1;
+    if (static_cast<int>(digits.size()) > significant) {
+        digits.pop_back();
+        ++exponent;
+    }
+    std::string text = signOf(value, " ");
+    text += digits[0];
+    text += '.';
+    text += digits.substr(1);
+    text += exponentPart(exponent);
+    return padLeft(text, width);
 }
 
 std::string formatInteger(std::int64_t value, int width) {

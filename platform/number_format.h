@@ -1,5 +1,11 @@
 #pragma once
 // Number output of the text screen, in the classic console's notations.
+//
+// Reals are rounded as decimals, the way the classic console did: the value is taken in its
+// shortest decimal form (the digits that read back as the same double, i.e. 0.15 for the
+// double nearest 0.15) and that form is rounded half away from zero. So 0.25 and 0.15 with
+// one decimal show "0.3" and "0.2", where printf would show "0.2" and "0.1". A negative value
+// keeps its minus sign even when it rounds to zero ("-0.0"); minus zero shows as zero.
 #include <cstdint>
 #include <string>
 
@@ -11,7 +17,8 @@ std::string formatFixed(double value, int width, int decimals);
 
 // Exponent notation in `width` characters: a blank or '-', one digit, '.', further digits,
 // 'E', the exponent sign and four exponent digits; width - 8 significant digits, at least 2
-// and at most 18 (width 23: " 1.00000000000000E+0000"; width 7: " 1.0E+0005").
+// and at most 18 (width 23: " 1.00000000000000E+0000"; width 7: " 1.0E+0005"). Widths above
+// 26 add blanks on the left.
 std::string formatExponent(double value, int width);
 
 // An integer in as many characters as it needs, or right-aligned in `width`.
