@@ -6,6 +6,8 @@
 namespace zel {
 namespace {
 
+constexpr char32_t kReplacement = 0xFFFD;
+
 // 0x80..0xFF: Cyrillic capitals, small letters, the pseudo-graphics and the extras.
 constexpr std::array<char32_t, 128> kUpperHalf = {
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B,
@@ -32,24 +34,39 @@ const std::unordered_map<char32_t, std::uint8_t>& reverseTable() {
     return table;
 }
 
-// Decodes one UTF-8 sequence starting at text[i]; advances i. Malformed bytes give U+FFFD.
+// The smallest code point each sequence length may carry: shorter forms are overlong.
+constexpr char32_t kSmallestOfLength[] = {0, 0x80, 0x800, 0x10000};
+
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// Decodes one UTF-8 sequence starting at text[i]; advances i past it. A malformed sequence
+// (bad lead byte, missing continuation, overlong form, surrogate, beyond U+10FFFF) gives
+// U+FFFD and consumes only the bytes that belonged to it.
 char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i++]);
     if (lead < 0x80) {
         return lead;
     }
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    const int extra = lead >= 0xF8   ? -1
+                      : lead >= 0xF0 ? 3
+                      : lead >= 0xE0 ? 2
+                      : lead >= 0xC0 ? 1
+                                     : -1;
     if (extra < 0) {
-        return 0xFFFD;
+        return kReplacement;
     }
     char32_t ch = lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            return 0xFFFD;
+    for (int k = 0; k < extra; ++k) {
+        if (i >= text.size() || !isContinuation(static_cast<unsigned char>(text[i]))) {
+            return kReplacement;
         }
         ch = (ch << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
     }
-    return ch;
+    const bool overlong = ch < kSmallestOfLength[extra];
+    const bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
+    return overlong || surrogate || ch > 0x10FFFF ? kReplacement : ch;
 }
 
 }  // namespace
