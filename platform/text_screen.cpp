@@ -61,6 +61,14 @@ void TextScreen::textBackground(int colour) {
     attr_ = static_cast<std::uint8_t>((attr_ & 0x0F) | ((colour & 0x07) << 4));
 }
 
+// A hidden or restored cursor must reach the terminal like any other change.
+void TextScreen::setCursorShape(CursorShape shape) {
+    if (shape != cursorShape_) {
+        cursorShape_ = shape;
+        ++revision_;
+    }
+}
+
 void TextScreen::scrollWindowUp() {
     for (int row = top_; row < bottom_; ++row) {
         for (int column = left_; column <= right_; ++column) {
@@ -81,10 +89,11 @@ void TextScreen::lineFeed() {
 }
 
 void TextScreen::writeChar(std::uint8_t ch) {
+    if (ch == 7) {  // bell: the console beeps and writes nothing
+        return;
+    }
     ++revision_;
     switch (ch) {
-        case 7:  // bell: the console beeps and writes nothing
-            return;
         case 8:
             if (cursorX_ > 1) {
                 --cursorX_;
