@@ -1,0 +1,107 @@
+#include "design/prototype.h"
+
+#include <cmath>
+
+#include "design/grouping.h"
+#include "design/normalisation.h"
+#include "platform/arith.h"
+
+namespace zel {
+namespace {
+
+// 10^(x/20).
+double amplitudeRatio(double db) {
+    return std::exp((db / 20) * std::log(10.0));
+}
+
+// Poles k and n + 1 - k are conjugate; the middle pole of an odd order sits at P/2, so its
+// imaginary part is tiny but not zero.
+double poleAngle(int k, int n) {
+    return ((2 * k - 1) * kP) / (2 * n);
+}
+
+double zolotarevPairAngle(int i, int n, bool oddOrder) {
+    if (oddOrder) {
+        return (i * kP) / n;
+    }
+    return ((2 * i - 1) * kP) / (2 * n);
+}
+
+// One pole of pair i and the frequency of the pair's zeros.
+void zolotarevPair(DesignState& s, const ZolotarevConstants& z, int i, double theta, double S) {
+    const double cot = std::cos(theta) / std::sin(theta);
+    const double c = cot * cot;
+    const double wz = ((z.r * c + 1) * S) / std::sqrt(z.h * c + 1);
+    s.zeroFreq[i] = wz;
+    const double x = wz / S;
+    const double den = z.d + x * x;
+    s.poleRe[i] = -std::sqrt((z.d * (wz * wz - 1)) * (x * x - 1)) / den;
+    s.poleIm[i] = -(z.m * std::sqrt(z.d + 1 / (S * S)) * wz) / den;
+}
+
+// Turns the poles of the pairs into their factors in place, in the given order.
+void zolotarevPairsToSections(DesignState& s) {
+    s.complexPairCount = 0;
+    for (int i = 1; i <= s.halfOrder; ++i) {
+        ++s.complexPairCount;
+        const PrototypePair pair = pairFromPole(s.poleRe[i], s.poleIm[i]);
+        s.poleRe[i] = pair.b1;
+        s.poleIm[i] = pair.b0;
+    }
+}
+
+}  // namespace
+
+ZolotarevConstants zolotarevConstants(std::int16_t n, double S, double Ap) {
+    ZolotarevConstants z{};
+    z.kc = std::sqrt(S * S - 1) / S;
+    z.t = (std::sqrt(z.kc) + 1) / (1 - std::sqrt(z.kc));
+    const double g = amplitudeRatio(Ap);
+    z.l = (g + 1) / (g - 1);
+    z.l = std::exp((1.0 / n) * std::log(z.l));
+    z.m = std::sqrt(z.kc) * ((2 * z.t + z.l) + 1 / z.l) / ((2 * z.t - z.l) - 1 / z.l);
+    z.r = std::sqrt(z.kc);
+    z.h = (2 * z.r) / (z.kc + 1);
+    z.d = z.m * z.m - 1;
+    return z;
+}
+
+void butterworthPoles(DesignState& s, std::int16_t n, double Ap) {
+    const double e = std::exp((std::log(10.0) * Ap) / 10) - 1;
+    const double r = std::exp((std::log(e) * 1.0) / (2 * n));
+    for (int k = 1; k <= n; ++k) {
+        const double theta = poleAngle(k, n);
+        s.poleRe[k] = -std::sin(theta) / r;
+        s.poleIm[k] = std::cos(theta) / r;
+    }
+}
+
+void chebyshevPoles(DesignState& s, std::int16_t n) {
+    const double g = amplitudeRatio(s.passRippleDb);
+    const double u = std::exp((std::log((g + 1) / (g - 1)) * 1.0) / (2 * n));
+    const double sh = (u - 1 / u) / 2;
+    const double ch = (u + 1 / u) / 2;
+    for (int k = 1; k <= n; ++k) {
+        const double theta = poleAngle(k, n);
+        s.poleRe[k] = -sh * std::sin(theta);
+        s.poleIm[k] = ch * std::cos(theta);
+    }
+}
+
+void zolotarevPrototype(DesignState& s, std::int16_t n, double S, double Ap) {
+    s.realPoleCount = 0;
+    s.realPole[1] = 0;
+    const ZolotarevConstants z = zolotarevConstants(n, S, Ap);
+    s.halfOrder = roundToInt16(intPart(n / 2.0));
+    const bool oddOrder = 2 * s.halfOrder < n;
+    if (oddOrder) {
+        s.realPole[1] = -std::sqrt(z.d) * S;
+        s.realPoleCount = 1;
+    }
+    for (int i = 1; i <= s.halfOrder; ++i) {
+        zolotarevPair(s, z, i, zolotarevPairAngle(i, n, oddOrder), S);
+    }
+    zolotarevPairsToSections(s);
+}
+
+}  // namespace zel
