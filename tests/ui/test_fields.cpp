@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/support/screen_fixture.h"
+#include "ui/fields.h"
+
+namespace zel {
+namespace {
+
+class FieldTest : public ScreenTest {
+  protected:
+    void typeLines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            keys.typeLine(line);
+        }
+    }
+};
+
+// Each case ends with an entry the field accepts; every earlier one must be refused, so a
+// case passes only when the field used up all of its lines.
+template <typename T>
+struct EntryCase {
+    const char* name;
+    T initialDefault;
+    std::vector<std::string> lines;
+    T expected;
+};
+
+using RealCase = EntryCase<double>;
+using IntegerCase = EntryCase<std::int16_t>;
+
+class FieldReal : public FieldTest, public ::testing::WithParamInterface<RealCase> {};
+
+TEST_P(FieldReal, AcceptsOnlyWellFormedReals) {
+    const RealCase& c = GetParam();
+    typeLines(c.lines);
+    double value = -777.0;
+    double remembered = c.initialDefault;
+
+    readRealField(value, remembered);
+
+    EXPECT_EQ(value, c.expected);
+    EXPECT_EQ(remembered, c.expected);
+    EXPECT_EQ(std::signbit(value), std::signbit(c.expected));
+    EXPECT_EQ(keys.keysLeft(), 0u) << "an entry before the last one was accepted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, FieldReal,
+    ::testing::Values(
+        RealCase{"EmptyLineKeepsTheDefault", 1000.0, {""}, 1000.0},
+        RealCase{"PointDecimal", 1000.0, {"12.5"}, 12.5},
+        RealCase{"CommaRefusedThenEmptyRefusedThenTwelve", 1000.0, {"12,5", "", "12"}, 12.0},
+        RealCase{"LeadingBlanks", 1000.0, {"   7"}, 7.0},
+        RealCase{"TrailingBlankRefused", 1000.0, {"7 ", "8"}, 8.0},
+        RealCase{"BlanksOnlyRefused", 1000.0, {"   ", "9"}, 9.0},
+        RealCase{"Exponent", 5.0, {"1e3"}, 1000.0},
+        RealCase{"CapitalExponentWithSigns", 5.0, {"-2.5E+1"}, -25.0},
+        RealCase{"NegativeExponent", 5.0, {"1e-3"}, 0.001},
+        RealCase{"PointAloneIsZero", 5.0, {"."}, 0.0},
+        RealCase{"MinusAloneRefused", 5.0, {"-", "3"}, 3.0},
+        RealCase{"PlusAloneRefused", 5.0, {"+", "3"}, 3.0}, RealCase{"PlusSign", 5.0, {"+4"}, 4.0},
+        RealCase{"TrailingPoint", 5.0, {"5."}, 5.0}, RealCase{"LeadingPoint", 5.0, {"-.5e1"}, -5.0},
+        RealCase{"MinusZeroIsZero", 5.0, {"-0"}, 0.0},
+        RealCase{"FourteenDigitsCutToTen", 5.0, {"12345678901234"}, 1234567890.0},
+        RealCase{"CutMayLeaveAnExponentWithoutDigits", 5.0, {"123456789e3", "6"}, 6.0},
+        RealCase{"LargestExponent", 5.0, {"0e4998"}, 0.0},
+        RealCase{"SmallestExponent", 5.0, {"0e-4998"}, 0.0},
+        RealCase{"TinyValueBecomesZero", 5.0, {"1e-4998"}, 0.0},
+        RealCase{"ExponentAboveLimitRefused", 5.0, {"0e4999", "1"}, 1.0},
+        RealCase{"ExponentBelowLimitRefused", 5.0, {"1e-4999", "2"}, 2.0},
+        RealCase{"TooLargeForTheSettingsRefused", 5.0, {"1e39", "-1e39", "1e4998", "3"}, 3.0},
+        RealCase{"JustBelowTwoToThe127", 5.0, {"1.7014e38"}, 1.7014e38},
+        RealCase{"JustAboveTwoToThe127Refused", 5.0, {"1.7015e38", "4"}, 4.0},
+        RealCase{"ExponentWithoutDigitsRefused", 5.0, {"1e", "1e+", "e3", "5"}, 5.0},
+        RealCase{"SecondPointRefused", 5.0, {"1.2.3", "1..", "6"}, 6.0},
+        RealCase{
+            "WordsAndOtherNotationsRefused", 5.0, {"inf", "nan", "0x10", "$10", "1e3 ", "7"}, 7.0},
+        RealCase{"DoubleSignOrBlankAfterSignRefused", 5.0, {"--1", "+-1", "- 1", "8"}, 8.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class FieldInteger : public FieldTest, public ::testing::WithParamInterface<IntegerCase> {};
+
+TEST_P(FieldInteger, AcceptsOnlyWellFormedSixteenBitIntegers) {
+    const IntegerCase& c = GetParam();
+    typeLines(c.lines);
+    std::int16_t value = -777;
+    std::int16_t remembered = c.initialDefault;
+
+    readIntegerField(value, remembered);
+
+    EXPECT_EQ(value, c.expected);
+    EXPECT_EQ(remembered, c.expected);
+    EXPECT_EQ(keys.keysLeft(), 0u) << "an entry before the last one was accepted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, FieldInteger,
+    ::testing::Values(IntegerCase{"EmptyLineKeepsTheDefault", 12, {""}, 12},
+                      IntegerCase{"Decimal", 12, {"14"}, 14},
+                      IntegerCase{"DollarHex", 12, {"$10"}, 16},
+                      IntegerCase{"HexEitherCase", 12, {"$fF"}, 255},
+                      IntegerCase{"NegativeHex", 12, {"-$10"}, -16},
+                      IntegerCase{"LargestHex", 12, {"$7FFF"}, 32767},
+                      IntegerCase{"HexAbove16BitsRefused", 12, {"$8000", "$FFFF", "1"}, 1},
+                      IntegerCase{"DollarAloneOrBadDigitRefused", 12, {"$", "$g", "$ 1", "2"}, 2},
+                      IntegerCase{"PointRefused", 12, {"12.0", "3"}, 3},
+                      IntegerCase{"ExponentRefused", 12, {"1e3", "4"}, 4},
+                      IntegerCase{"LeadingBlanks", 12, {"   7"}, 7},
+                      IntegerCase{"TrailingBlankRefused", 12, {"7 ", "8"}, 8},
+                      IntegerCase{"BlanksOnlyRefused", 12, {"  ", "9"}, 9},
+                      IntegerCase{"SignAloneRefused", 12, {"-", "+", "5"}, 5},
+                      IntegerCase{"PlusSign", 12, {"+5"}, 5},
+                      IntegerCase{"MinusZero", 12, {"-0"}, 0},
+                      IntegerCase{"Limits", 12, {"32767"}, 32767},
+                      IntegerCase{"NegativeLimit", 12, {"-32768"}, -32768},
+                      IntegerCase{"Beyond16BitsRefused", 12, {"40000", "32768", "-32769", "6"}, 6},
+                      IntegerCase{"Beyond32BitsRefused", 12, {"2147483648", "9999999999", "7"}, 7},
+                      IntegerCase{"CutToTenCharacters", 12, {"00000000426"}, 42},
+                      IntegerCase{"EmptyAfterRefusalRefused", 12, {"x", "", "11"}, 11}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A prompt that leaves the cursor where the field starts, as the dialogs write it.
+class FieldScreenTest : public FieldTest {
+  protected:
+    void writePromptOnRow5() {
+        window(1, 1, 80, 25);
+        setColors(7, 0);
+        clrScr();
+        gotoXY(1, 5);
+        write("Fs(1000):");
+        write("##########");
+        gotoXY(10, 5);
+    }
+};
+
+TEST_F(FieldScreenTest, BlanksFourColumnsPerAttemptAndLeavesTheRestOfARefusedEntry) {
+    writePromptOnRow5();
+    typeLines({"123456,", "", "9"});
+    double value = 0.0;
+    double remembered = 1000.0;
+
+    readRealField(value, remembered);
+
+    EXPECT_EQ(value, 9.0);
+    // "9" over the first blanked column; "56," of the refused entry and the old "###"
+    // to the right of the four blanked columns are still there.
+    EXPECT_EQ(text(5, 1, 20), "Fs(1000):9   56,### ");
+    // Enter of the accepted line leaves the cursor at the start of the next row.
+    EXPECT_EQ(screen().cursorColumn(), 1);
+    EXPECT_EQ(screen().cursorRow(), 6);
+}
+
+TEST_F(FieldScreenTest, NextAttemptWaitsAtTheFieldStartAfterTheBlanking) {
+    writePromptOnRow5();
+    keys.typeLine("1234567x");
+    double value = 0.0;
+    double remembered = 1000.0;
+
+    // The script ends while the field waits for the second attempt.
+    EXPECT_THROW(readRealField(value, remembered), ScriptExhausted);
+
+    EXPECT_EQ(keys.lastFrame().text(5, 1, 20), "Fs(1000):    567x## ");
+    EXPECT_EQ(keys.lastFrame().cursorColumn(), 10);
+    EXPECT_EQ(keys.lastFrame().cursorRow(), 5);
+}
+
+TEST_F(FieldScreenTest, TypesInTheColoursCurrentAtTheCall) {
+    writePromptOnRow5();
+    setColors(15, 1);
+    typeLines({"12345,", "77"});
+    std::int16_t value = 0;
+    std::int16_t remembered = 3;
+
+    readIntegerField(value, remembered);
+
+    EXPECT_EQ(value, 77);
+    for (int column = 10; column <= 15; ++column) {
+        EXPECT_EQ(fg(column, 5), 15) << column;
+        EXPECT_EQ(bg(column, 5), 1) << column;
+    }
+    EXPECT_EQ(bg(9, 5), 0);
+    EXPECT_EQ(bg(16, 5), 0);
+    EXPECT_EQ(foregroundOf(screen().textAttr()), 15);
+    EXPECT_EQ(backgroundOf(screen().textAttr()), 1);
+}
+
+TEST_F(FieldScreenTest, StartsWhereTheCursorIsInTheCurrentWindow) {
+    window(10, 5, 60, 15);
+    gotoXY(20, 3);
+    keys.typeLine("25");
+    double value = 0.0;
+    double remembered = 1.0;
+
+    readRealField(value, remembered);
+
+    EXPECT_EQ(text(7, 29, 32), "25  ");
+    EXPECT_EQ(screen().cursorColumn(), 10);
+    EXPECT_EQ(screen().cursorRow(), 8);
+}
+
+// The rule of a dialog: sampling frequencies from 1 to 500.
+struct RuleCall {
+    double candidate;
+    double value;
+    double remembered;
+};
+
+class FieldRule : public FieldTest {
+  protected:
+    RealRule recordingRule() {
+        return [this](double candidate) {
+            calls.push_back({candidate, value, remembered});
+            return candidate >= 1.0 && candidate <= 500.0;
+        };
+    }
+
+    std::vector<RuleCall> calls;
+    double value = -1.0;
+    double remembered = 0.0;
+};
+
+TEST_F(FieldRule, RefusedTypedValueNeverBecomesTheDefault) {
+    remembered = 100.0;
+    typeLines({"600", "", "250"});
+
+    readRealField(value, remembered, recordingRule());
+
+    EXPECT_EQ(value, 250.0);
+    EXPECT_EQ(remembered, 250.0);
+    ASSERT_EQ(calls.size(), 2u);  // the empty line after a refusal is refused unasked
+    EXPECT_EQ(calls[0].candidate, 600.0);
+    EXPECT_EQ(calls[1].candidate, 250.0);
+    EXPECT_EQ(calls[1].remembered, 100.0);
+}
+
+TEST_F(FieldRule, WhileRefusedValueHoldsZeroAndRememberedTheLastAcceptedDefault) {
+    remembered = 100.0;
+    typeLines({"600", "250"});
+
+    readRealField(value, remembered, recordingRule());
+
+    EXPECT_EQ(value, 250.0);
+    EXPECT_EQ(remembered, 250.0);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].value, 0.0);
+    EXPECT_EQ(calls[1].remembered, 100.0);
+}
+
+TEST_F(FieldRule, DefaultTheRuleRefusesIsRefusedOnAnEmptyLine) {
+    remembered = 900.0;  // an old settings file
+    typeLines({"", "", "300"});
+
+    readRealField(value, remembered, recordingRule());
+
+    EXPECT_EQ(value, 300.0);
+    EXPECT_EQ(remembered, 300.0);
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].candidate, 900.0);
+}
+
+TEST_F(FieldRule, DefaultTheRuleAcceptsIsTakenOnAnEmptyLine) {
+    remembered = 440.0;
+    keys.typeLine("");
+
+    readRealField(value, remembered, recordingRule());
+
+    EXPECT_EQ(value, 440.0);
+    EXPECT_EQ(remembered, 440.0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].candidate, 440.0);
+}
+
+TEST_F(FieldRule, MalformedEntryIsNotShownToTheRule) {
+    remembered = 100.0;
+    typeLines({"12,5", "7"});
+
+    readRealField(value, remembered, recordingRule());
+
+    EXPECT_EQ(value, 7.0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].candidate, 7.0);
+}
+
+TEST_F(FieldTest, IntegerRuleRefusesTypedAndDefaultValues) {
+    std::int16_t value = 0;
+    std::int16_t remembered = 40;  // beyond the rule
+    std::vector<std::int16_t> candidates;
+    const IntegerRule wordLength = [&](std::int16_t bits) {
+        candidates.push_back(bits);
+        return bits >= 2 && bits <= 32;
+    };
+    typeLines({"", "33", "", "1", "16"});
+
+    readIntegerField(value, remembered, wordLength);
+
+    EXPECT_EQ(value, 16);
+    EXPECT_EQ(remembered, 16);
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    EXPECT_EQ(candidates, (std::vector<std::int16_t>{40, 33, 1, 16}));
+}
+
+TEST_F(FieldTest, RefusedEntryIsAskedAgainUntilOneConverts) {
+    typeLines({"7 ", ""});
+    double value = 0.0;
+    double remembered = 1000.0;
+
+    EXPECT_THROW(readRealField(value, remembered), ScriptExhausted);
+
+    EXPECT_EQ(remembered, 1000.0);
+}
+
+}  // namespace
+}  // namespace zel
