@@ -1,7 +1,71 @@
-// Not built yet: filled by its own issue.
+#include <cmath>
+
 #include "design/design_chain.h"
 
 namespace zel {
+namespace {
 
-void normaliseSections(DesignState&) {}
+constexpr int kNumerator = 1;
+constexpr int kDenominator = 2;
+constexpr int kConstantTerm = 3;
+
+using SectionScales = CheckedArray<double, 1, kMaxSections>;
+
+// Terms z^-2, z^-1, z^0 in this order, so the constant term is divided last and every term
+// by the same value.
+void divideTerms(CheckedArray<double, 1, 3>& terms, double divisor) {
+    for (int term = 1; term <= 3; ++term) {
+        terms[term] = terms[term] / divisor;
+    }
+}
+
+void clearNormFactors(DesignState& s) {
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        s.normFactor[k] = 0;
+    }
+}
+
+// A zero B0 leaves the denominator as it is and normFactor at 0. The sign of B0 survives.
+void normaliseDenominators(DesignState& s) {
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        auto& terms = s.sectionCoeffs[k].coef[kDenominator];
+        if (terms[kConstantTerm] != 0) {
+            const double magnitude = std::fabs(terms[kConstantTerm]);
+            s.normFactor[k] = 1 / magnitude;
+            divideTerms(terms, magnitude);
+        }
+    }
+}
+
+// A zero A0 leaves the numerator as it is, carrying its own scale: the scale is then 1, so
+// the section still equals its factor times its quotient and the gains are not wiped out.
+void normaliseNumerators(DesignState& s, SectionScales& scale) {
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        auto& terms = s.sectionCoeffs[k].coef[kNumerator];
+        scale[k] = 1;
+        if (terms[kConstantTerm] != 0) {
+            scale[k] = std::fabs(terms[kConstantTerm]);
+            divideTerms(terms, scale[k]);
+        }
+    }
+}
+
+void collectGains(DesignState& s, const SectionScales& scale) {
+    s.overallGain = 1;
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        s.overallGain = (s.normFactor[k] * s.overallGain) * scale[k];
+        s.normFactor[k] = s.normFactor[k] * scale[k];
+    }
+}
+
+}  // namespace
+
+void normaliseSections(DesignState& s) {
+    SectionScales scale{};
+    clearNormFactors(s);
+    normaliseDenominators(s);
+    normaliseNumerators(s, scale);
+    collectGains(s, scale);
+}
+
 }  // namespace zel
