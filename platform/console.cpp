@@ -33,10 +33,27 @@ ConsoleState& state() {
     return console;
 }
 
+// The classic line input took at most 127 characters; further ones are not taken or shown.
 constexpr std::size_t kLongestLine = 127;
 
+// Steps back over the last typed character and blanks it. A character that wrapped is
+// found at the end of the row above; one that scrolled out of the window stays removed from
+// the line only.
 void eraseTypedCharacter() {
-    screen().write("\b \b");
+    TextScreen& s = screen();
+    int x = s.whereX();
+    int y = s.whereY();
+    if (x > 1) {
+        --x;
+    } else if (y > 1) {
+        x = s.windowRight() - s.windowLeft() + 1;
+        --y;
+    } else {
+        return;
+    }
+    s.gotoXY(x, y);
+    s.writeChar(' ');
+    s.gotoXY(x, y);
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ std::uint8_t readKey();
 // Whether a key waits; cheap, for hot loops.
 bool keyPressed();
 // A line with echo at the cursor: printable characters, Backspace, Esc clears the line,
-// Enter ends it and moves to the start of the next row. Returns code page 866 bytes.
+// Enter ends it and moves to the start of the next row. Returns code page 866 bytes. At
+// most 127 characters are taken; other control keys and extended keys are ignored.
 std::string readLine();
 
 void delay(int milliseconds);
