@@ -5,9 +5,9 @@
 namespace zel {
 
 std::int64_t roundEven(double x) {
-    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    // 2^63 is exactly representable: -2^63 still fits, 2^63 and beyond do not.
     constexpr double kLimit = 9223372036854775808.0;
-    if (!std::isfinite(x) || std::fabs(x) >= kLimit) {
+    if (!std::isfinite(x) || x >= kLimit || x < -kLimit) {
         throw RunTimeError(kInvalidFloatingPointOperation,
                            "недопустимая операция с плавающей точкой");
     }

@@ -26,7 +26,13 @@ TEST(ArithTest, RoundSendsHalvesToTheEvenNeighbour) {
                                {-2.6, -3},
                                {8.0, 8},
                                {37.0 / 5 - 1, 6},
-                               {1e15 + 0.5, 1000000000000000}};
+                               {1e15 + 0.5, 1000000000000000},
+                               // The largest double below a half is not a half.
+                               {0.49999999999999994, 0},
+                               {-0.49999999999999994, 0},
+                               // Above 2^52 every double is an integer already.
+                               {4503599627370497.0, 4503599627370497},
+                               {-9223372036854775808.0, std::numeric_limits<std::int64_t>::min()}};
     for (const auto& c : cases) {
         EXPECT_EQ(roundEven(c.x), c.expected) << c.x;
     }
@@ -35,6 +41,10 @@ TEST(ArithTest, RoundSendsHalvesToTheEvenNeighbour) {
 TEST(ArithTest, IntDropsTheFractionTowardsZeroAndFracKeepsItsSign) {
     EXPECT_EQ(intPart(2.7), 2.0);
     EXPECT_EQ(intPart(-2.7), -2.0);
+    EXPECT_EQ(intPart(-0.5), 0.0);
+    EXPECT_EQ(intPart(1e20), 1e20);
+    EXPECT_EQ(fracPart(1e20), 0.0);
+    EXPECT_DOUBLE_EQ(fracPart(20.5), 0.5);
     EXPECT_DOUBLE_EQ(fracPart(2.75), 0.75);
     EXPECT_DOUBLE_EQ(fracPart(-2.75), -0.75);
     EXPECT_EQ(fracPart(4.0), 0.0);
@@ -53,10 +63,25 @@ TEST(ArithTest, NarrowingOutsideTheTargetTypeIsARangeCheckError) {
     EXPECT_THROW(toUint8(-1), RunTimeError);
     EXPECT_THROW(toInt32(std::int64_t{1} << 31), RunTimeError);
     EXPECT_EQ(roundToInt16(-32768.4), -32768);
+    EXPECT_EQ(toUint8(255), 255);
+    EXPECT_EQ(toUint8(0), 0);
+    EXPECT_EQ(toInt32(std::numeric_limits<std::int32_t>::min()),
+              std::numeric_limits<std::int32_t>::min());
+    EXPECT_THROW(toInt32(std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1), RunTimeError);
+}
+
+TEST(ArithTest, RoundingIntoANarrowFieldHalvesToEvenBeforeTheRangeCheck) {
+    EXPECT_EQ(roundToInt16(-32768.5), -32768);  // the even neighbour fits
+    EXPECT_EQ(roundToInt16(32766.5), 32766);
+    EXPECT_THROW(roundToInt16(32767.5), RunTimeError);  // 32768 does not
+    EXPECT_EQ(roundToInt32(2147483646.5), 2147483646);
+    EXPECT_THROW(roundToInt32(2147483647.5), RunTimeError);
 }
 
 TEST(ArithTest, RoundingANonFiniteValueIsAnInvalidOperation) {
-    for (const double x : {std::nan(""), std::numeric_limits<double>::infinity(), 1e300}) {
+    for (const double x :
+         {std::nan(""), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), 1e300, -1e300, 9223372036854775808.0}) {
         try {
             roundEven(x);
             FAIL() << x;
