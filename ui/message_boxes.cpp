@@ -1,15 +1,146 @@
-// Not built yet: filled by its own issue.
 #include "ui/message_boxes.h"
 
+#include "platform/console.h"
+#include "platform/number_format.h"
 #include "platform/runtime_error.h"
+#include "ui/primitives.h"
 
 namespace zel {
+namespace {
 
-void showMessageBox(const MessageBox&) {}
-void waitForEnter() {}
-void showNoConvergence() { endProgram(1); }
-void showZeroLeadingCoefficient() { endProgram(1); }
-void showFrequencyScaleLimit(double) {}
-void showFrequencyTooHigh() {}
+constexpr std::uint8_t kPromptColour = 4;  // red
+
+// The root finder's boxes: yellow on black over the whole screen, no fill. The frame's
+// bottom row stands right below the prompt, so the three lines sit in a tight box and the
+// characters typed on the row below the prompt start left of it.
+constexpr int kRootFinderFrameBottom = 14;
+
+MessageBox rootFinderBox(std::vector<BoxText> lines) {
+    return MessageBox{.foreground = 14,
+                      .background = 0,
+                      .windowX1 = 1,
+                      .windowY1 = 1,
+                      .windowX2 = 80,
+                      .windowY2 = 25,
+                      .fillWidth = 0,
+                      .fillRows = 0,
+                      .doubleFrame = true,
+                      .frameX1 = 27,
+                      .frameY1 = 10,
+                      .frameX2 = 51,
+                      .frameY2 = kRootFinderFrameBottom,
+                      .endLines = true,
+                      .lines = std::move(lines),
+                      .prompt = {31, 13, "Нажмите-<Enter>"}};
+}
+
+// The response graph's boxes: blue on light grey, rows 9 to 18, a single frame inside the
+// painted area.
+MessageBox graphBox(int windowX1, int windowX2, std::uint8_t frameX2, std::vector<BoxText> lines,
+                    std::uint8_t promptColumn) {
+    return MessageBox{.foreground = 1,
+                      .background = 7,
+                      .windowX1 = windowX1,
+                      .windowY1 = 9,
+                      .windowX2 = windowX2,
+                      .windowY2 = 18,
+                      .fillWidth = static_cast<std::uint8_t>(windowX2 - windowX1 + 1),
+                      .fillRows = 8,
+                      .doubleFrame = false,
+                      .frameX1 = 2,
+                      .frameY1 = 2,
+                      .frameX2 = frameX2,
+                      .frameY2 = 7,
+                      .endLines = false,
+                      .lines = std::move(lines),
+                      .prompt = {promptColumn, 6, "Нажмите -<Enter>"}};
+}
+
+void drawBox(const MessageBox& box) {
+    setColors(box.foreground, box.background);
+    window(box.windowX1, box.windowY1, box.windowX2, box.windowY2);
+    if (box.fillWidth > 0) {
+        fillBlanks(1, 1, box.fillWidth, box.fillRows);
+    }
+    if (box.doubleFrame) {
+        drawDoubleFrame(box.frameX1, box.frameY1, box.frameX2, box.frameY2);
+    } else {
+        drawSingleFrame(box.frameX1, box.frameY1, box.frameX2, box.frameY2);
+    }
+}
+
+void writeBoxText(const BoxText& line, bool endLine) {
+    gotoXY(line.column, line.row);
+    write(line.text);
+    if (endLine) {
+        writeLn();
+    }
+}
+
+void showWaitHint() {
+    setCursorVisible(false);
+    setColors(9, 15);
+    window(50, 23, 80, 24);
+    writeLn(" Выход - клавиша <Enter> ");
+}
+
+// Both codes of an extended key are read, so its scan code is never taken for Enter.
+bool readEnter() {
+    const std::uint8_t code = readKey();
+    if (code == 0) {
+        readKey();
+        return false;
+    }
+    return code == kEnter;
+}
+
+}  // namespace
+
+void showMessageBox(const MessageBox& box) {
+    setCursorVisible(false);
+    drawBox(box);
+    for (const BoxText& line : box.lines) {
+        writeBoxText(line, box.endLines);
+    }
+    textColor(kPromptColour);
+    writeBoxText(box.prompt, box.endLines);
+    readLine();
+}
+
+void waitForEnter() {
+    do {
+        showWaitHint();
+    } while (!readEnter());
+    setColors(15, 1);
+    window(1, 1, 80, 25);
+    clrScr();
+    setCursorVisible(true);
+}
+
+void showNoConvergence() {
+    showMessageBox(rootFinderBox({{29, 11, "Решение не найдено"}, {32, 12, "за 500 итераций"}}));
+    endProgram(1);
+}
+
+void showZeroLeadingCoefficient() {
+    showMessageBox(rootFinderBox({{28, 11, "Коэффициент при старшей"}, {33, 12, "равен нулю"}}));
+    endProgram(1);
+}
+
+void showFrequencyScaleLimit(double u) {
+    showMessageBox(graphBox(26, 55, 28,
+                            {{4, 3, "Необходимо чтобы"},
+                             {4, 4, "выполнялось условие"},
+                             {3, 5, "(Fmax+Fmin/)" + formatExponent(u, 7) + "<101"}},
+                            8));
+}
+
+void showFrequencyTooHigh() {
+    showMessageBox(graphBox(28, 52, 24,
+                            {{3, 3, "Необходимо уменьшить"},
+                             {3, 4, "значения вводимых"},
+                             {3, 5, "частот до единиц МГц"}},
+                            6));
+}
 
 }  // namespace zel

@@ -1,0 +1,27 @@
+#include "fixedpoint/sweep_plan.h"
+
+#include <limits>
+
+#include "platform/arith.h"
+
+namespace zel {
+
+int countSweepFrequencies(double startHz, double endHz, double stepHz, int limit) {
+    int count = 0;
+    double frequency = startHz;
+    do {
+        ++count;
+        frequency += stepHz;
+    } while (endHz > frequency && count <= limit);
+    return count;
+}
+
+bool sweepPointCountFits(double startHz, double endHz, double stepHz) {
+    // Int drops the fraction, so Round leaves the quotient's integer part as it is; comparing
+    // the real itself also refuses NaN and values too large for any integer type.
+    const double points = intPart((endHz - startHz) / stepHz);
+    return points >= std::numeric_limits<std::int16_t>::min() &&
+           points <= std::numeric_limits<std::int16_t>::max();
+}
+
+}  // namespace zel

@@ -1,0 +1,19 @@
+#pragma once
+// The frequencies of the sweep, counted the way the sweep steps through them, so that a
+// dialog can refuse a sweep the analysis could not store or count.
+#include <cstdint>
+
+namespace zel {
+
+// How many frequencies the sweep measures: start, start + step, ... with the step added in
+// floating point, while end is above the frequency, and always at least the start. Counting
+// stops as soon as the count passes `limit`, so a tiny or zero step returns limit + 1 at once.
+int countSweepFrequencies(double startHz, double endHz, double stepHz, int limit);
+
+// Whether Round(Int((end - start)/step)), the number of points the result views are given,
+// fits a 16-bit count. Counting at most 1000 frequencies guarantees this only when the end
+// lies above the start: a sweep ending below its start still measures the start once, while
+// a small step makes the quotient a large negative number.
+bool sweepPointCountFits(double startHz, double endHz, double stepHz);
+
+}  // namespace zel

@@ -1,0 +1,69 @@
+#include "fixedpoint/sweep_plan.h"
+
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+struct CountCase {
+    const char* name;
+    double start, end, step;
+    int limit;
+    int count;
+};
+
+class SweepCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(SweepCount, CountsTheFrequenciesTheSweepMeasures) {
+    const CountCase& c = GetParam();
+    EXPECT_EQ(countSweepFrequencies(c.start, c.end, c.step, c.limit), c.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, SweepCount,
+    ::testing::Values(
+        // 100, 200, 300, 400: the end itself is not measured when it falls on a step.
+        CountCase{"EndOnAStep", 100, 500, 100, 1000, 4},
+        CountCase{"EndBetweenSteps", 100, 550, 100, 1000, 5},
+        // 0.1 added 48 times stays just below 4.8, so 4.8 - 0.1 ... is measured as well:
+        // 49 frequencies while Int(4.8 / 0.1) is 47.
+        CountCase{"FractionalStepMeasuresTwoMore", 0, 4.8, 0.1, 1000, 49},
+        CountCase{"StartAboveEndMeasuresTheStartOnce", 500, 100, 10, 1000, 1},
+        CountCase{"StartAtEndMeasuresTheStartOnce", 300, 300, 10, 1000, 1},
+        CountCase{"ExactlyTheLimit", 0, 1000, 1, 1000, 1000},
+        CountCase{"OneAboveTheLimit", 0, 1000.5, 1, 1000, 1001},
+        // Counting stops once the limit is passed, however many frequencies there would be.
+        CountCase{"TinyStepStopsAfterTheLimit", 0, 1e9, 1e-9, 1000, 1001},
+        CountCase{"ZeroStepStopsAfterTheLimit", 0, 100, 0, 1000, 1001},
+        CountCase{"NegativeStepStopsAfterTheLimit", 0, 100, -1, 1000, 1001},
+        // A step lost in the start's rounding never advances the frequency.
+        CountCase{"StepBelowTheStartsPrecision", 1e20, 2e20, 1, 1000, 1001},
+        CountCase{"SmallLimit", 0, 10, 1, 3, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FitCase {
+    const char* name;
+    double start, end, step;
+    bool fits;
+};
+
+class SweepPointCount : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(SweepPointCount, FitsASixteenBitCountOrNot) {
+    const FitCase& c = GetParam();
+    EXPECT_EQ(sweepPointCountFits(c.start, c.end, c.step), c.fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quotients, SweepPointCount,
+                         ::testing::Values(FitCase{"Ordinary", 100, 500, 100, true},
+                                           FitCase{"FractionalStep", 0, 4.8, 0.1, true},
+                                           FitCase{"LargestCount", 0, 32767.9, 1, true},
+                                           FitCase{"OneTooMany", 0, 32768, 1, false},
+                                           FitCase{"SmallestNegative", 32768.5, 0, 1, true},
+                                           FitCase{"EndFarBelowStart", 30000, 0, 0.001, false},
+                                           FitCase{"HugeQuotient", 0, 1e30, 1e-30, false},
+                                           FitCase{"ZeroStepOverEmptyRange", 100, 100, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zel
