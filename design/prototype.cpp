@@ -20,11 +20,12 @@ double poleAngle(int k, int n) {
     return ((2 * k - 1) * kP) / (2 * n);
 }
 
+// An even order's pairs sit at the Butterworth angles; an odd order's at i P / n, between them.
 double zolotarevPairAngle(int i, int n, bool oddOrder) {
     if (oddOrder) {
         return (i * kP) / n;
     }
-    return ((2 * i - 1) * kP) / (2 * n);
+    return poleAngle(i, n);
 }
 
 // One pole of pair i and the frequency of the pair's zeros.
