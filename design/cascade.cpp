@@ -1,9 +1,24 @@
-// Not built yet: filled by its own issue.
+#include "design/band_sections.h"
 #include "design/design_chain.h"
+#include "design/sections.h"
 
 namespace zel {
 
 void computeSections(DesignState& s) {
-    s.sectionCount = 1;
+    switch (s.filterKind) {
+        case LowPass:
+            fillLowPassSections(s);
+            break;
+        case HighPass:
+            fillHighPassSections(s);
+            break;
+        case BandPass:
+            fillBandPassSections(s);
+            break;
+        case BandStop:
+            fillBandStopSections(s);
+            break;
+    }
 }
+
 }  // namespace zel

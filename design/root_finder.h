@@ -13,8 +13,22 @@ struct RootFinderFailure {
     Reason reason;
 };
 
+// The Newton starts of every root: from the seed, (X, Y) := (-10 Y, -10 X) gives five
+// starts of magnitudes about 0.1, 1, 10, 100 and 1000, alternately in the third and in the
+// first quadrant.
+struct RootStart {
+    double x;
+    double y;
+};
+inline constexpr RootStart kRootStartSeed{0.00500101, 0.01000101};
+RootStart nextRootStart(RootStart previous);
+
 // polyCoeff[k] is the coefficient of w^(k-1). On return polyCoeff[1..2] and [3..4] hold the
-// constant and linear coefficients of the two factors; polyCoeff[5] is unchanged.
+// constant and linear coefficients of the two factors, the one whose roots have the smaller
+// imaginary parts first; polyCoeff[5] is unchanged. n must be 4, the only degree the band
+// sections hand over; any other is a range-check error. Throws RootFinderFailure for a zero
+// leading coefficient (before anything else is done) and when a root does not converge from
+// any of its five starts within 500 steps each.
 void factorQuartic(std::int16_t n, CheckedArray<double, 1, 5>& polyCoeff);
 
 }  // namespace zel

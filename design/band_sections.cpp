@@ -1,0 +1,124 @@
+#include "design/band_sections.h"
+
+#include "design/root_finder.h"
+#include "design/sections.h"
+#include "platform/arith.h"
+
+namespace zel {
+namespace {
+
+// Pair m gives sections k = 2m - 1 and k + 1; the real-pole section comes after all pairs.
+int firstSectionOfPair(int m) {
+    return 2 * m - 1;
+}
+
+Biquad& realPoleSection(DesignState& s) {
+    return s.sectionCoeffs[2 * s.complexPairCount + 1];
+}
+
+// The root finder orders its factors; the first goes to section k, the second to k + 1.
+void splitDenominator(DesignState& s, int k) {
+    factorQuartic(s.polyDegree, s.polyCoeff);
+    setDenominator(s.sectionCoeffs[k], 1, s.polyCoeff[2], s.polyCoeff[1]);
+    setDenominator(s.sectionCoeffs[k + 1], 1, s.polyCoeff[4], s.polyCoeff[3]);
+}
+
+// Numerator factors are matched to the denominator factors by position only.
+void splitNumerator(DesignState& s, int k) {
+    factorQuartic(s.polyDegree, s.polyCoeff);
+    setNumerator(s.sectionCoeffs[k], 1, s.polyCoeff[2], s.polyCoeff[1]);
+    setNumerator(s.sectionCoeffs[k + 1], 1, s.polyCoeff[4], s.polyCoeff[3]);
+}
+
+// Butterworth and Chebyshev: the squared fixed numerator of the substitution, one factor per
+// section.
+void setFixedNumerators(DesignState& s, int k, double a2, double a1, double a0) {
+    setNumerator(s.sectionCoeffs[k], a2, a1, a0);
+    setNumerator(s.sectionCoeffs[k + 1], a2, a1, a0);
+}
+
+void countBandSections(DesignState& s) {
+    s.sectionCount = toInt16(2 * s.complexPairCount + s.realPoleCount);
+}
+
+}  // namespace
+
+void bandPassDenominatorQuartic(Quartic& q, double C, double alpha, double b1, double b0) {
+    q[5] = pairSumMinus(C, b1, b0);
+    q[4] = ((alpha * 2) * C) * b1 - ((alpha * 4) * C) * C;
+    q[3] = ((C * 2) * C) * ((alpha * 2) * alpha + 1) - b0 * 2;
+    q[2] = ((alpha * (-2)) * C) * (b1 + C * 2);
+    q[1] = pairSumPlus(C, b1, b0);
+}
+
+void bandStopDenominatorQuartic(Quartic& q, double C, double alpha, double b1, double b0) {
+    q[5] = pairSumMinus(C, b1, b0);
+    q[4] = (alpha * 2) * (b1 * C - b0 * 2);
+    q[3] = (((alpha * 2) * alpha + 1) * 2) * b0 - (C * 2) * C;
+    q[2] = (alpha * (-2)) * (b1 * C + b0 * 2);
+    q[1] = pairSumPlus(C, b1, b0);
+}
+
+void bandPassNumeratorQuartic(Quartic& q, double C, double alpha, double Wz) {
+    q[5] = zeroSum(C, Wz);
+    q[4] = (alpha * (-4)) * (C * C);
+    q[3] = ((C * C) * 2) * ((alpha * alpha) * 2 + 1) - (Wz * Wz) * 2;
+    q[2] = (alpha * (-4)) * (C * C);
+    q[1] = zeroSum(C, Wz);
+}
+
+void bandStopNumeratorQuartic(Quartic& q, double C, double alpha, double Wz) {
+    q[5] = zeroSum(C, Wz);
+    q[4] = (alpha * (-4)) * (Wz * Wz);
+    q[3] = (C * C) * (-2) + (((alpha * alpha) * 2 + 1) * 2) * (Wz * Wz);
+    q[2] = (alpha * (-4)) * (Wz * Wz);
+    q[1] = zeroSum(C, Wz);
+}
+
+void fillBandPassSections(DesignState& s) {
+    const double C = s.bilinearConstant;
+    const double alpha = s.bandCentreFactor;
+    for (int m = 1; m <= s.complexPairCount; ++m) {
+        const int k = firstSectionOfPair(m);
+        bandPassDenominatorQuartic(s.polyCoeff, C, alpha, s.poleRe[m], s.poleIm[m]);
+        splitDenominator(s, k);
+        if (s.approximationKind == Zolotarev) {
+            bandPassNumeratorQuartic(s.polyCoeff, C, alpha, s.zeroFreq[m]);
+            splitNumerator(s, k);
+        } else {
+            setFixedNumerators(s, k, -1, 0, 1);
+        }
+    }
+    if (s.realPoleCount == 1) {
+        const double p0 = s.realPole[1];
+        Biquad& section = realPoleSection(s);
+        setDenominator(section, realPolePlus(C, p0), (C * (-2)) * alpha, realPoleMinus(C, p0));
+        setNumerator(section, -1, 0, 1);
+    }
+    countBandSections(s);
+}
+
+void fillBandStopSections(DesignState& s) {
+    const double C = s.bilinearConstant;
+    const double alpha = s.bandCentreFactor;
+    for (int m = 1; m <= s.complexPairCount; ++m) {
+        const int k = firstSectionOfPair(m);
+        bandStopDenominatorQuartic(s.polyCoeff, C, alpha, s.poleRe[m], s.poleIm[m]);
+        splitDenominator(s, k);
+        if (s.approximationKind == Zolotarev) {
+            bandStopNumeratorQuartic(s.polyCoeff, C, alpha, s.zeroFreq[m]);
+            splitNumerator(s, k);
+        } else {
+            setFixedNumerators(s, k, 1, alpha * (-2), 1);
+        }
+    }
+    if (s.realPoleCount == 1) {
+        const double p0 = s.realPole[1];
+        Biquad& section = realPoleSection(s);
+        setDenominator(section, realPolePlus(C, p0) * (-1), (alpha * 2) * p0, realPoleMinus(C, p0));
+        setNumerator(section, 1, alpha * (-2), 1);
+    }
+    countBandSections(s);
+}
+
+}  // namespace zel

@@ -1,0 +1,114 @@
+#include "design/sections.h"
+
+#include "platform/arith.h"
+
+namespace zel {
+namespace {
+
+constexpr int kNumerator = 1;
+constexpr int kDenominator = 2;
+
+void setTerms(CheckedArray<double, 1, 3>& terms, double z2, double z1, double z0) {
+    terms[1] = z2;
+    terms[2] = z1;
+    terms[3] = z0;
+}
+
+// Butterworth and Chebyshev pairs get (1, middle, 1), the image of the constant numerator;
+// Zolotarev pairs the image of s^2 + Wz^2. middle is 2 for low-pass and -2 for high-pass.
+void setPairNumerator(const DesignState& s, Biquad& section, int m, double middle) {
+    if (s.approximationKind == Zolotarev) {
+        const double C = s.bilinearConstant;
+        const double Wz = s.zeroFreq[m];
+        setNumerator(section, zeroSum(C, Wz), (Wz * Wz - C * C) * middle, zeroSum(C, Wz));
+    } else {
+        setNumerator(section, 1, middle, 1);
+    }
+}
+
+// The first-order section of an odd order follows the pairs.
+Biquad& firstOrderSection(DesignState& s) {
+    return s.sectionCoeffs[s.complexPairCount + 1];
+}
+
+void countSections(DesignState& s) {
+    s.sectionCount = toInt16(s.realPoleCount + s.complexPairCount);
+}
+
+}  // namespace
+
+double pairSumMinus(double C, double b1, double b0) {
+    return (C * C - b1 * C) + b0;
+}
+
+double pairSumPlus(double C, double b1, double b0) {
+    return (b1 * C + C * C) + b0;
+}
+
+double pairMiddleLowPass(double C, double b0) {
+    return b0 * 2 - (C * 2) * C;
+}
+
+double pairMiddleHighPass(double C, double b0) {
+    return (C * 2) * C - b0 * 2;
+}
+
+double realPoleMinus(double C, double p0) {
+    return C - p0;
+}
+
+double realPolePlus(double C, double p0) {
+    return C + p0;
+}
+
+double zeroSum(double C, double Wz) {
+    return C * C + Wz * Wz;
+}
+
+void setNumerator(Biquad& section, double a2, double a1, double a0) {
+    setTerms(section.coef[kNumerator], a2, a1, a0);
+}
+
+void setDenominator(Biquad& section, double b2, double b1, double b0) {
+    setTerms(section.coef[kDenominator], b2, b1, b0);
+}
+
+void fillLowPassSections(DesignState& s) {
+    const double C = s.bilinearConstant;
+    for (int m = 1; m <= s.complexPairCount; ++m) {
+        const double b1 = s.poleRe[m];
+        const double b0 = s.poleIm[m];
+        Biquad& section = s.sectionCoeffs[m];
+        setDenominator(section, pairSumMinus(C, b1, b0), pairMiddleLowPass(C, b0),
+                       pairSumPlus(C, b1, b0));
+        setPairNumerator(s, section, m, 2);
+    }
+    if (s.realPoleCount == 1) {
+        const double p0 = s.realPole[1];
+        Biquad& section = firstOrderSection(s);
+        setDenominator(section, 0, realPolePlus(C, p0) * (-1), realPoleMinus(C, p0));
+        setNumerator(section, 0, 1, 1);
+    }
+    countSections(s);
+}
+
+void fillHighPassSections(DesignState& s) {
+    const double C = s.bilinearConstant;
+    for (int m = 1; m <= s.complexPairCount; ++m) {
+        const double b1 = s.poleRe[m];
+        const double b0 = s.poleIm[m];
+        Biquad& section = s.sectionCoeffs[m];
+        setDenominator(section, pairSumMinus(C, b1, b0), pairMiddleHighPass(C, b0),
+                       pairSumPlus(C, b1, b0));
+        setPairNumerator(s, section, m, -2);
+    }
+    if (s.realPoleCount == 1) {
+        const double p0 = s.realPole[1];
+        Biquad& section = firstOrderSection(s);
+        setDenominator(section, 0, realPolePlus(C, p0), realPoleMinus(C, p0));
+        setNumerator(section, 0, -1, 1);
+    }
+    countSections(s);
+}
+
+}  // namespace zel
