@@ -1,15 +1,162 @@
-// Not built yet: filled by its own issue.
 #include "ui/spec_dialogs.h"
 
+#include <array>
+#include <span>
+
+#include "platform/console.h"
+#include "ui/menus.h"
+#include "ui/primitives.h"
+
 namespace zel {
+namespace {
+
+constexpr std::string_view kFrequencyTitle = "     Введите значения частот в герцах  ";
+constexpr int kDefaultWidth = 6;
+constexpr std::uint8_t kFieldColumn = 2;
+constexpr std::uint8_t kFirstFieldRow = 4;
+
+// A row of a specification dialog: the field it fills and the lastInput twin that is its
+// default.
+struct SpecRow {
+    std::string_view prompt;
+    int decimals;
+    std::string_view closing;
+    double DesignState::*field;
+    double SettingsRecord::*remembered;
+};
+
+// Low-pass and high-pass: the prompts are padded to 30 characters so that the fields line up.
+constexpr SpecRow kLowPassEdge{" граничная пропускания =    ( ", 1,
+                               " ):", &DesignState::passEdgeHighHz,
+                               &SettingsRecord::passEdgeHighHz};
+constexpr SpecRow kLowStopEdge{" граничная задержки =       ( ", 1,
+                               " ):", &DesignState::stopEdgeHighHz,
+                               &SettingsRecord::stopEdgeHighHz};
+constexpr SpecRow kHighStopEdge{" граничная задержки =       ( ", 1,
+                                " ):", &DesignState::stopEdgeLowHz, &SettingsRecord::stopEdgeLowHz};
+constexpr SpecRow kHighPassEdge{" граничная пропускания =    ( ", 1,
+                                " ):", &DesignState::passEdgeLowHz, &SettingsRecord::passEdgeLowHz};
+constexpr std::array<SpecRow, 3> kRateAndLevelRows{{
+    {" дискретизации =            ( ", 1, " ):", &DesignState::sampleRateHz,
+     &SettingsRecord::sampleRateHz},
+    {" затухание гарант.(дБ) =    ( ", 1, " ):", &DesignState::stopAttenuationDb,
+     &SettingsRecord::stopAttenuationDb},
+    {" неравномерность зат.(дБ) = ( ", 3, " ):", &DesignState::passRippleDb,
+     &SettingsRecord::passRippleDb},
+}};
+
+// The band dialog's prompts are not padded, and its stop edges close with two blanks.
+constexpr std::array<SpecRow, 7> kBandRows{{
+    {" граничная задержки 1 = ( ", 1, " ):  ", &DesignState::stopEdgeLowHz,
+     &SettingsRecord::stopEdgeLowHz},
+    {" граничная пропускания 1 = ( ", 1, " ): ", &DesignState::passEdgeLowHz,
+     &SettingsRecord::passEdgeLowHz},
+    {" граничная задержки 2 = ( ", 1, " ):  ", &DesignState::stopEdgeHighHz,
+     &SettingsRecord::stopEdgeHighHz},
+    {" граничная пропускания 2 = ( ", 1, " ): ", &DesignState::passEdgeHighHz,
+     &SettingsRecord::passEdgeHighHz},
+    {" дискретизации = ( ", 1, " ): ", &DesignState::sampleRateHz, &SettingsRecord::sampleRateHz},
+    {" затухание гарант.(дБ) = ( ", 1, " ): ", &DesignState::stopAttenuationDb,
+     &SettingsRecord::stopAttenuationDb},
+    {" неравномерность зат.(дБ)= ( ", 3, " ): ", &DesignState::passRippleDb,
+     &SettingsRecord::passRippleDb},
+}};
+
+constexpr MenuItems kFilterKindItems{
+    "   ФНЧ     ", "   ФВЧ     ", "   ПФ      ", "   ЗФ      ", "", "", ""};
+constexpr MenuItems kApproximationItems{"      по Баттерворту       ",
+                                        "      по Чебышеву          ",
+                                        "      по Золотареву        ",
+                                        "",
+                                        "",
+                                        "",
+                                        ""};
+
+void askSpecRow(DesignState& s, const SpecRow& spec, std::uint8_t row) {
+    askRealRow({kFieldColumn, row, spec.prompt, kDefaultWidth, spec.decimals, spec.closing},
+               s.*spec.field, s.lastInput.*spec.remembered);
+}
+
+// Rows one after the other, the first on `firstRow`.
+void askSpecRows(DesignState& s, std::span<const SpecRow> rows, std::uint8_t firstRow) {
+    for (const SpecRow& spec : rows) {
+        askSpecRow(s, spec, firstRow++);
+    }
+}
+
+// White on magenta in a double frame over a black shadow; `rows` painted rows.
+void drawSpecBox(int top, std::uint8_t rows) {
+    drawShadow(10, top + 2, 67, 22);
+    openFilledBox(15, 5, 8, top, 65, 21, 58, rows);
+    drawDoubleFrame(1, 1, 58, rows);
+    gotoXY(2, 2);
+    write(kFrequencyTitle);
+}
+
+// The low-pass and high-pass layout: the two edges in the kind's order, then the rest.
+void enterEdgeSpec(DesignState& s, const SpecRow& firstEdge, const SpecRow& secondEdge) {
+    drawSpecBox(11, 10);
+    askSpecRow(s, firstEdge, kFirstFieldRow);
+    askSpecRow(s, secondEdge, kFirstFieldRow + 1);
+    askSpecRows(s, kRateAndLevelRows, kFirstFieldRow + 2);
+}
+
+// The approximation menu's shadow is cleared in light grey on black and carries a double
+// line across its sixth row (screen row 20).
+void drawApproximationShadow() {
+    setColors(7, 0);
+    window(12, 15, 41, 22);
+    clrScr();
+    gotoXY(1, 6);
+    for (int i = 0; i < 30; ++i) {
+        writeChar(0xCD);
+    }
+}
+
+}  // namespace
+
+void clearScreenCyan() {
+    textBackground(3);
+    window(1, 1, 80, 25);
+    clrScr();
+}
+
+void askRealRow(const RealRow& row, double& value, double& remembered, const RealRule& accepts) {
+    gotoXY(row.column, row.row);
+    write(row.prompt);
+    writeFixed(remembered, row.width, row.decimals);
+    write(row.closing);
+    readRealField(value, remembered, accepts);
+}
 
 void chooseFilterKind(DesignState& s) {
-    s.filterKind = LowPass;
+    clearScreenCyan();
+    drawShadow(7, 7, 19, 14);
+    openFilledBox(14, 4, 6, 6, 18, 14, 13, 8);
+    gotoXY(2, 2);
+    writeLn("ТИП ФИЛЬТРА");
+    s.filterKind = verticalMenu(2, 3, 4, 14, 4, 14, 0, 1, 1, 13, 8, kFilterKindItems);
 }
-void enterLowPassSpec(DesignState&) {}
-void enterHighPassSpec(DesignState&) {}
-void enterBandSpec(DesignState&) {}
+
+void enterLowPassSpec(DesignState& s) {
+    enterEdgeSpec(s, kLowPassEdge, kLowStopEdge);
+}
+
+void enterHighPassSpec(DesignState& s) {
+    enterEdgeSpec(s, kHighStopEdge, kHighPassEdge);
+}
+
+void enterBandSpec(DesignState& s) {
+    drawSpecBox(10, 11);
+    askSpecRows(s, kBandRows, kFirstFieldRow);
+}
+
 void chooseApproximation(DesignState& s) {
-    s.approximationKind = Butterworth;
+    drawApproximationShadow();
+    openFilledBox(14, 1, 9, 12, 37, 19, 29, 7);
+    gotoXY(2, 2);
+    writeLn("Выберите вид аппроксимации");
+    s.approximationKind = verticalMenu(2, 3, 3, 14, 1, 14, 10, 1, 1, 29, 7, kApproximationItems);
 }
+
 }  // namespace zel

@@ -1,6 +1,10 @@
 #pragma once
 // The filter-kind menu, the specification dialogs and the approximation menu.
+#include <cstdint>
+#include <string_view>
+
 #include "app/design_state.h"
+#include "ui/fields.h"
 
 namespace zel {
 
@@ -9,5 +13,23 @@ void enterLowPassSpec(DesignState& s);
 void enterHighPassSpec(DesignState& s);
 void enterBandSpec(DesignState& s);
 void chooseApproximation(DesignState& s);
+
+// The whole screen cleared cyan, behind the filter-kind menu and the converter dialog.
+void clearScreenCyan();
+
+// One typed row of a dialog, also used by the test-signal dialog: at (column, row) of the
+// current window the prompt, then the default in fixed notation (right-aligned in `width`,
+// wider when the value needs more), then the closing text; the field starts where that ends.
+struct RealRow {
+    std::uint8_t column;
+    std::uint8_t row;
+    std::string_view prompt;  // UTF-8
+    int width;
+    int decimals;
+    std::string_view closing;  // UTF-8
+};
+
+void askRealRow(const RealRow& row, double& value, double& remembered,
+                const RealRule& accepts = {});
 
 }  // namespace zel

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/screen_fixture.h"
+#include "ui/spec_dialogs.h"
+
+namespace zel {
+namespace {
+
+std::string repeated(const std::string& piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+class SpecDialogTest : public ScreenTest {
+  protected:
+    // What the previous screen left: a background no dialog uses.
+    void paintScreenMagentaOnGrey() {
+        window(1, 1, 80, 25);
+        setColors(0, 7);
+        clrScr();
+    }
+
+    void expectColours(int row, int from, int to, int foreground, int background) {
+        for (int column = from; column <= to; ++column) {
+            EXPECT_EQ(fg(column, row), foreground) << "column " << column << " row " << row;
+            EXPECT_EQ(bg(column, row), background) << "column " << column << " row " << row;
+        }
+    }
+
+    void expectBackground(int row, int from, int to, int background) {
+        for (int column = from; column <= to; ++column) {
+            EXPECT_EQ(bg(column, row), background) << "column " << column << " row " << row;
+        }
+    }
+
+    void typeLines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            keys.typeLine(line);
+        }
+    }
+
+    DesignState s;
+};
+
+// ---- filter kind ------------------------------------------------------------------------
+
+TEST_F(SpecDialogTest, FilterKindMenuStandsInARedBoxOnACyanScreen) {
+    paintScreenMagentaOnGrey();
+    keys.pressEnter();
+    chooseFilterKind(s);
+
+    // Box window 6-18, 6-14, painted rows 6 to 13; shadow 7-19, 7-14.
+    EXPECT_EQ(text(6, 6, 18), "┌" + repeated("─", 11) + "┐");
+    EXPECT_EQ(text(7, 6, 18), "│ТИП ФИЛЬТРА│");
+    EXPECT_EQ(text(8, 6, 18), "│           │");
+    EXPECT_EQ(text(9, 6, 18), "│   ФНЧ     │");
+    EXPECT_EQ(text(10, 6, 18), "│   ФВЧ     │");
+    EXPECT_EQ(text(11, 6, 18), "│   ПФ      │");
+    EXPECT_EQ(text(12, 6, 18), "│   ЗФ      │");
+    EXPECT_EQ(text(13, 6, 18), "└" + repeated("─", 11) + "┘");
+    expectColours(7, 6, 18, 14, 4);
+    expectColours(9, 7, 17, 14, 0);  // the first item is selected
+    expectColours(10, 7, 17, 14, 4);
+    expectColours(13, 6, 18, 14, 4);
+    // The shadow: one column right, one row below.
+    for (int row = 7; row <= 14; ++row) {
+        EXPECT_EQ(bg(19, row), 0) << row;
+    }
+    expectBackground(14, 7, 19, 0);
+    // The rest of the screen is cyan.
+    EXPECT_EQ(bg(19, 6), 3);
+    EXPECT_EQ(bg(6, 14), 3);
+    expectBackground(1, 1, 80, 3);
+    expectBackground(25, 1, 80, 3);
+    expectBackground(10, 20, 80, 3);
+}
+
+struct KindCase {
+    const char* name;
+    std::vector<std::uint8_t> scans;
+    int kind;
+};
+
+class FilterKindChoice : public SpecDialogTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(FilterKindChoice, SetsFilterKind) {
+    for (std::uint8_t scan : GetParam().scans) {
+        keys.pressExtended(scan);
+    }
+    keys.pressEnter();
+    chooseFilterKind(s);
+    EXPECT_EQ(s.filterKind, GetParam().kind);
+    EXPECT_EQ(keys.keysLeft(), 0u);
+}
+
+constexpr std::uint8_t D = kScanDown;
+constexpr std::uint8_t U = kScanUp;
+
+INSTANTIATE_TEST_SUITE_P(Keys, FilterKindChoice,
+                         ::testing::Values(KindCase{"LowPass", {}, LowPass},
+                                           KindCase{"HighPass", {D}, HighPass},
+                                           KindCase{"BandPass", {D, D}, BandPass},
+                                           KindCase{"BandStop", {D, D, D}, BandStop},
+                                           KindCase{"DownFromLastWraps", {D, D, D, D}, LowPass},
+                                           KindCase{"UpOnFirstDoesNothing", {U}, LowPass},
+                                           KindCase{"UpFromThird", {D, D, U}, HighPass}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- low-pass and high-pass -------------------------------------------------------------
+
+// Box window 8-65, 11-21: window (x, y) is screen (7 + x, 10 + y). Field rows 4 to 8 are
+// screen rows 14 to 18; with 6-character defaults every field starts at screen column 48.
+constexpr int kEdgeFieldColumn = 48;
+
+TEST_F(SpecDialogTest, LowPassFirstStartShowsZeroDefaultsAndStoresZero) {
+    paintScreenMagentaOnGrey();
+    typeLines({"", "", "", "", ""});
+    enterLowPassSpec(s);
+
+    EXPECT_EQ(text(12, 9, 47), "     Введите значения частот в герцах  ");
+    EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    (    0.0 ):");
+    EXPECT_EQ(text(15, 9, 47), " граничная задержки =       (    0.0 ):");
+    EXPECT_EQ(text(16, 9, 47), " дискретизации =            (    0.0 ):");
+    EXPECT_EQ(text(17, 9, 47), " затухание гарант.(дБ) =    (    0.0 ):");
+    EXPECT_EQ(text(18, 9, 47), " неравномерность зат.(дБ) = (  0.000 ):");
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    EXPECT_EQ(s.passEdgeHighHz, 0);
+    EXPECT_EQ(s.stopEdgeHighHz, 0);
+    EXPECT_EQ(s.sampleRateHz, 0);
+    EXPECT_EQ(s.stopAttenuationDb, 0);
+    EXPECT_EQ(s.passRippleDb, 0);
+    EXPECT_EQ(s.lastInput, SettingsRecord{});
+}
+
+TEST_F(SpecDialogTest, LowPassBoxIsWhiteOnMagentaInADoubleFrameWithAShadow) {
+    paintScreenMagentaOnGrey();
+    typeLines({"", "", "", "", ""});
+    enterLowPassSpec(s);
+
+    EXPECT_EQ(text(11, 8, 65), "╔" + repeated("═", 56) + "╗");
+    EXPECT_EQ(text(20, 8, 65), "╚" + repeated("═", 56) + "╝");
+    for (int row = 12; row <= 19; ++row) {
+        EXPECT_EQ(ch(8, row), 0xBA) << row;
+        EXPECT_EQ(ch(65, row), 0xBA) << row;
+    }
+    for (int row = 11; row <= 20; ++row) {
+        expectColours(row, 8, 65, 15, 5);
+    }
+    // Shadow 10-67, 13-22: the two columns right of the box and the two rows below it.
+    for (int row = 13; row <= 22; ++row) {
+        expectBackground(row, 66, 67, 0);
+    }
+    expectBackground(21, 10, 65, 0);
+    expectBackground(22, 10, 67, 0);
+    // Untouched: above the shadow on the right, left of the shadow below, outside.
+    expectColours(12, 66, 67, 0, 7);
+    expectColours(21, 8, 9, 0, 7);
+    expectColours(10, 1, 80, 0, 7);
+    expectColours(23, 1, 80, 0, 7);
+    expectColours(15, 1, 7, 0, 7);
+    expectColours(15, 68, 80, 0, 7);
+}
+
+struct EdgeCase {
+    const char* name;
+    std::function<void(DesignState&)> enter;
+    std::string firstPrompt, secondPrompt;
+    double DesignState::*firstField;
+    double DesignState::*secondField;
+    double SettingsRecord::*firstRemembered;
+    double SettingsRecord::*secondRemembered;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EdgeOrder : public SpecDialogTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+// The edges come in the kind's order, each with its own default; the other three rows are
+// the same for both kinds.
+TEST_P(EdgeOrder, AsksTheEdgesInTheKindsOrderWithTheirDefaults) {
+    const EdgeCase& c = GetParam();
+    s.lastInput.*c.firstRemembered = 300;
+    s.lastInput.*c.secondRemembered = 1250.75;
+    s.lastInput.sampleRateHz = 8000;
+    s.lastInput.stopAttenuationDb = 40;
+    s.lastInput.passRippleDb = 0.25;
+    typeLines({"310", "1200.5", "", "45", "1.5e-1"});
+
+    c.enter(s);
+
+    EXPECT_EQ(text(14, 9, 50), c.firstPrompt + " 300.0 ):310");
+    EXPECT_EQ(text(15, 9, 53), c.secondPrompt + "1250.8 ):1200.5");
+    EXPECT_EQ(text(16, 9, 47), " дискретизации =            ( 8000.0 ):");
+    EXPECT_EQ(text(17, 9, 49), " затухание гарант.(дБ) =    (   40.0 ):45");
+    EXPECT_EQ(text(18, 9, 53), " неравномерность зат.(дБ) = (  0.250 ):1.5e-1");
+    EXPECT_EQ(s.*c.firstField, 310);
+    EXPECT_EQ(s.*c.secondField, 1200.5);
+    EXPECT_EQ(s.sampleRateHz, 8000);
+    EXPECT_EQ(s.stopAttenuationDb, 45);
+    EXPECT_EQ(s.passRippleDb, 0.15);
+    EXPECT_EQ(s.lastInput.*c.firstRemembered, 310);
+    EXPECT_EQ(s.lastInput.*c.secondRemembered, 1200.5);
+    EXPECT_EQ(s.lastInput.sampleRateHz, 8000);
+    EXPECT_EQ(s.lastInput.stopAttenuationDb, 45);
+    EXPECT_EQ(s.lastInput.passRippleDb, 0.15);
+    expectColours(14, kEdgeFieldColumn, kEdgeFieldColumn + 2, 15, 5);
+}
+
+const std::string kPassPrompt = " граничная пропускания =    ( ";
+const std::string kStopPrompt = " граничная задержки =       ( ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EdgeOrder,
+    ::testing::Values(EdgeCase{"LowPassPassEdgeFirst", enterLowPassSpec, kPassPrompt, kStopPrompt,
+                               &DesignState::passEdgeHighHz, &DesignState::stopEdgeHighHz,
+                               &SettingsRecord::passEdgeHighHz, &SettingsRecord::stopEdgeHighHz},
+                      EdgeCase{"HighPassStopEdgeFirst", enterHighPassSpec, kStopPrompt, kPassPrompt,
+                               &DesignState::stopEdgeLowHz, &DesignState::passEdgeLowHz,
+                               &SettingsRecord::stopEdgeLowHz, &SettingsRecord::passEdgeLowHz}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpecDialogTest, ADefaultOfOneHundredThousandMovesItsFieldTwoColumnsRight) {
+    s.lastInput.sampleRateHz = 100000;
+    typeLines({"", "", "96000", "", ""});
+    enterLowPassSpec(s);
+
+    EXPECT_EQ(text(16, 9, 54), " дискретизации =            ( 100000.0 ):96000");
+    EXPECT_EQ(ch(kEdgeFieldColumn + 2, 16), '9');
+    // The other rows keep their field at the common column.
+    EXPECT_EQ(text(17, kEdgeFieldColumn - 3, kEdgeFieldColumn - 1), " ):");
+    EXPECT_EQ(s.sampleRateHz, 96000);
+}
+
+// The field refuses a malformed entry in place; the dialog adds no check of its own, so
+// edges in any order and negative numbers are stored.
+TEST_F(SpecDialogTest, LowPassStoresAnyNumberTheFieldAccepts) {
+    typeLines({"3000", "12,5", "", "-2", "8000", "0", "-1"});
+    enterLowPassSpec(s);
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    EXPECT_EQ(s.passEdgeHighHz, 3000);
+    EXPECT_EQ(s.stopEdgeHighHz, -2);
+    EXPECT_EQ(s.sampleRateHz, 8000);
+    EXPECT_EQ(s.stopAttenuationDb, 0);
+    EXPECT_EQ(s.passRippleDb, -1);
+}
+
+// ---- band-pass and band-stop ------------------------------------------------------------
+
+// Box window 8-65, 10-21: window (x, y) is screen (7 + x, 9 + y); rows 4 to 10 are screen
+// rows 13 to 19.
+TEST_F(SpecDialogTest, BandDialogShowsUnpaddedPromptsAndTwoClosingTexts) {
+    paintScreenMagentaOnGrey();
+    typeLines({"", "", "", "", "", "", ""});
+    enterBandSpec(s);
+
+    EXPECT_EQ(text(11, 9, 47), "     Введите значения частот в герцах  ");
+    EXPECT_EQ(text(13, 9, 45), " граничная задержки 1 = (    0.0 ):  ");
+    EXPECT_EQ(text(14, 9, 47), " граничная пропускания 1 = (    0.0 ): ");
+    EXPECT_EQ(text(15, 9, 45), " граничная задержки 2 = (    0.0 ):  ");
+    EXPECT_EQ(text(16, 9, 47), " граничная пропускания 2 = (    0.0 ): ");
+    EXPECT_EQ(text(17, 9, 37), " дискретизации = (    0.0 ): ");
+    EXPECT_EQ(text(18, 9, 45), " затухание гарант.(дБ) = (    0.0 ): ");
+    EXPECT_EQ(text(19, 9, 47), " неравномерность зат.(дБ)= (  0.000 ): ");
+    EXPECT_EQ(text(10, 8, 65), "╔" + repeated("═", 56) + "╗");
+    EXPECT_EQ(text(20, 8, 65), "╚" + repeated("═", 56) + "╝");
+    for (int row = 10; row <= 20; ++row) {
+        expectColours(row, 8, 65, 15, 5);
+    }
+    // Shadow 10-67, 12-22.
+    for (int row = 12; row <= 22; ++row) {
+        expectBackground(row, 66, 67, 0);
+    }
+    expectBackground(21, 10, 67, 0);
+    expectBackground(22, 10, 67, 0);
+    expectColours(11, 66, 67, 0, 7);
+    expectColours(9, 1, 80, 0, 7);
+    EXPECT_EQ(s.lastInput, SettingsRecord{});
+}
+
+TEST_F(SpecDialogTest, BandDialogAsksLowerStopLowerPassUpperStopUpperPass) {
+    s.filterKind = BandStop;
+    typeLines({"1", "2", "3", "4", "5", "6", "7"});
+    enterBandSpec(s);
+
+    const std::vector<std::pair<double DesignState::*, double SettingsRecord::*>> order{
+        {&DesignState::stopEdgeLowHz, &SettingsRecord::stopEdgeLowHz},
+        {&DesignState::passEdgeLowHz, &SettingsRecord::passEdgeLowHz},
+        {&DesignState::stopEdgeHighHz, &SettingsRecord::stopEdgeHighHz},
+        {&DesignState::passEdgeHighHz, &SettingsRecord::passEdgeHighHz},
+        {&DesignState::sampleRateHz, &SettingsRecord::sampleRateHz},
+        {&DesignState::stopAttenuationDb, &SettingsRecord::stopAttenuationDb},
+        {&DesignState::passRippleDb, &SettingsRecord::passRippleDb},
+    };
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(s.*order[i].first, static_cast<double>(i + 1)) << i;
+        EXPECT_EQ(s.lastInput.*order[i].second, static_cast<double>(i + 1)) << i;
+    }
+    // Each entry stands where its row's closing text ends.
+    const int fieldColumns[7] = {46, 48, 46, 48, 38, 46, 48};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(ch(fieldColumns[i], 13 + i), '1' + i) << i;
+        EXPECT_EQ(ch(fieldColumns[i] - 1, 13 + i), ' ') << i;
+    }
+}
+
+// ---- approximation ----------------------------------------------------------------------
+
+TEST_F(SpecDialogTest, ApproximationMenuStandsOverADoubleLineOnItsShadow) {
+    paintScreenMagentaOnGrey();
+    keys.pressEnter();
+    chooseApproximation(s);
+
+    // Box window 9-37, 12-19, painted rows 12 to 18; shadow window 12-41, 15-22.
+    EXPECT_EQ(text(12, 9, 37), "┌" + repeated("─", 27) + "┐");
+    EXPECT_EQ(text(13, 9, 37), "│Выберите вид аппроксимации │");
+    EXPECT_EQ(text(15, 9, 37), "│      по Баттерворту       │");
+    EXPECT_EQ(text(16, 9, 37), "│      по Чебышеву          │");
+    EXPECT_EQ(text(17, 9, 37), "│      по Золотареву        │");
+    EXPECT_EQ(text(18, 9, 37), "└" + repeated("─", 27) + "┘");
+    expectColours(13, 9, 37, 14, 1);
+    expectColours(15, 10, 36, 14, 2);  // highlight on background 10, shown green
+    expectColours(16, 10, 36, 14, 1);
+    // The double line across screen row 20, light grey on black.
+    EXPECT_EQ(text(20, 12, 41), repeated("═", 30));
+    expectColours(20, 12, 41, 7, 0);
+    expectColours(20, 11, 11, 0, 7);
+    expectColours(20, 42, 42, 0, 7);
+    // The shadow: right of the box from row 15, below it down to row 22.
+    for (int row = 15; row <= 22; ++row) {
+        expectBackground(row, 38, 41, 0);
+    }
+    expectBackground(19, 12, 37, 0);
+    expectBackground(21, 12, 41, 0);
+    expectBackground(22, 12, 41, 0);
+    expectColours(14, 38, 41, 0, 7);
+    expectColours(19, 9, 11, 0, 7);
+    expectColours(23, 1, 80, 0, 7);
+    expectColours(11, 1, 80, 0, 7);
+}
+
+struct ApproximationCase {
+    const char* name;
+    std::vector<std::uint8_t> scans;
+    int kind;
+};
+
+class ApproximationChoice : public SpecDialogTest,
+                            public ::testing::WithParamInterface<ApproximationCase> {};
+
+TEST_P(ApproximationChoice, SetsApproximationKind) {
+    for (std::uint8_t scan : GetParam().scans) {
+        keys.pressExtended(scan);
+    }
+    keys.pressEnter();
+    chooseApproximation(s);
+    EXPECT_EQ(s.approximationKind, GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ApproximationChoice,
+                         ::testing::Values(ApproximationCase{"Butterworth", {}, Butterworth},
+                                           ApproximationCase{"Chebyshev", {D}, Chebyshev},
+                                           ApproximationCase{"Zolotarev", {D, D}, Zolotarev},
+                                           ApproximationCase{"Wraps", {D, D, D}, Butterworth},
+                                           ApproximationCase{"UpOnFirst", {U}, Butterworth}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zel
