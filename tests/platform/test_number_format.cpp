@@ -135,15 +135,9 @@ TEST(NumberFormatTest, ExponentNotationCarriesWidthMinusEightSignificantDigits) 
 
 TEST(NumberFormatTest, ExponentNotationRoundsHalfAwayFromZeroAndCarriesIntoTheExponent) {
     const ExponentCase cases[] = {
-        {9.99, 7, " 1.0E+0001"},
-        {-9.99, 7, "-1.0E+0001"},
-        {9.9995, 12, " 1.000E+0001"},
-        {0.0999999, 12, " 1.000E-0001"},
-        {9.94, 7, " 9.9E+0000"},
-        {1.25, 7, " 1.3E+0000"},
-        {-1.25, 7, "-1.3E+0000"},
-        {1.35, 7, " 1.4E+0000"},
-        {1.2345, 12, " 1.235E+0000"},
+        {9.99, 7, " 1.0E+0001"},         {-9.99, 7, "-1.0E+0001"}, {9.9995, 12, " 1.000E+0001"},
+        {0.0999999, 12, " 1.000E-0001"}, {9.94, 7, " 9.9E+0000"},  {1.25, 7, " 1.3E+0000"},
+        {-1.25, 7, "-1.3E+0000"},        {1.35, 7, " 1.4E+0000"},  {1.2345, 12, " 1.235E+0000"},
         {99999.5, 12, " 1.000E+0005"},
     };
     for (const auto& c : cases) {
