@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/driver.h"
+#include "app/settings.h"
+#include "platform/runtime_error.h"
+#include "tests/support/screen_fixture.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs in a directory of its own, so the settings file is the test's.
+class DriverTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        previous_ = fs::current_path();
+        directory_ = fs::temp_directory_path() / ("zel-driver-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(counter_++));
+        fs::create_directories(directory_);
+        fs::current_path(directory_);
+        s = std::make_unique<DesignState>();
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(directory_);
+    }
+
+    void down() { keys.pressExtended(kScanDown); }
+    void right(int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            keys.pressExtended(kScanRight);
+        }
+    }
+
+    // Filter kind: Enter on the first item is the low-pass filter.
+    void typeLowPassSpecification(const char* pass, const char* stop) {
+        keys.pressEnter();
+        keys.typeLine(pass);
+        keys.typeLine(stop);
+        keys.typeLine("8000");
+        keys.typeLine("40");
+        keys.typeLine("1");
+    }
+    void chooseChebyshev() {
+        down();
+        keys.pressEnter();
+    }
+    // From the raw cascade to the last coefficient screen, taking the defaults of the
+    // word lengths and the amplitude.
+    void typeRealisation() {
+        keys.pressEnter();  // raw cascade
+        keys.pressEnter();  // normalised cascade and gain
+        keys.typeLine("");  // converter: 12
+        keys.typeLine("");  // amplitude: 2048
+        keys.typeLine("100");
+        keys.typeLine("500");
+        keys.typeLine("100");
+        keys.typeLine("");  // arithmetic unit: 24
+        keys.typeLine("");  // coefficients: 16
+        keys.pressEnter();  // quantised words
+        keys.pressEnter();  // quantised cascade
+    }
+    void typeWholeDesign() {
+        typeLowPassSpecification("1000", "1500");
+        chooseChebyshev();
+        typeRealisation();
+    }
+
+    std::unique_ptr<DesignState> s;
+
+  private:
+    fs::path previous_;
+    fs::path directory_;
+    static inline int counter_ = 0;
+};
+
+TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
+    startUp(*s);
+    EXPECT_EQ(s->polyDegree, 4);
+    typeWholeDesign();
+    runDesign(*s);
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    EXPECT_EQ(s->filterKind, LowPass);
+    EXPECT_EQ(s->approximationKind, Chebyshev);
+    EXPECT_EQ(s->order, 6);
+    EXPECT_EQ(s->sectionCount, 3);
+    EXPECT_EQ(s->sweepPointCount, 4);
+    EXPECT_EQ(s->sweepStartHz, 100);
+    EXPECT_EQ(s->sweepActive, 1) << "the sweep stage is still to be built";
+    EXPECT_EQ(s->designCount, 1);
+    EXPECT_EQ(s->graphPending, 1);
+    EXPECT_EQ(s->overflowFlag, 1);
+    EXPECT_EQ(keys.tones(), (std::vector<RecordedTone>{{1000, 1000}}));
+
+    // The settings were saved after the last dialog, with the defaults the dialogs put in.
+    SettingsRecord saved;
+    loadSettings(saved);
+    EXPECT_EQ(saved, s->lastInput);
+    EXPECT_EQ(saved.passEdgeHighHz, 1000);
+    EXPECT_EQ(saved.adcBits, 12);
+    EXPECT_EQ(saved.aluBits, 24);
+    EXPECT_EQ(saved.coeffBits, 16);
+    EXPECT_EQ(saved.signalAmplitude, 2048);
+    EXPECT_EQ(fs::file_size(kSettingsFileName), kSettingsRecordSize);
+}
+
+TEST_F(DriverTest, TheResultMenuLoopsWithoutRepeatingTheTone) {
+    startUp(*s);
+    typeWholeDesign();
+    runDesign(*s);
+    keys.pressEnter();  // "ТАБЛИЦА"
+    keys.pressEnter();  // its wait for Enter
+    right();
+    keys.pressEnter();  // "КОЭФФИЦИЕНТЫ"
+    keys.pressEnter();  // its wait
+    right(2);
+    keys.pressEnter();  // "ГРАФИК": no wait of the driver's own
+    right(4);
+    keys.pressEnter();  // "ВЫХОД"
+    EXPECT_EQ(runResultMenu(*s), MenuOutcome::EndProgram);
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    EXPECT_EQ(s->menuChoice, 5);
+    EXPECT_EQ(keys.tones().size(), 1u);
+}
+
+TEST_F(DriverTest, ANewDesignStartsAtTheFilterKindMenuWithTheLastValuesAsDefaults) {
+    startUp(*s);
+    typeWholeDesign();
+    runDesign(*s);
+    right(3);
+    keys.pressEnter();  // "ПОВТ.РАСЧЕТ"
+    EXPECT_EQ(runResultMenu(*s), MenuOutcome::NewDesign);
+
+    keys.pressEnter();  // low-pass again; then stop at the first field
+    EXPECT_THROW(runDesign(*s), ScriptExhausted);
+    EXPECT_EQ(text(7, 7, 17), "ТИП ФИЛЬТРА") << "the filter-kind menu, no title screen";
+    EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    ( 1000.0 ):");
+}
+
+TEST_F(DriverTest, ABrokenSpecificationIsRefusedAndAskedAgainWithTheTypedValues) {
+    startUp(*s);
+    typeLowPassSpecification("1500", "1000");  // pass edge above the stop edge
+    keys.pressEnter();                         // the refusal box
+    EXPECT_THROW(runDesign(*s), ScriptExhausted);
+    EXPECT_EQ(s->lastInput.passEdgeHighHz, 1500);
+    EXPECT_EQ(s->lastInput.stopEdgeHighHz, 1000);
+    EXPECT_EQ(s->order, 0) << "no order was estimated for the broken specification";
+    EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    ( 1500.0 ):");
+}
+
+TEST_F(DriverTest, AnOrderThatDoesNotFitSendsTheUserBackToTheSpecification) {
+    startUp(*s);
+    // Butterworth needs order 97 here: more poles than the prototype holds.
+    typeLowPassSpecification("1000", "1050");
+    keys.pressEnter();  // Butterworth
+    keys.pressEnter();  // the refusal box
+    EXPECT_THROW(runDesign(*s), ScriptExhausted);
+    EXPECT_GT(s->order, 30);
+    EXPECT_EQ(s->sectionCount, 0) << "no cascade for an order that does not fit";
+    EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    ( 1000.0 ):");
+}
+
+TEST_F(DriverTest, TheProgramEndsWithExitCodeZeroAfterTheLastMenuChoice) {
+    typeWholeDesign();
+    right(4);
+    keys.pressEnter();
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(keys.keysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace zel
