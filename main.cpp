@@ -1,6 +1,7 @@
 // Wires the program to the real terminal and turns every way out into an exit code.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "app/driver.h"
 #include "platform/console.h"
@@ -15,21 +16,31 @@ constexpr const char* kUsage =
     "в арифметике с фиксированной точкой. Запускается в текущем каталоге,\n"
     "где лежат файлы шрифтов и файл настроек daduv1.ini.\n";
 
+// Runs the program on the terminal; every ending is turned into an exit code only after the
+// terminal has been given back, so reports land on a normal screen.
 int runWithTerminal() {
     auto terminal = zel::openTerminalDevice();
     zel::attachDevice(*terminal);
-    int exitCode = 0;
     try {
-        exitCode = zel::runProgram();
+        const int exitCode = zel::runProgram();
+        zel::restoreTerminal();
+        return exitCode;
     } catch (const zel::ProgramExit& exit) {
-        exitCode = exit.code;
+        zel::restoreTerminal();
+        return exit.code;
     } catch (const zel::RunTimeError& error) {
         zel::restoreTerminal();
         std::fputs(zel::describeRunTimeError(error).c_str(), stderr);
         return error.code;
+    } catch (const std::exception& error) {
+        zel::restoreTerminal();
+        std::fprintf(stderr, "zelmorin: внутренняя ошибка: %s\n", error.what());
+        return 1;
+    } catch (...) {
+        zel::restoreTerminal();
+        std::fputs("zelmorin: внутренняя ошибка\n", stderr);
+        return 1;
     }
-    zel::restoreTerminal();
-    return exitCode;
 }
 
 }  // namespace

@@ -1,11 +1,391 @@
-// Not built yet: filled by its own issue.
 #include "platform/terminal/terminal_device.h"
 
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/runtime_error.h"
+#include "platform/terminal/alsa_tone.h"
+#include "platform/terminal/colour_map.h"
+#include "platform/terminal/key_decoding.h"
+#include "platform/terminal/screen_layout.h"
+#include "platform/terminal/signal_restore.h"
+#include "platform/terminal/throttle.h"
+
 namespace zel {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kFrameInterval = 30ms;
+constexpr auto kKeyPollInterval = 5ms;
+constexpr int kEscapeDelayMs = 25;
+// A waiting program wakes up this often (no busy loop), to notice a terminal that has gone.
+constexpr int kWaitSliceMs = 200;
+constexpr int kHangUpExitCode = 128 + SIGHUP;
+constexpr int kCellCount = TextScreen::kColumns * TextScreen::kRows;
+constexpr int kBlack = 0;
+constexpr int kLightGrey = 7;
+
+// curses is one global session; the device and restoreTerminal() share it.
+struct CursesSession {
+    bool active = false;
+    SCREEN* screen = nullptr;
+    WINDOW* keyPad = nullptr;  // keys are read here: a pad's wgetch never repaints stdscr
+    Palette palette = Palette::Monochrome;
+    SavedModes modes;
+};
+
+CursesSession session;
+
+bool localeIsUtf8() {
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+// Wide characters need a UTF-8 locale; C.UTF-8 always exists on Debian.
+void chooseUtf8Locale() {
+    std::setlocale(LC_ALL, "");
+    if (!localeIsUtf8()) {
+        std::setlocale(LC_ALL, "C.UTF-8");
+    }
+}
+
+SavedModes saveModes() {
+    SavedModes modes;
+    tcgetattr(STDIN_FILENO, &modes.input);
+    tcgetattr(STDOUT_FILENO, &modes.output);
+    return modes;
+}
+
+void restoreModes(const SavedModes& modes) {
+    tcsetattr(STDOUT_FILENO, TCSANOW, &modes.output);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes.input);
+}
+
+std::string capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+        return {};
+    }
+    return value;
+}
+
+// What endwin would send, for a signal handler that cannot call it: cancel any half-written
+// sequence (CAN), plain attributes and colours, a normal cursor, keypad and alternate screen
+// off.
+std::string exitSequence() {
+    return "\x18" + capability("sgr0") + capability("op") + capability("cnorm") +
+           capability("rmkx") + capability("rmcup");
+}
+
+void setUpColours() {
+    if (!has_colors()) {
+        session.palette = Palette::Monochrome;
+        return;
+    }
+    start_color();
+    session.palette = choosePalette(true, COLORS, COLOR_PAIRS);
+    if (session.palette == Palette::Monochrome) {
+        return;
+    }
+    // Pair 0 is light grey on black; init_color is never used, it would change the user's
+    // palette for good.
+    assume_default_colors(terminalColour(session.palette, kLightGrey),
+                          terminalColour(session.palette, kBlack));
+    for (int pair = 1; pair < pairCount(session.palette); ++pair) {
+        const PairColours colours = pairColours(session.palette, pair);
+        init_pair(static_cast<short>(pair),
+                  static_cast<short>(terminalColour(session.palette, colours.foreground)),
+                  static_cast<short>(terminalColour(session.palette, colours.background)));
+    }
+}
+
+void setUpInput() {
+    set_escdelay(kEscapeDelayMs);
+    cbreak();  // not raw: Ctrl-C stays a signal
+    noecho();
+    nonl();
+    session.keyPad = newpad(1, 1);
+    keypad(session.keyPad, TRUE);
+}
+
+void startCurses() {
+    session.modes = saveModes();
+    installSignalRestore(session.modes);
+    session.screen = newterm(nullptr, stdout, stdin);
+    if (session.screen == nullptr) {
+        removeSignalRestore();
+        const char* term = std::getenv("TERM");
+        throw NotATerminal(std::string("терминал TERM=") + (term != nullptr ? term : "") +
+                           " неизвестен или не годится для полноэкранной работы");
+    }
+    setUpInput();
+    setUpColours();
+    armSignalRestore(exitSequence());
+    session.active = true;
+    std::atexit(restoreTerminal);
+}
+
+// Waits of the program are wget_wch calls with this timeout; an ERR means none came.
+struct TerminalRead {
+    int status = ERR;
+    wint_t ch = 0;
+};
+
+TerminalRead readTerminal(int timeoutMs) {
+    TerminalRead read;
+    wtimeout(session.keyPad, timeoutMs);
+    read.status = wget_wch(session.keyPad, &read.ch);
+    return read;
+}
+
+bool terminalHungUp() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// The terminal is gone (a closed window whose SIGHUP was ignored): nothing can be asked or
+// shown any more. End as the hang-up signal would.
+[[noreturn]] void endAfterHangUp() {
+    ::raise(SIGHUP);
+    endProgram(kHangUpExitCode);
+}
+
+class TerminalDevice final : public Device {
+  public:
+    // The first read switches the keypad's cursor-key mode on; done before the first frame,
+    // so that an arrow pressed as soon as the screen shows is already decoded as one.
+    TerminalDevice() {
+        origin_ = placeScreen(COLS, LINES);
+        pendingKey_ = readKey(0);
+        paint();
+    }
+    ~TerminalDevice() override { restoreTerminal(); }
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+    void present(const TextScreen& screen) override {
+        model_ = screen;
+        frames_.restart();
+        paint();
+    }
+
+    void presentThrottled(const TextScreen& screen) override {
+        if (frames_.due()) {
+            present(screen);
+        }
+    }
+
+    Key waitKey(const TextScreen& screen) override {
+        present(screen);
+        if (pendingKey_) {
+            return takePendingKey();
+        }
+        for (;;) {
+            if (const auto key = readKey(kWaitSliceMs)) {
+                return *key;
+            }
+        }
+    }
+
+    // Hot path: one countdown per call; the terminal is asked only every few ms, and a key
+    // that came is kept for the next read.
+    bool keyWaiting() override {
+        if (pendingKey_) {
+            return true;
+        }
+        if (keyPolls_.due()) {
+            pendingKey_ = readKey(0);
+        }
+        return pendingKey_.has_value();
+    }
+
+    // What has been drawn is shown before the program sleeps, as on a real screen.
+    void pause(int milliseconds) override {
+        if (frames_.dueNow()) {
+            present(screen());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+
+    void tone(int frequencyHz, int durationMs) override {
+        present(screen());
+        if (!playSine(frequencyHz, durationMs)) {
+            beep();
+            std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
+        }
+    }
+
+  private:
+    Key takePendingKey() {
+        const Key key = *pendingKey_;
+        pendingKey_.reset();
+        return key;
+    }
+
+    // One key from the terminal within timeoutMs, if one came that the program reads. Keys
+    // typed while the notice shows are dropped: the user cannot see what they would do.
+    std::optional<Key> readKey(int timeoutMs) {
+        if (!session.active) {
+            return std::nullopt;
+        }
+        const TerminalRead read = readTerminal(timeoutMs);
+        if (read.status == ERR) {
+            if (timeoutMs > 0 && terminalHungUp()) {
+                endAfterHangUp();
+            }
+            return std::nullopt;
+        }
+        if (read.status == KEY_CODE_YES && read.ch == KEY_RESIZE) {
+            followResize();
+            return std::nullopt;
+        }
+        if (!origin_) {
+            return std::nullopt;
+        }
+        return read.status == KEY_CODE_YES ? keyForFunctionKey(static_cast<int>(read.ch))
+                                           : keyForCharacter(static_cast<char32_t>(read.ch));
+    }
+
+    // ncurses has already taken the new size; the terminal may have reflowed what it showed,
+    // so everything is drawn afresh.
+    void followResize() {
+        origin_ = placeScreen(COLS, LINES);
+        paintedValid_ = false;
+        werase(stdscr);
+        clearok(curscr, TRUE);
+        paint();
+    }
+
+    void paint() {
+        if (!session.active) {
+            return;
+        }
+        if (origin_) {
+            paintCells();
+            paintCursor();
+        } else {
+            paintNotice();
+        }
+        wrefresh(stdscr);
+    }
+
+    // Only cells that differ from what was painted last are handed to curses.
+    void paintCells() {
+        for (int row = 1; row <= TextScreen::kRows; ++row) {
+            for (int column = 1; column <= TextScreen::kColumns; ++column) {
+                const Cell& cell = model_.cell(column, row);
+                Cell& painted = painted_[static_cast<std::size_t>((row - 1) * TextScreen::kColumns +
+                                                                  (column - 1))];
+                if (paintedValid_ && painted == cell) {
+                    continue;
+                }
+                paintCell(column, row, cell);
+                painted = cell;
+            }
+        }
+        paintedValid_ = true;
+    }
+
+    void paintCell(int column, int row, const Cell& cell) {
+        const CellStyle style = styleFor(session.palette, cell.attr);
+        const attr_t attributes =
+            (style.bold ? A_BOLD : A_NORMAL) | (style.reverse ? A_REVERSE : A_NORMAL);
+        const wchar_t text[2] = {static_cast<wchar_t>(glyphFor(cell.ch)), L'\0'};
+        cchar_t wide{};
+        setcchar(&wide, text, attributes, style.pair, nullptr);
+        mvwadd_wch(stdscr, origin_->row + row - 1, origin_->column + column - 1, &wide);
+    }
+
+    // A start line with bit 5 set hides the cursor; a shape starting in the upper half of the
+    // cell is the block cursor.
+    void paintCursor() {
+        const CursorShape shape = model_.cursorShape();
+        const int visibility = !shape.visible() ? 0 : shape.startLine * 2 < shape.endLine ? 2 : 1;
+        setCursorVisibility(visibility);
+        wmove(stdscr, origin_->row + model_.cursorRow() - 1,
+              origin_->column + model_.cursorColumn() - 1);
+    }
+
+    void setCursorVisibility(int visibility) {
+        if (visibility != cursorVisibility_) {
+            curs_set(visibility);
+            cursorVisibility_ = visibility;
+        }
+    }
+
+    void paintNotice() {
+        werase(stdscr);
+        setCursorVisibility(0);
+        const auto lines = smallTerminalNotice(COLS, LINES);
+        const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+        for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
+            const std::wstring wide = toWide(lines[i]);
+            const int left = std::max(0, (COLS - static_cast<int>(wide.size())) / 2);
+            mvwaddnwstr(stdscr, top + static_cast<int>(i), left, wide.c_str(), COLS - left);
+        }
+        paintedValid_ = false;
+    }
+
+    static std::wstring toWide(const std::string& utf8) {
+        std::wstring wide(utf8.size(), L'\0');
+        const std::size_t length = std::mbstowcs(wide.data(), utf8.c_str(), wide.size());
+        wide.resize(length == static_cast<std::size_t>(-1) ? 0 : length);
+        return wide;
+    }
+
+    TextScreen model_;  // what the program presented last, kept to repaint after a resize
+    std::array<Cell, kCellCount> painted_{};
+    bool paintedValid_ = false;
+    std::optional<Origin> origin_;
+    std::optional<Key> pendingKey_;
+    int cursorVisibility_ = -1;
+    Throttle frames_{kFrameInterval};
+    Throttle keyPolls_{kKeyPollInterval};
+};
+
+}  // namespace
 
 std::unique_ptr<Device> openTerminalDevice() {
-    throw NotATerminal("терминал ещё не подключён");
+    if (session.active) {
+        throw std::logic_error("the terminal is already open");
+    }
+    // Checked before anything is written: no escape sequence may reach a file or a pipe.
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        throw NotATerminal(
+            "стандартный ввод и вывод должны быть терминалом; запустите программу в окне "
+            "терминала, без перенаправления");
+    }
+    chooseUtf8Locale();
+    startCurses();
+    return std::make_unique<TerminalDevice>();
 }
-void restoreTerminal() {}
+
+void restoreTerminal() {
+    if (!session.active) {
+        return;
+    }
+    session.active = false;
+    curs_set(1);
+    endwin();
+    restoreModes(session.modes);
+    removeSignalRestore();
+    delwin(session.keyPad);
+    delscreen(session.screen);
+    session.keyPad = nullptr;
+    session.screen = nullptr;
+}
 
 }  // namespace zel

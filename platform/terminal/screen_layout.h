@@ -1,0 +1,29 @@
+#pragma once
+// Where the 80x25 screen goes on a terminal of any size, what a too-small terminal shows
+// instead, and the character a cell's code page 866 byte is shown as.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zel {
+
+// Terminal position (0-based) of the screen's top-left cell.
+struct Origin {
+    int column = 0;
+    int row = 0;
+    bool operator==(const Origin&) const = default;
+};
+
+// Centred in a larger terminal; nothing when the terminal is smaller than 80x25.
+std::optional<Origin> placeScreen(int columns, int rows);
+
+// The notice for a terminal of columns x rows that cannot hold the screen, as UTF-8 lines,
+// each no wider than the terminal.
+std::vector<std::string> smallTerminalNotice(int columns, int rows);
+
+// The Unicode character for a cell: code page 866, with the classic glyphs of the control
+// codes (a terminal would act on them instead of showing them).
+char32_t glyphFor(std::uint8_t cp866);
+
+}  // namespace zel

@@ -1,0 +1,95 @@
+#include "platform/terminal/signal_restore.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+
+namespace zel {
+namespace {
+
+constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+struct HandlerState {
+    SavedModes modes;
+    std::array<char, 512> exitSequence{};
+    std::size_t exitLength = 0;
+    std::array<struct sigaction, kEndingSignals.size()> previous{};
+    std::array<bool, kEndingSignals.size()> caught{};
+};
+
+HandlerState handlerState;
+volatile std::sig_atomic_t armed = 0;
+
+void writeAll(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, bytes, length);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;  // a hung-up terminal takes nothing more
+        }
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+extern "C" void restoreAndDie(int signalNumber) {
+    if (armed != 0) {
+        armed = 0;
+        writeAll(STDOUT_FILENO, handlerState.exitSequence.data(), handlerState.exitLength);
+        ::tcsetattr(STDOUT_FILENO, TCSANOW, &handlerState.modes.output);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &handlerState.modes.input);
+    }
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    ::sigaction(signalNumber, &defaultAction, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signalNumber);
+    ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    ::raise(signalNumber);
+}
+
+}  // namespace
+
+void installSignalRestore(const SavedModes& modes) {
+    handlerState.modes = modes;
+    struct sigaction action {};
+    action.sa_handler = restoreAndDie;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : kEndingSignals) {
+        sigaddset(&action.sa_mask, signalNumber);  // one restore, never interrupted by another
+    }
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        ::sigaction(kEndingSignals[i], nullptr, &handlerState.previous[i]);
+        handlerState.caught[i] = handlerState.previous[i].sa_handler != SIG_IGN;
+        if (handlerState.caught[i]) {
+            ::sigaction(kEndingSignals[i], &action, nullptr);
+        }
+    }
+}
+
+void armSignalRestore(std::string_view exitSequence) {
+    armed = 0;
+    handlerState.exitLength = std::min(exitSequence.size(), handlerState.exitSequence.size());
+    std::copy_n(exitSequence.begin(), handlerState.exitLength, handlerState.exitSequence.begin());
+    armed = 1;
+}
+
+void removeSignalRestore() {
+    armed = 0;
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (handlerState.caught[i]) {
+            ::sigaction(kEndingSignals[i], &handlerState.previous[i], nullptr);
+            handlerState.caught[i] = false;
+        }
+    }
+}
+
+}  // namespace zel

@@ -1,0 +1,29 @@
+#pragma once
+// Leaving the terminal as it was when a signal ends the program. A handler may only use
+// async-signal-safe calls, so curses' endwin is out: the handler writes bytes prepared in
+// advance (from terminfo) and puts the saved terminal modes back, then lets the signal take
+// its default action, so the exit status is the usual one for that signal.
+#include <termios.h>
+
+#include <string_view>
+
+namespace zel {
+
+// Terminal modes of standard input and output before the program changed them.
+struct SavedModes {
+    termios input{};
+    termios output{};
+};
+
+// Catches SIGINT, SIGTERM, SIGHUP and SIGQUIT (those not ignored: nohup keeps working).
+// Must run before curses starts, which then leaves these signals alone.
+void installSignalRestore(const SavedModes& modes);
+
+// From now on a caught signal writes exitSequence to standard output before it restores the
+// modes. At most a few hundred bytes are kept.
+void armSignalRestore(std::string_view exitSequence);
+
+// The terminal has been restored the ordinary way: the previous handlers come back.
+void removeSignalRestore();
+
+}  // namespace zel

@@ -1,0 +1,200 @@
+#pragma once
+// The real program in a pseudo-terminal, watched through a real terminal emulator (libvterm):
+// tests type keys, wait for texts and read cells and colours as a user would see them.
+//
+//   PtyTerminal term;                       // zelmorin in 80x25, in a fresh directory
+//   ASSERT_TRUE(term.waitForText("ТИП ФИЛЬТРА"));
+//   term.pressDown();
+//   term.pressEnter();
+//   term.typeLine("8000");
+//   EXPECT_EQ(term.foreground(7, 7), 14);   // classic colour numbers, 1-based cells
+//   EXPECT_TRUE(term.waitForExit().exitedWith(0));
+//
+// Waits never hang: each gives up after its timeout and reports what the screen showed.
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace zel::e2e {
+
+using namespace std::chrono_literals;
+using Timeout = std::chrono::milliseconds;
+inline constexpr Timeout kDefaultTimeout = 15s;
+
+// A directory of its own for one test, removed with everything in it at the end.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// How a child process ended.
+struct ExitStatus {
+    bool ended = false;  // false: still running when the wait gave up
+    bool exited = false;
+    int code = -1;   // exit code when exited
+    int signal = 0;  // terminating signal otherwise
+    bool exitedWith(int expected) const { return ended && exited && code == expected; }
+    bool killedBy(int expected) const { return ended && !exited && signal == expected; }
+};
+std::string describe(const ExitStatus& status);
+
+// PtyTerminal term(PtyOptions().withSize(100, 30).withWorkDir(dir.path()));
+struct PtyOptions {
+    int columns = 80;
+    int rows = 25;
+    std::vector<std::string> arguments;
+    // Empty: a fresh temporary directory of the terminal's own (see workDir()).
+    std::filesystem::path workDir;
+    // Added to (or replacing in) the environment, after TERM=xterm-256color and LANG=C.UTF-8.
+    std::vector<std::pair<std::string, std::string>> environment;
+
+    PtyOptions& withSize(int newColumns, int newRows) {
+        columns = newColumns;
+        rows = newRows;
+        return *this;
+    }
+    PtyOptions& withArguments(std::vector<std::string> newArguments) {
+        arguments = std::move(newArguments);
+        return *this;
+    }
+    PtyOptions& withWorkDir(std::filesystem::path directory) {
+        workDir = std::move(directory);
+        return *this;
+    }
+    PtyOptions& withEnvironment(std::string name, std::string value) {
+        environment.emplace_back(std::move(name), std::move(value));
+        return *this;
+    }
+};
+
+class PtyTerminal {
+  public:
+    explicit PtyTerminal(PtyOptions options = {});
+    ~PtyTerminal();  // kills the program if it still runs
+    PtyTerminal(const PtyTerminal&) = delete;
+    PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+    const std::filesystem::path& workDir() const { return workDir_; }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+
+    // Keys, as the terminal encodes them (arrows follow the cursor-key mode the program set).
+    void pressEnter();
+    void pressEscape();
+    void pressBackspace();
+    void pressUp();
+    void pressDown();
+    void pressLeft();
+    void pressRight();
+    void pressFunctionKey(int number);  // F1..F12
+    void pressCtrl(char letter);        // Ctrl-C is pressCtrl('c')
+    // UTF-8 text, character by character; typeLine adds Enter.
+    void typeText(std::string_view utf8);
+    void typeLine(std::string_view utf8);
+    // Bytes written to the terminal as they are (the ^C byte, a raw sequence).
+    void sendBytes(std::string_view bytes);
+    // New window size: the program gets SIGWINCH from the kernel, the emulator follows.
+    void resize(int columns, int rows);
+    // Sends a signal to the program.
+    void sendSignal(int signalNumber);
+
+    // Waits for a text anywhere on the screen, or in one row (1-based).
+    ::testing::AssertionResult waitForText(std::string_view utf8,
+                                           Timeout timeout = kDefaultTimeout);
+    ::testing::AssertionResult waitForTextAt(int row, std::string_view utf8,
+                                             Timeout timeout = kDefaultTimeout);
+    // Waits for a text to be gone from the screen.
+    ::testing::AssertionResult waitForNoText(std::string_view utf8,
+                                             Timeout timeout = kDefaultTimeout);
+    // Waits for any condition on the screen; `what` names it in the failure report.
+    ::testing::AssertionResult waitUntil(const std::function<bool()>& condition,
+                                         std::string_view what, Timeout timeout = kDefaultTimeout);
+    // Lets the program run for a while, reading its output (for "nothing happens" checks).
+    void settle(Timeout duration = 300ms);
+    // Waits for the program to end and reads what it wrote last.
+    ExitStatus waitForExit(Timeout timeout = kDefaultTimeout);
+
+    // Reading the screen, cells 1-based (column, row).
+    std::string rowText(int row) const;  // the whole row, blanks included
+    std::string text(int column, int row, int length) const;
+    std::string screenText() const;  // all rows, each followed by '\n'
+    char32_t character(int column, int row) const;
+    // Classic colour numbers (0..15 foreground, 0..7 background) of the xterm palette
+    // indices the program uses; -1 for any other colour.
+    int foreground(int column, int row) const;
+    int background(int column, int row) const;
+    // The palette index itself; -1 for a default or an RGB colour.
+    int foregroundIndex(int column, int row) const;
+    int backgroundIndex(int column, int row) const;
+    bool bold(int column, int row) const;
+    bool cursorVisible() const { return cursorVisible_; }
+    bool alternateScreen() const { return alternateScreen_; }
+    std::pair<int, int> cursorPosition() const;  // (column, row), 1-based
+
+    // Everything the program wrote, as raw bytes.
+    const std::string& output() const { return output_; }
+    // The terminal modes the pty has now (after the program ended: what it left behind).
+    termios modes() const;
+
+  private:
+    void start(const PtyOptions& options);
+    void startChild(const PtyOptions& options);
+    void setUpEmulator();
+    // Reads what the program wrote for up to `wait`; false once nothing more can come.
+    bool pump(Timeout wait);
+    bool pumpUntilQuiet(std::chrono::steady_clock::time_point deadline);
+    void writeToProgram(const char* bytes, std::size_t length);
+    void flushKeys();
+    struct ScreenCell;
+    ScreenCell cellAt(int column, int row) const;
+    ::testing::AssertionResult failure(std::string_view what) const;
+
+    friend struct EmulatorCallbacks;
+
+    TempDir ownDir_;
+    std::filesystem::path workDir_;
+    int columns_ = 80;
+    int rows_ = 25;
+    pid_t child_ = -1;
+    int master_ = -1;
+    int slave_ = -1;  // kept open so the pty and its modes outlive the program
+    VTerm* vterm_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    std::string output_;
+    bool cursorVisible_ = true;
+    bool alternateScreen_ = false;
+    int cursorRow_ = 0;
+    int cursorColumn_ = 0;
+    ExitStatus status_;
+};
+
+// The program run without a terminal: standard input from a file, output into pipes.
+struct PlainRun {
+    ExitStatus status;
+    std::string out;
+    std::string err;
+};
+PlainRun runWithoutTerminal(const std::vector<std::string>& arguments,
+                            const std::filesystem::path& input = "/dev/null",
+                            Timeout timeout = kDefaultTimeout);
+
+}  // namespace zel::e2e

@@ -1,0 +1,140 @@
+// Starting the program: its arguments, a missing terminal, the first screen in terminals of
+// every size.
+#include "tests/e2e/pty_terminal.h"
+
+namespace zel::e2e {
+namespace {
+
+constexpr int kCyan = 3;
+constexpr int kRed = 4;
+constexpr int kBlack = 0;
+constexpr int kYellow = 14;
+
+TEST(Arguments, HelpAndVersionPrintAndExitZero) {
+    const PlainRun help = runWithoutTerminal({"--help"});
+    EXPECT_TRUE(help.status.exitedWith(0)) << describe(help.status);
+    EXPECT_NE(help.out.find("zelmorin"), std::string::npos) << help.out;
+
+    const PlainRun version = runWithoutTerminal({"--version"});
+    EXPECT_TRUE(version.status.exitedWith(0)) << describe(version.status);
+    EXPECT_EQ(version.out.rfind("zelmorin ", 0), 0u) << version.out;
+}
+
+TEST(Arguments, AnythingElseIsRefusedWithTheUsage) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"--frobnicate"}, {"extra"}, {"--help", "--version"}}) {
+        const PlainRun run = runWithoutTerminal(arguments);
+        EXPECT_TRUE(run.status.exitedWith(2)) << arguments[0] << ": " << describe(run.status);
+        EXPECT_NE(run.err.find("zelmorin"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+}
+
+// Standard input from a file or a pipe, output into a pipe: a clear message and not one
+// escape sequence, so a redirected run cannot fill a file with terminal codes.
+TEST(NoTerminal, RefusesWithAMessageAndWritesNoEscapeSequence) {
+    for (const char* input : {"/dev/null", "/dev/zero"}) {
+        const PlainRun run = runWithoutTerminal({}, input);
+        EXPECT_TRUE(run.status.exitedWith(2)) << input << ": " << describe(run.status);
+        EXPECT_NE(run.err.find("терминал"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << input;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << input;
+    }
+}
+
+// The filter-kind menu: cyan screen; a yellow-on-red box at columns 6..18, rows 6..13 with
+// the title at (7, 7); a black shadow one column right and one row down; "ФНЧ" highlighted.
+void expectFilterKindMenuAt(const PtyTerminal& term, int left, int top) {
+    auto at = [&](int column, int row) { return std::pair{left + column, top + row}; };
+    const auto [titleColumn, titleRow] = at(7, 7);
+    EXPECT_EQ(term.text(titleColumn, titleRow, 11), "ТИП ФИЛЬТРА");
+    EXPECT_EQ(term.foreground(titleColumn, titleRow), kYellow);
+    EXPECT_EQ(term.background(titleColumn, titleRow), kRed);
+    const auto [cornerColumn, cornerRow] = at(6, 6);
+    EXPECT_EQ(term.character(cornerColumn, cornerRow), U'┌');
+    const auto [lastColumn, lastRow] = at(18, 13);
+    EXPECT_EQ(term.character(lastColumn, lastRow), U'┘');
+    const auto [itemColumn, itemRow] = at(7, 9);
+    EXPECT_EQ(term.text(itemColumn, itemRow, 11), "   ФНЧ     ");
+    EXPECT_EQ(term.foreground(itemColumn, itemRow), kYellow);
+    EXPECT_EQ(term.background(itemColumn, itemRow), kBlack);
+    for (const auto& [column, row] : {at(19, 7), at(19, 14), at(7, 14)}) {
+        EXPECT_EQ(term.background(column, row), kBlack) << column << "," << row;
+    }
+    for (const auto& [column, row] : {at(1, 1), at(80, 1), at(1, 25), at(80, 25), at(20, 7)}) {
+        EXPECT_EQ(term.background(column, row), kCyan) << column << "," << row;
+    }
+}
+
+TEST(FirstScreen, FilterKindMenuFillsAnExactTerminal) {
+    PtyTerminal term;
+    ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
+    expectFilterKindMenuAt(term, 0, 0);
+    EXPECT_TRUE(term.alternateScreen());
+}
+
+TEST(FirstScreen, ArrowKeysMoveTheHighlight) {
+    PtyTerminal term;
+    ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
+    term.pressDown();
+    ASSERT_TRUE(term.waitUntil([&] { return term.background(7, 10) == kBlack; },
+                               "the highlight on the second item"));
+    EXPECT_EQ(term.background(7, 9), kRed);
+    term.pressUp();
+    ASSERT_TRUE(term.waitUntil([&] { return term.background(7, 9) == kBlack; },
+                               "the highlight back on the first item"));
+}
+
+TEST(FirstScreen, CentredInALargerTerminalAndAfterAResize) {
+    PtyTerminal term(PtyOptions().withSize(100, 30));
+    ASSERT_TRUE(term.waitForText("ТИП ФИЛЬТРА"));
+    // (100 - 80) / 2 = 10 columns and (30 - 25) / 2 = 2 rows before the screen.
+    expectFilterKindMenuAt(term, 10, 2);
+    for (const auto& [column, row] :
+         std::initializer_list<std::pair<int, int>>{{10, 3}, {91, 3}, {11, 2}, {90, 28}}) {
+        EXPECT_NE(term.background(column, row), kCyan) << column << "," << row;
+    }
+
+    term.resize(120, 40);
+    ASSERT_TRUE(term.waitForTextAt(7 + 7, "ТИП ФИЛЬТРА"));
+    expectFilterKindMenuAt(term, 20, 7);
+}
+
+TEST(SmallTerminal, ShowsTheNoticeUntilTheWindowIsLargeEnough) {
+    PtyTerminal term(PtyOptions().withSize(70, 20));
+    ASSERT_TRUE(term.waitForText("слишком мало"));
+    EXPECT_TRUE(term.waitForText("80×25"));
+    EXPECT_TRUE(term.waitForText("70×20"));
+    EXPECT_FALSE(term.cursorVisible());
+
+    // Keys typed meanwhile are not the program's: the menu still waits on its first item.
+    term.pressDown();
+    term.pressEnter();
+    term.settle();
+
+    term.resize(80, 25);
+    ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
+    expectFilterKindMenuAt(term, 0, 0);
+    EXPECT_EQ(term.screenText().find("слишком мало"), std::string::npos);
+}
+
+TEST(SmallTerminal, ShrinkingShowsTheNoticeAndGrowingBringsTheScreenBack) {
+    PtyTerminal term;
+    ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
+    term.resize(79, 25);
+    ASSERT_TRUE(term.waitForText("79×25"));
+    term.resize(80, 24);
+    ASSERT_TRUE(term.waitForText("80×24"));
+    term.resize(80, 25);
+    ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
+    expectFilterKindMenuAt(term, 0, 0);
+}
+
+TEST(SmallTerminal, TheNoticeIsWrappedToANarrowWindow) {
+    PtyTerminal term(PtyOptions().withSize(30, 10));
+    ASSERT_TRUE(term.waitForText("слишком мало"));
+    EXPECT_TRUE(term.waitForText("30×10"));
+}
+
+}  // namespace
+}  // namespace zel::e2e

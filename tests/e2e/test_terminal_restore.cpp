@@ -1,0 +1,89 @@
+// Every way out gives the terminal back as it was: line editing and echo on, the normal
+// screen back, the cursor shown.
+#include <signal.h>
+#include <termios.h>
+
+#include <fstream>
+
+#include "tests/e2e/pty_terminal.h"
+
+namespace zel::e2e {
+namespace {
+
+// The last time the output switched a mode, it switched it to `on`.
+bool lastSwitchIs(const std::string& output, const std::string& on, const std::string& off) {
+    const auto lastOn = output.rfind(on);
+    const auto lastOff = output.rfind(off);
+    return lastOn != std::string::npos && (lastOff == std::string::npos || lastOff < lastOn);
+}
+
+void expectRestored(const PtyTerminal& term) {
+    const termios modes = term.modes();
+    EXPECT_NE(modes.c_lflag & ICANON, 0u) << "line editing left off";
+    EXPECT_NE(modes.c_lflag & ECHO, 0u) << "echo left off";
+    EXPECT_NE(modes.c_lflag & ISIG, 0u) << "signal keys left off";
+    EXPECT_FALSE(term.alternateScreen());
+    EXPECT_TRUE(term.cursorVisible());
+    EXPECT_TRUE(lastSwitchIs(term.output(), "\x1b[?1049l", "\x1b[?1049h"))
+        << "the alternate screen was not left";
+    EXPECT_TRUE(lastSwitchIs(term.output(), "\x1b[?25h", "\x1b[?25l"))
+        << "the cursor was left hidden";
+}
+
+struct Ending {
+    const char* name;
+    int signal;
+    bool throughTheKeyboard;  // ^C typed into the terminal rather than a signal sent
+};
+
+class SignalEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(SignalEnding, RestoresTheTerminalAndEndsByTheSignal) {
+    const Ending ending = GetParam();
+    PtyTerminal term;
+    ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
+    if (ending.throughTheKeyboard) {
+        term.sendBytes("\x03");
+    } else {
+        term.sendSignal(ending.signal);
+    }
+    const ExitStatus status = term.waitForExit();
+    EXPECT_TRUE(status.killedBy(ending.signal)) << describe(status);
+    expectRestored(term);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SignalEnding,
+                         ::testing::Values(Ending{"CtrlC", SIGINT, true},
+                                           Ending{"Sigint", SIGINT, false},
+                                           Ending{"Sigterm", SIGTERM, false},
+                                           Ending{"Sighup", SIGHUP, false},
+                                           Ending{"Sigquit", SIGQUIT, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A signal while the notice of a too-small terminal shows restores just as well.
+TEST(SignalEnding, WhileTheNoticeShows) {
+    PtyTerminal term(PtyOptions().withSize(60, 20));
+    ASSERT_TRUE(term.waitForText("слишком мало"));
+    term.sendSignal(SIGTERM);
+    EXPECT_TRUE(term.waitForExit().killedBy(SIGTERM));
+    expectRestored(term);
+}
+
+// A settings file too short to hold the record is a run-time error at start-up: the report
+// comes on the restored terminal, the exit code is the error's number (100, disk read error).
+TEST(RunTimeErrorEnding, ReportsOnTheRestoredTerminal) {
+    TempDir directory;
+    std::ofstream(directory.path() / "daduv1.ini", std::ios::binary) << "short";
+    PtyTerminal term(PtyOptions().withWorkDir(directory.path()));
+    const ExitStatus status = term.waitForExit();
+    EXPECT_TRUE(status.exitedWith(100)) << describe(status);
+    expectRestored(term);
+    EXPECT_TRUE(term.waitForText("Ошибка выполнения 100"));
+    const auto restored = term.output().rfind("\x1b[?1049l");
+    const auto report = term.output().find("Ошибка выполнения 100");
+    EXPECT_NE(report, std::string::npos);
+    EXPECT_GT(report, restored) << "reported before the terminal was restored";
+}
+
+}  // namespace
+}  // namespace zel::e2e
