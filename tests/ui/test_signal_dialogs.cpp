@@ -1,0 +1,539 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/screen_fixture.h"
+#include "ui/signal_dialogs.h"
+
+namespace zel {
+namespace {
+
+std::string repeated(const std::string& piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+class SignalDialogTest : public ScreenTest {
+  protected:
+    // What the previous screen left, black text on a background the screen under test does
+    // not use, so the cells it must not touch can be told apart.
+    void paintScreen(int background) {
+        window(1, 1, 80, 25);
+        setColors(0, background);
+        clrScr();
+    }
+    void paintScreenMagentaOnGrey() { paintScreen(7); }
+
+    void expectColours(int row, int from, int to, int foreground, int background) {
+        for (int column = from; column <= to; ++column) {
+            EXPECT_EQ(fg(column, row), foreground) << "column " << column << " row " << row;
+            EXPECT_EQ(bg(column, row), background) << "column " << column << " row " << row;
+        }
+    }
+
+    void expectBackground(int row, int from, int to, int background) {
+        for (int column = from; column <= to; ++column) {
+            EXPECT_EQ(bg(column, row), background) << "column " << column << " row " << row;
+        }
+    }
+
+    void typeLines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            keys.typeLine(line);
+        }
+    }
+
+    // A settings record as the first start without a settings file leaves it, after the
+    // converter dialog accepted its default.
+    void afterFirstConverterDialog() {
+        s.adcBits = 12;
+        s.lastInput.adcBits = 12;
+    }
+
+    DesignState s;
+};
+
+// ---- converter ----------------------------------------------------------------------------
+
+// Box window 5-35, 5-10: window (x, y) is screen (4 + x, 4 + y).
+TEST_F(SignalDialogTest, ConverterDialogFirstStartShowsTwelveAndAcceptsIt) {
+    paintScreenMagentaOnGrey();
+    setCursorShape({5, 7});
+    keys.pressEnter();
+
+    enterAdcBits(s);
+
+    EXPECT_EQ(text(5, 5, 35), "┌" + repeated("─", 29) + "┐");
+    EXPECT_EQ(text(6, 5, 35), "│   Введите разрядность АЦП   │");
+    EXPECT_EQ(text(7, 5, 35), "│          (12):              │");
+    EXPECT_EQ(text(8, 5, 35), "└" + repeated("─", 29) + "┘");
+    for (int row : {5, 6, 8}) {
+        expectColours(row, 5, 35, 15, 5);
+    }
+    expectColours(7, 5, 20, 15, 5);
+    expectColours(7, 21, 24, 14, 5);  // the field's four blanks, in the typing colour
+    expectColours(7, 25, 35, 15, 5);
+    EXPECT_EQ(s.adcBits, 12);
+    EXPECT_EQ(s.lastInput.adcBits, 12);
+    // Shadow 6-37, 6-11; the rest of the screen is cyan.
+    for (int row = 6; row <= 11; ++row) {
+        expectBackground(row, 36, 37, 0);
+    }
+    expectBackground(9, 6, 35, 0);
+    expectBackground(10, 6, 35, 0);
+    expectBackground(11, 6, 37, 0);
+    expectBackground(9, 5, 5, 3);
+    expectBackground(5, 36, 37, 3);
+    expectBackground(1, 1, 80, 3);
+    expectBackground(25, 1, 80, 3);
+    expectBackground(7, 38, 80, 3);
+    // Typed with the cursor hidden; the cursor comes back afterwards.
+    EXPECT_FALSE(keys.lastFrame().cursorShape().visible());
+    EXPECT_EQ(cursorShape(), (CursorShape{5, 7}));
+}
+
+TEST_F(SignalDialogTest, ConverterLengthIsTypedInYellowAfterTheDefault) {
+    s.lastInput.adcBits = 10;
+    keys.typeLine("14");
+    enterAdcBits(s);
+    EXPECT_EQ(text(7, 16, 22), "(10):14");
+    expectColours(7, 21, 22, 14, 5);
+    EXPECT_EQ(s.adcBits, 14);
+    EXPECT_EQ(s.lastInput.adcBits, 14);
+}
+
+// ---- the largest amplitude --------------------------------------------------------------
+
+struct NoticeCase {
+    std::int16_t bits;
+    std::string value;
+};
+
+class MaxAmplitudeNotice : public SignalDialogTest,
+                           public ::testing::WithParamInterface<NoticeCase> {};
+
+// Window 57-79, 6-14: window (x, y) is screen (56 + x, 5 + y).
+TEST_P(MaxAmplitudeNotice, ShowsTwoToTheBitsLessOneInABlueOnCyanBox) {
+    paintScreenMagentaOnGrey();
+    showMaxAmplitude(GetParam().bits);
+
+    EXPECT_EQ(text(6, 57, 79), "┌" + repeated("─", 21) + "┐");
+    EXPECT_EQ(text(7, 57, 79), "│  Максимальное       │");
+    EXPECT_EQ(text(8, 57, 79), "│ значение ампл.      │");
+    EXPECT_EQ(text(9, 57, 79), "│ не должно превышать │");
+    const std::string value = GetParam().value;
+    EXPECT_EQ(text(10, 57, 79), "│  " + value + std::string(19 - value.size(), ' ') + "│");
+    EXPECT_EQ(text(11, 57, 79), "│" + std::string(21, ' ') + "│");
+    EXPECT_EQ(text(12, 57, 79), "└" + repeated("─", 21) + "┘");
+    for (int row = 6; row <= 12; ++row) {
+        expectColours(row, 57, 79, 1, 3);
+    }
+    expectColours(13, 57, 79, 0, 7);
+    expectColours(5, 57, 79, 0, 7);
+    expectColours(8, 80, 80, 0, 7);
+}
+
+// 2^15 does not fit the 16-bit test samples: from 16 bits on the notice shows the largest
+// amplitude they hold. Zero and negative lengths give 0.
+INSTANTIATE_TEST_SUITE_P(Bits, MaxAmplitudeNotice,
+                         ::testing::Values(NoticeCase{12, "2048"}, NoticeCase{1, "1"},
+                                           NoticeCase{2, "2"}, NoticeCase{8, "128"},
+                                           NoticeCase{15, "16384"}, NoticeCase{16, "32767"},
+                                           NoticeCase{17, "32767"}, NoticeCase{32767, "32767"},
+                                           NoticeCase{0, "0"}, NoticeCase{-5, "0"}));
+
+// ---- signal and arithmetic unit ---------------------------------------------------------
+
+// Red box window 8-53, 8-14: window (x, y) is screen (7 + x, 7 + y). The script ends at the
+// step field, so the rows the arithmetic-unit box later covers can still be read.
+TEST_F(SignalDialogTest, SignalRowsShowDefaultsRightAlignedInSevenBeforeTheirFields) {
+    afterFirstConverterDialog();
+    paintScreenMagentaOnGrey();
+    showMaxAmplitude(12);
+    typeLines({"", "100", "5000.25"});
+
+    EXPECT_THROW(enterSignalAndAluBits(s), ScriptExhausted);
+
+    EXPECT_EQ(text(9, 9, 43), "Введите параметры входного сигнала ");
+    EXPECT_EQ(text(10, 9, 44), " амплитуда колебаний   =  ( 2048.0):");
+    EXPECT_EQ(text(11, 9, 47), " интервал частот    мин. =(    0.0):100");
+    EXPECT_EQ(text(12, 9, 51), "                    макс.=(    0.0):5000.25");
+    EXPECT_EQ(text(13, 9, 24), " шаг =(    0.0):");
+    expectColours(9, 9, 43, 15, 4);
+    expectColours(10, 9, 44, 14, 4);
+    expectColours(11, 45, 47, 14, 4);
+    expectColours(13, 9, 24, 14, 4);
+    // The notice stays until the step is accepted.
+    EXPECT_EQ(text(7, 60, 71), "Максимальное");
+    EXPECT_EQ(s.signalAmplitude, 2048);
+    EXPECT_EQ(s.lastInput.signalAmplitude, 2048);
+}
+
+TEST_F(SignalDialogTest, RedBoxIsPaintedWholeWithTheFrameOneColumnInside) {
+    afterFirstConverterDialog();
+    paintScreenMagentaOnGrey();
+    typeLines({"", "", "", "1", ""});
+
+    enterSignalAndAluBits(s);
+
+    // The frame: (8, 8) to (52, 14); column 53 is painted red outside it.
+    EXPECT_EQ(text(8, 8, 53), "┌" + repeated("─", 43) + "┐ ");
+    EXPECT_EQ(ch(8, 11), 0xB3);
+    EXPECT_EQ(ch(52, 11), 0xB3);
+    EXPECT_EQ(text(14, 40, 53), repeated("─", 12) + "┘ ");
+    for (int row = 8; row <= 14; ++row) {
+        expectBackground(row, 38, 53, 4);
+        expectBackground(row, 8, 11, 4);
+    }
+    // Shadow 10-55, 10-15.
+    for (int row = 10; row <= 15; ++row) {
+        expectBackground(row, 54, 55, 0);
+    }
+    expectBackground(15, 39, 53, 0);
+    expectColours(9, 54, 55, 0, 7);
+    expectColours(16, 40, 55, 0, 7);
+    expectColours(7, 8, 53, 0, 7);
+}
+
+TEST_F(SignalDialogTest, NoticeIsErasedAndTheArithmeticUnitBoxFollows) {
+    afterFirstConverterDialog();
+    paintScreenMagentaOnGrey();
+    showMaxAmplitude(12);
+    setCursorShape({2, 7});
+    typeLines({"", "", "", "1", ""});
+
+    enterSignalAndAluBits(s);
+
+    // The notice's area, rows 6 to 12, is plain cyan; its window's last rows are untouched.
+    for (int row = 6; row <= 12; ++row) {
+        EXPECT_EQ(text(row, 57, 79), std::string(23, ' ')) << row;
+        expectColours(row, 57, 79, 1, 3);
+    }
+    expectColours(13, 57, 79, 0, 7);
+    // Box window 12-37, 12-17: window (x, y) is screen (11 + x, 11 + y).
+    EXPECT_EQ(text(12, 12, 37), "┌" + repeated("─", 24) + "┐");
+    EXPECT_EQ(text(13, 12, 37), "│Введите разрядность АЛУ │");
+    EXPECT_EQ(text(14, 12, 37), "│      (24):             │");
+    EXPECT_EQ(text(15, 12, 37), "└" + repeated("─", 24) + "┘");
+    expectColours(13, 12, 37, 7, 1);
+    expectColours(14, 19, 23, 14, 1);
+    // Shadow 15-38, 15-18.
+    for (int row = 15; row <= 18; ++row) {
+        expectBackground(row, 38, 38, 0);
+    }
+    expectBackground(16, 15, 37, 0);
+    expectBackground(18, 15, 38, 0);
+    expectColours(16, 12, 14, 0, 7);
+    expectColours(19, 12, 40, 0, 7);
+    EXPECT_EQ(s.aluBits, 24);
+    EXPECT_EQ(s.lastInput.aluBits, 24);
+    EXPECT_EQ(cursorShape(), (CursorShape{2, 7}));
+}
+
+struct StartCase {
+    std::string typed;
+    double sweepFreqHz;
+    double remembered;
+};
+
+class SweepStart : public SignalDialogTest, public ::testing::WithParamInterface<StartCase> {};
+
+// The sweep starts at the next whole hertz; the typed value stays the default.
+TEST_P(SweepStart, FractionalStartIsRoundedUpWhileTheDefaultKeepsTheTypedValue) {
+    afterFirstConverterDialog();
+    typeLines({"", GetParam().typed, "1000", "10", ""});
+    enterSignalAndAluBits(s);
+    EXPECT_EQ(s.sweepFreqHz, GetParam().sweepFreqHz);
+    EXPECT_EQ(s.lastInput.sweepStartHz, GetParam().remembered);
+    EXPECT_EQ(s.sweepEndHz, 1000);
+    EXPECT_EQ(s.sweepStepHz, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SweepStart,
+                         ::testing::Values(StartCase{"20.5", 21, 20.5}, StartCase{"20", 20, 20},
+                                           StartCase{"0.01", 1, 0.01},
+                                           StartCase{"99.99", 100, 99.99}, StartCase{"", 0, 0}));
+
+TEST_F(SignalDialogTest, TheAmplitudeDefaultFollowsTheConverterLength) {
+    s.adcBits = 16;
+    s.lastInput.adcBits = 16;
+    typeLines({"", "", "", "1", ""});
+    enterSignalAndAluBits(s);
+    EXPECT_EQ(s.signalAmplitude, 32767);
+    EXPECT_EQ(s.lastInput.signalAmplitude, 32767);
+}
+
+TEST_F(SignalDialogTest, StoredDefaultsAreShownAndAcceptedWithEmptyLines) {
+    s.adcBits = 12;
+    s.lastInput = SettingsRecord{.signalAmplitude = 1500,
+                                 .sweepStartHz = 20.5,
+                                 .sweepEndHz = 4000,
+                                 .sweepStepHz = 12.5,
+                                 .aluBits = 20};
+    typeLines({"", "", "", ""});
+    EXPECT_THROW(enterSignalAndAluBits(s), ScriptExhausted);  // stops at the ALU field
+    EXPECT_EQ(text(10, 35, 44), "( 1500.0):");
+    EXPECT_EQ(text(11, 35, 44), "(   20.5):");
+    EXPECT_EQ(text(14, 19, 23), "(20):");
+    EXPECT_EQ(s.signalAmplitude, 1500);
+    EXPECT_EQ(s.sweepFreqHz, 21);
+    EXPECT_EQ(s.sweepEndHz, 4000);
+    EXPECT_EQ(s.sweepStepHz, 12.5);
+}
+
+// ---- refused values ---------------------------------------------------------------------
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(DesignState&)> dialog;
+    std::function<void(DesignState&)> prepare;
+    std::vector<std::string> lines;  // every line the dialog reads, refused ones included
+    std::function<void(const DesignState&)> check;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void convertedTwelve(DesignState& s) {
+    s.adcBits = 12;
+    s.lastInput.adcBits = 12;
+}
+
+// The lines of the signal dialog with the step and the ALU length valid.
+std::vector<std::string> withSignal(std::vector<std::string> amplitudeLines) {
+    for (const char* rest : {"0", "100", "10", "24"}) {
+        amplitudeLines.push_back(rest);
+    }
+    return amplitudeLines;
+}
+
+const std::vector<RefusalCase>& refusalCases() {
+    static const std::vector<RefusalCase> cases{
+        {"ConverterZeroThenEight",
+         enterAdcBits,
+         [](DesignState&) {},
+         {"0", "", "8"},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.adcBits, 8);
+             EXPECT_EQ(s.lastInput.adcBits, 8);
+         }},
+        {"ConverterOutOfRangeThenSixteen",
+         enterAdcBits,
+         [](DesignState&) {},
+         {"17", "-1", "$FF", "16"},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.adcBits, 16);
+             EXPECT_EQ(s.lastInput.adcBits, 16);
+         }},
+        {"ConverterOneAccepted",
+         enterAdcBits,
+         [](DesignState&) {},
+         {"1"},
+         [](const DesignState& s) { EXPECT_EQ(s.adcBits, 1); }},
+        {"ConverterOldDefaultRefused",
+         enterAdcBits,
+         [](DesignState& s) { s.lastInput.adcBits = 20; },
+         {"", "10"},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.adcBits, 10);
+             EXPECT_EQ(s.lastInput.adcBits, 10);
+         }},
+        {"AmplitudeOutOfRangeThenValid", enterSignalAndAluBits, convertedTwelve,
+         withSignal({"0", "-1", "32768", "1e6", "", "1000"}),
+         [](const DesignState& s) {
+             EXPECT_EQ(s.signalAmplitude, 1000);
+             EXPECT_EQ(s.lastInput.signalAmplitude, 1000);
+         }},
+        {"AmplitudeLargestAccepted", enterSignalAndAluBits, convertedTwelve, withSignal({"32767"}),
+         [](const DesignState& s) { EXPECT_EQ(s.signalAmplitude, 32767); }},
+        {"AmplitudeOldDefaultRefused", enterSignalAndAluBits,
+         [](DesignState& s) {
+             convertedTwelve(s);
+             s.lastInput.signalAmplitude = 40000;
+         },
+         withSignal({"", "0.5"}), [](const DesignState& s) { EXPECT_EQ(s.signalAmplitude, 0.5); }},
+        {"StepZeroAndNegativeThenValid",
+         enterSignalAndAluBits,
+         convertedTwelve,
+         {"", "100", "500", "0", "-10", "", "100", ""},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.sweepStepHz, 100);
+             EXPECT_EQ(s.lastInput.sweepStepHz, 100);
+         }},
+        // 0, 0.1, ... accumulated: 49 frequencies below 4.8, within the 1000.
+        {"FractionalStepOfFortyNineFrequenciesAccepted",
+         enterSignalAndAluBits,
+         convertedTwelve,
+         {"", "0", "4.8", "0.1", ""},
+         [](const DesignState& s) { EXPECT_EQ(s.sweepStepHz, 0.1); }},
+        // 0, 1, ..., 1000: 1001 frequencies.
+        {"StepOfThousandAndOneFrequenciesRefused",
+         enterSignalAndAluBits,
+         convertedTwelve,
+         {"", "0", "1000.5", "1", "2", ""},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.sweepStepHz, 2);
+             EXPECT_EQ(s.lastInput.sweepStepHz, 2);
+         }},
+        {"StepOfExactlyThousandFrequenciesAccepted",
+         enterSignalAndAluBits,
+         convertedTwelve,
+         {"", "0", "1000", "1", ""},
+         [](const DesignState& s) { EXPECT_EQ(s.sweepStepHz, 1); }},
+        // Counted from the rounded-up start 1: 1, 2, ..., 1000. From 0.5 there would be 1001.
+        {"StepCountedFromTheRoundedUpStart",
+         enterSignalAndAluBits,
+         convertedTwelve,
+         {"", "0.5", "1000.75", "1", ""},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.sweepFreqHz, 1);
+             EXPECT_EQ(s.sweepStepHz, 1);
+         }},
+        // One frequency is measured, but (0 - 30000)/0.001 does not fit the 16-bit count.
+        {"StepWithEndFarBelowStartRefused",
+         enterSignalAndAluBits,
+         convertedTwelve,
+         {"", "30000", "0", "0.001", "1", ""},
+         [](const DesignState& s) { EXPECT_EQ(s.sweepStepHz, 1); }},
+        {"StepOldDefaultRefused",
+         enterSignalAndAluBits,
+         [](DesignState& s) {
+             convertedTwelve(s);
+             s.lastInput.sweepStepHz = 0.0001;
+         },
+         {"", "0", "1000", "", "5", ""},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.sweepStepHz, 5);
+             EXPECT_EQ(s.lastInput.sweepStepHz, 5);
+         }},
+        {"ArithmeticUnitOutOfRangeThenThirtyTwo",
+         enterSignalAndAluBits,
+         convertedTwelve,
+         {"", "0", "100", "10", "0", "33", "32"},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.aluBits, 32);
+             EXPECT_EQ(s.lastInput.aluBits, 32);
+         }},
+        {"ArithmeticUnitOneAccepted",
+         enterSignalAndAluBits,
+         convertedTwelve,
+         {"", "0", "100", "10", "1"},
+         [](const DesignState& s) { EXPECT_EQ(s.aluBits, 1); }},
+        {"CoefficientsOutOfRangeThenFour",
+         enterCoeffBits,
+         [](DesignState&) {},
+         {"3", "17", "0", "4"},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.coeffBits, 4);
+             EXPECT_EQ(s.lastInput.coeffBits, 4);
+         }},
+        {"CoefficientsSixteenAccepted",
+         enterCoeffBits,
+         [](DesignState&) {},
+         {"16"},
+         [](const DesignState& s) { EXPECT_EQ(s.coeffBits, 16); }},
+        {"CoefficientsOldDefaultRefused",
+         enterCoeffBits,
+         [](DesignState& s) { s.lastInput.coeffBits = 24; },
+         {"", "12"},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.coeffBits, 12);
+             EXPECT_EQ(s.lastInput.coeffBits, 12);
+         }},
+    };
+    return cases;
+}
+
+class RefusedValues : public SignalDialogTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// Every line is read: a refused value is asked again, and the dialog goes on with the next
+// valid one. Were a refused value taken, the later lines would land in the wrong fields and
+// some would be left over.
+TEST_P(RefusedValues, AreAskedAgainUntilAValidValueFollows) {
+    const RefusalCase& c = GetParam();
+    c.prepare(s);
+    typeLines(c.lines);
+    c.dialog(s);
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    c.check(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, RefusedValues, ::testing::ValuesIn(refusalCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- coefficients -----------------------------------------------------------------------
+
+// Box window 15-49, 15-20: window (x, y) is screen (14 + x, 14 + y).
+TEST_F(SignalDialogTest, CoefficientDialogFirstStartShowsSixteenInBlueOnGrey) {
+    paintScreen(5);
+    keys.typeLine("");
+    enterCoeffBits(s);
+
+    EXPECT_EQ(text(15, 15, 49), "┌" + repeated("─", 33) + "┐");
+    EXPECT_EQ(text(16, 15, 49), "│Введите разрядность коэффициентов│");
+    EXPECT_EQ(text(17, 15, 49), "│           (16):                 │");
+    EXPECT_EQ(text(18, 15, 49), "└" + repeated("─", 33) + "┘");
+    for (int row = 15; row <= 18; ++row) {
+        expectColours(row, 15, 49, 1, 7);
+    }
+    EXPECT_EQ(s.coeffBits, 16);
+    EXPECT_EQ(s.lastInput.coeffBits, 16);
+    // Shadow 16-50, 16-21.
+    for (int row = 16; row <= 21; ++row) {
+        expectBackground(row, 50, 50, 0);
+    }
+    expectBackground(19, 16, 49, 0);
+    expectBackground(21, 16, 50, 0);
+    expectColours(19, 15, 15, 0, 5);
+    expectColours(15, 50, 50, 0, 5);
+    expectColours(22, 1, 80, 0, 5);
+}
+
+TEST_F(SignalDialogTest, CoefficientLengthIsTypedInBlueOnGrey) {
+    keys.typeLine("12");
+    enterCoeffBits(s);
+    EXPECT_EQ(text(17, 27, 33), "(16):12");
+    expectColours(17, 32, 33, 1, 7);
+    EXPECT_EQ(s.coeffBits, 12);
+}
+
+// ---- the four screens in a row ----------------------------------------------------------
+
+TEST_F(SignalDialogTest, FirstStartWithoutSettingsFileRunsThroughAllFourScreens) {
+    typeLines({"", "", "", "", "", "1", "", ""});
+
+    enterAdcBits(s);
+    showMaxAmplitude(s.adcBits);
+    EXPECT_EQ(text(10, 60, 63), "2048");
+    enterSignalAndAluBits(s);
+    enterCoeffBits(s);
+
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    EXPECT_EQ(s.lastInput, (SettingsRecord{.signalAmplitude = 2048,
+                                           .sweepStepHz = 1,
+                                           .adcBits = 12,
+                                           .aluBits = 24,
+                                           .coeffBits = 16}));
+    EXPECT_EQ(s.adcBits, 12);
+    EXPECT_EQ(s.signalAmplitude, 2048);
+    EXPECT_EQ(s.sweepFreqHz, 0);
+    EXPECT_EQ(s.sweepEndHz, 0);
+    EXPECT_EQ(s.sweepStepHz, 1);
+    EXPECT_EQ(s.aluBits, 24);
+    EXPECT_EQ(s.coeffBits, 16);
+    // The boxes overlap like a stack of cards: the converter box's top-left corner is still
+    // there, the signal box's frame shows between the other two.
+    EXPECT_EQ(ch(5, 5), 0xDA);
+    EXPECT_EQ(ch(52, 8), 0xBF);
+    EXPECT_EQ(ch(15, 15), 0xDA);
+    expectBackground(1, 1, 80, 3);
+}
+
+}  // namespace
+}  // namespace zel
