@@ -1,5 +1,7 @@
 #include "ui/message_boxes.h"
 
+#include <utility>
+
 #include "platform/console.h"
 #include "platform/number_format.h"
 #include "platform/runtime_error.h"

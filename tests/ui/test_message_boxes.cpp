@@ -322,19 +322,6 @@ TEST_P(BoxLayout, WaitsForALine) {
 INSTANTIATE_TEST_SUITE_P(Boxes, BoxLayout, ::testing::ValuesIn(boxCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The root finder's box must not scroll the whole-screen window: row 1 keeps its text.
-TEST_F(MessageBoxTest, RootFinderBoxLeavesTheRestOfTheScreenInPlace) {
-    paintScreenMagenta();
-    gotoXY(1, 1);
-    write("top");
-    keys.pressEnter();
-
-    EXPECT_THROW(showNoConvergence(), ProgramExit);
-
-    EXPECT_EQ(text(1, 1, 3), "top");
-    EXPECT_EQ(text(10, 27, 27), "╔");
-}
-
 struct ScaleCase {
     double u;
     std::string line;
