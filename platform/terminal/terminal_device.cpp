@@ -27,10 +27,6 @@
 namespace zel {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kFrameInterval = 30ms;
-constexpr auto kKeyPollInterval = 5ms;
 constexpr int kEscapeDelayMs = 25;
 // A waiting program wakes up this often (no busy loop), to notice a terminal that has gone.
 constexpr int kWaitSliceMs = 200;

@@ -8,6 +8,11 @@
 
 namespace zel {
 
+// A frame at most every 30 ms looks live; the keyboard is asked every 5 ms, so Esc in a long
+// computation is felt at once.
+inline constexpr std::chrono::milliseconds kFrameInterval{30};
+inline constexpr std::chrono::milliseconds kKeyPollInterval{5};
+
 // CLOCK_MONOTONIC_COARSE: a few ns to read, ticks of a few ms; plenty for pacing at 5-30 ms.
 struct CoarseClock {
     using duration = std::chrono::nanoseconds;
