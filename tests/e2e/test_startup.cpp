@@ -136,5 +136,36 @@ TEST(SmallTerminal, TheNoticeIsWrappedToANarrowWindow) {
     EXPECT_TRUE(term.waitForText("30×10"));
 }
 
+// Outside the screen and in the notice: the default pair, light grey on black.
+TEST(Colours, TheDefaultPairIsLightGreyOnBlack) {
+    PtyTerminal term(PtyOptions().withSize(60, 20));
+    ASSERT_TRUE(term.waitForText("слишком мало"));
+    const auto noticeRow = [&] {
+        for (int row = 1; row <= term.rows(); ++row) {
+            if (term.rowText(row).find("слишком мало") != std::string::npos) {
+                return row;
+            }
+        }
+        return 0;
+    }();
+    const int column = static_cast<int>(term.rowText(noticeRow).find_first_not_of(' ')) + 1;
+    EXPECT_EQ(term.foreground(column, noticeRow), 7);
+    EXPECT_EQ(term.background(column, noticeRow), kBlack);
+    EXPECT_EQ(term.background(1, 1), kBlack);
+}
+
+// TERM=xterm has 8 colours and 64 pairs: yellow is bold brown (ANSI 3), red is ANSI 1 and
+// cyan ANSI 6.
+TEST(Colours, EightColourTerminalsGetAnsiColoursAndBold) {
+    PtyTerminal term(PtyOptions().withEnvironment("TERM", "xterm"));
+    ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
+    EXPECT_EQ(term.foregroundIndex(7, 7), 3);
+    EXPECT_TRUE(term.bold(7, 7));
+    EXPECT_EQ(term.backgroundIndex(7, 7), 1);
+    EXPECT_EQ(term.backgroundIndex(30, 20), 6);
+    EXPECT_EQ(term.backgroundIndex(7, 9), 0);  // the highlighted item: yellow on black
+    EXPECT_TRUE(term.bold(7, 9));
+}
+
 }  // namespace
 }  // namespace zel::e2e
