@@ -49,7 +49,15 @@ Decimal decimalOf(double magnitude) {
             decimal.digits.push_back(ch);
         }
     }
-    decimal.pointPosition = std::atoi(buffer + e + 1) + 1;
+    // to_chars writes no terminating zero: the exponent is read from the text itself.
+    const std::string_view exponentText = text.substr(e + 1);
+    const char* first = exponentText.data();
+    if (*first == '+') {
+        ++first;
+    }
+    int exponent = 0;
+    std::from_chars(first, exponentText.data() + exponentText.size(), exponent);
+    decimal.pointPosition = exponent + 1;
     return decimal;
 }
 

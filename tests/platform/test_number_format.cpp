@@ -145,6 +145,18 @@ TEST(NumberFormatTest, ExponentNotationRoundsHalfAwayFromZeroAndCarriesIntoTheEx
     }
 }
 
+// The conversion must not depend on what earlier conversions left in memory: a short
+// number after a long one (the raw cascade of a Chebyshev design showed 7.073644 as
+// 70.736443 and 1 as a thousand-digit number).
+TEST(NumberFormatTest, AShortNumberAfterALongOneIsUnaffected) {
+    EXPECT_EQ(formatFixed(7.073644255072705, 10, 6), "  7.073644");
+    EXPECT_EQ(formatFixed(1.0, 10, 6), "  1.000000");
+    EXPECT_EQ(formatFixed(-11.407461230137047, 10, 6), "-11.407461");
+    EXPECT_EQ(formatFixed(7.0, 10, 6), "  7.000000");
+    EXPECT_EQ(formatExponent(0.123456789012345678, 23), " 1.23456789012346E-0001");
+    EXPECT_EQ(formatExponent(2.0, 23), " 2.00000000000000E+0000");
+}
+
 TEST(NumberFormatTest, NonFiniteValuesReadAsSuchInBothNotations) {
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(formatFixed(std::nan(""), 6, 1), "   NAN");
