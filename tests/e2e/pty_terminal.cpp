@@ -235,6 +235,9 @@ void PtyTerminal::startChild(const PtyOptions& options) {
         throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
     }
     if (child_ == 0) {
+        if (options.ignoreHangUp) {
+            signal(SIGHUP, SIG_IGN);
+        }
         if (chdir(directory.c_str()) == 0) {
             execve(argv[0], argv.data(), envp.data());
         }
@@ -245,6 +248,10 @@ void PtyTerminal::startChild(const PtyOptions& options) {
 }
 
 bool PtyTerminal::pump(Timeout wait) {
+    if (master_ < 0) {
+        std::this_thread::sleep_for(wait);
+        return false;
+    }
     pollfd fd{master_, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(wait.count())) <= 0) {
         return false;
@@ -346,6 +353,15 @@ void PtyTerminal::resize(int columns, int rows) {
 void PtyTerminal::sendSignal(int signalNumber) {
     if (child_ > 0) {
         kill(child_, signalNumber);
+    }
+}
+
+void PtyTerminal::hangUp() {
+    for (int* fd : {&master_, &slave_}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
     }
 }
 

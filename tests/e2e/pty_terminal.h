@@ -66,6 +66,8 @@ struct PtyOptions {
     std::filesystem::path workDir;
     // Added to (or replacing in) the environment, after TERM=xterm-256color and LANG=C.UTF-8.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Started as under nohup: SIGHUP ignored.
+    bool ignoreHangUp = false;
 
     PtyOptions& withSize(int newColumns, int newRows) {
         columns = newColumns;
@@ -82,6 +84,10 @@ struct PtyOptions {
     }
     PtyOptions& withEnvironment(std::string name, std::string value) {
         environment.emplace_back(std::move(name), std::move(value));
+        return *this;
+    }
+    PtyOptions& ignoringHangUp() {
+        ignoreHangUp = true;
         return *this;
     }
 };
@@ -116,6 +122,9 @@ class PtyTerminal {
     void resize(int columns, int rows);
     // Sends a signal to the program.
     void sendSignal(int signalNumber);
+    // Closes the terminal under the program, as closing its window does. Nothing can be
+    // typed or read afterwards; waitForExit still works.
+    void hangUp();
 
     // Waits for a text anywhere on the screen, or in one row (1-based).
     ::testing::AssertionResult waitForText(std::string_view utf8,

@@ -69,6 +69,16 @@ TEST(SignalEnding, WhileTheNoticeShows) {
     expectRestored(term);
 }
 
+// Under nohup a closed window sends no signal that ends the program; it notices the terminal
+// is gone and ends as the hang-up would have ended it, instead of waiting for keys forever.
+TEST(HangUp, AProgramIgnoringTheSignalStillEndsWhenTheTerminalIsGone) {
+    PtyTerminal term(PtyOptions().ignoringHangUp());
+    ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
+    term.hangUp();
+    const ExitStatus status = term.waitForExit(5s);
+    EXPECT_TRUE(status.exitedWith(128 + SIGHUP)) << describe(status);
+}
+
 // A settings file too short to hold the record is a run-time error at start-up: the report
 // comes on the restored terminal, the exit code is the error's number (100, disk read error).
 TEST(RunTimeErrorEnding, ReportsOnTheRestoredTerminal) {
