@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <clocale>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -22,6 +24,7 @@
 #include "platform/terminal/key_decoding.h"
 #include "platform/terminal/screen_layout.h"
 #include "platform/terminal/signal_restore.h"
+#include "platform/terminal/terminfo.h"
 #include "platform/terminal/throttle.h"
 
 namespace zel {
@@ -70,22 +73,6 @@ void restoreModes(const SavedModes& modes) {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes.input);
 }
 
-std::string capability(const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
-        return {};
-    }
-    return value;
-}
-
-// What endwin would send, for a signal handler that cannot call it: cancel any half-written
-// sequence (CAN), plain attributes and colours, a normal cursor, keypad and alternate screen
-// off.
-std::string exitSequence() {
-    return "\x18" + capability("sgr0") + capability("op") + capability("cnorm") +
-           capability("rmkx") + capability("rmcup");
-}
-
 void setUpColours() {
     if (!has_colors()) {
         session.palette = Palette::Monochrome;
@@ -118,14 +105,17 @@ void setUpInput() {
 }
 
 void startCurses() {
+    if (!terminalTypeUsable()) {
+        const char* term = std::getenv("TERM");
+        throw NotATerminal(std::string("терминал TERM=") + (term != nullptr ? term : "") +
+                           " неизвестен или не годится для полноэкранной работы");
+    }
     session.modes = saveModes();
     installSignalRestore(session.modes);
     session.screen = newterm(nullptr, stdout, stdin);
     if (session.screen == nullptr) {
         removeSignalRestore();
-        const char* term = std::getenv("TERM");
-        throw NotATerminal(std::string("терминал TERM=") + (term != nullptr ? term : "") +
-                           " неизвестен или не годится для полноэкранной работы");
+        throw NotATerminal("терминал не удалось подготовить к полноэкранной работе");
     }
     setUpInput();
     setUpColours();
@@ -185,6 +175,9 @@ class TerminalDevice final : public Device {
     }
 
     Key waitKey(const TextScreen& screen) override {
+        if (!session.active) {
+            throw std::logic_error("a key was awaited after the terminal was given back");
+        }
         present(screen);
         if (pendingKey_) {
             return takePendingKey();

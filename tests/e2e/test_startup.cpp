@@ -1,5 +1,7 @@
 // Starting the program: its arguments, a missing terminal, the first screen in terminals of
 // every size.
+#include <termios.h>
+
 #include "tests/e2e/pty_terminal.h"
 
 namespace zel::e2e {
@@ -39,6 +41,20 @@ TEST(NoTerminal, RefusesWithAMessageAndWritesNoEscapeSequence) {
         EXPECT_NE(run.err.find("терминал"), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << input;
         EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << input;
+    }
+}
+
+// A terminal type without a description, or one that cannot place the cursor, cannot be
+// driven: a message, no escape sequence, the modes untouched.
+TEST(NoTerminal, AnUnusableTerminalTypeIsRefusedCleanly) {
+    for (const char* type : {"no-such-terminal", "dumb"}) {
+        PtyTerminal term(PtyOptions().withEnvironment("TERM", type));
+        const ExitStatus status = term.waitForExit();
+        EXPECT_TRUE(status.exitedWith(2)) << type << ": " << describe(status);
+        EXPECT_NE(term.output().find(std::string("TERM=") + type), std::string::npos)
+            << term.output();
+        EXPECT_EQ(term.output().find('\x1b'), std::string::npos) << term.output();
+        EXPECT_NE(term.modes().c_lflag & ICANON, 0u) << type;
     }
 }
 
