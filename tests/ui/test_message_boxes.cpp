@@ -14,14 +14,6 @@ namespace {
 
 constexpr std::uint8_t kScanF1 = 59;
 
-std::string repeated(const std::string& piece, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        out += piece;
-    }
-    return out;
-}
-
 class MessageBoxTest : public ScreenTest {
   protected:
     // Magenta is a background no box uses: cells a box must not touch stay magenta.
@@ -29,13 +21,6 @@ class MessageBoxTest : public ScreenTest {
         window(1, 1, 80, 25);
         setColors(7, 5);
         clrScr();
-    }
-
-    void expectColours(int row, int from, int to, int foreground, int background) {
-        for (int column = from; column <= to; ++column) {
-            EXPECT_EQ(fg(column, row), foreground) << "column " << column << " row " << row;
-            EXPECT_EQ(bg(column, row), background) << "column " << column << " row " << row;
-        }
     }
 };
 

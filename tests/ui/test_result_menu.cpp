@@ -15,14 +15,6 @@ const std::string kBar = "ТАБЛИЦА      КОЭФФИЦИЕНТЫ      ГР
 constexpr int kItemColumns[5] = {8, 21, 39, 51, 68};
 constexpr int kItemLengths[5] = {7, 12, 6, 11, 5};
 
-std::string repeated(const std::string& piece, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        out += piece;
-    }
-    return out;
-}
-
 class ResultMenuTest : public ScreenTest {
   protected:
     void SetUp() override {
@@ -33,13 +25,6 @@ class ResultMenuTest : public ScreenTest {
         for (int row = 1; row <= 25; ++row) {
             gotoXY(1, row);
             write("старый экран");
-        }
-    }
-
-    void expectColours(int row, int from, int to, int foreground, int background) {
-        for (int column = from; column <= to; ++column) {
-            EXPECT_EQ(fg(column, row), foreground) << "column " << column << " row " << row;
-            EXPECT_EQ(bg(column, row), background) << "column " << column << " row " << row;
         }
     }
 

@@ -10,42 +10,8 @@
 namespace zel {
 namespace {
 
-std::string repeated(const std::string& piece, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        out += piece;
-    }
-    return out;
-}
-
 class SpecDialogTest : public ScreenTest {
   protected:
-    // What the previous screen left: a background no dialog uses.
-    void paintScreenMagentaOnGrey() {
-        window(1, 1, 80, 25);
-        setColors(0, 7);
-        clrScr();
-    }
-
-    void expectColours(int row, int from, int to, int foreground, int background) {
-        for (int column = from; column <= to; ++column) {
-            EXPECT_EQ(fg(column, row), foreground) << "column " << column << " row " << row;
-            EXPECT_EQ(bg(column, row), background) << "column " << column << " row " << row;
-        }
-    }
-
-    void expectBackground(int row, int from, int to, int background) {
-        for (int column = from; column <= to; ++column) {
-            EXPECT_EQ(bg(column, row), background) << "column " << column << " row " << row;
-        }
-    }
-
-    void typeLines(const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) {
-            keys.typeLine(line);
-        }
-    }
-
     DesignState s;
 };
 
