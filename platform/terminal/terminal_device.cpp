@@ -117,9 +117,9 @@ void startCurses() {
         removeSignalRestore();
         throw NotATerminal("терминал не удалось подготовить к полноэкранной работе");
     }
+    armSignalRestore(exitSequence());  // before the first mode is changed
     setUpInput();
     setUpColours();
-    armSignalRestore(exitSequence());
     session.active = true;
     std::atexit(restoreTerminal);
 }
