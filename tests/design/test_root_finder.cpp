@@ -52,6 +52,10 @@ TEST(RootFinderTest, SplitsQuarticsIntoOrderedFactors) {
         {"real roots around a complex pair", quartic(6, -0.2, 9, -9.2, 2), 6, -5, 0.5, 0.4},
         // (w² − w + 2)·(w² − w + 0.9): 0.5 ± 1.323i is found before 0.5 ± 0.806i.
         {"complex pair found last moves first", quartic(1.8, -2.9, 3.9, -2, 1), 0.9, -1, 2, -1},
+        // (w² − 4w + 4.0001)·(w² + 0.4w + 0.5): 2 ± 0.01i has |Im| well above 1e-4·|Re|, so it
+        // stays a complex pair however close it is to the real axis.
+        {"complex pair near the real axis", quartic(2.00005, -0.39996, 2.9001, -3.6, 1), 4.0001, -4,
+         0.5, 0.4},
         // (w² − w + 0.5)·(w² + w + 0.5): equal |Im| 0.5; the pair found first, 0.5 ± 0.5i, stays
         // first and keeps its conjugate next to it.
         {"equal imaginary parts keep the order found", quartic(0.25, 0, 0, 0, 1), 0.5, -1, 0.5, 1},

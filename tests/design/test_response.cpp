@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "design/design_chain.h"
+
+// The finished designs must meet their specifications: the magnitude of the normalised cascade
+// times overallGain, on a dense grid of the unit circle, relative to its pass-band peak. The
+// edges are those of the worked examples at 8 kHz; the orders and the margins stated with the
+// Zolotarev low-pass examples and the band examples are checked as well. The frequencies are
+// evaluated with pi itself: the design's circle constant 3.14159 is part of the filter, not of
+// the measurement.
+
+namespace zel {
+namespace {
+
+constexpr double kSampleRateHz = 8000;
+constexpr int kGridPoints = 20000;  // per band
+// The design's circle constant 3.14159 moves the edges by about a millionth and the closed-form
+// Zolotarev construction is not exactly equiripple; both leave the ripple a few ten-thousandths
+// of a decibel above its nominal value, far below what anyone could notice.
+constexpr double kRippleTolerance = 0.002;
+
+struct Band {
+    double lowHz;
+    double highHz;
+};
+
+struct ResponseCase {
+    const char* what;
+    std::uint8_t kind;
+    std::uint8_t approximation;
+    // Low-pass: pass, stop. High-pass: stop, pass. Band kinds: the four edges upwards.
+    std::vector<double> edges;
+    double As;
+    double Ap;
+    std::int16_t order;
+    std::int16_t sections;
+    double stopAttenuation;  // the least attenuation the stop band must show
+};
+
+DesignState finishedDesign(const ResponseCase& c) {
+    DesignState s;
+    s.filterKind = c.kind;
+    s.approximationKind = c.approximation;
+    s.sampleRateHz = kSampleRateHz;
+    const auto& e = c.edges;
+    switch (c.kind) {
+        case LowPass:
+            s.passEdgeHighHz = e[0];
+            s.stopEdgeHighHz = e[1];
+            break;
+        case HighPass:
+            s.stopEdgeLowHz = e[0];
+            s.passEdgeLowHz = e[1];
+            break;
+        case BandPass:
+            s.stopEdgeLowHz = e[0];
+            s.passEdgeLowHz = e[1];
+            s.passEdgeHighHz = e[2];
+            s.stopEdgeHighHz = e[3];
+            break;
+        case BandStop:
+            s.passEdgeLowHz = e[0];
+            s.stopEdgeLowHz = e[1];
+            s.stopEdgeHighHz = e[2];
+            s.passEdgeHighHz = e[3];
+            break;
+    }
+    s.stopAttenuationDb = c.As;
+    s.passRippleDb = c.Ap;
+    s.polyDegree = 4;
+    normaliseSpecification(s);
+    estimateOrder(s);
+    buildPrototype(s);
+    computeSections(s);
+    normaliseSections(s);
+    return s;
+}
+
+// 20·log10 |H(e^jω)| of overallGain times the cascade, ω = 2π f / fs.
+double gainDb(const DesignState& s, double f) {
+    const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi * f / kSampleRateHz);
+    std::complex<double> h = s.overallGain;
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        const auto& a = s.sectionCoeffs[k].coef[1];
+        const auto& b = s.sectionCoeffs[k].coef[2];
+        h *= (a[1] * w * w + a[2] * w + a[3]) / (b[1] * w * w + b[2] * w + b[3]);
+    }
+    return 20 * std::log10(std::abs(h));
+}
+
+std::vector<double> gainsOver(const DesignState& s, const std::vector<Band>& bands) {
+    std::vector<double> gains;
+    for (const Band& band : bands) {
+        for (int i = 0; i <= kGridPoints; ++i) {
+            gains.push_back(gainDb(s, band.lowHz + (band.highHz - band.lowHz) * i / kGridPoints));
+        }
+    }
+    return gains;
+}
+
+std::vector<Band> passBands(const ResponseCase& c) {
+    const auto& e = c.edges;
+    switch (c.kind) {
+        case LowPass:
+            return {{0, e[0]}};
+        case HighPass:
+            return {{e[1], kSampleRateHz / 2}};
+        case BandPass:
+            return {{e[1], e[2]}};
+        default:
+            return {{0, e[0]}, {e[3], kSampleRateHz / 2}};
+    }
+}
+
+std::vector<Band> stopBands(const ResponseCase& c) {
+    const auto& e = c.edges;
+    switch (c.kind) {
+        case LowPass:
+            return {{e[1], kSampleRateHz / 2}};
+        case HighPass:
+            return {{0, e[0]}};
+        case BandPass:
+            return {{0, e[0]}, {e[3], kSampleRateHz / 2}};
+        default:
+            return {{e[1], e[2]}};
+    }
+}
+
+const std::vector<double> kLowPass{1000, 1500};
+const std::vector<double> kHighPass{1000, 1500};
+const std::vector<double> kBandPass{800, 1000, 1500, 1800};
+const std::vector<double> kBandStop{1000, 1200, 1600, 1900};
+
+const ResponseCase kCases[] = {
+    {"low-pass Butterworth", LowPass, Butterworth, kLowPass, 40, 1, 12, 6, 40},
+    {"low-pass Chebyshev", LowPass, Chebyshev, kLowPass, 40, 1, 6, 3, 40},
+    // The worked example states at least 42.8 dB from 1.5 kHz on.
+    {"low-pass Zolotarev", LowPass, Zolotarev, kLowPass, 40, 1, 4, 2, 42.8},
+    // The worked example states at least 60.9 dB from 1.2 kHz on, and 0.5 dB of ripple.
+    {"low-pass Zolotarev order 7", LowPass, Zolotarev, {1000, 1200}, 50, 0.5, 7, 4, 60.9},
+    {"high-pass Butterworth", HighPass, Butterworth, kHighPass, 40, 1, 12, 6, 40},
+    {"high-pass Chebyshev", HighPass, Chebyshev, kHighPass, 40, 1, 6, 3, 40},
+    {"high-pass Zolotarev", HighPass, Zolotarev, kHighPass, 40, 1, 4, 2, 40},
+    {"band-pass Butterworth", BandPass, Butterworth, kBandPass, 40, 1, 8, 8, 40},
+    {"band-pass Chebyshev", BandPass, Chebyshev, kBandPass, 40, 1, 5, 5, 40},
+    {"band-pass Zolotarev", BandPass, Zolotarev, kBandPass, 40, 1, 4, 4, 40},
+    {"band-stop Butterworth", BandStop, Butterworth, kBandStop, 40, 1, 8, 8, 40},
+    {"band-stop Chebyshev", BandStop, Chebyshev, kBandStop, 40, 1, 5, 5, 40},
+    {"band-stop Zolotarev", BandStop, Zolotarev, kBandStop, 40, 1, 4, 4, 40},
+};
+
+TEST(ResponseTest, EveryKindAndApproximationMeetsItsSpecification) {
+    for (const ResponseCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const DesignState s = finishedDesign(c);
+        EXPECT_EQ(s.order, c.order);
+        ASSERT_EQ(s.sectionCount, c.sections);
+
+        const std::vector<double> pass = gainsOver(s, passBands(c));
+        const double peak = *std::max_element(pass.begin(), pass.end());
+        const double trough = *std::min_element(pass.begin(), pass.end());
+        ASSERT_TRUE(std::isfinite(peak));
+        // Within the ripple, and using it: every approximation reaches Ap somewhere in the pass
+        // band (Butterworth at the edge, the others in their equiripple troughs).
+        EXPECT_LE(peak - trough, c.Ap + kRippleTolerance);
+        EXPECT_GE(peak - trough, c.Ap - 0.01);
+
+        const std::vector<double> stop = gainsOver(s, stopBands(c));
+        const double loudest = *std::max_element(stop.begin(), stop.end());
+        EXPECT_GE(peak - loudest, c.stopAttenuation);
+    }
+}
+
+// Relative to the band centre 1.25 kHz (band-pass) or to zero frequency (band-stop): about
+// 1 dB, not noticeably more, at the pass edges, and at least 40 dB (band-pass) or 45 dB
+// (band-stop) at the stop edges. An independent evaluation of these designs gives 1.000 dB at
+// the pass edges for Butterworth, but only 0.88 dB for the band-pass Chebyshev and 0.05 dB for
+// the band-pass Zolotarev design, whose ripple troughs lie inside the band.
+TEST(ResponseTest, BandDesignsAtTheirEdges) {
+    for (const ResponseCase& c : kCases) {
+        if (c.kind != BandPass && c.kind != BandStop) {
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        const DesignState s = finishedDesign(c);
+        const bool bandPass = c.kind == BandPass;
+        const double reference = gainDb(s, bandPass ? 1250 : 0);
+        const double passEdges[] = {bandPass ? c.edges[1] : c.edges[0],
+                                    bandPass ? c.edges[2] : c.edges[3]};
+        const double stopEdges[] = {bandPass ? c.edges[0] : c.edges[1],
+                                    bandPass ? c.edges[3] : c.edges[2]};
+        for (double f : passEdges) {
+            EXPECT_LE(reference - gainDb(s, f), 1 + kRippleTolerance) << f << " Hz";
+        }
+        for (double f : stopEdges) {
+            EXPECT_GE(reference - gainDb(s, f), bandPass ? 40 : 45) << f << " Hz";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zel
