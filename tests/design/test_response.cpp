@@ -206,5 +206,56 @@ TEST(ResponseTest, BandDesignsAtTheirEdges) {
     }
 }
 
+// The largest designs the cascade holds still factor every quartic and give a stable cascade:
+// all coefficients finite and every pole (root of B0 z^2 + B1 z + B2) inside the unit circle.
+TEST(ResponseTest, LargestDesignsAreFiniteAndStable) {
+    struct Largest {
+        std::uint8_t kind;
+        std::uint8_t approximation;
+        std::int16_t order;
+        std::int16_t sections;
+    };
+    std::vector<Largest> designs;
+    for (std::uint8_t approximation : {Butterworth, Chebyshev, Zolotarev}) {
+        const std::int16_t lowOrder = approximation == Zolotarev ? 40 : 30;
+        designs.push_back({LowPass, approximation, lowOrder, std::int16_t(lowOrder / 2)});
+        designs.push_back({HighPass, approximation, lowOrder, std::int16_t(lowOrder / 2)});
+        designs.push_back({BandPass, approximation, 20, 20});
+        designs.push_back({BandStop, approximation, 20, 20});
+        designs.push_back({BandPass, approximation, 19, 19});
+        designs.push_back({BandStop, approximation, 19, 19});
+    }
+    for (const Largest& d : designs) {
+        SCOPED_TRACE("kind " + std::to_string(d.kind) + " approximation " +
+                     std::to_string(d.approximation) + " order " + std::to_string(d.order));
+        const ResponseCase* example = nullptr;
+        for (const ResponseCase& c : kCases) {
+            if (c.kind == d.kind && c.approximation == d.approximation) {
+                example = &c;
+                break;
+            }
+        }
+        ASSERT_NE(example, nullptr);
+        DesignState s = finishedDesign(*example);
+        s.order = d.order;
+        buildPrototype(s);
+        computeSections(s);
+        normaliseSections(s);
+        ASSERT_EQ(s.sectionCount, d.sections);
+        EXPECT_TRUE(std::isfinite(s.overallGain));
+        for (int k = 1; k <= s.sectionCount; ++k) {
+            const auto& a = s.sectionCoeffs[k].coef[1];
+            const auto& b = s.sectionCoeffs[k].coef[2];
+            for (int term = 1; term <= 3; ++term) {
+                EXPECT_TRUE(std::isfinite(a[term]) && std::isfinite(b[term])) << k;
+            }
+            const std::complex<double> root =
+                std::sqrt(std::complex<double>(b[2] * b[2] - 4 * b[3] * b[1]));
+            EXPECT_LT(std::abs((-b[2] + root) / (2 * b[3])), 1) << "section " << k;
+            EXPECT_LT(std::abs((-b[2] - root) / (2 * b[3])), 1) << "section " << k;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zel
