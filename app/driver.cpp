@@ -46,6 +46,15 @@ void enterSpecification(DesignState& s) {
     }
 }
 
+// The root finder's boxes end the program.
+[[noreturn]] void showRootFinderFailure(const RootFinderFailure& failure) {
+    if (failure.reason == RootFinderFailure::Reason::ZeroLeadingCoefficient) {
+        showZeroLeadingCoefficient();
+    } else {
+        showNoConvergence();
+    }
+}
+
 // Runs the design of steps 4 to 9 once; a refusal sends the user back to the specification
 // dialog with the typed values as defaults.
 std::optional<DesignRefusal> tryDesign(DesignState& s) {
@@ -66,10 +75,7 @@ std::optional<DesignRefusal> tryDesign(DesignState& s) {
     try {
         computeSections(s);
     } catch (const RootFinderFailure& failure) {
-        if (failure.reason == RootFinderFailure::Reason::ZeroLeadingCoefficient) {
-            showZeroLeadingCoefficient();
-        }
-        showNoConvergence();
+        showRootFinderFailure(failure);
     }
     return checkSections(s);
 }
