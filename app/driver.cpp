@@ -55,7 +55,8 @@ void enterSpecification(DesignState& s) {
     }
 }
 
-// Runs the design of steps 4 to 9 once; a refusal sends the user back to the specification
+// Runs the design once, from the specification dialog to the cascade; a refusal sends the
+// user back to the specification
 // dialog with the typed values as defaults.
 std::optional<DesignRefusal> tryDesign(DesignState& s) {
     enterSpecification(s);
