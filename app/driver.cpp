@@ -56,8 +56,7 @@ void enterSpecification(DesignState& s) {
 }
 
 // Runs the design once, from the specification dialog to the cascade; a refusal sends the
-// user back to the specification
-// dialog with the typed values as defaults.
+// user back to the specification dialog with the typed values as defaults.
 std::optional<DesignRefusal> tryDesign(DesignState& s) {
     enterSpecification(s);
     if (auto refusal = checkSpecification(s)) {
