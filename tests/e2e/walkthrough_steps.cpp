@@ -43,14 +43,6 @@ Field signalField(int row, const std::string& prompt, double remembered, std::st
                  prompt + "(" + fixed(remembered, 7, 1) + "):", std::move(entry)};
 }
 
-::testing::AssertionResult waitForTextAtCell(PtyTerminal& term, int column, int row,
-                                             const std::string& wanted, Timeout timeout) {
-    return term.waitUntil(
-        [&] { return term.text(column, row, cellCount(wanted)) == wanted; },
-        "\"" + wanted + "\" at column " + std::to_string(column) + ", row " + std::to_string(row),
-        timeout);
-}
-
 }  // namespace
 
 int cellCount(const std::string& utf8) {
@@ -206,10 +198,6 @@ Field coeffField(int defaultBits, std::string entry) {
     }
     term.pressEnter();
     return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult waitForEnterHint(PtyTerminal& term) {
-    return waitForTextAtCell(term, kHintColumn, kHintRow, kHint, kDefaultTimeout);
 }
 
 std::vector<ShownSection> readCascade(const PtyTerminal& term, int sectionCount) {

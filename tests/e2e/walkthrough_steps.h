@@ -116,8 +116,6 @@ struct ShownSection {
     std::array<std::string, 3> numerator;  // A2, A1, A0 as written, blanks included
     std::array<std::string, 3> denominator;
 };
-// The hint of the wait for Enter in the lower right corner.
-::testing::AssertionResult waitForEnterHint(PtyTerminal& term);
 // The raw or normalised cascade screen, once it waits for Enter: the sections on the left
 // half (rows 4k-2 .. 4k+1), read back as text fields of 10 characters.
 std::vector<ShownSection> readCascade(const PtyTerminal& term, int sectionCount);

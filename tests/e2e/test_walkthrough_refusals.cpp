@@ -1,0 +1,298 @@
+// What the real program refuses while a design is typed, and that it always goes on: word
+// lengths and test signals the analysis cannot handle are asked again in their field; a
+// broken specification shows a box, then the specification dialog again with the typed
+// values as defaults.
+#include <optional>
+
+#include "tests/e2e/walkthrough_steps.h"
+
+namespace zel::e2e::walk {
+namespace {
+
+constexpr int kBlankedColumns = 4;
+
+// Types a refused entry into a field: the entry shows, and after Enter the field is blanked
+// and waits again at the same place (the dialog does not go on).
+::testing::AssertionResult refuses(PtyTerminal& term, const Field& field,
+                                   const std::string& entry) {
+    if (auto ready = waitForField(term, field); !ready) {
+        return ready;
+    }
+    const int column = field.inputColumn();
+    term.typeText(entry);
+    auto echoed =
+        term.waitUntil([&] { return term.text(column, field.row, cellCount(entry)) == entry; },
+                       "\"" + entry + "\" typed into " + field.shown);
+    if (!echoed) {
+        return echoed;
+    }
+    term.pressEnter();
+    return term.waitUntil(
+        [&] {
+            return term.text(column, field.row, kBlankedColumns) ==
+                       std::string(kBlankedColumns, ' ') &&
+                   term.cursorPosition() == std::pair{column, field.row};
+        },
+        "\"" + entry + "\" refused and " + field.shown + " asked again");
+}
+
+::testing::AssertionResult refusesAll(PtyTerminal& term, const Field& field,
+                                      const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) {
+        if (auto refused = refuses(term, field, entry); !refused) {
+            return refused;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const SpecEntries kLowPassChebyshev{.passEdgeHighHz = "1000",
+                                    .stopEdgeHighHz = "1500",
+                                    .sampleRateHz = "8000",
+                                    .stopAttenuationDb = "40",
+                                    .passRippleDb = "1"};
+
+TEST(WalkRefusals, WordLengthsAndSignalsTheAnalysisCannotTakeAreAskedAgainInPlace) {
+    PtyTerminal term;
+    ASSERT_TRUE(pickFilterKind(term, LowPass));
+    ASSERT_TRUE(answerAll(term, lowPassDialog({}, kLowPassChebyshev)));
+    ASSERT_TRUE(pickApproximation(term, Chebyshev));
+    ASSERT_TRUE(passCascadeScreens(term));
+
+    ASSERT_TRUE((refusesAll(term, adcField(12, ""), {"0", "17", "12.0", "-1"})));
+    ASSERT_TRUE(answer(term, adcField(12, "8")));
+    // 2^(8-1), and the same as the amplitude's default.
+    ASSERT_TRUE(waitForNotice(term, 128));
+
+    const Field amplitude = amplitudeField(128.0, "");
+    ASSERT_TRUE((refusesAll(term, amplitude, {"0", "-5"})));
+    ASSERT_TRUE(refuses(term, amplitude, "40000"));
+    // Only four columns are blanked: the fifth character of the refused entry stays.
+    EXPECT_EQ(term.text(amplitude.inputColumn(), amplitude.row, 5), "    0");
+    ASSERT_TRUE(refuses(term, amplitude, "12,5"));
+    // After a refusal an empty line is no longer the default: the field waits still.
+    term.pressEnter();
+    term.settle();
+    EXPECT_TRUE(waitForField(term, amplitude));
+    EXPECT_EQ(term.rowText(11).find("мин."), std::string::npos) << term.screenText();
+    ASSERT_TRUE(answer(term, amplitudeField(128.0, "100")));
+
+    ASSERT_TRUE(answerAll(term, {sweepStartField(0.0, "0"), sweepEndField(0.0, "4000")}));
+    // From 0 to 4000 a step of 4 measures 1000 frequencies, the most there is room for.
+    ASSERT_TRUE((refusesAll(term, sweepStepField(0.0, ""), {"0", "-10", "1", "3.99", "12,5"})));
+    ASSERT_TRUE(answer(term, sweepStepField(0.0, "4")));
+
+    ASSERT_TRUE((refusesAll(term, aluField(24, ""), {"0", "33", "$21"})));
+    ASSERT_TRUE(answer(term, aluField(24, "32")));
+
+    ASSERT_TRUE((refusesAll(term, coeffField(16, ""), {"3", "17", "1e1"})));
+    ASSERT_TRUE(answer(term, coeffField(16, "4")));
+
+    ASSERT_TRUE(passQuantisedScreens(term));
+    ASSERT_TRUE(leaveThroughExit(term));
+
+    // Only the accepted values reached the settings.
+    const auto stored = decodeSettings(readFileBytes(term.workDir() / kSettingsName));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->adcBits, 8);
+    EXPECT_EQ(stored->signalAmplitude, 100.0);
+    EXPECT_EQ(stored->sweepStartHz, 0.0);
+    EXPECT_EQ(stored->sweepEndHz, 4000.0);
+    EXPECT_EQ(stored->sweepStepHz, 4.0);
+    EXPECT_EQ(stored->aluBits, 32);
+    EXPECT_EQ(stored->coeffBits, 4);
+}
+
+// A sweep that ends below its start measures the start once; with a tiny step the count of
+// points the results are given would not fit 16 bits, so that step is refused too.
+TEST(WalkRefusals, ASweepDownwardsWithATinyStepIsRefused) {
+    PtyTerminal term;
+    ASSERT_TRUE(pickFilterKind(term, LowPass));
+    ASSERT_TRUE(answerAll(term, lowPassDialog({}, kLowPassChebyshev)));
+    ASSERT_TRUE(pickApproximation(term, Chebyshev));
+    ASSERT_TRUE(passCascadeScreens(term));
+    ASSERT_TRUE(answer(term, adcField(12, "")));
+    ASSERT_TRUE(answerAll(term, {amplitudeField(2048.0, ""), sweepStartField(0.0, "3000"),
+                                 sweepEndField(0.0, "100")}));
+    // (100 - 3000) / 0.01 = -290000 points.
+    ASSERT_TRUE((refusesAll(term, sweepStepField(0.0, ""), {"0.01"})));
+    ASSERT_TRUE(answer(term, sweepStepField(0.0, "100")));
+    EXPECT_TRUE(waitForField(term, aluField(24, "")));
+}
+
+// One broken specification, the box it gives, and the design that follows its correction.
+struct BrokenSpec {
+    const char* name;
+    Kind kind;
+    SpecEntries broken;
+    // Set when the refusal comes only after the order estimate.
+    std::optional<Approximation> brokenApproximation;
+    std::vector<std::string> explanation;
+    Spec typed;  // the defaults of the dialog shown again
+    SpecEntries corrected;
+    Approximation approximation;
+};
+
+std::vector<Field> dialogOf(Kind kind, const Spec& defaults, const SpecEntries& typed) {
+    return kind == LowPass ? lowPassDialog(defaults, typed) : bandDialog(defaults, typed);
+}
+
+// The refusal box: window 12-61, 12-20, frame (2, 2) to (49, 7), blue on light grey, the
+// explanation from (3, 3) on and the red prompt at (18, 6).
+::testing::AssertionResult waitForRefusal(PtyTerminal& term) {
+    return term.waitUntil([&] { return term.text(29, 17, 16) == "Нажмите -<Enter>"; },
+                          "the refusal box");
+}
+
+void expectRefusalBox(const PtyTerminal& term, const std::vector<std::string>& explanation) {
+    EXPECT_EQ(term.foreground(29, 17), kRed);
+    EXPECT_EQ(term.background(29, 17), kLightGrey);
+    EXPECT_EQ(term.character(13, 13), U'┌');
+    EXPECT_EQ(term.character(60, 18), U'┘');
+    int row = 14;
+    for (const std::string& line : explanation) {
+        EXPECT_EQ(term.text(14, row, cellCount(line)), line) << "row " << row;
+        EXPECT_EQ(term.foreground(14, row), kBlue) << "row " << row;
+        EXPECT_EQ(term.background(14, row), kLightGrey) << "row " << row;
+        ++row;
+    }
+}
+
+class BrokenSpecification : public ::testing::TestWithParam<BrokenSpec> {};
+
+TEST_P(BrokenSpecification, IsRefusedInABoxAndAskedAgainWithTheTypedValues) {
+    const BrokenSpec& c = GetParam();
+    PtyTerminal term;
+    ASSERT_TRUE(pickFilterKind(term, c.kind));
+    ASSERT_TRUE(answerAll(term, dialogOf(c.kind, {}, c.broken)));
+    if (c.brokenApproximation) {
+        ASSERT_TRUE(pickApproximation(term, *c.brokenApproximation));
+    }
+    ASSERT_TRUE(waitForRefusal(term));
+    expectRefusalBox(term, c.explanation);
+
+    // Keys other than Enter leave the box where it is.
+    term.typeText("x");
+    term.settle();
+    EXPECT_TRUE(waitForRefusal(term));
+    term.pressEnter();
+
+    ASSERT_TRUE(answerAll(term, dialogOf(c.kind, c.typed, c.corrected)));
+    ASSERT_TRUE(pickApproximation(term, c.approximation));
+    EXPECT_TRUE(waitForRawCascade(term));
+    EXPECT_FALSE(term.waitForExit(0ms).ended);
+}
+
+const std::vector<std::string> kLowPassOrder{"Граничные частоты не по порядку. Нужно:",
+                                             "пропускания < задержки"};
+const std::vector<std::string> kEdgeRange{"Граничные частоты должны быть больше 0",
+                                          "и меньше половины частоты дискретизации"};
+const std::vector<std::string> kLevels{"Нужно: затухание гарант. >", "> неравномерность зат. > 0"};
+
+INSTANTIATE_TEST_SUITE_P(
+    WalkRefusals, BrokenSpecification,
+    ::testing::Values(
+        BrokenSpec{"LowPassPassEdgeAboveStopEdge",
+                   LowPass,
+                   {.passEdgeHighHz = "1500",
+                    .stopEdgeHighHz = "1000",
+                    .sampleRateHz = "8000",
+                    .stopAttenuationDb = "40",
+                    .passRippleDb = "1"},
+                   std::nullopt,
+                   kLowPassOrder,
+                   {.passEdgeHighHz = 1500,
+                    .stopEdgeHighHz = 1000,
+                    .sampleRateHz = 8000,
+                    .stopAttenuationDb = 40,
+                    .passRippleDb = 1},
+                   {.passEdgeHighHz = "1000", .stopEdgeHighHz = "1500"},
+                   Chebyshev},
+        // The first start's ripple default of 0 taken with Enter.
+        BrokenSpec{"LowPassRippleZero",
+                   LowPass,
+                   {.passEdgeHighHz = "1000",
+                    .stopEdgeHighHz = "1500",
+                    .sampleRateHz = "8000",
+                    .stopAttenuationDb = "40"},
+                   std::nullopt,
+                   kLevels,
+                   {.passEdgeHighHz = 1000,
+                    .stopEdgeHighHz = 1500,
+                    .sampleRateHz = 8000,
+                    .stopAttenuationDb = 40},
+                   {.passRippleDb = "1"},
+                   Chebyshev},
+        BrokenSpec{"LowPassStopEdgeAtHalfTheSampleRate",
+                   LowPass,
+                   {.passEdgeHighHz = "1000",
+                    .stopEdgeHighHz = "4000",
+                    .sampleRateHz = "8000",
+                    .stopAttenuationDb = "40",
+                    .passRippleDb = "1"},
+                   std::nullopt,
+                   kEdgeRange,
+                   {.passEdgeHighHz = 1000,
+                    .stopEdgeHighHz = 4000,
+                    .sampleRateHz = 8000,
+                    .stopAttenuationDb = 40,
+                    .passRippleDb = 1},
+                   {.stopEdgeHighHz = "1500"},
+                   Zolotarev},
+        BrokenSpec{"LowPassNoSampleRate",
+                   LowPass,
+                   {.passEdgeHighHz = "1000",
+                    .stopEdgeHighHz = "1500",
+                    .stopAttenuationDb = "40",
+                    .passRippleDb = "1"},
+                   std::nullopt,
+                   {"Частота дискретизации", "должна быть больше 0"},
+                   {.passEdgeHighHz = 1000,
+                    .stopEdgeHighHz = 1500,
+                    .stopAttenuationDb = 40,
+                    .passRippleDb = 1},
+                   {.sampleRateHz = "8000"},
+                   Chebyshev},
+        // Butterworth order 1211 for a transition band of 10 Hz and 100 dB.
+        BrokenSpec{
+            "LowPassOrderBeyondThePoleArrays",
+            LowPass,
+            {.passEdgeHighHz = "1000",
+             .stopEdgeHighHz = "1010",
+             .sampleRateHz = "8000",
+             .stopAttenuationDb = "100",
+             .passRippleDb = "0.1"},
+            Butterworth,
+            {"Порядок фильтра 1211 больше", "допустимого 30.", "Ослабьте требования к фильтру"},
+            {.passEdgeHighHz = 1000,
+             .stopEdgeHighHz = 1010,
+             .sampleRateHz = 8000,
+             .stopAttenuationDb = 100,
+             .passRippleDb = 0.1},
+            {.stopEdgeHighHz = "1500", .stopAttenuationDb = "40", .passRippleDb = "1"},
+            Chebyshev},
+        BrokenSpec{"BandPassPassEdgesSwapped",
+                   BandPass,
+                   {.passEdgeHighHz = "1000",
+                    .passEdgeLowHz = "1500",
+                    .stopEdgeLowHz = "800",
+                    .stopEdgeHighHz = "1800",
+                    .sampleRateHz = "8000",
+                    .stopAttenuationDb = "40",
+                    .passRippleDb = "1"},
+                   std::nullopt,
+                   {"Граничные частоты не по порядку. Нужно:", "задержки 1 < пропускания 1 <",
+                    "< пропускания 2 < задержки 2"},
+                   {.passEdgeHighHz = 1000,
+                    .passEdgeLowHz = 1500,
+                    .stopEdgeLowHz = 800,
+                    .stopEdgeHighHz = 1800,
+                    .sampleRateHz = 8000,
+                    .stopAttenuationDb = 40,
+                    .passRippleDb = 1},
+                   {.passEdgeHighHz = "1500", .passEdgeLowHz = "1000"},
+                   Zolotarev}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zel::e2e::walk
