@@ -41,6 +41,8 @@ bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
+}  // namespace
+
 // Decodes one UTF-8 sequence starting at text[i]; advances i past it. A malformed sequence
 // (bad lead byte, missing continuation, overlong form, surrogate, beyond U+10FFFF) gives
 // U+FFFD and consumes only the bytes that belonged to it.
@@ -68,8 +70,6 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     const bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
     return overlong || surrogate || ch > 0x10FFFF ? kReplacement : ch;
 }
-
-}  // namespace
 
 char32_t cp866ToUnicode(std::uint8_t byte) {
     return byte < 0x80 ? char32_t{byte} : kUpperHalf[byte - 0x80u];

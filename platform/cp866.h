@@ -19,6 +19,10 @@ std::string toCp866(std::string_view utf8);
 // Code page 866 bytes to UTF-8.
 std::string fromCp866(std::string_view bytes);
 
+// Decodes the UTF-8 sequence starting at text[i] and advances i past it; a malformed
+// sequence gives U+FFFD and consumes only its own bytes.
+char32_t decodeUtf8(std::string_view text, std::size_t& i);
+
 // Appends one character to a UTF-8 string.
 void appendUtf8(std::string& out, char32_t ch);
 

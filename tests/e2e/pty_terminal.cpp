@@ -1,5 +1,7 @@
 #include "tests/e2e/pty_terminal.h"
 
+#include "platform/cp866.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -36,38 +38,6 @@ constexpr std::array<int, 16> kXtermOfClassic = {16,  19, 34, 37, 124, 127, 130,
 int classicOfIndex(int index) {
     const auto found = std::find(kXtermOfClassic.begin(), kXtermOfClassic.end(), index);
     return found == kXtermOfClassic.end() ? -1 : static_cast<int>(found - kXtermOfClassic.begin());
-}
-
-void appendUtf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out.push_back(static_cast<char>(ch));
-    } else if (ch < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else if (ch < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (ch >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
-}
-
-std::vector<char32_t> decodeUtf8(std::string_view text) {
-    std::vector<char32_t> characters;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i++]);
-        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 0; k < extra && i < text.size(); ++k) {
-            ch = (ch << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-        }
-        characters.push_back(ch);
-    }
-    return characters;
 }
 
 // The child's environment: ours without what would change the terminal or the locale, then
@@ -327,8 +297,8 @@ void PtyTerminal::pressCtrl(char letter) {
     vterm_keyboard_unichar(vterm_, static_cast<uint32_t>(letter), VTERM_MOD_CTRL);
 }
 void PtyTerminal::typeText(std::string_view utf8) {
-    for (const char32_t ch : decodeUtf8(utf8)) {
-        vterm_keyboard_unichar(vterm_, ch, VTERM_MOD_NONE);
+    for (std::size_t i = 0; i < utf8.size();) {
+        vterm_keyboard_unichar(vterm_, decodeUtf8(utf8, i), VTERM_MOD_NONE);
     }
 }
 void PtyTerminal::typeLine(std::string_view utf8) {
