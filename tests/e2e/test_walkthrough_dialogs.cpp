@@ -235,5 +235,53 @@ TEST(WalkDialogs, TypedValuesBecomeTheDefaultsOfTheNextStart) {
     }
 }
 
+// "ПОВТ.РАСЧЕТ" starts the next design at the filter-kind menu of the same run: the values of
+// the design before are its defaults, down to the word lengths.
+TEST(WalkDialogs, ANewDesignStartsFromTheValuesOfTheOneBefore) {
+    PtyTerminal term;
+    ASSERT_TRUE(pickFilterKind(term, LowPass));
+    ASSERT_TRUE(answerAll(term, lowPassDialog({}, {.passEdgeHighHz = "1000",
+                                                   .stopEdgeHighHz = "1500",
+                                                   .sampleRateHz = "8000",
+                                                   .stopAttenuationDb = "40",
+                                                   .passRippleDb = "1"})));
+    ASSERT_TRUE(pickApproximation(term, Chebyshev));
+    ASSERT_TRUE(passCascadeScreens(term));
+    // The amplitude's default follows the converter typed just before it: 2^(14-1).
+    ASSERT_TRUE(answerRealisation(term, Realisation{12, 8192, 0, 0, 0, 24, 16},
+                                  {.adcBits = "14",
+                                   .sweepStartHz = "100",
+                                   .sweepEndHz = "3500",
+                                   .sweepStepHz = "25",
+                                   .aluBits = "28",
+                                   .coeffBits = "10"},
+                                  8192));
+    ASSERT_TRUE(passQuantisedScreens(term));
+
+    for (int i = 0; i < 3; ++i) {
+        term.pressRight();
+    }
+    ASSERT_TRUE(term.waitUntil([&] { return term.background(51, 10) == kBlack; },
+                               "the highlight on ПОВТ.РАСЧЕТ"));
+    term.pressEnter();
+    ASSERT_TRUE(pickFilterKind(term, BandPass));
+    const Spec lowPass{.passEdgeHighHz = 1000,
+                       .stopEdgeHighHz = 1500,
+                       .sampleRateHz = 8000,
+                       .stopAttenuationDb = 40,
+                       .passRippleDb = 1};
+    ASSERT_TRUE(answerAll(term, bandDialog(lowPass, {.passEdgeHighHz = "1500",
+                                                     .passEdgeLowHz = "1000",
+                                                     .stopEdgeLowHz = "800",
+                                                     .stopEdgeHighHz = "1800"})));
+    ASSERT_TRUE(pickApproximation(term, Zolotarev));
+    ASSERT_TRUE(passCascadeScreens(term));
+    // Once accepted, the amplitude stays the default; a new converter does not change it.
+    ASSERT_TRUE(answerRealisation(term, Realisation{14, 8192, 100, 3500, 25, 28, 10},
+                                  {.adcBits = "10"}, 512));
+    ASSERT_TRUE(passQuantisedScreens(term));
+    ASSERT_TRUE(leaveThroughExit(term));
+}
+
 }  // namespace
 }  // namespace zel::e2e::walk
