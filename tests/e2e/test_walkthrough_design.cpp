@@ -44,17 +44,18 @@ void expectSectionLayout(const PtyTerminal& term, int sectionCount) {
     for (int row = 4 * sectionCount + 2; row <= 23; ++row) {
         EXPECT_EQ(term.text(2, row, 38), std::string(38, ' ')) << "row " << row;
     }
-    // The left half white on red in a double frame, the right half white on magenta.
+    // White on red in a double frame.
     EXPECT_EQ(term.character(1, 1), U'╔');
     EXPECT_EQ(term.character(40, 24), U'╝');
     EXPECT_EQ(term.foreground(7, 2), kWhite);
     EXPECT_EQ(term.background(7, 2), kRed);
+}
+
+// The right half, white on magenta in a double frame.
+void expectCascadeForm(const PtyTerminal& term) {
     EXPECT_EQ(term.character(41, 1), U'╔');
     EXPECT_EQ(term.character(80, 24), U'╝');
     EXPECT_EQ(term.background(60, 12), kMagenta);
-}
-
-void expectCascadeForm(const PtyTerminal& term) {
     expectTextAt(term, 43, 4, "  Искомую передаточную функцию");
     expectTextAt(term, 42, 5, " следует записать в виде");
     expectTextAt(term, 42, 6, " произведения биквадратных блоков :");
@@ -127,6 +128,60 @@ TEST(WalkDesign, LowPassChebyshevShowsItsCascadeRawNormalisedAndWithItsGain) {
 
     term.pressEnter();
     EXPECT_TRUE(term.waitForTextAt(6, "Введите разрядность АЦП"));
+}
+
+// The same specification with Butterworth: order 12, six sections. Five fill the page; the
+// sixth comes after an Enter without a prompt, alone on a cleared page.
+TEST(WalkDesign, ASixthSectionWaitsForEnterAndStartsAFreshPage) {
+    PtyTerminal term;
+    ASSERT_NO_FATAL_FAILURE(typeDesign(term, LowPass,
+                                       lowPassDialog({}, {.passEdgeHighHz = "1000",
+                                                          .stopEdgeHighHz = "1500",
+                                                          .sampleRateHz = "8000",
+                                                          .stopAttenuationDb = "40",
+                                                          .passRippleDb = "1"}),
+                                       Butterworth));
+    constexpr Coefficients kOneTwoOne{"  1.000000", "  2.000000", "  1.000000"};
+    const auto shows = [&](int sectionCount, const std::vector<ExpectedSection>& sections,
+                           const char* what) {
+        return term.waitUntil(
+            [&] {
+                const auto shown = readCascade(term, sectionCount);
+                for (std::size_t k = 0; k < sections.size(); ++k) {
+                    if (shown[k].denominator[0] != sections[k].denominator[0] ||
+                        shown[k].denominator[2] != sections[k].denominator[2]) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            what);
+    };
+    ASSERT_TRUE(shows(5,
+                      {{kOneTwoOne, {"  1.883251", " -9.418505", " 12.011996"}},
+                       {kOneTwoOne, {"  2.228381", " -9.418505", " 11.666866"}},
+                       {kOneTwoOne, {"  2.895119", " -9.418505", " 11.000128"}},
+                       {kOneTwoOne, {"  3.838028", " -9.418505", " 10.057220"}},
+                       {kOneTwoOne, {"  4.992850", " -9.418505", "  8.902397"}}},
+                      "the first page of five sections"));
+    expectSectionLayout(term, 5);
+    // The cascade form follows the last page: the right half is still the cleared black.
+    EXPECT_EQ(term.background(60, 12), kBlack);
+    EXPECT_EQ(term.character(41, 1), U' ');
+    // A key other than Enter is read and ignored; no hint is shown meanwhile.
+    term.typeText("x");
+    term.settle();
+    EXPECT_EQ(term.text(2, 21, 10), "  4.992850");
+    EXPECT_EQ(term.screenText().find("Выход - клавиша"), std::string::npos);
+
+    term.pressEnter();
+    ASSERT_TRUE(shows(1, {{kOneTwoOne, {"  6.280887", " -9.418505", "  7.614360"}}},
+                      "the sixth section on the second page"));
+    ASSERT_TRUE(waitForRawCascade(term));
+    expectSectionLayout(term, 1);
+    expectCascadeForm(term);
+    expectSections(readCascade(term, 1),
+                   {{kOneTwoOne, {"  6.280887", " -9.418505", "  7.614360"}}});
 }
 
 // Monic quadratic factors (linear, constant) of one quartic, as a set: the root finder may
