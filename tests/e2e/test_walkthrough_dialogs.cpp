@@ -23,7 +23,7 @@ void answerInColours(PtyTerminal& term, const Field& field, int defaultColumn, i
 }
 
 // The fixed defaults of a first start, in the low-pass dialog and in every word-length
-// dialog, each in the colours of its box; the typed values as in `typed`.
+// dialog, each in the colours of its box; what is typed comes from `spec` and `realisation`.
 void firstLowPassDesign(PtyTerminal& term, const SpecEntries& spec,
                         const RealisationEntries& realisation) {
     ASSERT_TRUE(pickFilterKind(term, LowPass));

@@ -8,7 +8,7 @@
 namespace zel::e2e::walk {
 namespace {
 
-// The dialogs' windows, as screen offsets of their window coordinate (1, 1) minus one.
+// Each window's left column or top row minus one: a window position plus this is a screen one.
 constexpr int kSpecLeft = 8 - 1;
 constexpr int kLowPassTop = 11 - 1;
 constexpr int kBandTop = 10 - 1;

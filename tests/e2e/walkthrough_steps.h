@@ -24,7 +24,7 @@ inline constexpr int kLightGrey = 7;
 inline constexpr int kYellow = 14;
 inline constexpr int kWhite = 15;
 
-// Numbers of the characters of a UTF-8 text (every character fills one cell here).
+// The number of characters of a UTF-8 text (every character fills one cell here).
 int cellCount(const std::string& utf8);
 
 // One typed field: where its prompt starts on the screen, the prompt with the default as it
