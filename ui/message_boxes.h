@@ -21,7 +21,7 @@ struct MessageBox {
     std::uint8_t fillWidth, fillRows;
     bool doubleFrame;
     std::uint8_t frameX1, frameY1, frameX2, frameY2;  // window coordinates
-    bool endLines;  // every text line is followed by a line end
+    bool endLines;                                    // every text line is followed by a line end
     std::vector<BoxText> lines;
     BoxText prompt;
 };
