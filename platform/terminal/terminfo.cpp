@@ -27,9 +27,13 @@ bool terminalTypeUsable() {
     return addressable;
 }
 
+// CAN first: it ends any escape sequence the terminal may be in the middle of.
 std::string exitSequence() {
-    return "\x18" + capability("sgr0") + capability("op") + capability("cnorm") +
-           capability("rmkx") + capability("rmcup");
+    std::string sequence = "\x18";
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
+        sequence += capability(name);
+    }
+    return sequence;
 }
 
 }  // namespace zel
