@@ -6,6 +6,7 @@
 
 #include "design/band_sections.h"
 #include "design/design_chain.h"
+#include "tests/support/example_designs.h"
 
 // Exact expected values come from an independent python3 evaluation of the same formulas and
 // of the same root-finder steps in the same order (P = 3.14159, P2 = 6.28318). The designs are
@@ -15,41 +16,12 @@
 namespace zel {
 namespace {
 
-constexpr int kNumerator = 1;
-constexpr int kDenominator = 2;
-
-void expectSameDigits(double actual, double expected, const std::string& where) {
-    EXPECT_NEAR(actual, expected, 1e-14 * std::fabs(expected)) << where;
-}
-
-struct SectionValues {
-    double a[3];  // A2, A1, A0
-    double b[3];  // B2, B1, B0
-};
-
 DesignState bandDesign(std::uint8_t kind, std::uint8_t approximation) {
-    DesignState s;
-    s.filterKind = kind;
-    s.approximationKind = approximation;
-    s.sampleRateHz = 8000;
-    if (kind == BandPass) {
-        s.stopEdgeLowHz = 800;
-        s.passEdgeLowHz = 1000;
-        s.passEdgeHighHz = 1500;
-        s.stopEdgeHighHz = 1800;
-    } else {
-        s.passEdgeLowHz = 1000;
-        s.stopEdgeLowHz = 1200;
-        s.stopEdgeHighHz = 1600;
-        s.passEdgeHighHz = 1900;
-    }
-    s.stopAttenuationDb = 40;
-    s.passRippleDb = 1;
-    s.polyDegree = 4;
-    normaliseSpecification(s);
-    estimateOrder(s);
-    buildPrototype(s);
-    computeSections(s);
+    const std::vector<double> edges = kind == BandPass
+                                          ? std::vector<double>{800, 1000, 1500, 1800}
+                                          : std::vector<double>{1000, 1200, 1600, 1900};
+    DesignState s = specification(kind, approximation, edges, 40, 1);
+    designRawCascade(s);
     return s;
 }
 
@@ -187,18 +159,8 @@ TEST(BandSectionsTest, ExamplesOfBothBandKinds) {
         SCOPED_TRACE(c.what);
         const DesignState s = bandDesign(c.kind, c.approximation);
         ASSERT_EQ(s.order, c.order);
-        ASSERT_EQ(s.sectionCount, static_cast<int>(c.sections.size()));
         ASSERT_EQ(s.sectionCount, 2 * s.complexPairCount + s.realPoleCount);
-        for (int k = 1; k <= s.sectionCount; ++k) {
-            for (int term = 1; term <= 3; ++term) {
-                const std::string where =
-                    "section " + std::to_string(k) + " term " + std::to_string(term);
-                expectSameDigits(s.sectionCoeffs[k].coef[kNumerator][term],
-                                 c.sections[k - 1].a[term - 1], "A " + where);
-                expectSameDigits(s.sectionCoeffs[k].coef[kDenominator][term],
-                                 c.sections[k - 1].b[term - 1], "B " + where);
-            }
-        }
+        expectSections(s, c.sections);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "design/design_chain.h"
+#include "tests/support/example_designs.h"
 
 // The finished designs must meet their specifications: the magnitude of the normalised cascade
 // times overallGain, on a dense grid of the unit circle, relative to its pass-band peak. The
@@ -46,40 +47,8 @@ struct ResponseCase {
 };
 
 DesignState finishedDesign(const ResponseCase& c) {
-    DesignState s;
-    s.filterKind = c.kind;
-    s.approximationKind = c.approximation;
-    s.sampleRateHz = kSampleRateHz;
-    const auto& e = c.edges;
-    switch (c.kind) {
-        case LowPass:
-            s.passEdgeHighHz = e[0];
-            s.stopEdgeHighHz = e[1];
-            break;
-        case HighPass:
-            s.stopEdgeLowHz = e[0];
-            s.passEdgeLowHz = e[1];
-            break;
-        case BandPass:
-            s.stopEdgeLowHz = e[0];
-            s.passEdgeLowHz = e[1];
-            s.passEdgeHighHz = e[2];
-            s.stopEdgeHighHz = e[3];
-            break;
-        case BandStop:
-            s.passEdgeLowHz = e[0];
-            s.stopEdgeLowHz = e[1];
-            s.stopEdgeHighHz = e[2];
-            s.passEdgeHighHz = e[3];
-            break;
-    }
-    s.stopAttenuationDb = c.As;
-    s.passRippleDb = c.Ap;
-    s.polyDegree = 4;
-    normaliseSpecification(s);
-    estimateOrder(s);
-    buildPrototype(s);
-    computeSections(s);
+    DesignState s = specification(c.kind, c.approximation, c.edges, c.As, c.Ap, kSampleRateHz);
+    designRawCascade(s);
     normaliseSections(s);
     return s;
 }

@@ -4,6 +4,7 @@
 
 #include "design/design_chain.h"
 #include "design/sections.h"
+#include "tests/support/example_designs.h"
 
 // Exact expected values come from an independent python3 evaluation of the same formulas in
 // the same order (P = 3.14159, P2 = 6.28318); rounded ones from the worked examples of the
@@ -12,55 +13,12 @@
 namespace zel {
 namespace {
 
-constexpr int kNumerator = 1;
-constexpr int kDenominator = 2;
-
-// Agreement to 15 significant digits; an expected 0 must be exact.
-void expectSameDigits(double actual, double expected, const std::string& where) {
-    EXPECT_NEAR(actual, expected, 1e-14 * std::fabs(expected)) << where;
-}
-
-struct SectionValues {
-    double a[3];  // A2, A1, A0
-    double b[3];  // B2, B1, B0
-};
-
-void expectSections(const DesignState& s, const std::vector<SectionValues>& expected) {
-    ASSERT_EQ(s.sectionCount, static_cast<int>(expected.size()));
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        for (int term = 1; term <= 3; ++term) {
-            const std::string where =
-                "section " + std::to_string(k) + " term " + std::to_string(term);
-            expectSameDigits(s.sectionCoeffs[k].coef[kNumerator][term], expected[k - 1].a[term - 1],
-                             "A " + where);
-            expectSameDigits(s.sectionCoeffs[k].coef[kDenominator][term],
-                             expected[k - 1].b[term - 1], "B " + where);
-        }
-    }
-}
-
 // The chain up to the raw cascade for a low-pass (pass, stop) or high-pass (stop, pass) at
 // 8 kHz.
 DesignState designed(std::uint8_t kind, std::uint8_t approximation, double lowEdgeHz,
                      double highEdgeHz, double As, double Ap) {
-    DesignState s;
-    s.filterKind = kind;
-    s.approximationKind = approximation;
-    s.sampleRateHz = 8000;
-    if (kind == LowPass) {
-        s.passEdgeHighHz = lowEdgeHz;
-        s.stopEdgeHighHz = highEdgeHz;
-    } else {
-        s.stopEdgeLowHz = lowEdgeHz;
-        s.passEdgeLowHz = highEdgeHz;
-    }
-    s.stopAttenuationDb = As;
-    s.passRippleDb = Ap;
-    s.polyDegree = 4;
-    normaliseSpecification(s);
-    estimateOrder(s);
-    buildPrototype(s);
-    computeSections(s);
+    DesignState s = specification(kind, approximation, {lowEdgeHz, highEdgeHz}, As, Ap);
+    designRawCascade(s);
     return s;
 }
 

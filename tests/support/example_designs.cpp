@@ -1,0 +1,68 @@
+#include "tests/support/example_designs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "design/design_chain.h"
+
+namespace zel {
+
+DesignState specification(std::uint8_t kind, std::uint8_t approximation,
+                          const std::vector<double>& edgesHz, double As, double Ap,
+                          double sampleRateHz) {
+    DesignState s;
+    s.filterKind = kind;
+    s.approximationKind = approximation;
+    s.sampleRateHz = sampleRateHz;
+    s.stopAttenuationDb = As;
+    s.passRippleDb = Ap;
+    s.polyDegree = 4;
+    std::vector<double*> fields;
+    switch (kind) {
+        case LowPass:
+            fields = {&s.passEdgeHighHz, &s.stopEdgeHighHz};
+            break;
+        case HighPass:
+            fields = {&s.stopEdgeLowHz, &s.passEdgeLowHz};
+            break;
+        case BandPass:
+            fields = {&s.stopEdgeLowHz, &s.passEdgeLowHz, &s.passEdgeHighHz, &s.stopEdgeHighHz};
+            break;
+        default:
+            fields = {&s.passEdgeLowHz, &s.stopEdgeLowHz, &s.stopEdgeHighHz, &s.passEdgeHighHz};
+            break;
+    }
+    EXPECT_EQ(fields.size(), edgesHz.size()) << "edges of filter kind " << int(kind);
+    for (std::size_t i = 0; i < fields.size() && i < edgesHz.size(); ++i) {
+        *fields[i] = edgesHz[i];
+    }
+    return s;
+}
+
+void designRawCascade(DesignState& s) {
+    normaliseSpecification(s);
+    estimateOrder(s);
+    buildPrototype(s);
+    computeSections(s);
+}
+
+void expectSameDigits(double actual, double expected, const std::string& where) {
+    EXPECT_NEAR(actual, expected, 1e-14 * std::fabs(expected)) << where;
+}
+
+void expectSections(const DesignState& s, const std::vector<SectionValues>& expected) {
+    ASSERT_EQ(s.sectionCount, static_cast<int>(expected.size()));
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        for (int term = 1; term <= 3; ++term) {
+            const std::string where =
+                "section " + std::to_string(k) + " term " + std::to_string(term);
+            expectSameDigits(s.sectionCoeffs[k].coef[kNumerator][term], expected[k - 1].a[term - 1],
+                             "A " + where);
+            expectSameDigits(s.sectionCoeffs[k].coef[kDenominator][term],
+                             expected[k - 1].b[term - 1], "B " + where);
+        }
+    }
+}
+
+}  // namespace zel

@@ -1,0 +1,34 @@
+#pragma once
+// Designs for the numeric tests: a specification set up from its edges, the design chain up
+// to the raw cascade, and checks of a cascade against expected coefficients.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/design_state.h"
+
+namespace zel {
+
+inline constexpr int kNumerator = 1;
+inline constexpr int kDenominator = 2;
+
+// The edges of the kind in ascending order of frequency: low-pass pass, stop; high-pass
+// stop, pass; band-pass stop, pass, pass, stop; band-stop pass, stop, stop, pass.
+DesignState specification(std::uint8_t kind, std::uint8_t approximation,
+                          const std::vector<double>& edgesHz, double As, double Ap,
+                          double sampleRateHz = 8000);
+
+// The chain as the driver runs it, up to the raw cascade.
+void designRawCascade(DesignState& s);
+
+// Agreement to 15 significant digits; an expected 0 must be exact.
+void expectSameDigits(double actual, double expected, const std::string& where);
+
+struct SectionValues {
+    double a[3];  // A2, A1, A0
+    double b[3];  // B2, B1, B0
+};
+
+void expectSections(const DesignState& s, const std::vector<SectionValues>& expected);
+
+}  // namespace zel
