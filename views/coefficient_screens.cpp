@@ -19,6 +19,16 @@ void clearScreenBlack() {
     clrScr();
 }
 
+// A full-height pane of the screen between columns x1 and x2: painted rows 1 to 24 and a
+// double frame around them.
+void drawPane(std::uint8_t foreground, std::uint8_t background, int x1, int x2) {
+    const auto width = static_cast<std::uint8_t>(x2 - x1 + 1);
+    setColors(foreground, background);
+    window(x1, 1, x2, 25);
+    fillBlanks(1, 1, width, 24);
+    drawDoubleFrame(1, 1, width, 24);
+}
+
 void writeAt(int column, int row, std::string_view text) {
     gotoXY(column, row);
     write(text);
@@ -66,10 +76,7 @@ void writeQuantisedWord(const CheckedArray<std::int16_t, 1, 4>& intDigits,
 void showSectionCoefficients(SectionArray sectionCoeffs, std::int16_t sectionCount) {
     setCursorVisible(false);
     clearScreenBlack();
-    setColors(15, 4);
-    window(1, 1, 40, 25);
-    fillBlanks(1, 1, 40, 24);
-    drawDoubleFrame(1, 1, 40, 24);
+    drawPane(15, 4, 1, 40);
     int line = 0;
     int valueRow = 3;
     for (int i = 1; i <= sectionCount; ++i) {
@@ -94,10 +101,7 @@ void showSectionCoefficients(SectionArray sectionCoeffs, std::int16_t sectionCou
 
 void showCascadeForm() {
     setCursorVisible(false);
-    setColors(15, 5);
-    window(41, 1, 80, 25);
-    fillBlanks(1, 1, 40, 24);
-    drawDoubleFrame(1, 1, 40, 24);
+    drawPane(15, 5, 41, 80);
     writeLineAt(3, 4, "  Искомую передаточную функцию");
     writeLineAt(2, 5, " следует записать в виде");
     writeLineAt(2, 6, " произведения биквадратных блоков :");
@@ -123,10 +127,7 @@ void showQuantisedCoefficients(const QuantIntDigitTable& quantIntDigits,
                                std::int16_t sectionCount, std::int16_t coeffBits) {
     setCursorVisible(false);
     clearScreenBlack();
-    setColors(15, 4);
-    window(2, 1, 56, 25);
-    fillBlanks(1, 1, 55, 24);
-    drawDoubleFrame(1, 1, 55, 24);
+    drawPane(15, 4, 2, 56);
     int line = 0;
     int valueRow = 3;
     for (int i = 1; i <= sectionCount; ++i) {
