@@ -46,15 +46,6 @@ void enterSpecification(DesignState& s) {
     }
 }
 
-// The root finder's boxes end the program.
-[[noreturn]] void showRootFinderFailure(const RootFinderFailure& failure) {
-    if (failure.reason == RootFinderFailure::Reason::ZeroLeadingCoefficient) {
-        showZeroLeadingCoefficient();
-    } else {
-        showNoConvergence();
-    }
-}
-
 // Runs the design once, from the specification dialog to the cascade; a refusal sends the
 // user back to the specification dialog with the typed values as defaults.
 std::optional<DesignRefusal> tryDesign(DesignState& s) {

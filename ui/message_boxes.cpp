@@ -129,6 +129,13 @@ void showZeroLeadingCoefficient() {
     endProgram(1);
 }
 
+void showRootFinderFailure(const RootFinderFailure& failure) {
+    if (failure.reason == RootFinderFailure::Reason::ZeroLeadingCoefficient) {
+        showZeroLeadingCoefficient();
+    }
+    showNoConvergence();
+}
+
 void showFrequencyScaleLimit(double u) {
     showMessageBox(graphBox(26, 55, 28,
                             {{4, 3, "Необходимо чтобы"},

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "design/root_finder.h"
+
 namespace zel {
 
 struct BoxText {
@@ -31,6 +33,8 @@ void showMessageBox(const MessageBox& box);
 void waitForEnter();
 [[noreturn]] void showNoConvergence();
 [[noreturn]] void showZeroLeadingCoefficient();
+// The box of the root finder's failure; the program ends with exit code 1.
+[[noreturn]] void showRootFinderFailure(const RootFinderFailure& failure);
 void showFrequencyScaleLimit(double u);
 void showFrequencyTooHigh();
 

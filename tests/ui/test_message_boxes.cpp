@@ -307,6 +307,30 @@ TEST_P(BoxLayout, WaitsForALine) {
 INSTANTIATE_TEST_SUITE_P(Boxes, BoxLayout, ::testing::ValuesIn(boxCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each failure of the root finder shows its own box and ends the program with exit code 1.
+TEST_F(MessageBoxTest, RootFinderFailuresShowTheirBoxAndEndTheProgram) {
+    struct Case {
+        RootFinderFailure::Reason reason;
+        int row;
+        const char* text;
+    };
+    const Case cases[] = {
+        {RootFinderFailure::Reason::ZeroLeadingCoefficient, 11, "Коэффициент при старшей"},
+        {RootFinderFailure::Reason::NoConvergence, 11, "Решение не найдено"},
+    };
+    for (const Case& c : cases) {
+        resetConsole();
+        keys.pressEnter();
+        try {
+            showRootFinderFailure(RootFinderFailure{c.reason});
+            ADD_FAILURE() << "the program goes on after " << c.text;
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.code, 1);
+        }
+        EXPECT_NE(text(c.row).find(c.text), std::string::npos) << text(c.row);
+    }
+}
+
 struct ScaleCase {
     double u;
     std::string line;
