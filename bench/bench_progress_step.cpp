@@ -1,5 +1,5 @@
 // The per-sample progress step of the sweep: the counter window is redrawn in the console
-// model, a frame is offered to the device and the keyboard is asked, once per simulated
+// model and the keyboard is asked (which offers the device a frame), once per simulated
 // sample. The device here paces exactly as the terminal device does (the same Throttle and
 // intervals) but has no terminal behind it, so what is measured is the model and the pacing.
 #include <benchmark/benchmark.h>
@@ -61,7 +61,6 @@ void BM_ProgressStep(benchmark::State& state) {
     int count = 1;
     for (auto _ : state) {
         showCount(count);
-        zel::device().presentThrottled(zel::screen());
         benchmark::DoNotOptimize(zel::keyPressed());
         count = count % 32767 + 1;
     }

@@ -142,8 +142,11 @@ std::uint8_t readKey() {
     return key.code;
 }
 
+// A loop that polls the keyboard is a long computation drawing its progress: the device is
+// offered the screen here, and sends it when the last frame is old enough.
 bool keyPressed() {
     ConsoleState& console = state();
+    console.device->presentThrottled(console.screen);
     return console.scanPending || console.device->keyWaiting();
 }
 

@@ -38,7 +38,8 @@ void setCursorShape(CursorShape shape);
 
 // Keyboard. readKey waits without echo; an extended key reads as 0 and then its scan code.
 std::uint8_t readKey();
-// Whether a key waits; cheap, for hot loops.
+// Whether a key waits; cheap, for hot loops. It also lets the device show the screen now and
+// then, so the progress such a loop draws is seen while it runs.
 bool keyPressed();
 // A line with echo at the cursor: printable characters, Backspace, Esc clears the line,
 // Enter ends it and moves to the start of the next row. Returns code page 866 bytes. At

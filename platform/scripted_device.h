@@ -33,8 +33,9 @@ class ScriptedDevice final : public Device {
     std::size_t keysLeft() const { return keys_.size(); }
 
     void present(const TextScreen& screen) override;
-    // Hot loops call this per sample; tests read the model itself, so nothing is copied.
-    void presentThrottled(const TextScreen&) override {}
+    // Hot loops call this per sample; tests read the model itself, so nothing is copied,
+    // only counted.
+    void presentThrottled(const TextScreen&) override { ++frameOffers_; }
     Key waitKey(const TextScreen& screen) override;
     bool keyWaiting() override { return !keys_.empty(); }
     void pause(int milliseconds) override;
@@ -44,6 +45,7 @@ class ScriptedDevice final : public Device {
     const std::vector<RecordedTone>& tones() const { return tones_; }
     std::int64_t clockMs() const { return clockMs_; }
     int presentCount() const { return presentCount_; }
+    std::int64_t frameOffers() const { return frameOffers_; }
     const TextScreen& lastFrame() const { return lastFrame_; }
 
   private:
@@ -52,6 +54,7 @@ class ScriptedDevice final : public Device {
     std::vector<RecordedTone> tones_;
     std::int64_t clockMs_ = 0;
     int presentCount_ = 0;
+    std::int64_t frameOffers_ = 0;
     TextScreen lastFrame_;
 };
 

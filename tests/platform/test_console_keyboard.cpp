@@ -36,6 +36,16 @@ TEST_F(ConsoleKeyboardTest, KeyPressedDoesNotTakeTheKey) {
     EXPECT_FALSE(keyPressed());
 }
 
+// A computation that polls the keyboard shows its progress: every poll offers the device a
+// frame (the device decides whether it is due), and polling never waits for the whole frame.
+TEST_F(ConsoleKeyboardTest, PollingTheKeyboardOffersTheScreenToTheDevice) {
+    for (int i = 0; i < 3; ++i) {
+        keyPressed();
+    }
+    EXPECT_EQ(keys.frameOffers(), 3);
+    EXPECT_EQ(keys.presentCount(), 0);
+}
+
 TEST_F(ConsoleKeyboardTest, WaitingForAKeyShowsTheScreenFirst) {
     gotoXY(3, 2);
     write("видно");
