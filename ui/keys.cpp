@@ -4,15 +4,17 @@
 
 namespace zel {
 
+bool readEnterKey() {
+    const std::uint8_t code = readKey();
+    if (code == 0) {
+        readKey();
+        return false;
+    }
+    return code == kEnter;
+}
+
 void readKeysUntilEnter() {
-    for (;;) {
-        const std::uint8_t code = readKey();
-        if (code == kEnter) {
-            return;
-        }
-        if (code == 0) {
-            readKey();
-        }
+    while (!readEnterKey()) {
     }
 }
 

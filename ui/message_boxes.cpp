@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/number_format.h"
 #include "platform/runtime_error.h"
+#include "ui/keys.h"
 #include "ui/primitives.h"
 
 namespace zel {
@@ -86,16 +87,6 @@ void showWaitHint() {
     writeLn(" Выход - клавиша <Enter> ");
 }
 
-// Both codes of an extended key are read, so its scan code is never taken for Enter.
-bool readEnter() {
-    const std::uint8_t code = readKey();
-    if (code == 0) {
-        readKey();
-        return false;
-    }
-    return code == kEnter;
-}
-
 }  // namespace
 
 void showMessageBox(const MessageBox& box) {
@@ -112,7 +103,7 @@ void showMessageBox(const MessageBox& box) {
 void waitForEnter() {
     do {
         showWaitHint();
-    } while (!readEnter());
+    } while (!readEnterKey());
     setColors(15, 1);
     window(1, 1, 80, 25);
     clrScr();
