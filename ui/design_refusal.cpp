@@ -58,27 +58,12 @@ std::vector<std::string> explanation(const DesignRefusal& refusal) {
 // Drawn over the specification dialog, inside its area, so that asking the specification
 // again covers it completely; in the colours and form of the graph's message boxes.
 void showDesignRefusal(const DesignRefusal& refusal) {
-    MessageBox box{.foreground = 1,
-                   .background = 7,
-                   .windowX1 = 12,
-                   .windowY1 = 12,
-                   .windowX2 = 61,
-                   .windowY2 = 20,
-                   .fillWidth = 50,
-                   .fillRows = 8,
-                   .doubleFrame = false,
-                   .frameX1 = 2,
-                   .frameY1 = 2,
-                   .frameX2 = 49,
-                   .frameY2 = 7,
-                   .endLines = false,
-                   .lines = {},
-                   .prompt = {18, 6, "Нажмите -<Enter>"}};
+    std::vector<BoxText> lines;
     std::uint8_t row = 3;
     for (auto& line : explanation(refusal)) {
-        box.lines.push_back(BoxText{3, row++, std::move(line)});
+        lines.push_back(BoxText{3, row++, std::move(line)});
     }
-    showMessageBox(box);
+    showMessageBox(graphStyleBox(12, 12, 61, 49, std::move(lines), 18));
 }
 
 }  // namespace zel

@@ -37,28 +37,6 @@ MessageBox rootFinderBox(std::vector<BoxText> lines) {
                       .prompt = {31, 13, "Нажмите-<Enter>"}};
 }
 
-// The response graph's boxes: blue on light grey, rows 9 to 18, a single frame inside the
-// painted area.
-MessageBox graphBox(int windowX1, int windowX2, std::uint8_t frameX2, std::vector<BoxText> lines,
-                    std::uint8_t promptColumn) {
-    return MessageBox{.foreground = 1,
-                      .background = 7,
-                      .windowX1 = windowX1,
-                      .windowY1 = 9,
-                      .windowX2 = windowX2,
-                      .windowY2 = 18,
-                      .fillWidth = static_cast<std::uint8_t>(windowX2 - windowX1 + 1),
-                      .fillRows = 8,
-                      .doubleFrame = false,
-                      .frameX1 = 2,
-                      .frameY1 = 2,
-                      .frameX2 = frameX2,
-                      .frameY2 = 7,
-                      .endLines = false,
-                      .lines = std::move(lines),
-                      .prompt = {promptColumn, 6, "Нажмите -<Enter>"}};
-}
-
 void drawBox(const MessageBox& box) {
     setColors(box.foreground, box.background);
     window(box.windowX1, box.windowY1, box.windowX2, box.windowY2);
@@ -88,6 +66,26 @@ void showWaitHint() {
 }
 
 }  // namespace
+
+MessageBox graphStyleBox(int windowX1, int windowY1, int windowX2, std::uint8_t frameX2,
+                         std::vector<BoxText> lines, std::uint8_t promptColumn) {
+    return MessageBox{.foreground = 1,
+                      .background = 7,
+                      .windowX1 = windowX1,
+                      .windowY1 = windowY1,
+                      .windowX2 = windowX2,
+                      .windowY2 = windowY1 + 9,
+                      .fillWidth = static_cast<std::uint8_t>(windowX2 - windowX1 + 1),
+                      .fillRows = 8,
+                      .doubleFrame = false,
+                      .frameX1 = 2,
+                      .frameY1 = 2,
+                      .frameX2 = frameX2,
+                      .frameY2 = 7,
+                      .endLines = false,
+                      .lines = std::move(lines),
+                      .prompt = {promptColumn, 6, "Нажмите -<Enter>"}};
+}
 
 void showMessageBox(const MessageBox& box) {
     setCursorVisible(false);
@@ -128,19 +126,19 @@ void showRootFinderFailure(const RootFinderFailure& failure) {
 }
 
 void showFrequencyScaleLimit(double u) {
-    showMessageBox(graphBox(26, 55, 28,
-                            {{4, 3, "Необходимо чтобы"},
-                             {4, 4, "выполнялось условие"},
-                             {3, 5, "(Fmax+Fmin/)" + formatExponent(u, 7) + "<101"}},
-                            8));
+    showMessageBox(graphStyleBox(26, 9, 55, 28,
+                                 {{4, 3, "Необходимо чтобы"},
+                                  {4, 4, "выполнялось условие"},
+                                  {3, 5, "(Fmax+Fmin/)" + formatExponent(u, 7) + "<101"}},
+                                 8));
 }
 
 void showFrequencyTooHigh() {
-    showMessageBox(graphBox(28, 52, 24,
-                            {{3, 3, "Необходимо уменьшить"},
-                             {3, 4, "значения вводимых"},
-                             {3, 5, "частот до единиц МГц"}},
-                            6));
+    showMessageBox(graphStyleBox(28, 9, 52, 24,
+                                 {{3, 3, "Необходимо уменьшить"},
+                                  {3, 4, "значения вводимых"},
+                                  {3, 5, "частот до единиц МГц"}},
+                                 6));
 }
 
 }  // namespace zel
