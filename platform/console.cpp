@@ -13,6 +13,7 @@ class DetachedDevice final : public Device {
   public:
     void present(const TextScreen&) override {}
     void presentThrottled(const TextScreen&) override {}
+    void presentPicture(const Picture&) override {}
     Key waitKey(const TextScreen&) override { throw std::logic_error("no device attached"); }
     bool keyWaiting() override { return false; }
     void pause(int) override {}

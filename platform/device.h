@@ -3,6 +3,7 @@
 // models on a real terminal; the scripted device stands in for it in tests.
 #include <cstdint>
 
+#include "platform/picture.h"
 #include "platform/text_screen.h"
 
 namespace zel {
@@ -38,6 +39,9 @@ class Device {
     // Shows the text screen only when the last frame is old enough (long computations
     // update the model every sample; the device sends a frame every few tens of ms).
     virtual void presentThrottled(const TextScreen& screen) = 0;
+    // Shows a picture full-window now. The device stays in picture mode (a wait for a key
+    // repaints the picture, not the text screen) until present() shows the text screen again.
+    virtual void presentPicture(const Picture& picture) = 0;
     // Blocks until a key arrives; the screen is passed so the device can repaint it
     // (after a resize, say) while it waits.
     virtual Key waitKey(const TextScreen& screen) = 0;

@@ -26,10 +26,18 @@ void ScriptedDevice::typeLine(std::string_view utf8) {
 void ScriptedDevice::present(const TextScreen& screen) {
     ++presentCount_;
     lastFrame_ = screen;
+    pictureShown_ = false;
+}
+
+void ScriptedDevice::presentPicture(const Picture& picture) {
+    pictures_.push_back(picture);
+    pictureShown_ = true;
 }
 
 Key ScriptedDevice::waitKey(const TextScreen& screen) {
-    present(screen);
+    if (!pictureShown_) {
+        present(screen);
+    }
     if (keys_.empty()) {
         throw ScriptExhausted();
     }

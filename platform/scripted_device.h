@@ -36,6 +36,7 @@ class ScriptedDevice final : public Device {
     // Hot loops call this per sample; tests read the model itself, so nothing is copied,
     // only counted.
     void presentThrottled(const TextScreen&) override { ++frameOffers_; }
+    void presentPicture(const Picture& picture) override;
     Key waitKey(const TextScreen& screen) override;
     bool keyWaiting() override { return !keys_.empty(); }
     void pause(int milliseconds) override;
@@ -47,6 +48,9 @@ class ScriptedDevice final : public Device {
     int presentCount() const { return presentCount_; }
     std::int64_t frameOffers() const { return frameOffers_; }
     const TextScreen& lastFrame() const { return lastFrame_; }
+    // Every picture presented, in order; pictureShown() while no text frame came after it.
+    const std::vector<Picture>& pictures() const { return pictures_; }
+    bool pictureShown() const { return pictureShown_; }
 
   private:
     std::deque<Key> keys_;
@@ -56,6 +60,8 @@ class ScriptedDevice final : public Device {
     int presentCount_ = 0;
     std::int64_t frameOffers_ = 0;
     TextScreen lastFrame_;
+    std::vector<Picture> pictures_;
+    bool pictureShown_ = false;
 };
 
 }  // namespace zel

@@ -174,6 +174,9 @@ class TerminalDevice final : public Device {
         }
     }
 
+    // Pictures are not shown on the terminal yet.
+    void presentPicture(const Picture&) override {}
+
     Key waitKey(const TextScreen& screen) override {
         if (!session.active) {
             throw std::logic_error("a key was awaited after the terminal was given back");

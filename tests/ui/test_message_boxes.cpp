@@ -75,6 +75,7 @@ class ScribbleBeforeFirstKey final : public Device {
     explicit ScribbleBeforeFirstKey(ScriptedDevice& inner) : inner_(inner) {}
     void present(const TextScreen& s) override { inner_.present(s); }
     void presentThrottled(const TextScreen&) override {}
+    void presentPicture(const Picture&) override {}
     Key waitKey(const TextScreen& s) override {
         if (first_) {
             first_ = false;
