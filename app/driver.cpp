@@ -16,7 +16,9 @@
 #include "ui/signal_dialogs.h"
 #include "ui/spec_dialogs.h"
 #include "views/coefficient_screens.h"
-#include "views/result_views.h"
+#include "views/response_graph.h"
+#include "views/tables.h"
+#include "views/title_screen.h"
 
 namespace zel {
 namespace {

@@ -1,12 +1,9 @@
 // Not built yet: filled by its own issue.
-#include "views/result_views.h"
+#include "views/tables.h"
 
 namespace zel {
 
 void showResponseTable(const DesignState&) {}
 void showSectionTable(const DesignState&) {}
-void showResponseGraph(DesignState& s) {
-    s.graphPending = 0;
-}
-void showTitleScreen() {}
+
 }  // namespace zel
