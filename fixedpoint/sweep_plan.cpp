@@ -1,5 +1,6 @@
 #include "fixedpoint/sweep_plan.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/arith.h"
@@ -22,6 +23,14 @@ bool sweepPointCountFits(double startHz, double endHz, double stepHz) {
     const double points = intPart((endHz - startHz) / stepHz);
     return points >= std::numeric_limits<std::int16_t>::min() &&
            points <= std::numeric_limits<std::int16_t>::max();
+}
+
+}  // namespace zel
+
+namespace zel {
+
+int shownPointCount(std::int16_t sweepPointCount, std::int16_t responseCount) {
+    return std::max(0, std::min<int>(sweepPointCount, responseCount));
 }
 
 }  // namespace zel

@@ -17,3 +17,11 @@ int countSweepFrequencies(double startHz, double endHz, double stepHz, int limit
 bool sweepPointCountFits(double startHz, double endHz, double stepHz);
 
 }  // namespace zel
+
+namespace zel {
+
+// How many sweep points the result views show: sweepPointCount, but never more than the
+// analysis measured (fractional steps can reach the end one step early) and never below 0.
+int shownPointCount(std::int16_t sweepPointCount, std::int16_t responseCount);
+
+}  // namespace zel

@@ -67,3 +67,30 @@ INSTANTIATE_TEST_SUITE_P(Quotients, SweepPointCount,
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+struct ShownPointCase {
+    std::int16_t sweepPointCount;
+    std::int16_t responseCount;
+    int shown;
+};
+
+class ShownPointCount : public ::testing::TestWithParam<ShownPointCase> {};
+
+TEST_P(ShownPointCount, NeverMoreThanMeasuredNorBelowZero) {
+    const auto& c = GetParam();
+    EXPECT_EQ(shownPointCount(c.sweepPointCount, c.responseCount), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, ShownPointCount,
+                         ::testing::Values(ShownPointCase{4, 4, 4},    // 100..500 step 100
+                                           ShownPointCase{4, 5, 4},    // 100..550: last not shown
+                                           ShownPointCase{5, 4, 4},    // end reached a step early
+                                           ShownPointCase{0, 1, 0},    // start at the end
+                                           ShownPointCase{-3, 1, 0}),  // start above the end
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+}  // namespace
+}  // namespace zel
