@@ -14,6 +14,7 @@ class DetachedDevice final : public Device {
     void present(const TextScreen&) override {}
     void presentThrottled(const TextScreen&) override {}
     void presentPicture(const Picture&) override {}
+    bool canShowPictures() const override { return false; }
     Key waitKey(const TextScreen&) override { throw std::logic_error("no device attached"); }
     bool keyWaiting() override { return false; }
     void pause(int) override {}

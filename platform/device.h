@@ -42,6 +42,8 @@ class Device {
     // Shows a picture full-window now. The device stays in picture mode (a wait for a key
     // repaints the picture, not the text screen) until present() shows the text screen again.
     virtual void presentPicture(const Picture& picture) = 0;
+    // Whether this device can show a picture at all; entering graphics fails when it cannot.
+    virtual bool canShowPictures() const = 0;
     // Blocks until a key arrives; the screen is passed so the device can repaint it
     // (after a resize, say) while it waits.
     virtual Key waitKey(const TextScreen& screen) = 0;

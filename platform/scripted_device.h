@@ -37,6 +37,8 @@ class ScriptedDevice final : public Device {
     // only counted.
     void presentThrottled(const TextScreen&) override { ++frameOffers_; }
     void presentPicture(const Picture& picture) override;
+    bool canShowPictures() const override { return canShowPictures_; }
+    void setCanShowPictures(bool can) { canShowPictures_ = can; }
     Key waitKey(const TextScreen& screen) override;
     bool keyWaiting() override { return !keys_.empty(); }
     void pause(int milliseconds) override;
@@ -62,6 +64,7 @@ class ScriptedDevice final : public Device {
     TextScreen lastFrame_;
     std::vector<Picture> pictures_;
     bool pictureShown_ = false;
+    bool canShowPictures_ = true;
 };
 
 }  // namespace zel

@@ -176,6 +176,7 @@ class TerminalDevice final : public Device {
 
     // Pictures are not shown on the terminal yet.
     void presentPicture(const Picture&) override {}
+    bool canShowPictures() const override { return true; }
 
     Key waitKey(const TextScreen& screen) override {
         if (!session.active) {

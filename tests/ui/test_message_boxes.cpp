@@ -76,6 +76,7 @@ class ScribbleBeforeFirstKey final : public Device {
     void present(const TextScreen& s) override { inner_.present(s); }
     void presentThrottled(const TextScreen&) override {}
     void presentPicture(const Picture&) override {}
+    bool canShowPictures() const override { return true; }
     Key waitKey(const TextScreen& s) override {
         if (first_) {
             first_ = false;
