@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "tests/e2e/walkthrough_steps.h"
+#include "tests/support/case_names.h"
 
 namespace zel::e2e::walk {
 namespace {
@@ -292,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .passRippleDb = 1},
                    {.passEdgeHighHz = "1500", .passEdgeLowHz = "1000"},
                    Zolotarev}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace zel::e2e::walk

@@ -6,6 +6,7 @@
 
 #include "platform/cp866.h"
 #include "platform/runtime_error.h"
+#include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/message_boxes.h"
 
@@ -306,8 +307,7 @@ TEST_P(BoxLayout, WaitsForALine) {
     EXPECT_THROW(GetParam().show(), ScriptExhausted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, BoxLayout, ::testing::ValuesIn(boxCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxLayout, ::testing::ValuesIn(boxCases()), CaseName());
 
 // Each failure of the root finder shows its own box and ends the program with exit code 1.
 TEST_F(MessageBoxTest, RootFinderFailuresShowTheirBoxAndEndTheProgram) {

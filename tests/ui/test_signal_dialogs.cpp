@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/signal_dialogs.h"
 
@@ -428,8 +429,7 @@ TEST_P(RefusedValues, AreAskedAgainUntilAValidValueFollows) {
     c.check(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, RefusedValues, ::testing::ValuesIn(refusalCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, RefusedValues, ::testing::ValuesIn(refusalCases()), CaseName());
 
 // ---- coefficients -----------------------------------------------------------------------
 
