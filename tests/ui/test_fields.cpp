@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/fields.h"
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{
             "WordsAndOtherNotationsRefused", 5.0, {"inf", "nan", "0x10", "$10", "1e3 ", "7"}, 7.0},
         RealCase{"DoubleSignOrBlankAfterSignRefused", 5.0, {"--1", "+-1", "- 1", "8"}, 8.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class FieldInteger : public FieldTest, public ::testing::WithParamInterface<IntegerCase> {};
 
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"Beyond32BitsRefused", 12, {"2147483648", "9999999999", "7"}, 7},
                       IntegerCase{"CutToTenCharacters", 12, {"00000000426"}, 42},
                       IntegerCase{"EmptyAfterRefusalRefused", 12, {"x", "", "11"}, 11}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A prompt that leaves the cursor where the field starts, as the dialogs write it.
 class FieldScreenTest : public FieldTest {
