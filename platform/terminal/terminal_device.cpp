@@ -19,7 +19,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
 #include "platform/runtime_error.h"
 #include "platform/terminal/alsa_tone.h"
 #include "platform/terminal/colour_map.h"
@@ -221,15 +220,15 @@ class TerminalDevice final : public Device {
     }
 
     // What has been drawn is shown before the program sleeps, as on a real screen.
-    void pause(int milliseconds) override {
+    void pause(const TextScreen& screen, int milliseconds) override {
         if (frames_.dueNow()) {
-            present(screen());
+            present(screen);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 
-    void tone(int frequencyHz, int durationMs) override {
-        present(screen());
+    void tone(const TextScreen& screen, int frequencyHz, int durationMs) override {
+        present(screen);
         if (!playSine(frequencyHz, durationMs)) {
             beep();
             std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
