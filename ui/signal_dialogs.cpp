@@ -1,6 +1,7 @@
 #include "ui/signal_dialogs.h"
 
 #include <cmath>
+#include <string>
 
 #include "fixedpoint/sweep_plan.h"
 #include "platform/arith.h"
@@ -36,13 +37,15 @@ bool acceptsCoeffBits(std::int16_t bits) {
 bool acceptsAmplitude(double amplitude) {
     return amplitude > 0 && amplitude <= kLargestSample;
 }
+bool acceptsSweepStep(double step) {
+    return step > 0;
+}
 // Every measured frequency needs a place among the response values, and the number of points
 // the result views are given must fit its 16-bit count.
-bool acceptsSweepStep(const DesignState& s, double step) {
-    return step > 0 &&
-           countSweepFrequencies(s.sweepFreqHz, s.sweepEndHz, step, kMaxResponses) <=
+bool sweepFits(const DesignState& s) {
+    return countSweepFrequencies(s.sweepFreqHz, s.sweepEndHz, s.sweepStepHz, kMaxResponses) <=
                kMaxResponses &&
-           sweepPointCountFits(s.sweepFreqHz, s.sweepEndHz, step);
+           sweepPointCountFits(s.sweepFreqHz, s.sweepEndHz, s.sweepStepHz);
 }
 
 // Round(2^(bits - 1)); 2^15 does not fit the 16-bit test samples, so from 16 bits on the
@@ -108,7 +111,34 @@ void askSweepEnd(DesignState& s) {
 
 void askSweepStep(DesignState& s) {
     askRealRow({2, 6, " шаг =(", 7, 1, "):"}, s.sweepStepHz, s.lastInput.sweepStepHz,
-               [&s](double step) { return acceptsSweepStep(s, step); });
+               acceptsSweepStep);
+}
+
+// The sweep rows inside the frame, blanked so that nothing of the entries before stays.
+constexpr int kFirstSweepRow = 4;
+constexpr int kLastSweepRow = 6;
+constexpr int kInsideFrameWidth = 43;
+
+void blankSweepRows() {
+    for (int row = kFirstSweepRow; row <= kLastSweepRow; ++row) {
+        gotoXY(2, row);
+        write(std::string(kInsideFrameWidth, ' '));
+    }
+}
+
+// A step that measures too many frequencies may be no slip of the step at all: with a huge
+// start or end every step is refused. So the whole sweep is asked again from its start, the
+// values just typed as the defaults.
+void askSweep(DesignState& s) {
+    askSweepStart(s);
+    askSweepEnd(s);
+    askSweepStep(s);
+    while (!sweepFits(s)) {
+        blankSweepRows();
+        askSweepStart(s);
+        askSweepEnd(s);
+        askSweepStep(s);
+    }
 }
 
 // Light grey on blue, below and left of the signal box.
@@ -156,9 +186,7 @@ void enterSignalAndAluBits(DesignState& s) {
     setCursorVisible(false);
     drawSignalBox();
     askAmplitude(s);
-    askSweepStart(s);
-    askSweepEnd(s);
-    askSweepStep(s);
+    askSweep(s);
     paintNoticeArea();
     askAluBits(s);
     setCursorVisible(true);
