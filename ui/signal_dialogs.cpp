@@ -12,7 +12,7 @@
 namespace zel {
 namespace {
 
-constexpr std::uint8_t kInputColour = 14;  // yellow
+constexpr Colour kInputColour = Yellow;
 
 // Defaults used when the stored default is 0 (no settings file yet, say).
 constexpr std::int16_t kDefaultAdcBits = 12;
@@ -69,14 +69,14 @@ void showWordLengthDefault(int column, int row, std::int16_t& remembered,
 
 // The notice's place to the right of the signal dialog, painted cyan.
 void paintNoticeArea() {
-    openFilledBox(1, 11, 57, 6, 79, 14, 23, 7);
+    openFilledBox(Blue, LightCyan, 57, 6, 79, 14, 23, 7);
 }
 
 // White on red. The fill is more than the window holds, so the window scrolls and all of it
 // turns red; the frame's right side stands one column inside the painted area.
 void drawSignalBox() {
     drawShadow(10, 10, 55, 15);
-    openFilledBox(15, 4, 8, 8, 53, 14, 44, 8);
+    openFilledBox(White, Red, 8, 8, 53, 14, 44, 8);
     drawSingleFrame(1, 1, 45, 7);
     gotoXY(2, 2);
     write("Введите параметры входного сигнала ");
@@ -114,7 +114,7 @@ void askSweepStep(DesignState& s) {
 // Light grey on blue, below and left of the signal box.
 void askAluBits(DesignState& s) {
     drawShadow(15, 15, 38, 18);
-    openFilledBox(7, 1, 12, 12, 37, 17, 26, 4);
+    openFilledBox(LightGray, Blue, 12, 12, 37, 17, 26, 4);
     drawSingleFrame(1, 1, 26, 4);
     gotoXY(2, 2);
     write("Введите разрядность АЛУ ");
@@ -127,9 +127,9 @@ void askAluBits(DesignState& s) {
 
 void enterAdcBits(DesignState& s) {
     setCursorVisible(false);
-    clearScreenCyan();
+    clearScreen(Cyan);
     drawShadow(6, 6, 37, 11);
-    openFilledBox(15, 5, 5, 5, 35, 10, 31, 4);
+    openFilledBox(White, Magenta, 5, 5, 35, 10, 31, 4);
     drawSingleFrame(1, 1, 31, 4);
     gotoXY(2, 2);
     write("   Введите разрядность АЦП");
@@ -167,7 +167,7 @@ void enterSignalAndAluBits(DesignState& s) {
 void enterCoeffBits(DesignState& s) {
     setCursorVisible(false);
     drawShadow(16, 16, 50, 21);
-    openFilledBox(1, 7, 15, 15, 49, 20, 35, 4);
+    openFilledBox(Blue, LightGray, 15, 15, 49, 20, 35, 4);
     drawSingleFrame(1, 1, 35, 4);
     gotoXY(2, 2);
     write("Введите разрядность коэффициентов");
