@@ -142,6 +142,11 @@ class PtyTerminal {
     void settle(Timeout duration = 300ms);
     // Waits for the program to end and reads what it wrote last.
     ExitStatus waitForExit(Timeout timeout = kDefaultTimeout);
+    // The same, for a terminal that has stopped reading: nothing is read until the program
+    // has ended (or the wait gave up).
+    ExitStatus waitForExitUnread(Timeout timeout = kDefaultTimeout);
+    // Bytes the program wrote that the terminal has not read yet.
+    int unreadOutput() const;
 
     // Reading the screen, cells 1-based (column, row).
     std::string rowText(int row) const;  // the whole row, blanks included

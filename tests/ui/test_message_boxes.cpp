@@ -93,8 +93,8 @@ class ScribbleBeforeFirstKey final : public Device {
         return inner_.waitKey(s);
     }
     bool keyWaiting() override { return inner_.keyWaiting(); }
-    void pause(int) override {}
-    void tone(int, int) override {}
+    void pause(const TextScreen&, int) override {}
+    void tone(const TextScreen&, int, int) override {}
 
   private:
     ScriptedDevice& inner_;
