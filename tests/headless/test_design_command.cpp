@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/headless/command_runner.h"
+#include "tests/support/case_names.h"
 
 namespace zel {
 namespace {
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SweepOfMoreThanAThousandPoints",
                 with(kLowPass, "--sweep", "1:4000:2"),
                 {"--sweep", "1000"}}),
-    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+    CaseName());
 
 TEST(DesignCommandTest, AnOptionGivenTwiceIsRefused) {
     Arguments twice = kLowPass;

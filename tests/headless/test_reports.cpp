@@ -10,6 +10,7 @@
 #include "headless/design_options.h"
 #include "headless/design_run.h"
 #include "headless/reports.h"
+#include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "views/coefficient_screens.h"
 
@@ -190,10 +191,7 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, ReportTest, ::testing::ValuesIn(kExamples),
-                         [](const ::testing::TestParamInfo<Example>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Designs, ReportTest, ::testing::ValuesIn(kExamples), CaseName());
 
 }  // namespace
 }  // namespace zel
