@@ -1,12 +1,9 @@
 #include "ui/signal_dialogs.h"
 
-#include <cmath>
-
-#include "fixedpoint/sweep_plan.h"
-#include "platform/arith.h"
 #include "platform/console.h"
 #include "ui/fields.h"
 #include "ui/primitives.h"
+#include "ui/signal_rules.h"
 #include "ui/spec_dialogs.h"
 
 namespace zel {
@@ -14,44 +11,8 @@ namespace {
 
 constexpr Colour kInputColour = Yellow;
 
-// Defaults used when the stored default is 0 (no settings file yet, say).
-constexpr std::int16_t kDefaultAdcBits = 12;
-constexpr std::int16_t kDefaultAluBits = 24;
-constexpr std::int16_t kDefaultCoeffBits = 16;
-
-// The test signal's samples are 16-bit values.
-constexpr std::int16_t kLargestSample = 32767;
-
-// The values the analysis can handle; others are refused in their field and asked again.
-bool acceptsAdcBits(std::int16_t bits) {
-    return bits >= 1 && bits <= 16;
-}
-bool acceptsAluBits(std::int16_t bits) {
-    return bits >= 1 && bits <= 32;
-}
-// Sign, three integer digits and at most 12 fraction digits.
-bool acceptsCoeffBits(std::int16_t bits) {
-    return bits >= 4 && bits <= 16;
-}
-bool acceptsAmplitude(double amplitude) {
-    return amplitude > 0 && amplitude <= kLargestSample;
-}
-// Every measured frequency needs a place among the response values, and the number of points
-// the result views are given must fit its 16-bit count.
-bool acceptsSweepStep(const DesignState& s, double step) {
-    return step > 0 &&
-           countSweepFrequencies(s.sweepFreqHz, s.sweepEndHz, step, kMaxResponses) <=
-               kMaxResponses &&
-           sweepPointCountFits(s.sweepFreqHz, s.sweepEndHz, step);
-}
-
-// Round(2^(bits - 1)); 2^15 does not fit the 16-bit test samples, so from 16 bits on the
-// largest amplitude they can hold stands in for it.
-std::int16_t largestAmplitude(std::int16_t bits) {
-    if (bits >= 16) {
-        return kLargestSample;
-    }
-    return roundToInt16(std::exp((bits - 1) * std::log(2.0)));
+IntegerRule accepting(const WordLengthRule& rule) {
+    return [rule](std::int16_t bits) { return rule.accepts(bits); };
 }
 
 // "(", the default, "):" at (column, row); a stored default of 0 is replaced first, so that
@@ -96,9 +57,7 @@ void askAmplitude(DesignState& s) {
 void askSweepStart(DesignState& s) {
     askRealRow({2, 4, " интервал частот    мин. =(", 7, 1, "):"}, s.sweepFreqHz,
                s.lastInput.sweepStartHz);
-    if (fracPart(s.sweepFreqHz) != 0) {
-        s.sweepFreqHz = intPart(s.sweepFreqHz) + 1;
-    }
+    s.sweepFreqHz = sweepStartFrom(s.sweepFreqHz);
 }
 
 void askSweepEnd(DesignState& s) {
@@ -108,7 +67,7 @@ void askSweepEnd(DesignState& s) {
 
 void askSweepStep(DesignState& s) {
     askRealRow({2, 6, " шаг =(", 7, 1, "):"}, s.sweepStepHz, s.lastInput.sweepStepHz,
-               [&s](double step) { return acceptsSweepStep(s, step); });
+               [&s](double step) { return acceptsSweepStep(s.sweepFreqHz, s.sweepEndHz, step); });
 }
 
 // Light grey on blue, below and left of the signal box.
@@ -119,8 +78,8 @@ void askAluBits(DesignState& s) {
     gotoXY(2, 2);
     write("Введите разрядность АЛУ ");
     textColor(kInputColour);
-    showWordLengthDefault(8, 3, s.lastInput.aluBits, kDefaultAluBits);
-    readIntegerField(s.aluBits, s.lastInput.aluBits, acceptsAluBits);
+    showWordLengthDefault(8, 3, s.lastInput.aluBits, kAluBitsRule.fallback);
+    readIntegerField(s.aluBits, s.lastInput.aluBits, accepting(kAluBitsRule));
 }
 
 }  // namespace
@@ -133,9 +92,9 @@ void enterAdcBits(DesignState& s) {
     drawSingleFrame(1, 1, 31, 4);
     gotoXY(2, 2);
     write("   Введите разрядность АЦП");
-    showWordLengthDefault(12, 3, s.lastInput.adcBits, kDefaultAdcBits);
+    showWordLengthDefault(12, 3, s.lastInput.adcBits, kAdcBitsRule.fallback);
     textColor(kInputColour);
-    readIntegerField(s.adcBits, s.lastInput.adcBits, acceptsAdcBits);
+    readIntegerField(s.adcBits, s.lastInput.adcBits, accepting(kAdcBitsRule));
     setCursorVisible(true);
 }
 
@@ -171,8 +130,8 @@ void enterCoeffBits(DesignState& s) {
     drawSingleFrame(1, 1, 35, 4);
     gotoXY(2, 2);
     write("Введите разрядность коэффициентов");
-    showWordLengthDefault(13, 3, s.lastInput.coeffBits, kDefaultCoeffBits);
-    readIntegerField(s.coeffBits, s.lastInput.coeffBits, acceptsCoeffBits);
+    showWordLengthDefault(13, 3, s.lastInput.coeffBits, kCoeffBitsRule.fallback);
+    readIntegerField(s.coeffBits, s.lastInput.coeffBits, accepting(kCoeffBitsRule));
     setCursorVisible(true);
 }
 
