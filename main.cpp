@@ -2,8 +2,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "app/driver.h"
+#include "headless/design_command.h"
 #include "platform/console.h"
 #include "platform/runtime_error.h"
 #include "platform/terminal/terminal_device.h"
@@ -12,9 +15,29 @@ namespace {
 
 constexpr const char* kUsage =
     "Использование: zelmorin [--help | --version]\n"
+    "       zelmorin design ПАРАМЕТРЫ  (без диалогов; zelmorin design --help)\n"
     "Проектирование рекурсивных цифровых фильтров и анализ их реализации\n"
     "в арифметике с фиксированной точкой. Запускается в текущем каталоге,\n"
-    "где лежат файлы шрифтов и файл настроек daduv1.ini.\n";
+    "где лежат файлы шрифтов и файл настроек daduv1.ini.\n"
+    "\n"
+    "Коды завершения:\n"
+    "  0    работа окончена (ВЫХОД, Esc во время анализа, --help, --version)\n"
+    "  1    расчёт невозможен (сообщение корневого решателя), ошибка графики,\n"
+    "       внутренняя ошибка\n"
+    "  2    неверные аргументы; ввод или вывод не терминал; TERM не годится\n"
+    "  129  терминал закрыт (сигнал SIGHUP)\n"
+    "Ошибки выполнения (сообщение в stderr):\n"
+    "  2    файл не найден\n"
+    "  3    путь не найден (в том числе удалён рабочий каталог)\n"
+    "  5    доступ запрещён\n"
+    "  100  ошибка чтения файла\n"
+    "  101  ошибка записи файла\n"
+    "  103  файл не открыт\n"
+    "  201  выход за границы диапазона\n"
+    "  205  переполнение с плавающей точкой\n"
+    "  207  недопустимая операция с плавающей точкой\n"
+    "Прерывание сигналом (Ctrl-C, SIGTERM, ...) восстанавливает терминал и\n"
+    "завершает программу этим сигналом.\n";
 
 // Runs the program on the terminal; every ending is turned into an exit code only after the
 // terminal has been given back, so reports land on a normal screen.
@@ -43,9 +66,22 @@ int runWithTerminal() {
     }
 }
 
+// A headless run never touches the terminal; only an internal fault is left to catch here.
+int runHeadless(const std::vector<std::string>& arguments) {
+    try {
+        return zel::runDesignCommand(arguments);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zelmorin: внутренняя ошибка: %s\n", error.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "design") == 0) {
+        return runHeadless(std::vector<std::string>(argv + 2, argv + argc));
+    }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(kUsage, stdout);
         return 0;
