@@ -56,8 +56,8 @@ TEST(Cursor, ShownInTheDialogAfterStopAndContinue) {
     term.sendSignal(SIGCONT);
     EXPECT_TRUE(cursorShownAt(term, first));
     term.typeText("12");
-    EXPECT_TRUE(term.waitUntil(
-        [&] { return term.text(first.inputColumn(), first.row, 2) == "12"; }, "12 typed"));
+    EXPECT_TRUE(term.waitUntil([&] { return term.text(first.inputColumn(), first.row, 2) == "12"; },
+                               "12 typed"));
 }
 
 }  // namespace

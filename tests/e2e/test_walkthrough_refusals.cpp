@@ -83,8 +83,8 @@ TEST(WalkRefusals, WordLengthsAndSignalsTheAnalysisCannotTakeAreAskedAgainInPlac
     // From 0 to 4000 a step of 4 measures 1000 frequencies, the most there is room for; a
     // smaller step asks the whole sweep again, with the typed values as the defaults.
     ASSERT_TRUE(answer(term, sweepStepField(0.0, "3.99")));
-    ASSERT_TRUE(answerAll(term, {sweepStartField(0.0, ""), sweepEndField(4000.0, ""),
-                                 sweepStepField(3.99, "4")}));
+    ASSERT_TRUE(answerAll(
+        term, {sweepStartField(0.0, ""), sweepEndField(4000.0, ""), sweepStepField(3.99, "4")}));
 
     ASSERT_TRUE((refusesAll(term, aluField(24, ""), {"0", "33", "$21"})));
     ASSERT_TRUE(answer(term, aluField(24, "32")));
