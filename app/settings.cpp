@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/runtime_error.h"
@@ -179,13 +181,66 @@ void closeChecked(FileDescriptor& file, int fallbackCode, const char* what) {
 
 // ---- saving --------------------------------------------------------------------------------
 
-// Replacing the file in place would lose the settings when the write fails half-way; the
-// record goes to a temporary file beside it that is renamed over the old one only when it
-// is complete on disk. Until then every way out removes it.
+// A chain of symbolic links longer than this is a loop, as the system itself counts.
+constexpr int kMaxLinkHops = 40;
+
+// Everything up to and including the last '/', or nothing for a name in the working directory.
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The directory the name lives in, as a user would recognise it in a message.
+std::string shownDirectory(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    if (!directory.empty()) {
+        return directory;
+    }
+    std::string current(PATH_MAX, '\0');
+    return ::getcwd(current.data(), current.size()) != nullptr ? current.c_str() : ".";
+}
+
+[[noreturn]] void failWorkingDirectoryGone() {
+    throw RunTimeError(kPathNotFound, "рабочий каталог программы удалён", kSettingsFileName);
+}
+
+// A directory deleted under the running program still works as the current one, but nothing
+// can be created in it any more: that is said as it is.
+void checkWorkingDirectoryExists() {
+    struct stat info {};
+    if (::stat(".", &info) != 0 || info.st_nlink == 0) {
+        failWorkingDirectoryGone();
+    }
+}
+
+// The file that is actually written: a symbolic link is followed to its target, even to one
+// that does not exist yet, so that the user's link stays a link.
+std::string settingsFileTarget() {
+    std::string path = kSettingsFileName;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0) {
+            failSystemCall(kDiskWriteError, kOpenFailure);
+        }
+        target.resize(static_cast<std::size_t>(length));
+        path = target.starts_with('/') ? target : directoryOf(path) + target;
+    }
+    errno = ELOOP;
+    failSystemCall(kDiskWriteError, kOpenFailure);
+}
+
+// The new record goes to a temporary file beside the target that is renamed over it only
+// when it is complete on disk: a failed write then costs nothing. Until the rename every way
+// out removes it.
 struct TemporaryFile {
-    std::string name = std::string(kSettingsFileName) + ".tmp-XXXXXX";
+    std::string name;
     bool exists = false;
-    TemporaryFile() = default;
+    explicit TemporaryFile(const std::string& target) : name(target + ".tmp-XXXXXX") {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
@@ -197,8 +252,8 @@ struct TemporaryFile {
 
 // The classic program rewrote the existing file in place, so a file it may not write was
 // refused; that stays so.
-void checkExistingFileWritable() {
-    FileDescriptor probe(::open(kSettingsFileName, O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+void checkExistingFileWritable(const std::string& target) {
+    FileDescriptor probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (probe.fd < 0 && errno != ENOENT) {
         failSystemCall(kDiskWriteError, kOpenFailure);
     }
@@ -212,30 +267,32 @@ mode_t currentUmask() {
 
 // An existing file keeps its mode, as it did when it was rewritten in place; a new one gets
 // the mode of a plainly created file.
-mode_t replacementMode() {
+mode_t replacementMode(const std::string& target) {
     struct stat info {};
-    if (::stat(kSettingsFileName, &info) == 0) {
+    if (::stat(target.c_str(), &info) == 0) {
         return info.st_mode & 0777;
     }
     return kNewFileMode & ~currentUmask();
 }
 
-FileDescriptor createTemporary(TemporaryFile& temporary, mode_t mode) {
+// Nothing when the directory takes no new file (read-only, full, gone).
+std::optional<FileDescriptor> createTemporary(TemporaryFile& temporary, mode_t mode) {
     FileDescriptor file(::mkostemp(temporary.name.data(), O_CLOEXEC));
     if (file.fd < 0) {
-        failSystemCall(kDiskWriteError, kOpenFailure);
+        return std::nullopt;
     }
     temporary.exists = true;
     if (::fchmod(file.fd, mode) != 0) {
         failSystemCall(kDiskWriteError, kOpenFailure);
     }
-    return FileDescriptor(file.release());
+    return std::optional<FileDescriptor>(std::in_place, file.release());
 }
 
-void writeRecord(const FileDescriptor& file, const RecordBytes& bytes) {
+void writeRecordAt(const FileDescriptor& file, const RecordBytes& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t put =
+            ::pwrite(file.fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (put < 0 && errno == EINTR) {
             continue;
         }
@@ -244,9 +301,55 @@ void writeRecord(const FileDescriptor& file, const RecordBytes& bytes) {
         }
         done += static_cast<std::size_t>(put);
     }
+}
+
+void syncToDisk(const FileDescriptor& file) {
     if (::fsync(file.fd) != 0) {
         failSystemCall(kDiskWriteError, kWriteFailure);
     }
+}
+
+void replaceThroughTemporary(TemporaryFile& temporary, FileDescriptor& file,
+                             const std::string& target, const RecordBytes& bytes) {
+    writeRecordAt(file, bytes);
+    syncToDisk(file);
+    closeChecked(file, kDiskWriteError, kWriteFailure);
+    if (::rename(temporary.name.c_str(), target.c_str()) != 0) {
+        failSystemCall(kDiskWriteError, kWriteFailure);
+    }
+    temporary.exists = false;
+}
+
+// Where no file can be made beside it, the existing file is rewritten where it stands: the
+// record over its first 72 bytes, never truncated first, then a longer file cut to the record.
+// The old values are lost only to a write torn inside those 72 bytes.
+void overwriteInPlace(const std::string& target, const RecordBytes& bytes) {
+    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) {
+        failSystemCall(kDiskWriteError, kOpenFailure);
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) {
+        failSystemCall(kDiskWriteError, kOpenFailure);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        failFileOperation(kAccessDenied, kOpenFailure, "это не обычный файл");
+    }
+    writeRecordAt(file, bytes);
+    if (info.st_size > static_cast<off_t>(bytes.size()) &&
+        ::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) {
+        failSystemCall(kDiskWriteError, kWriteFailure);
+    }
+    syncToDisk(file);
+    closeChecked(file, kDiskWriteError, kWriteFailure);
+}
+
+// Neither a new file nor the old one: the directory is named, it is what refused.
+[[noreturn]] void failDirectoryRefusesFile(const std::string& target, int cause) {
+    const std::string what =
+        "в каталоге " + shownDirectory(target) + " нельзя создать файл настроек";
+    throw RunTimeError(runTimeCodeForErrno(cause, kDiskWriteError), what, kSettingsFileName,
+                       std::strerror(cause));
 }
 
 }  // namespace
@@ -317,15 +420,20 @@ void loadSettings(SettingsRecord& lastInput) {
 void saveSettings(const SettingsRecord& lastInput) {
     // Encoded first: a value that cannot be stored must not cost the old file.
     const RecordBytes bytes = encodeRecord(lastInput);
-    checkExistingFileWritable();
-    TemporaryFile temporary;
-    FileDescriptor file = createTemporary(temporary, replacementMode());
-    writeRecord(file, bytes);
-    closeChecked(file, kDiskWriteError, kWriteFailure);
-    if (::rename(temporary.name.c_str(), kSettingsFileName) != 0) {
-        failSystemCall(kDiskWriteError, kWriteFailure);
+    checkWorkingDirectoryExists();
+    const std::string target = settingsFileTarget();
+    checkExistingFileWritable(target);
+    TemporaryFile temporary(target);
+    if (auto file = createTemporary(temporary, replacementMode(target))) {
+        replaceThroughTemporary(temporary, *file, target, bytes);
+        return;
     }
-    temporary.exists = false;
+    const int cause = errno;
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0) {
+        failDirectoryRefusesFile(target, cause);
+    }
+    overwriteInPlace(target, bytes);
 }
 
 }  // namespace zel

@@ -24,6 +24,8 @@ class PacedDevice final : public zel::Device {
             present(screen);
         }
     }
+    void presentPicture(const zel::Picture&) override {}
+    bool canShowPictures() const override { return false; }
     zel::Key waitKey(const zel::TextScreen&) override { return zel::ordinaryKey(zel::kEnter); }
     bool keyWaiting() override {
         if (pendingKey_) {

@@ -17,8 +17,8 @@ class DetachedDevice final : public Device {
     bool canShowPictures() const override { return false; }
     Key waitKey(const TextScreen&) override { throw std::logic_error("no device attached"); }
     bool keyWaiting() override { return false; }
-    void pause(int) override {}
-    void tone(int, int) override {}
+    void pause(const TextScreen&, int) override {}
+    void tone(const TextScreen&, int, int) override {}
 };
 
 struct ConsoleState {
@@ -178,10 +178,12 @@ std::string readLine() {
 }
 
 void delay(int milliseconds) {
-    device().pause(milliseconds);
+    ConsoleState& console = state();
+    console.device->pause(console.screen, milliseconds);
 }
 void tone(int frequencyHz, int durationMs) {
-    device().tone(frequencyHz, durationMs);
+    ConsoleState& console = state();
+    console.device->tone(console.screen, frequencyHz, durationMs);
 }
 
 }  // namespace zel

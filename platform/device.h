@@ -49,9 +49,11 @@ class Device {
     virtual Key waitKey(const TextScreen& screen) = 0;
     // Whether a key is waiting. Called once per simulated sample: must be cheap.
     virtual bool keyWaiting() = 0;
-    virtual void pause(int milliseconds) = 0;
-    // Sounds a tone and returns when it has ended.
-    virtual void tone(int frequencyHz, int durationMs) = 0;
+    // Sleeps; the screen is passed so the device can show what has been drawn before it
+    // sleeps, as a real screen would.
+    virtual void pause(const TextScreen& screen, int milliseconds) = 0;
+    // Sounds a tone and returns when it has ended; the screen is shown while it sounds.
+    virtual void tone(const TextScreen& screen, int frequencyHz, int durationMs) = 0;
 };
 
 }  // namespace zel

@@ -29,18 +29,22 @@ std::string nonFinite(double value) {
     return std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "+INF";
 }
 
-// |value| = 0.digits x 10^pointPosition, digits the shortest decimal form that reads back as
-// the same double: the number as the user typed it or would read it, so that 0.15 is a half
-// in its second decimal although its binary value lies a little below.
+// |value| = 0.digits x 10^pointPosition, digits the exact decimal expansion of the binary
+// value (every double has a finite one, at most 767 significant digits). Rounding these once
+// is the only way to be right: rounding a shorter decimal form first rounds twice, and
+// 0.520546104364330464... would carry up in its fifteenth digit.
 struct Decimal {
     std::string digits;
     int pointPosition = 0;
 };
 
+// Enough fraction digits in scientific form for the exact expansion of any double.
+constexpr int kExactPrecision = 780;
+
 Decimal decimalOf(double magnitude) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    char buffer[kExactPrecision + 16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                      std::chars_format::scientific, kExactPrecision);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const auto e = text.find('e');
     Decimal decimal;
@@ -49,6 +53,8 @@ Decimal decimalOf(double magnitude) {
             decimal.digits.push_back(ch);
         }
     }
+    // The expansion ends long before the precision: its padding zeros round nothing.
+    decimal.digits.erase(decimal.digits.find_last_not_of('0') + 1);
     // to_chars writes no terminating zero: the exponent is read from the text itself.
     const std::string_view exponentText = text.substr(e + 1);
     const char* first = exponentText.data();
@@ -62,7 +68,8 @@ Decimal decimalOf(double magnitude) {
 }
 
 // The first `count` digits (zeros past the end), rounded half away from zero on the next
-// digit. The result has count + 1 digits when the rounding carries out (999 -> 1000).
+// digit: the digits are exact, so a 5 there with nothing after it is a true half. The result has
+// count + 1 digits when the rounding carries out (999 -> 1000).
 std::string roundedDigits(const std::string& digits, int count) {
     if (count < 0) {
         return {};

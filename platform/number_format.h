@@ -1,11 +1,11 @@
 #pragma once
 // Number output of the text screen, in the classic console's notations.
 //
-// Reals are rounded as decimals, the way the classic console did: the value is taken in its
-// shortest decimal form (the digits that read back as the same double, i.e. 0.15 for the
-// double nearest 0.15) and that form is rounded half away from zero. So 0.25 and 0.15 with
-// one decimal show "0.3" and "0.2", where printf would show "0.2" and "0.1". A negative value
-// keeps its minus sign even when it rounds to zero ("-0.0"); minus zero shows as zero.
+// Reals are rounded once, from their exact binary value, with exact halves going away from
+// zero: 0.25 and 2.5 with one decimal and no decimals show "0.3" and "3" (printf would show
+// "0.2" and "2"), while 0.15, whose binary value lies a little below the half, shows "0.1".
+// A negative value keeps its minus sign even when it rounds to zero ("-0.0"); minus zero
+// shows as zero.
 #include <cstdint>
 #include <string>
 

@@ -46,12 +46,12 @@ Key ScriptedDevice::waitKey(const TextScreen& screen) {
     return key;
 }
 
-void ScriptedDevice::pause(int milliseconds) {
+void ScriptedDevice::pause(const TextScreen&, int milliseconds) {
     pauses_.push_back(milliseconds);
     clockMs_ += milliseconds;
 }
 
-void ScriptedDevice::tone(int frequencyHz, int durationMs) {
+void ScriptedDevice::tone(const TextScreen&, int frequencyHz, int durationMs) {
     tones_.push_back({frequencyHz, durationMs});
     clockMs_ += durationMs;
 }

@@ -41,8 +41,8 @@ class ScriptedDevice final : public Device {
     void setCanShowPictures(bool can) { canShowPictures_ = can; }
     Key waitKey(const TextScreen& screen) override;
     bool keyWaiting() override { return !keys_.empty(); }
-    void pause(int milliseconds) override;
-    void tone(int frequencyHz, int durationMs) override;
+    void pause(const TextScreen& screen, int milliseconds) override;
+    void tone(const TextScreen& screen, int frequencyHz, int durationMs) override;
 
     const std::vector<int>& pauses() const { return pauses_; }
     const std::vector<RecordedTone>& tones() const { return tones_; }

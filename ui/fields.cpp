@@ -182,8 +182,15 @@ void blankField(int x, int y) {
     gotoXY(x, y);
 }
 
-std::string readEntry() {
-    return readLine().substr(0, kEntryLength);
+// The entry as a number, or nothing when it is refused. An entry longer than the field is
+// refused like a malformed one: cutting it would accept a number the user did not type.
+template <typename T>
+std::optional<T> convertEntry(const std::string& entry,
+                              std::optional<T> (*convert)(std::string_view)) {
+    if (entry.size() > kEntryLength) {
+        return std::nullopt;
+    }
+    return convert(entry);
 }
 
 // One field for both types. An accepted number goes to value and then to remembered. A
@@ -198,9 +205,9 @@ void readField(T& value, T& remembered, std::optional<T> (*convert)(std::string_
     bool refused = false;
     do {
         blankField(x, y);
-        const std::string entry = readEntry();
+        const std::string entry = readLine();
         if (!entry.empty()) {
-            const std::optional<T> number = convert(entry);
+            const std::optional<T> number = convertEntry(entry, convert);
             refused = !number || !acceptable(accepts, *number);
             value = refused ? T{0} : *number;
             if (!refused) {

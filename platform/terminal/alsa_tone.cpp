@@ -40,7 +40,8 @@ std::vector<std::int16_t> sineFrames(int frequencyHz, snd_pcm_uframes_t total) {
     std::vector<std::int16_t> frames(total);
     const double step = 2.0 * std::numbers::pi * frequencyHz / kSampleRateHz;
     for (snd_pcm_uframes_t n = 0; n < total; ++n) {
-        const double sample = kAmplitude * envelope(n, total) * std::sin(step * n);
+        const double sample =
+            kAmplitude * envelope(n, total) * std::sin(step * static_cast<double>(n));
         frames[n] = static_cast<std::int16_t>(std::lround(sample));
     }
     return frames;

@@ -31,7 +31,61 @@ constexpr std::array<std::pair<int, std::uint8_t>, 12> kEditingKeys = {{
 constexpr int kScanF1 = 59;
 constexpr int kScanF11 = 133;
 
+constexpr std::uint8_t kContinuationMask = 0xC0;
+constexpr std::uint8_t kContinuationTag = 0x80;
+constexpr char32_t kLastScalar = 0x10FFFF;
+constexpr char32_t kFirstSurrogate = 0xD800;
+constexpr char32_t kLastSurrogate = 0xDFFF;
+
+// Lead bytes: the range, the payload bits they carry, how many continuation bytes follow and
+// the lowest value a sequence of that length may hold. 0xC0, 0xC1 and 0xF5..0xFF never lead.
+struct LeadByte {
+    std::uint8_t first;
+    std::uint8_t last;
+    std::uint8_t payloadMask;
+    int continuations;
+    char32_t smallest;
+};
+constexpr std::array<LeadByte, 3> kLeadBytes = {{
+    {0xC2, 0xDF, 0x1F, 1, 0x80},
+    {0xE0, 0xEF, 0x0F, 2, 0x800},
+    {0xF0, 0xF4, 0x07, 3, 0x10000},
+}};
+
 }  // namespace
+
+std::optional<char32_t> Utf8Decoder::feed(std::uint8_t byte) {
+    if (pending_ > 0 && (byte & kContinuationMask) == kContinuationTag) {
+        value_ = value_ << 6 | (byte & static_cast<std::uint8_t>(~kContinuationMask));
+        --pending_;
+        return pending_ == 0 ? finish() : std::nullopt;
+    }
+    pending_ = 0;
+    return begin(byte);
+}
+
+std::optional<char32_t> Utf8Decoder::begin(std::uint8_t byte) {
+    if (byte < kContinuationTag) {
+        return byte;
+    }
+    for (const LeadByte& lead : kLeadBytes) {
+        if (byte >= lead.first && byte <= lead.last) {
+            value_ = byte & lead.payloadMask;
+            smallest_ = lead.smallest;
+            pending_ = lead.continuations;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<char32_t> Utf8Decoder::finish() const {
+    if (value_ < smallest_ || value_ > kLastScalar ||
+        (value_ >= kFirstSurrogate && value_ <= kLastSurrogate)) {
+        return std::nullopt;
+    }
+    return value_;
+}
 
 std::optional<Key> keyForCharacter(char32_t ch) {
     if (ch == '\r' || ch == '\n') {

@@ -1,5 +1,7 @@
 #include "platform/terminal/signal_restore.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,24 +26,44 @@ struct HandlerState {
 HandlerState handlerState;
 volatile std::sig_atomic_t armed = 0;
 
-void writeAll(int fd, const char* bytes, std::size_t length) {
+// A terminal that reads nothing (output stopped, a window that hangs) gets this long per
+// chunk before the handler gives up on it: a signal must always end the program.
+constexpr int kWriteWaitMs = 200;
+
+// Non-blocking writes, each after waiting a bounded time for room. Only async-signal-safe
+// calls; the descriptor's flags are put back afterwards (the shell shares them).
+void writeBounded(int fd, const char* bytes, std::size_t length) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        return;  // writing blocking could hang for good: better leave the screen as it is
+    }
     while (length > 0) {
+        pollfd output{fd, POLLOUT, 0};
+        const int ready = ::poll(&output, 1, kWriteWaitMs);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0 || (output.revents & POLLOUT) == 0) {
+            break;  // no room within the wait, or a hung-up terminal
+        }
         const ssize_t written = ::write(fd, bytes, length);
-        if (written < 0 && errno == EINTR) {
+        if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
         if (written <= 0) {
-            return;  // a hung-up terminal takes nothing more
+            break;
         }
         bytes += written;
         length -= static_cast<std::size_t>(written);
     }
+    ::fcntl(fd, F_SETFL, flags);
 }
 
 extern "C" void restoreAndDie(int signalNumber) {
     if (armed != 0) {
         armed = 0;
-        writeAll(STDOUT_FILENO, handlerState.exitSequence.data(), handlerState.exitLength);
+        ::tcflow(STDOUT_FILENO, TCOON);  // output a flow-control key stopped goes on
+        writeBounded(STDOUT_FILENO, handlerState.exitSequence.data(), handlerState.exitLength);
         ::tcsetattr(STDOUT_FILENO, TCSANOW, &handlerState.modes.output);
         ::tcsetattr(STDIN_FILENO, TCSANOW, &handlerState.modes.input);
     }

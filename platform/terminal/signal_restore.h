@@ -2,7 +2,8 @@
 // Leaving the terminal as it was when a signal ends the program. A handler may only use
 // async-signal-safe calls, so curses' endwin is out: the handler writes bytes prepared in
 // advance (from terminfo) and puts the saved terminal modes back, then lets the signal take
-// its default action, so the exit status is the usual one for that signal.
+// its default action, so the exit status is the usual one for that signal. The writes are
+// bounded in time: a terminal that does not read cannot keep the program from ending.
 #include <termios.h>
 
 #include <string_view>

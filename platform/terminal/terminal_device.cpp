@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -17,7 +19,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
 #include "platform/runtime_error.h"
 #include "platform/terminal/alsa_tone.h"
 #include "platform/terminal/colour_map.h"
@@ -45,6 +46,7 @@ struct CursesSession {
     WINDOW* keyPad = nullptr;  // keys are read here: a pad's wgetch never repaints stdscr
     Palette palette = Palette::Monochrome;
     SavedModes modes;
+    std::string clearAtExit;  // for terminals without an alternate screen
 };
 
 CursesSession session;
@@ -95,11 +97,24 @@ void setUpColours() {
     }
 }
 
+// Ctrl-S would stop all output, and the next repaint would wait for Ctrl-Q for ever; without
+// flow control both are ordinary keys the program ignores. The saved modes bring it back.
+void turnOffFlowControl() {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) {
+        return;
+    }
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();  // kept by curses, e.g. when the program comes back after Ctrl-Z
+}
+
 void setUpInput() {
     set_escdelay(kEscapeDelayMs);
     cbreak();  // not raw: Ctrl-C stays a signal
     noecho();
     nonl();
+    turnOffFlowControl();
     session.keyPad = newpad(1, 1);
     keypad(session.keyPad, TRUE);
 }
@@ -112,29 +127,28 @@ void startCurses() {
     }
     session.modes = saveModes();
     installSignalRestore(session.modes);
+    // The size is the window's own, also after a resize: curses would take LINES and COLUMNS
+    // from the environment instead, and they are often stale or wrong.
+    ::unsetenv("LINES");
+    ::unsetenv("COLUMNS");
     session.screen = newterm(nullptr, stdout, stdin);
     if (session.screen == nullptr) {
         removeSignalRestore();
         throw NotATerminal("терминал не удалось подготовить к полноэкранной работе");
     }
     armSignalRestore(exitSequence());  // before the first mode is changed
+    session.clearAtExit = clearingWithoutAlternateScreen();
     setUpInput();
     setUpColours();
     session.active = true;
     std::atexit(restoreTerminal);
 }
 
-// Waits of the program are wget_wch calls with this timeout; an ERR means none came.
-struct TerminalRead {
-    int status = ERR;
-    wint_t ch = 0;
-};
-
-TerminalRead readTerminal(int timeoutMs) {
-    TerminalRead read;
+// Waits of the program are wgetch calls with this timeout; ERR means nothing came. Bytes are
+// read one by one and decoded here, so that an invalid byte costs no following key.
+int readTerminal(int timeoutMs) {
     wtimeout(session.keyPad, timeoutMs);
-    read.status = wget_wch(session.keyPad, &read.ch);
-    return read;
+    return wgetch(session.keyPad);
 }
 
 bool terminalHungUp() {
@@ -206,15 +220,15 @@ class TerminalDevice final : public Device {
     }
 
     // What has been drawn is shown before the program sleeps, as on a real screen.
-    void pause(int milliseconds) override {
+    void pause(const TextScreen& screen, int milliseconds) override {
         if (frames_.dueNow()) {
-            present(screen());
+            present(screen);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 
-    void tone(int frequencyHz, int durationMs) override {
-        present(screen());
+    void tone(const TextScreen& screen, int frequencyHz, int durationMs) override {
+        present(screen);
         if (!playSine(frequencyHz, durationMs)) {
             beep();
             std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
@@ -234,22 +248,26 @@ class TerminalDevice final : public Device {
         if (!session.active) {
             return std::nullopt;
         }
-        const TerminalRead read = readTerminal(timeoutMs);
-        if (read.status == ERR) {
+        const int read = readTerminal(timeoutMs);
+        if (read == ERR) {
             if (timeoutMs > 0 && terminalHungUp()) {
                 endAfterHangUp();
             }
             return std::nullopt;
         }
-        if (read.status == KEY_CODE_YES && read.ch == KEY_RESIZE) {
+        if (read == KEY_RESIZE) {
             followResize();
             return std::nullopt;
         }
-        if (!origin_) {
+        if (read >= KEY_MIN) {
+            utf8_.reset();
+            return origin_ ? keyForFunctionKey(read) : std::nullopt;
+        }
+        const auto character = utf8_.feed(static_cast<std::uint8_t>(read));
+        if (!character || !origin_) {
             return std::nullopt;
         }
-        return read.status == KEY_CODE_YES ? keyForFunctionKey(static_cast<int>(read.ch))
-                                           : keyForCharacter(static_cast<char32_t>(read.ch));
+        return keyForCharacter(*character);
     }
 
     // ncurses has already taken the new size; the terminal may have reflowed what it showed,
@@ -344,6 +362,7 @@ class TerminalDevice final : public Device {
     bool paintedValid_ = false;
     std::optional<Origin> origin_;
     std::optional<Key> pendingKey_;
+    Utf8Decoder utf8_;
     int cursorVisibility_ = -1;
     Throttle frames_{kFrameInterval};
     Throttle keyPolls_{kKeyPollInterval};
@@ -373,6 +392,8 @@ void restoreTerminal() {
     session.active = false;
     curs_set(1);
     endwin();
+    std::fputs(session.clearAtExit.c_str(), stdout);
+    std::fflush(stdout);
     restoreModes(session.modes);
     removeSignalRestore();
     delwin(session.keyPad);

@@ -2,6 +2,7 @@
 // Questions answered by the terminal's terminfo description (term.h stays in this one file:
 // its capability macros such as `lines` and `columns` clash with ordinary names).
 #include <string>
+#include <string_view>
 
 namespace zel {
 
@@ -10,9 +11,19 @@ namespace zel {
 // but leaks the screen it began to set up.
 bool terminalTypeUsable();
 
+// A capability string with its padding marks ($<5>, $<2*/>) taken out: they tell curses how
+// long to wait and are never meant for the terminal.
+std::string withoutPadding(std::string_view sequence);
+
 // What endwin would send, for a signal handler that cannot call it: cancel any half-written
 // sequence (CAN), plain attributes and colours, a normal cursor, keypad and alternate screen
-// off. Valid once curses runs on the terminal.
+// off; on a terminal without an alternate screen, the screen cleared as well. Valid once
+// curses runs on the terminal.
 std::string exitSequence();
+
+// A terminal without an alternate screen keeps the program's last screen after endwin: the
+// sequence that clears it and puts the cursor at the top; empty where the alternate screen
+// takes the program's screen away anyway.
+std::string clearingWithoutAlternateScreen();
 
 }  // namespace zel

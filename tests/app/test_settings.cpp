@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -232,11 +233,21 @@ std::optional<RunTimeError> runTimeErrorOf(const std::function<void()>& action) 
     return std::nullopt;
 }
 
+// How an action run in a child process ended: the run-time error code (0 when it succeeded)
+// and the report main() would print for it.
+struct ChildOutcome {
+    int code = -1;
+    std::string report;
+};
+
 // Runs the action in a child process without the privileges of root, so that permission bits
-// are obeyed; returns the run-time error code it ended with, 0 when it succeeded.
-int codeAsOrdinaryUser(const std::function<void()>& action) {
+// are obeyed.
+ChildOutcome asOrdinaryUser(const std::function<void()>& action) {
+    int reportPipe[2];
+    EXPECT_EQ(::pipe(reportPipe), 0);
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(reportPipe[0]);
         constexpr uid_t kNobody = 65534;
         if (::geteuid() == 0 &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
@@ -247,15 +258,31 @@ int codeAsOrdinaryUser(const std::function<void()>& action) {
             action();
         } catch (const RunTimeError& error) {
             code = error.code;
+            const std::string report = describeRunTimeError(error);
+            if (::write(reportPipe[1], report.data(), report.size()) < 0) {
+                code = 253;
+            }
         } catch (...) {
             code = 255;
         }
         ::_exit(code);
     }
+    ::close(reportPipe[1]);
+    ChildOutcome outcome;
+    std::array<char, 512> buffer{};
+    for (ssize_t got; (got = ::read(reportPipe[0], buffer.data(), buffer.size())) > 0;) {
+        outcome.report.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(reportPipe[0]);
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status));
-    return WEXITSTATUS(status);
+    outcome.code = WEXITSTATUS(status);
+    return outcome;
+}
+
+int codeAsOrdinaryUser(const std::function<void()>& action) {
+    return asOrdinaryUser(action).code;
 }
 
 class SettingsFileTest : public ::testing::Test {
@@ -427,15 +454,124 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(entries(), kOnlyTheSettingsFile);
 }
 
-TEST_F(SettingsFileTest, ADirectoryWithoutWriteAccessKeepsTheOldFile) {
-    writeFile(kSettingsFileName, kHandBuiltBytes);
+void makeReadOnlyForEveryone(const fs::path& directory) {
+    fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+}
+
+// No temporary file can be made beside it: the file is rewritten where it stands, a longer
+// one cut to the record, and it stays the same file.
+TEST_F(SettingsFileTest, ADirectoryWithoutWriteAccessGetsTheFileRewrittenInPlace) {
+    Bytes longer = kHandBuiltBytes;
+    longer.insert(longer.end(), 30, 0x55);
+    writeFile(kSettingsFileName, longer);
     fs::permissions(kSettingsFileName, fs::perms::all);
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read |
-                              fs::perms::others_exec);
+    struct stat before {};
+    ASSERT_EQ(::stat(kSettingsFileName, &before), 0);
+    makeReadOnlyForEveryone(dir_);
+    EXPECT_EQ(codeAsOrdinaryUser([] { saveSettings(handBuiltRecord()); }), 0);
+    EXPECT_EQ(readFile(kSettingsFileName), kHandBuiltBytes);
+    struct stat after {};
+    ASSERT_EQ(::stat(kSettingsFileName, &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(entries(), kOnlyTheSettingsFile);
+
+    SettingsRecord back;
+    loadSettings(back);
+    EXPECT_EQ(back, handBuiltRecord());
+}
+
+// Neither a new file nor an old one to rewrite: the report names the directory that refused.
+TEST_F(SettingsFileTest, ADirectoryWithoutWriteAccessAndNoFileIsNamedInTheReport) {
+    makeReadOnlyForEveryone(dir_);
+    const ChildOutcome outcome = asOrdinaryUser([] { saveSettings(distinctRecord()); });
+    EXPECT_EQ(outcome.code, kAccessDenied);
+    EXPECT_NE(outcome.report.find("в каталоге " + dir_.string()), std::string::npos)
+        << outcome.report;
+    EXPECT_TRUE(entries().empty());
+}
+
+// The directory is read-only and so is the file: the file's own protection is what refuses.
+TEST_F(SettingsFileTest, AReadOnlyFileInAReadOnlyDirectoryIsAccessDeniedAndKept) {
+    writeFile(kSettingsFileName, kHandBuiltBytes);
+    fs::permissions(kSettingsFileName,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    makeReadOnlyForEveryone(dir_);
     EXPECT_EQ(codeAsOrdinaryUser([] { saveSettings(distinctRecord()); }), kAccessDenied);
     EXPECT_EQ(readFile(kSettingsFileName), kHandBuiltBytes);
-    EXPECT_EQ(entries(), kOnlyTheSettingsFile);
+}
+
+// A symbolic link stays a link: its target is replaced, in the target's own directory, through
+// any number of links, relative or absolute, and a dangling one is followed where its directory
+// exists.
+TEST_F(SettingsFileTest, ASymbolicLinkKeepsPointingAtTheReplacedTarget) {
+    fs::create_directories("store/deeper");
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        fs::path target;
+    };
+    const fs::path absoluteTarget = dir_ / "store" / "absolute.ini";
+    for (const Case& c : std::vector<Case>{
+             {"relative",
+              [] {
+                  writeFile("store/real.ini", kHandBuiltBytes);
+                  fs::create_symlink("store/real.ini", kSettingsFileName);
+              },
+              "store/real.ini"},
+             {"absolute",
+              [&] {
+                  writeFile(absoluteTarget.string(), kHandBuiltBytes);
+                  fs::create_symlink(absoluteTarget, kSettingsFileName);
+              },
+              absoluteTarget},
+             {"chain",
+              [] {
+                  writeFile("store/deeper/last.ini", kHandBuiltBytes);
+                  fs::create_symlink("deeper/last.ini", "store/link.ini");
+                  fs::create_symlink("store/link.ini", kSettingsFileName);
+              },
+              "store/deeper/last.ini"},
+             {"dangling", [] { fs::create_symlink("store/new.ini", kSettingsFileName); },
+              "store/new.ini"},
+         }) {
+        c.arrange();
+        saveSettings(distinctRecord());
+        EXPECT_TRUE(fs::is_symlink(kSettingsFileName)) << c.name;
+        EXPECT_EQ(readFile(c.target.string()), readFile(kSettingsFileName)) << c.name;
+        SettingsRecord back;
+        loadSettings(back);
+        EXPECT_EQ(back, distinctRecord()) << c.name;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+                << c.name << ": " << entry.path();
+        }
+        fs::remove(kSettingsFileName);
+    }
+}
+
+TEST_F(SettingsFileTest, ALinkLoopIsAWriteErrorAndChangesNothing) {
+    fs::create_symlink("other.ini", kSettingsFileName);
+    fs::create_symlink(kSettingsFileName, "other.ini");
+    const auto error = runTimeErrorOf([] { saveSettings(distinctRecord()); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, kDiskWriteError);
+    EXPECT_TRUE(fs::is_symlink(kSettingsFileName));
+    EXPECT_EQ(entries(), (std::vector<std::string>{kSettingsFileName, "other.ini"}));
+}
+
+// A working directory deleted under the program is its own error, path not found, and not
+// the code 2 of a missing file (which is also what a missing terminal ends with).
+TEST_F(SettingsFileTest, ADeletedWorkingDirectoryIsReportedAsSuch) {
+    fs::create_directory("gone");
+    fs::current_path("gone");
+    fs::remove(dir_ / "gone");
+    const auto error = runTimeErrorOf([] { saveSettings(distinctRecord()); });
+    fs::current_path(dir_);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, kPathNotFound);
+    EXPECT_NE(std::string(error->what()).find("каталог"), std::string::npos) << error->what();
 }
 
 // Lets a write stop part of the way, as on a full disk: files may grow to 40 bytes only.

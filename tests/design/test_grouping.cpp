@@ -122,7 +122,7 @@ TEST(GroupingTest, TheSortIsStableAndUsesEntryTwoM) {
 }
 
 TEST(GroupingTest, AnOrderBelowOneHasNoSections) {
-    for (const std::int16_t n : {0, -1, -4}) {
+    for (const std::int16_t n : {std::int16_t{0}, std::int16_t{-1}, std::int16_t{-4}}) {
         DesignState s = withPoles({-1, -2}, {0.5, -0.5});
         s.complexPairCount = 3;
         s.realPoleCount = 1;

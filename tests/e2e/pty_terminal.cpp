@@ -393,6 +393,23 @@ ExitStatus PtyTerminal::waitForExit(Timeout timeout) {
     return status_;
 }
 
+ExitStatus PtyTerminal::waitForExitUnread(Timeout timeout) {
+    const auto deadline = Clock::now() + timeout;
+    reap(child_, status_);
+    while (!status_.ended && Clock::now() < deadline) {
+        std::this_thread::sleep_for(kPumpSlice);
+        reap(child_, status_);
+    }
+    while (pump(0ms)) {
+    }
+    return status_;
+}
+
+int PtyTerminal::unreadOutput() const {
+    int pending = 0;
+    return master_ >= 0 && ioctl(master_, FIONREAD, &pending) == 0 ? pending : 0;
+}
+
 ::testing::AssertionResult PtyTerminal::failure(std::string_view what) const {
     return ::testing::AssertionFailure() << "waited for " << what << "; the program is "
                                          << describe(status_) << "; the screen shows:\n"

@@ -127,20 +127,26 @@ class PtyTerminal {
     void hangUp();
 
     // Waits for a text anywhere on the screen, or in one row (1-based).
-    ::testing::AssertionResult waitForText(std::string_view utf8,
-                                           Timeout timeout = kDefaultTimeout);
-    ::testing::AssertionResult waitForTextAt(int row, std::string_view utf8,
-                                             Timeout timeout = kDefaultTimeout);
+    [[nodiscard]] ::testing::AssertionResult waitForText(std::string_view utf8,
+                                                         Timeout timeout = kDefaultTimeout);
+    [[nodiscard]] ::testing::AssertionResult waitForTextAt(int row, std::string_view utf8,
+                                                           Timeout timeout = kDefaultTimeout);
     // Waits for a text to be gone from the screen.
-    ::testing::AssertionResult waitForNoText(std::string_view utf8,
-                                             Timeout timeout = kDefaultTimeout);
+    [[nodiscard]] ::testing::AssertionResult waitForNoText(std::string_view utf8,
+                                                           Timeout timeout = kDefaultTimeout);
     // Waits for any condition on the screen; `what` names it in the failure report.
-    ::testing::AssertionResult waitUntil(const std::function<bool()>& condition,
-                                         std::string_view what, Timeout timeout = kDefaultTimeout);
+    [[nodiscard]] ::testing::AssertionResult waitUntil(const std::function<bool()>& condition,
+                                                       std::string_view what,
+                                                       Timeout timeout = kDefaultTimeout);
     // Lets the program run for a while, reading its output (for "nothing happens" checks).
     void settle(Timeout duration = 300ms);
     // Waits for the program to end and reads what it wrote last.
     ExitStatus waitForExit(Timeout timeout = kDefaultTimeout);
+    // The same, for a terminal that has stopped reading: nothing is read until the program
+    // has ended (or the wait gave up).
+    ExitStatus waitForExitUnread(Timeout timeout = kDefaultTimeout);
+    // Bytes the program wrote that the terminal has not read yet.
+    int unreadOutput() const;
 
     // Reading the screen, cells 1-based (column, row).
     std::string rowText(int row) const;  // the whole row, blanks included
@@ -175,7 +181,7 @@ class PtyTerminal {
     void flushKeys();
     struct ScreenCell;
     ScreenCell cellAt(int column, int row) const;
-    ::testing::AssertionResult failure(std::string_view what) const;
+    [[nodiscard]] ::testing::AssertionResult failure(std::string_view what) const;
 
     friend struct EmulatorCallbacks;
 

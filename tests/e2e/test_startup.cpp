@@ -1,6 +1,9 @@
 // Starting the program: its arguments, a missing terminal, the first screen in terminals of
 // every size.
+#include <signal.h>
 #include <termios.h>
+
+#include "platform/runtime_error.h"
 
 #include "tests/e2e/pty_terminal.h"
 
@@ -20,6 +23,18 @@ TEST(Arguments, HelpAndVersionPrintAndExitZero) {
     const PlainRun version = runWithoutTerminal({"--version"});
     EXPECT_TRUE(version.status.exitedWith(0)) << describe(version.status);
     EXPECT_EQ(version.out.rfind("zelmorin ", 0), 0u) << version.out;
+}
+
+// Each exit code the program can end with is explained on a line of its own.
+TEST(Arguments, HelpExplainsEveryExitCode) {
+    const PlainRun help = runWithoutTerminal({"--help"});
+    for (const int code :
+         {0, 1, 2, 128 + SIGHUP, int{kFileNotFound}, int{kPathNotFound}, int{kAccessDenied},
+          int{kDiskReadError}, int{kDiskWriteError}, int{kFileNotOpen}, int{kRangeCheckError},
+          int{kFloatingPointOverflow}, int{kInvalidFloatingPointOperation}}) {
+        const std::string entry = "\n  " + std::to_string(code) + " ";
+        EXPECT_NE(help.out.find(entry), std::string::npos) << code << "\n" << help.out;
+    }
 }
 
 TEST(Arguments, AnythingElseIsRefusedWithTheUsage) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tests/e2e/pty_terminal.h"
+#include "tests/support/case_names.h"
 
 namespace zel::e2e {
 namespace {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, SignalEnding,
                                            Ending{"Sigterm", SIGTERM, false},
                                            Ending{"Sighup", SIGHUP, false},
                                            Ending{"Sigquit", SIGQUIT, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // A signal while the notice of a too-small terminal shows restores just as well.
 TEST(SignalEnding, WhileTheNoticeShows) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "tests/e2e/walkthrough_steps.h"
+#include "tests/support/case_names.h"
 
 namespace zel::e2e::walk {
 namespace {
@@ -13,8 +14,8 @@ constexpr int kBlankedColumns = 4;
 
 // Types a refused entry into a field: the entry shows, and after Enter the field is blanked
 // and waits again at the same place (the dialog does not go on).
-::testing::AssertionResult refuses(PtyTerminal& term, const Field& field,
-                                   const std::string& entry) {
+[[nodiscard]] ::testing::AssertionResult refuses(PtyTerminal& term, const Field& field,
+                                                 const std::string& entry) {
     if (auto ready = waitForField(term, field); !ready) {
         return ready;
     }
@@ -36,8 +37,8 @@ constexpr int kBlankedColumns = 4;
         "\"" + entry + "\" refused and " + field.shown + " asked again");
 }
 
-::testing::AssertionResult refusesAll(PtyTerminal& term, const Field& field,
-                                      const std::vector<std::string>& entries) {
+[[nodiscard]] ::testing::AssertionResult refusesAll(PtyTerminal& term, const Field& field,
+                                                    const std::vector<std::string>& entries) {
     for (const std::string& entry : entries) {
         if (auto refused = refuses(term, field, entry); !refused) {
             return refused;
@@ -139,7 +140,7 @@ std::vector<Field> dialogOf(Kind kind, const Spec& defaults, const SpecEntries& 
 
 // The refusal box: window 12-61, 12-20, frame (2, 2) to (49, 7), blue on light grey, the
 // explanation from (3, 3) on and the red prompt at (18, 6).
-::testing::AssertionResult waitForRefusal(PtyTerminal& term) {
+[[nodiscard]] ::testing::AssertionResult waitForRefusal(PtyTerminal& term) {
     return term.waitUntil([&] { return term.text(29, 17, 16) == "Нажмите -<Enter>"; },
                           "the refusal box");
 }
@@ -292,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .passRippleDb = 1},
                    {.passEdgeHighHz = "1500", .passEdgeLowHz = "1000"},
                    Zolotarev}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace zel::e2e::walk

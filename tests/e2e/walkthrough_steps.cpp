@@ -34,8 +34,12 @@ Field specField(int top, int row, const std::string& prompt, double remembered, 
                  std::move(entry)};
 }
 
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "(" + std::to_string(...).
 std::string bracketed(int bits) {
-    return "(" + std::to_string(bits) + "):";
+    std::string text = "(";
+    text += std::to_string(bits);
+    text += "):";
+    return text;
 }
 
 Field signalField(int row, const std::string& prompt, double remembered, std::string entry) {

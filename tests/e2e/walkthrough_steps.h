@@ -39,10 +39,11 @@ struct Field {
 };
 
 // Waits until the field shows its text and the cursor stands where typing starts.
-::testing::AssertionResult waitForField(PtyTerminal& term, const Field& field);
+[[nodiscard]] ::testing::AssertionResult waitForField(PtyTerminal& term, const Field& field);
 // waitForField, then the entry and Enter.
-::testing::AssertionResult answer(PtyTerminal& term, const Field& field);
-::testing::AssertionResult answerAll(PtyTerminal& term, const std::vector<Field>& fields);
+[[nodiscard]] ::testing::AssertionResult answer(PtyTerminal& term, const Field& field);
+[[nodiscard]] ::testing::AssertionResult answerAll(PtyTerminal& term,
+                                                   const std::vector<Field>& fields);
 
 // A real default as the dialogs write it: fixed notation, right-aligned in `width`.
 std::string fixed(double value, int width, int decimals);
@@ -103,13 +104,14 @@ Field coeffField(int defaultBits, std::string entry);
 // The screen cell of the largest-amplitude notice's number, and a wait for that number.
 inline constexpr int kNoticeColumn = 60;
 inline constexpr int kNoticeRow = 10;
-::testing::AssertionResult waitForNotice(PtyTerminal& term, int largestAmplitude);
+[[nodiscard]] ::testing::AssertionResult waitForNotice(PtyTerminal& term, int largestAmplitude);
 
 // The filter-kind and approximation menus: the item (1-based) picked with Down and Enter.
 enum Kind { LowPass = 1, HighPass = 2, BandPass = 3, BandStop = 4 };
 enum Approximation { Butterworth = 1, Chebyshev = 2, Zolotarev = 3 };
-::testing::AssertionResult pickFilterKind(PtyTerminal& term, Kind kind);
-::testing::AssertionResult pickApproximation(PtyTerminal& term, Approximation approximation);
+[[nodiscard]] ::testing::AssertionResult pickFilterKind(PtyTerminal& term, Kind kind);
+[[nodiscard]] ::testing::AssertionResult pickApproximation(PtyTerminal& term,
+                                                           Approximation approximation);
 
 // One section as the coefficient screens show it.
 struct ShownSection {
@@ -123,22 +125,24 @@ std::vector<ShownSection> readCascade(const PtyTerminal& term, int sectionCount)
 std::string shownGain(const PtyTerminal& term);
 
 // The raw cascade (no gain box) and the normalised one (with it), each waiting for Enter.
-::testing::AssertionResult waitForRawCascade(PtyTerminal& term);
-::testing::AssertionResult waitForNormalisedCascade(PtyTerminal& term);
+[[nodiscard]] ::testing::AssertionResult waitForRawCascade(PtyTerminal& term);
+[[nodiscard]] ::testing::AssertionResult waitForNormalisedCascade(PtyTerminal& term);
 // The whole design from the raw cascade on: Enter past the raw cascade and past the
 // normalised one, so that the converter dialog comes next.
-::testing::AssertionResult passCascadeScreens(PtyTerminal& term);
+[[nodiscard]] ::testing::AssertionResult passCascadeScreens(PtyTerminal& term);
 // From the coefficient dialog's Enter to the result menu: the quantised digits, the
 // quantised cascade, the tone.
-::testing::AssertionResult passQuantisedScreens(PtyTerminal& term);
+[[nodiscard]] ::testing::AssertionResult passQuantisedScreens(PtyTerminal& term);
 // The result menu with "ТАБЛИЦА" highlighted.
-::testing::AssertionResult waitForResultMenu(PtyTerminal& term);
+[[nodiscard]] ::testing::AssertionResult waitForResultMenu(PtyTerminal& term);
 // "ВЫХОД" from the result menu; the program must end with exit code 0.
-::testing::AssertionResult leaveThroughExit(PtyTerminal& term);
+[[nodiscard]] ::testing::AssertionResult leaveThroughExit(PtyTerminal& term);
 
 // The word-length dialogs answered in order: converter, notice, signal, ALU, coefficients.
-::testing::AssertionResult answerRealisation(PtyTerminal& term, const Realisation& defaults,
-                                             const RealisationEntries& typed, int expectedNotice);
+[[nodiscard]] ::testing::AssertionResult answerRealisation(PtyTerminal& term,
+                                                           const Realisation& defaults,
+                                                           const RealisationEntries& typed,
+                                                           int expectedNotice);
 
 // The settings file as this test reads it, independently of the program's own reader.
 struct StoredSettings {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_names.h"
+
 namespace zel {
 namespace {
 
@@ -39,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A step lost in the start's rounding never advances the frequency.
         CountCase{"StepBelowTheStartsPrecision", 1e20, 2e20, 1, 1000, 1001},
         CountCase{"SmallLimit", 0, 10, 1, 3, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct FitCase {
     const char* name;
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Quotients, SweepPointCount,
                                            FitCase{"EndFarBelowStart", 30000, 0, 0.001, false},
                                            FitCase{"HugeQuotient", 0, 1e30, 1e-30, false},
                                            FitCase{"ZeroStepOverEmptyRange", 100, 100, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace zel
@@ -72,6 +74,7 @@ namespace zel {
 namespace {
 
 struct ShownPointCase {
+    const char* name;
     std::int16_t sweepPointCount;
     std::int16_t responseCount;
     int shown;
@@ -85,12 +88,16 @@ TEST_P(ShownPointCount, NeverMoreThanMeasuredNorBelowZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, ShownPointCount,
-                         ::testing::Values(ShownPointCase{4, 4, 4},    // 100..500 step 100
-                                           ShownPointCase{4, 5, 4},    // 100..550: last not shown
-                                           ShownPointCase{5, 4, 4},    // end reached a step early
-                                           ShownPointCase{0, 1, 0},    // start at the end
-                                           ShownPointCase{-3, 1, 0}),  // start above the end
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         ::testing::Values(
+                             // 100..500 step 100
+                             ShownPointCase{"AllMeasured", 4, 4, 4},
+                             // 100..550: the last point is measured but not shown
+                             ShownPointCase{"LastNotShown", 4, 5, 4},
+                             // the end was reached a step early
+                             ShownPointCase{"EndReachedEarly", 5, 4, 4},
+                             ShownPointCase{"StartAtTheEnd", 0, 1, 0},
+                             ShownPointCase{"StartAboveTheEnd", -3, 1, 0}),
+                         CaseName());
 
 }  // namespace
 }  // namespace zel

@@ -50,19 +50,25 @@ TEST(NumberFormatTest, FixedNotationIsRightAlignedAndWidensWhenTheValueNeedsMore
     }
 }
 
-TEST(NumberFormatTest, FixedNotationRoundsTheDecimalValueHalfAwayFromZero) {
+TEST(NumberFormatTest, FixedNotationRoundsTheExactBinaryValueWithHalvesAwayFromZero) {
     const FixedCase cases[] = {
         // Exact binary halves: printf would go to the even digit.
         {0.25, 0, 1, "0.3"},
         {-0.25, 0, 1, "-0.3"},
         {0.125, 0, 2, "0.13"},
+        {0.375, 0, 2, "0.38"},
         {2.5, 0, 0, "3"},
         {-2.5, 0, 0, "-3"},
-        // Decimal halves whose binary value lies just below the half.
-        {0.15, 0, 1, "0.2"},
-        {0.35, 6, 1, "   0.4"},
-        {2.675, 0, 2, "2.68"},
-        {1.005, 0, 2, "1.01"},
+        {0.5, 0, 0, "1"},
+        // Decimal halves whose binary value lies just below the half round down.
+        {0.15, 0, 1, "0.1"},
+        {0.35, 6, 1, "   0.3"},
+        {2.675, 0, 2, "2.67"},
+        {1.005, 0, 2, "1.00"},
+        {-1.005, 0, 2, "-1.00"},
+        // ... and those just above it round up.
+        {1.35, 0, 1, "1.4"},
+        {0.45, 0, 1, "0.5"},
         // Below and above the half.
         {0.24999, 0, 1, "0.2"},
         {0.25001, 0, 1, "0.3"},
@@ -75,7 +81,8 @@ TEST(NumberFormatTest, FixedNotationRoundsTheDecimalValueHalfAwayFromZero) {
         {0.0096, 0, 2, "0.01"},
         {0.004, 0, 1, "0.0"},
         {4e-7, 0, 6, "0.000000"},
-        {5e-7, 0, 6, "0.000001"},
+        {5e-7, 0, 6, "0.000000"},  // 4.99999999999999977e-7
+        {5.0000001e-7, 0, 6, "0.000001"},
         {1e-300, 6, 1, "   0.0"},
     };
     for (const auto& c : cases) {
@@ -135,14 +142,43 @@ TEST(NumberFormatTest, ExponentNotationCarriesWidthMinusEightSignificantDigits) 
 
 TEST(NumberFormatTest, ExponentNotationRoundsHalfAwayFromZeroAndCarriesIntoTheExponent) {
     const ExponentCase cases[] = {
-        {9.99, 7, " 1.0E+0001"},         {-9.99, 7, "-1.0E+0001"}, {9.9995, 12, " 1.000E+0001"},
-        {0.0999999, 12, " 1.000E-0001"}, {9.94, 7, " 9.9E+0000"},  {1.25, 7, " 1.3E+0000"},
-        {-1.25, 7, "-1.3E+0000"},        {1.35, 7, " 1.4E+0000"},  {1.2345, 12, " 1.235E+0000"},
+        {9.99, 7, " 1.0E+0001"},
+        {-9.99, 7, "-1.0E+0001"},
+        {9.99951, 12, " 1.000E+0001"},
+        {0.0999999, 12, " 1.000E-0001"},
+        {9.94, 7, " 9.9E+0000"},
+        // Exact halves.
+        {1.25, 7, " 1.3E+0000"},
+        {-1.25, 7, "-1.3E+0000"},
         {99999.5, 12, " 1.000E+0005"},
+        {1.0625, 12, " 1.063E+0000"},
+        // Decimal halves: the binary value decides.
+        {1.35, 7, " 1.4E+0000"},
+        {1.2345, 12, " 1.234E+0000"},
+        {9.9995, 12, " 9.999E+0000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formatExponent(c.value, c.width), c.expected) << c.value << ":" << c.width;
     }
+}
+
+// The digits rounded are those of the binary value itself, not of its shortest decimal form:
+// 0.520546104364330464... reads as 0.5205461043643305 in the shortest form, whose rounding to
+// fifteen digits would carry up into the last digit.
+TEST(NumberFormatTest, RoundingTheShortestDecimalFormWouldRoundTwice) {
+    const ExponentCase cases[] = {
+        {0.520546104364330464, 23, " 5.20546104364330E-0001"},
+        {-0.520546104364330464, 23, "-5.20546104364330E-0001"},
+        // 0.1 is 0.1000000000000000055511...: eighteen digits show more than its shortest form.
+        {0.1, 26, " 1.00000000000000006E-0001"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatExponent(c.value, c.width), c.expected) << c.value << ":" << c.width;
+    }
+    // 5e-324 and the largest double expand to hundreds of digits; the first ones are kept.
+    EXPECT_EQ(formatExponent(std::numeric_limits<double>::denorm_min(), 12), " 4.941E-0324");
+    EXPECT_EQ(formatExponent(std::numeric_limits<double>::max(), 12), " 1.798E+0308");
+    EXPECT_EQ(formatFixed(0.0, 0, 3), "0.000");
 }
 
 // The conversion must not depend on what earlier conversions left in memory: a short

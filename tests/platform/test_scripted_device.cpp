@@ -40,9 +40,10 @@ TEST(ScriptedDeviceTest, WaitingPresentsTheScreenAndThrottledFramesAreNotCopied)
 
 TEST(ScriptedDeviceTest, PausesAndTonesTakeVirtualTimeAndAreRecorded) {
     ScriptedDevice device;
-    device.pause(40);
-    device.tone(1000, 1000);
-    device.pause(1);
+    const TextScreen screen;
+    device.pause(screen, 40);
+    device.tone(screen, 1000, 1000);
+    device.pause(screen, 1);
     EXPECT_EQ(device.pauses(), (std::vector<int>{40, 1}));
     EXPECT_EQ(device.tones(), (std::vector<RecordedTone>{{1000, 1000}}));
     EXPECT_EQ(device.clockMs(), 1041);

@@ -2,6 +2,9 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "platform/terminal/key_decoding.h"
 
 namespace zel {
@@ -67,6 +70,75 @@ TEST(KeyForCharacter, CharactersWithoutAClassicCodeAreDropped) {
     for (const char32_t typed : {U'\0', U'€', U'ß', U'😀', char32_t{0x85}}) {
         EXPECT_EQ(keyForCharacter(typed), std::nullopt) << static_cast<std::uint32_t>(typed);
     }
+}
+
+// Every character the bytes complete, in order.
+std::u32string decodeAll(Utf8Decoder& decoder, std::string_view bytes) {
+    std::u32string characters;
+    for (const char byte : bytes) {
+        if (const auto character = decoder.feed(static_cast<std::uint8_t>(byte))) {
+            characters += *character;
+        }
+    }
+    return characters;
+}
+
+TEST(Utf8Decoder, ValidSequencesOfEveryLength) {
+    Utf8Decoder decoder;
+    EXPECT_EQ(decodeAll(decoder, "8\x7f\xd0\x96\xd1\x91\xe2\x84\x96\xf0\x9f\x98\x80"),
+              U"8\x7fЖё№😀");
+}
+
+// A bad byte is dropped alone and the keys after it arrive: a stray byte, a truncated
+// Cyrillic letter, Alt+letter with the eighth bit set, bytes no sequence may hold, a sequence
+// cut short by the start of the next one.
+TEST(Utf8Decoder, AnInvalidByteCostsNoFollowingCharacter) {
+    struct Case {
+        std::string_view bytes;
+        std::u32string_view expected;
+    };
+    for (const Case& c : {
+             Case{"\xff"
+                  "1000\r",
+                  U"1000\r"},
+             Case{"\xd0"
+                  "12",
+                  U"12"},
+             Case{"\xe1"
+                  "1",
+                  U"1"},
+             Case{"\x80\xbf"
+                  "5",
+                  U"5"},
+             Case{"\xc0\xaf\xc1\x81"
+                  "7",
+                  U"7"},  // overlong forms
+             Case{"\xed\xa0\x80"
+                  "7",
+                  U"7"},  // a surrogate
+             Case{"\xf4\x90\x80\x80"
+                  "7",
+                  U"7"},  // above U+10FFFF
+             Case{"\xf5\xf8\xfe"
+                  "7",
+                  U"7"},
+             Case{"\xe2\x84\xd0\x96", U"Ж"},  // the next lead byte starts afresh
+             Case{"\xf0\x9f\x98"
+                  "\x1b",
+                  U"\x1b"},
+         }) {
+        Utf8Decoder decoder;
+        EXPECT_EQ(decodeAll(decoder, c.bytes), c.expected) << ::testing::PrintToString(c.bytes);
+    }
+}
+
+// A function key between the bytes of a character ends it; the next byte starts afresh.
+TEST(Utf8Decoder, ResetGivesUpThePendingSequence) {
+    Utf8Decoder decoder;
+    EXPECT_EQ(decoder.feed(0xD0), std::nullopt);
+    decoder.reset();
+    EXPECT_EQ(decoder.feed(0x96), std::nullopt);
+    EXPECT_EQ(decoder.feed('9'), std::optional<char32_t>(U'9'));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/fields.h"
 
@@ -65,8 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"PlusAloneRefused", 5.0, {"+", "3"}, 3.0}, RealCase{"PlusSign", 5.0, {"+4"}, 4.0},
         RealCase{"TrailingPoint", 5.0, {"5."}, 5.0}, RealCase{"LeadingPoint", 5.0, {"-.5e1"}, -5.0},
         RealCase{"MinusZeroIsZero", 5.0, {"-0"}, 0.0},
-        RealCase{"FourteenDigitsCutToTen", 5.0, {"12345678901234"}, 1234567890.0},
-        RealCase{"CutMayLeaveAnExponentWithoutDigits", 5.0, {"123456789e3", "6"}, 6.0},
+        // Cut to ten characters these would be other numbers: 1234567890, 8000.00000, 123456789e.
+        RealCase{"LongerThanTenCharactersRefused",
+                 5.0,
+                 {"12345678901234", "8000.000001", "123456789e3", "   12345678", "6"},
+                 6.0},
+        RealCase{"TenCharactersAccepted", 5.0, {"8000.00001"}, 8000.00001},
+        RealCase{"TenCharactersWithLeadingBlanksAccepted", 5.0, {"  12345678"}, 12345678.0},
         RealCase{"LargestExponent", 5.0, {"0e4998"}, 0.0},
         RealCase{"SmallestExponent", 5.0, {"0e-4998"}, 0.0},
         RealCase{"TinyValueBecomesZero", 5.0, {"1e-4998"}, 0.0},
@@ -80,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{
             "WordsAndOtherNotationsRefused", 5.0, {"inf", "nan", "0x10", "$10", "1e3 ", "7"}, 7.0},
         RealCase{"DoubleSignOrBlankAfterSignRefused", 5.0, {"--1", "+-1", "- 1", "8"}, 8.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class FieldInteger : public FieldTest, public ::testing::WithParamInterface<IntegerCase> {};
 
@@ -119,9 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"NegativeLimit", 12, {"-32768"}, -32768},
                       IntegerCase{"Beyond16BitsRefused", 12, {"40000", "32768", "-32769", "6"}, 6},
                       IntegerCase{"Beyond32BitsRefused", 12, {"2147483648", "9999999999", "7"}, 7},
-                      IntegerCase{"CutToTenCharacters", 12, {"00000000426"}, 42},
+                      IntegerCase{"LongerThanTenCharactersRefused",
+                                  12,
+                                  {"00000000426", "1234567890123", "         -1", "0000000042"},
+                                  42},
                       IntegerCase{"EmptyAfterRefusalRefused", 12, {"x", "", "11"}, 11}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A prompt that leaves the cursor where the field starts, as the dialogs write it.
 class FieldScreenTest : public FieldTest {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/menus.h"
 
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An extended key whose scan code is 13 is not Enter.
         KeyCase{"ExtendedThirteenIsNotEnter", {ext(13), kRight}, 2},
         KeyCase{"IgnoredKeysBetweenMoves", {kRight, ext(kF1), key(kEscape), kRight}, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MenuResultTest, EveryCallStartsAtTheFirstItem) {
     press({kRight, kRight});
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"SevenItems", {4, 4, 4, 4, 4, 4, 4}, {8, 18, 28, 38, 48, 58, 68}},
         // (78 - 76) / 4 = 0.5 rounds to 0, a gap of -1: the items stand side by side.
         BarCase{"NegativeGapTakenAsNone", {22, 22, 22, 10}, {5, 27, 49, 71}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The filter-kind menu: window 6-18, 6-14, column 2, topRow 3, yellow on red and yellow on
 // black, frame 1, 1 to 13, 8.
@@ -325,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {ext(kScanRight), ext(kScanLeft), ext(kF1), ext(kF10)},
                 1},
         KeyCase{"ExtendedThirteenIsNotEnter", {ext(13), kDown}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MenuKindTest, HidesTheCursorWhileWaitingAndRestoresItAfter) {
     setCursorShape({4, 6});

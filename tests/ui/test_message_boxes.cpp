@@ -6,6 +6,7 @@
 
 #include "platform/cp866.h"
 #include "platform/runtime_error.h"
+#include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/message_boxes.h"
 
@@ -42,13 +43,17 @@ TEST_F(MessageBoxTest, WaitShowsTheHintInLightBlueOnLightGreyBottomRight) {
     EXPECT_FALSE(keys.lastFrame().cursorShape().visible());
 }
 
-class WaitIgnoredKeys : public MessageBoxTest,
-                        public ::testing::WithParamInterface<std::function<void(ScriptedDevice&)>> {
+struct IgnoredKeyCase {
+    const char* name;
+    std::function<void(ScriptedDevice&)> press;
 };
+
+class WaitIgnoredKeys : public MessageBoxTest,
+                        public ::testing::WithParamInterface<IgnoredKeyCase> {};
 
 TEST_P(WaitIgnoredKeys, LeaveTheHintAndKeepWaiting) {
     paintScreenMagenta();
-    GetParam()(keys);
+    GetParam().press(keys);
 
     EXPECT_THROW(waitForEnter(), ScriptExhausted);
 
@@ -60,13 +65,16 @@ TEST_P(WaitIgnoredKeys, LeaveTheHintAndKeepWaiting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, WaitIgnoredKeys,
-    ::testing::Values([](ScriptedDevice& k) { k.pressKey(kEscape); },
-                      [](ScriptedDevice& k) { k.typeText("q7 "); },
-                      [](ScriptedDevice& k) { k.pressExtended(kScanLeft); },
-                      [](ScriptedDevice& k) { k.pressExtended(kScanF1); },
-                      // The scan code of this extended key equals Enter's code.
-                      [](ScriptedDevice& k) { k.pressExtended(kEnter); },
-                      [](ScriptedDevice& k) { k.pressKey(kBackspace); }));
+    ::testing::Values(
+        IgnoredKeyCase{"Escape", [](ScriptedDevice& k) { k.pressKey(kEscape); }},
+        IgnoredKeyCase{"LettersDigitsAndBlank", [](ScriptedDevice& k) { k.typeText("q7 "); }},
+        IgnoredKeyCase{"LeftArrow", [](ScriptedDevice& k) { k.pressExtended(kScanLeft); }},
+        IgnoredKeyCase{"F1", [](ScriptedDevice& k) { k.pressExtended(kScanF1); }},
+        // The scan code of this extended key equals Enter's code.
+        IgnoredKeyCase{"ExtendedKeyWithEntersCode",
+                       [](ScriptedDevice& k) { k.pressExtended(kEnter); }},
+        IgnoredKeyCase{"Backspace", [](ScriptedDevice& k) { k.pressKey(kBackspace); }}),
+    CaseName());
 
 // Scribbles over the cursor's window before handing out the first key, as if something had
 // drawn over the hint while the wait read that key.
@@ -85,8 +93,8 @@ class ScribbleBeforeFirstKey final : public Device {
         return inner_.waitKey(s);
     }
     bool keyWaiting() override { return inner_.keyWaiting(); }
-    void pause(int) override {}
-    void tone(int, int) override {}
+    void pause(const TextScreen&, int) override {}
+    void tone(const TextScreen&, int, int) override {}
 
   private:
     ScriptedDevice& inner_;
@@ -306,8 +314,7 @@ TEST_P(BoxLayout, WaitsForALine) {
     EXPECT_THROW(GetParam().show(), ScriptExhausted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, BoxLayout, ::testing::ValuesIn(boxCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxLayout, ::testing::ValuesIn(boxCases()), CaseName());
 
 // Each failure of the root finder shows its own box and ends the program with exit code 1.
 TEST_F(MessageBoxTest, RootFinderFailuresShowTheirBoxAndEndTheProgram) {
@@ -334,6 +341,7 @@ TEST_F(MessageBoxTest, RootFinderFailuresShowTheirBoxAndEndTheProgram) {
 }
 
 struct ScaleCase {
+    const char* name;
     double u;
     std::string line;
 };
@@ -348,12 +356,14 @@ TEST_P(ScaleLimitValue, StandsInExponentNotationOfTwoDigits) {
     EXPECT_EQ(ch(54, 13), ' ');
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ScaleLimitValue,
-                         ::testing::Values(ScaleCase{100000, "(Fmax+Fmin/) 1.0E+0005<101"},
-                                           ScaleCase{1, "(Fmax+Fmin/) 1.0E+0000<101"},
-                                           ScaleCase{0.25, "(Fmax+Fmin/) 2.5E-0001<101"},
-                                           ScaleCase{-3000, "(Fmax+Fmin/)-3.0E+0003<101"},
-                                           ScaleCase{1e12, "(Fmax+Fmin/) 1.0E+0012<101"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, ScaleLimitValue,
+    ::testing::Values(ScaleCase{"HundredThousand", 100000, "(Fmax+Fmin/) 1.0E+0005<101"},
+                      ScaleCase{"One", 1, "(Fmax+Fmin/) 1.0E+0000<101"},
+                      ScaleCase{"AQuarter", 0.25, "(Fmax+Fmin/) 2.5E-0001<101"},
+                      ScaleCase{"Negative", -3000, "(Fmax+Fmin/)-3.0E+0003<101"},
+                      ScaleCase{"ATrillion", 1e12, "(Fmax+Fmin/) 1.0E+0012<101"}),
+    CaseName());
 
 // The general form as other screens use it: no end of line after the texts, no fill.
 TEST_F(MessageBoxTest, GeneralFormWithoutFillDrawsOnlyFrameAndTexts) {

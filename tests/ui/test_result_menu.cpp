@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/result_menu.h"
 
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ResultChoice,
                                            ChoiceCase{"RightFromLastWraps", {R, R, R, R, R}, 1},
                                            ChoiceCase{"LeftOnFirstDoesNothing", {L}, 1},
                                            ChoiceCase{"LeftFromLastGoesBack", {R, R, R, R, L}, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(ResultMenuTest, StartsAtTheFirstItemOnEveryCall) {
     keys.pressExtended(R);

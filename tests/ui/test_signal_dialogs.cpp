@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/signal_dialogs.h"
 
@@ -74,6 +75,7 @@ TEST_F(SignalDialogTest, ConverterLengthIsTypedInYellowAfterTheDefault) {
 // ---- the largest amplitude --------------------------------------------------------------
 
 struct NoticeCase {
+    const char* name;
     std::int16_t bits;
     std::string value;
 };
@@ -105,11 +107,16 @@ TEST_P(MaxAmplitudeNotice, ShowsTwoToTheBitsLessOneInABlueOnCyanBox) {
 // 2^15 does not fit the 16-bit test samples: from 16 bits on the notice shows the largest
 // amplitude they hold. Zero and negative lengths give 0.
 INSTANTIATE_TEST_SUITE_P(Bits, MaxAmplitudeNotice,
-                         ::testing::Values(NoticeCase{12, "2048"}, NoticeCase{1, "1"},
-                                           NoticeCase{2, "2"}, NoticeCase{8, "128"},
-                                           NoticeCase{15, "16384"}, NoticeCase{16, "32767"},
-                                           NoticeCase{17, "32767"}, NoticeCase{32767, "32767"},
-                                           NoticeCase{0, "0"}, NoticeCase{-5, "0"}));
+                         ::testing::Values(NoticeCase{"Bits12", 12, "2048"},
+                                           NoticeCase{"Bits1", 1, "1"}, NoticeCase{"Bits2", 2, "2"},
+                                           NoticeCase{"Bits8", 8, "128"},
+                                           NoticeCase{"Bits15", 15, "16384"},
+                                           NoticeCase{"Bits16HoldsTheLargest", 16, "32767"},
+                                           NoticeCase{"Bits17HoldsTheLargest", 17, "32767"},
+                                           NoticeCase{"Bits32767HoldsTheLargest", 32767, "32767"},
+                                           NoticeCase{"ZeroBitsGiveZero", 0, "0"},
+                                           NoticeCase{"NegativeBitsGiveZero", -5, "0"}),
+                         CaseName());
 
 // ---- signal and arithmetic unit ---------------------------------------------------------
 
@@ -200,6 +207,7 @@ TEST_F(SignalDialogTest, NoticeIsErasedAndTheArithmeticUnitBoxFollows) {
 }
 
 struct StartCase {
+    const char* name;
     std::string typed;
     double sweepFreqHz;
     double remembered;
@@ -219,9 +227,12 @@ TEST_P(SweepStart, FractionalStartIsRoundedUpWhileTheDefaultKeepsTheTypedValue) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, SweepStart,
-                         ::testing::Values(StartCase{"20.5", 21, 20.5}, StartCase{"20", 20, 20},
-                                           StartCase{"0.01", 1, 0.01},
-                                           StartCase{"99.99", 100, 99.99}, StartCase{"", 0, 0}));
+                         ::testing::Values(StartCase{"HalfRoundedUp", "20.5", 21, 20.5},
+                                           StartCase{"Whole", "20", 20, 20},
+                                           StartCase{"TinyRoundedUpToOne", "0.01", 1, 0.01},
+                                           StartCase{"JustBelowAHundred", "99.99", 100, 99.99},
+                                           StartCase{"EmptyKeepsZero", "", 0, 0}),
+                         CaseName());
 
 TEST_F(SignalDialogTest, TheAmplitudeDefaultFollowsTheConverterLength) {
     s.adcBits = 16;
@@ -428,8 +439,7 @@ TEST_P(RefusedValues, AreAskedAgainUntilAValidValueFollows) {
     c.check(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, RefusedValues, ::testing::ValuesIn(refusalCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, RefusedValues, ::testing::ValuesIn(refusalCases()), CaseName());
 
 // ---- coefficients -----------------------------------------------------------------------
 

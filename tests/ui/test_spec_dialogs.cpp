@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/spec_dialogs.h"
 
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FilterKindChoice,
                                            KindCase{"DownFromLastWraps", {D, D, D, D}, LowPass},
                                            KindCase{"UpOnFirstDoesNothing", {U}, LowPass},
                                            KindCase{"UpFromThird", {D, D, U}, HighPass}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- low-pass and high-pass -------------------------------------------------------------
 
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"HighPassStopEdgeFirst", enterHighPassSpec, kStopPrompt, kPassPrompt,
                                &DesignState::stopEdgeLowHz, &DesignState::passEdgeLowHz,
                                &SettingsRecord::stopEdgeLowHz, &SettingsRecord::passEdgeLowHz}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(SpecDialogTest, ADefaultOfOneHundredThousandMovesItsFieldTwoColumnsRight) {
     s.lastInput.sampleRateHz = 100000;
@@ -337,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ApproximationChoice,
                                            ApproximationCase{"Zolotarev", {D, D}, Zolotarev},
                                            ApproximationCase{"Wraps", {D, D, D}, Butterworth},
                                            ApproximationCase{"UpOnFirst", {U}, Butterworth}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace zel
