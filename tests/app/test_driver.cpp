@@ -185,8 +185,12 @@ class KeysOnlyWhenAsked final : public Device {
     bool canShowPictures() const override { return keys_.canShowPictures(); }
     Key waitKey(const TextScreen& screen) override { return keys_.waitKey(screen); }
     bool keyWaiting() override { return false; }
-    void pause(int milliseconds) override { keys_.pause(milliseconds); }
-    void tone(int frequencyHz, int durationMs) override { keys_.tone(frequencyHz, durationMs); }
+    void pause(const TextScreen& screen, int milliseconds) override {
+        keys_.pause(screen, milliseconds);
+    }
+    void tone(const TextScreen& screen, int frequencyHz, int durationMs) override {
+        keys_.tone(screen, frequencyHz, durationMs);
+    }
 
   private:
     ScriptedDevice& keys_;

@@ -6,6 +6,7 @@
 
 #include "platform/runtime_error.h"
 #include "tests/support/analysis_recorder.h"
+#include "tests/support/case_names.h"
 
 namespace zel {
 namespace {
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 8000 * 8 / 0.1 = 640000 periods: saturated at 32767, the run cut to 6000.
         LengthCase{"PeriodsBeyondSixteenBitsSaturate", LowPass, 8000, 0, 0.1, 0, 1, 0, 32767,
                    6000}),
-    [](const auto& info) { return info.param.name; });
+    CaseName{});
 
 // A cascade of pass-through sections with the given factors (all other coefficients 0).
 DesignState passThrough(std::uint8_t kind, const std::vector<double>& factors,
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, Sweep,
                                            SweepCase{"EndBetweenSteps", 100, 550, 100, 5, 600},
                                            SweepCase{"StartAtTheEnd", 300, 300, 100, 1, 400},
                                            SweepCase{"StartAboveTheEnd", 500, 100, 100, 1, 600}),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName{});
 
 TEST(Sweep, AmplitudesAreTheSettledPeaksOfTheLastQuarter) {
     // 2000 Hz at 8000 Hz: 0, 1000, 0, -1000, ... (drifting slowly); the peak is 1000.
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(ConverterBits, ReferenceThreshold,
                                            ThresholdCase{"Adc12Outside", 12, 21, 96},
                                            ThresholdCase{"Adc13Within", 13, 40, 95},
                                            ThresholdCase{"Adc13Outside", 13, 41, 96}),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName{});
 
 TEST(Sweep, LaterFrequenciesSettleWithinAFiftiethOfThePeakBefore) {
     // The second frequency, 4000 Hz, gives samples that round to 0. After a first frequency

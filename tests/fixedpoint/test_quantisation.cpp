@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <vector>
+#include "tests/support/case_names.h"
 
 namespace zel {
 namespace {
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ((((weight(2) + weight(4)) + weight(6)) + weight(8)) + weight(10)) + weight(12)},
         // No three-digit form: the lowest three binary digits, the value from the coefficient.
         QuantCase{"NineKeepsItsLowDigits", 9.5, 6, {0, 0, 0, 1}, {0, 1}, 9.25}),
-    [](const auto& info) { return info.param.name; });
+    CaseName{});
 
 TEST(Quantisation, PowersOfTwoAreFormedThroughTheLogarithm) {
     // Digit weights are exp(-i ln 2): 0.13 with three fraction digits keeps only 2^-3, which

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/analysis_recorder.h"
+#include "tests/support/case_names.h"
 
 namespace zel {
 namespace {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Values, AluQuantiser,
                              // Beyond any integer: saturated, not an error.
                              QuantiseCase{"Huge", kHuge, 12, 2048, true},
                              QuantiseCase{"MinusInfinity", -kInfinity, 24, -32765, true}),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName{});
 
 TEST(OverflowCheck, AValueAboveBothLimitsIsReportedTwice) {
     // Only an unquantised value can be above both: the check itself does not quantise.
