@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev
-          libgtest-dev libbenchmark-dev libvterm-dev libpng-dev)
+          libgtest-dev libbenchmark-dev libvterm-dev libpng-dev nlohmann-json3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

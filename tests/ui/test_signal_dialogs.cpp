@@ -445,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, RefusedValues, ::testing::ValuesIn(refusalCases(
 
 // Box window 15-49, 15-20: window (x, y) is screen (14 + x, 14 + y).
 TEST_F(SignalDialogTest, CoefficientDialogFirstStartShowsSixteenInBlueOnGrey) {
-    paintScreen(5);
+    paintScreen(Magenta);
     keys.typeLine("");
     enterCoeffBits(s);
 
