@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
-# and checks that the benchmarks still build (they are run by hand, in Release).
+# checks that the benchmarks still build (they are run by hand, in Release), then runs every
+# fuzz target for a while (ZEL_FUZZ_SECONDS each, 20 by default; 0 leaves them out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -12,3 +13,7 @@ cmake --build build-bench -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+fuzz_seconds="${ZEL_FUZZ_SECONDS:-20}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  tools/fuzz.sh --seconds "$fuzz_seconds"
+fi
