@@ -13,6 +13,7 @@
 #include "ui/design_refusal.h"
 #include "ui/message_boxes.h"
 #include "ui/primitives.h"
+#include "ui/progress_display.h"
 #include "ui/result_menu.h"
 #include "ui/signal_dialogs.h"
 #include "ui/spec_dialogs.h"
@@ -147,7 +148,9 @@ void runDesign(DesignState& s) {
     saveSettings(s.lastInput);
     computeSampleCount(s);
     runScalingPass(s);
-    runSweep(s);
+    ProgressDisplay display;
+    runSweep(s, display);
+    presentProgressScreen();
 
     countDesign(s);
     s.graphPending = 1;
