@@ -1,19 +1,8 @@
 #include "headless/response_rows.h"
 
-#include <algorithm>
-#include <cmath>
+#include "views/tables.h"
 
 namespace zel {
-namespace {
-
-constexpr double kSmallestRatio = 1e-4;
-
-double gainDb(double amplitude, double signalAmplitude) {
-    const double ratio = std::max(amplitude / signalAmplitude, kSmallestRatio);
-    return 20.0 * (std::log(ratio) / std::log(10.0));
-}
-
-}  // namespace
 
 std::vector<ResponseRow> responseRows(const HeadlessDesign& design) {
     const DesignState& s = design.state;
