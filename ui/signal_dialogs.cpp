@@ -1,5 +1,7 @@
 #include "ui/signal_dialogs.h"
 
+#include <string>
+
 #include "platform/console.h"
 #include "ui/fields.h"
 #include "ui/primitives.h"
@@ -65,9 +67,38 @@ void askSweepEnd(DesignState& s) {
                s.lastInput.sweepEndHz);
 }
 
+// Only a step that is no step at all is refused in its field; one that measures too many
+// frequencies is the sweep's fault as a whole (see askSweep).
 void askSweepStep(DesignState& s) {
     askRealRow({2, 6, " шаг =(", 7, 1, "):"}, s.sweepStepHz, s.lastInput.sweepStepHz,
-               [&s](double step) { return acceptsSweepStep(s.sweepFreqHz, s.sweepEndHz, step); });
+               [](double step) { return step > 0; });
+}
+
+// The sweep rows inside the frame, blanked so that nothing of the entries before stays.
+constexpr int kFirstSweepRow = 4;
+constexpr int kLastSweepRow = 6;
+constexpr int kInsideFrameWidth = 43;
+
+void blankSweepRows() {
+    for (int row = kFirstSweepRow; row <= kLastSweepRow; ++row) {
+        gotoXY(2, row);
+        write(std::string(kInsideFrameWidth, ' '));
+    }
+}
+
+// A step that measures too many frequencies may be no slip of the step at all: with a huge
+// start or end every step is refused. So the whole sweep is asked again from its start, the
+// values just typed as the defaults.
+void askSweep(DesignState& s) {
+    askSweepStart(s);
+    askSweepEnd(s);
+    askSweepStep(s);
+    while (!acceptsSweepStep(s.sweepFreqHz, s.sweepEndHz, s.sweepStepHz)) {
+        blankSweepRows();
+        askSweepStart(s);
+        askSweepEnd(s);
+        askSweepStep(s);
+    }
 }
 
 // Light grey on blue, below and left of the signal box.
@@ -115,9 +146,7 @@ void enterSignalAndAluBits(DesignState& s) {
     setCursorVisible(false);
     drawSignalBox();
     askAmplitude(s);
-    askSweepStart(s);
-    askSweepEnd(s);
-    askSweepStep(s);
+    askSweep(s);
     paintNoticeArea();
     askAluBits(s);
     setCursorVisible(true);
