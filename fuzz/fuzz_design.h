@@ -1,12 +1,14 @@
 #pragma once
 // Specifications made from fuzz input for the design targets: mostly inside the ranges a user
-// types (so that designs get through to the cascade), now and then any double at all.
+// types (so that designs get through to the cascade), now and then any double at all; and the
+// design run on them.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "headless/design_options.h"
+#include "headless/design_run.h"
 
 namespace zel::fuzz {
 
@@ -40,7 +42,35 @@ inline DesignOptions specificationFrom(FuzzedDataProvider& input) {
     }
     options.stopAttenuationDb = valueIn(input, 0.0, 200.0);
     options.passRippleDb = valueIn(input, 0.0, 20.0);
+    // The shortest analysis there is, one frequency: the design is what is fuzzed here.
+    options.sweep = SweepOption{0, 1, 2};
     return options;
+}
+
+// Runs the design as `zelmorin design` does; false when it is refused or the root finder fails,
+// the two endings allowed besides a result.
+inline bool designed(const DesignOptions& options, HeadlessDesign& design) {
+    try {
+        runHeadlessDesign(options, design);
+    } catch (const UsageError&) {
+        return false;
+    } catch (const DesignFailure&) {
+        return false;
+    }
+    return true;
+}
+
+// Every response the result views are given is finite and not negative.
+inline bool responsesFinite(const DesignState& s) {
+    if (s.responseCount < 1 || s.responseCount > kMaxResponses) {
+        return false;
+    }
+    for (int i = 1; i <= s.responseCount; ++i) {
+        if (!std::isfinite(s.responseAmplitude[i]) || s.responseAmplitude[i] < 0) {
+            return false;
+        }
+    }
+    return std::isfinite(s.referenceAmplitude) && s.referenceAmplitude >= 0;
 }
 
 }  // namespace zel::fuzz

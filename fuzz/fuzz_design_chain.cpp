@@ -6,7 +6,6 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_design.h"
-#include "headless/design_run.h"
 
 namespace {
 
@@ -27,13 +26,8 @@ bool finite(const zel::SectionArray& cascade, int sections) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    const zel::DesignOptions options = zel::fuzz::specificationFrom(input);
     zel::HeadlessDesign design;
-    try {
-        zel::runHeadlessDesign(options, design);
-    } catch (const zel::UsageError&) {
-        return 0;
-    } catch (const zel::DesignFailure&) {
+    if (!zel::fuzz::designed(zel::fuzz::specificationFrom(input), design)) {
         return 0;
     }
     const zel::DesignState& s = design.state;
@@ -44,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZEL_FUZZ_CHECK(std::isfinite(s.normFactor[k]));
     }
     ZEL_FUZZ_CHECK(std::isfinite(s.overallGain));
+    ZEL_FUZZ_CHECK(zel::fuzz::responsesFinite(s));
     return 0;
 }
