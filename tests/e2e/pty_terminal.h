@@ -68,6 +68,9 @@ struct PtyOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     // Started as under nohup: SIGHUP ignored.
     bool ignoreHangUp = false;
+    // The window resizes itself when the program asks (the xterm window-size request), as
+    // many terminal windows do; otherwise the request is ignored.
+    bool followSizeRequests = false;
 
     PtyOptions& withSize(int newColumns, int newRows) {
         columns = newColumns;
@@ -88,6 +91,10 @@ struct PtyOptions {
     }
     PtyOptions& ignoringHangUp() {
         ignoreHangUp = true;
+        return *this;
+    }
+    PtyOptions& followingSizeRequests() {
+        followSizeRequests = true;
         return *this;
     }
 };
@@ -178,6 +185,7 @@ class PtyTerminal {
     bool pump(Timeout wait);
     bool pumpUntilQuiet(std::chrono::steady_clock::time_point deadline);
     void writeToProgram(const char* bytes, std::size_t length);
+    void followSizeRequests();
     void flushKeys();
     struct ScreenCell;
     ScreenCell cellAt(int column, int row) const;
@@ -195,6 +203,8 @@ class PtyTerminal {
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
     std::string output_;
+    bool followSizeRequests_ = false;
+    std::size_t sizeRequestsScanned_ = 0;  // output_ before this holds no request to follow
     bool cursorVisible_ = true;
     bool alternateScreen_ = false;
     int cursorRow_ = 0;
