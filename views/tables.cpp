@@ -180,6 +180,8 @@ void writeRatioCell(int column, int row, double ratio) {
     }
 }
 
+}  // namespace
+
 // Not finite when the signal amplitude is 0: max keeps a NaN as it is.
 // The reciprocal of the measured gain; a section without one runs unscaled.
 void writeScalingCell(int column, int row, double measuredGain) {
@@ -195,8 +197,6 @@ double gainDb(double amplitude, double signalAmplitude) {
     const double ratio = std::max(amplitude / signalAmplitude, kSmallestRatio);
     return 20.0 * (std::log(ratio) / std::log(10.0));
 }
-
-}  // namespace
 
 void showResponseTable(const DesignState& s) {
     clearScreenBlack();
