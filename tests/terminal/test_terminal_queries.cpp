@@ -1,6 +1,7 @@
 // Asking the terminal what it can show: the replies of real terminals read into answers, and
 // the exchange itself over a pseudo-terminal, with a terminal that answers and one that does
 // not.
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -103,6 +104,8 @@ TEST_F(QueriedTerminal, ReadsTheAnswersUpToDeviceAttributes) {
     EXPECT_TRUE(answers.kittyGraphics);
     EXPECT_TRUE(answers.sixel);
     EXPECT_EQ(answers.cell, (PixelSize{8, 16}));
+    pollfd pending{slave_, POLLIN, 0};
+    EXPECT_EQ(poll(&pending, 1, 0), 0) << "every reply was read: none is left to arrive as a key";
 }
 
 TEST_F(QueriedTerminal, GivesUpAtTheTimeoutWhenNothingAnswersAndRestoresTheModes) {
