@@ -30,6 +30,7 @@ class DriverTest : public ScreenTest {
     void TearDown() override {
         fs::current_path(previous_);
         fs::remove_all(directory_);
+        ScreenTest::TearDown();
     }
 
     void down() { keys.pressExtended(kScanDown); }
@@ -198,7 +199,7 @@ class KeysOnlyWhenAsked final : public Device {
 
 TEST_F(DriverTest, TheProgramEndsWithExitCodeZeroAfterTheLastMenuChoice) {
     KeysOnlyWhenAsked user(keys);
-    attachDevice(user);
+    const AttachedDevice attached(user);
     typeWholeDesign();
     right(4);
     keys.pressEnter();
