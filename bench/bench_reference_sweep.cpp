@@ -75,7 +75,7 @@ void BM_WorstCaseAnalysis(benchmark::State& state) {
     design->adcBits = 0;
     zel::ScriptedDevice device;
     zel::resetConsole();
-    zel::attachDevice(device);
+    zel::AttachedDevice attached(device);
     std::int32_t samples = 0;
     for (auto _ : state) {
         zel::DesignState& s = *design;
@@ -109,7 +109,7 @@ void BM_SaturatingRun(benchmark::State& state) {
     s->overflowFlag = 1;
     zel::ScriptedDevice device;
     zel::resetConsole();
-    zel::attachDevice(device);
+    zel::AttachedDevice attached(device);
     zel::ProgressDisplay display;
     for (auto _ : state) {
         zel::RunWork work;

@@ -188,7 +188,6 @@ TEST_F(ProgressDisplayTest, SparedDrawingShowsTheSameScreensAsDrawingEverything)
     expected.push_back(shown());
 
     resetConsole();
-    forgetRememberedCursorShape();
     ManualClock clock;
     ProgressDisplay display([&clock] { return clock.nowMs; });
     std::vector<ShownScreen> actual;
