@@ -5,9 +5,9 @@
 
 #include "headless/design_options.h"
 #include "headless/design_run.h"
-#include "headless/output_file.h"
 #include "headless/reports.h"
 #include "platform/runtime_error.h"
+#include "platform/whole_file.h"
 
 namespace zel {
 namespace {
