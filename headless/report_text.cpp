@@ -51,7 +51,10 @@ void addCascade(std::string& out, std::string_view title, const SectionArray& ca
         for (int part = 1; part <= 2; ++part) {
             std::string line = part == 1 ? formatInteger(k, 4) + "  " : std::string(6, ' ');
             for (int term = 1; term <= 3; ++term) {
-                line += (term > 1 ? " " : "") + formatFixed(cascade[k].coef[part][term], 10, 6);
+                if (term > 1) {
+                    line += ' ';
+                }
+                line += formatFixed(cascade[k].coef[part][term], 10, 6);
             }
             addLine(out, line);
         }
