@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev
-          libgtest-dev libbenchmark-dev libvterm-dev libpng-dev)
+          libgtest-dev libbenchmark-dev libvterm-dev libpng-dev
+          hershey-fonts-data)
 
 missing=()
 for p in "${packages[@]}"; do
