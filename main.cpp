@@ -2,8 +2,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "app/driver.h"
+#include "headless/design_command.h"
 #include "platform/console.h"
 #include "platform/runtime_error.h"
 #include "platform/terminal/terminal_device.h"
@@ -12,6 +15,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Использование: zelmorin [--help | --version]\n"
+    "       zelmorin design ПАРАМЕТРЫ  (без диалогов; zelmorin design --help)\n"
     "Проектирование рекурсивных цифровых фильтров и анализ их реализации\n"
     "в арифметике с фиксированной точкой. Запускается в текущем каталоге,\n"
     "где лежат файлы шрифтов и файл настроек daduv1.ini.\n"
@@ -62,9 +66,22 @@ int runWithTerminal() {
     }
 }
 
+// A headless run never touches the terminal; only an internal fault is left to catch here.
+int runHeadless(const std::vector<std::string>& arguments) {
+    try {
+        return zel::runDesignCommand(arguments);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zelmorin: внутренняя ошибка: %s\n", error.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "design") == 0) {
+        return runHeadless(std::vector<std::string>(argv + 2, argv + argc));
+    }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(kUsage, stdout);
         return 0;

@@ -12,6 +12,8 @@
 #include "platform/console.h"
 #include "ui/design_refusal.h"
 #include "ui/message_boxes.h"
+#include "ui/primitives.h"
+#include "ui/progress_display.h"
 #include "ui/result_menu.h"
 #include "ui/signal_dialogs.h"
 #include "ui/spec_dialogs.h"
@@ -95,12 +97,6 @@ void countSweepPoints(DesignState& s) {
     s.sweepPointCount = roundToInt16(intPart((s.sweepEndHz - s.sweepFreqHz) / s.sweepStepHz));
 }
 
-void clearWholeScreen() {
-    textBackground(0);
-    window(1, 1, 80, 25);
-    clrScr();
-}
-
 // designCount is 8 bits; it stops at 255 rather than wrapping to 0, which would make the
 // graph forget the designs before.
 void countDesign(DesignState& s) {
@@ -143,7 +139,7 @@ void runDesign(DesignState& s) {
     waitForEnter();
     computePeriodCount(s);
     applyQuantisation(s);
-    clearWholeScreen();
+    clearScreen(Black);
     showCascade(s);
     waitForEnter();
 
@@ -152,7 +148,9 @@ void runDesign(DesignState& s) {
     saveSettings(s.lastInput);
     computeSampleCount(s);
     runScalingPass(s);
-    runSweep(s);
+    ProgressDisplay display;
+    runSweep(s, display);
+    presentProgressScreen();
 
     countDesign(s);
     s.graphPending = 1;

@@ -50,7 +50,7 @@ class PacedDevice final : public zel::Device {
 
 // As the progress window of the analysis draws its count.
 void showCount(int count) {
-    zel::setColors(1, 7);
+    zel::setColors(zel::Blue, zel::LightGray);
     zel::window(38, 11, 42, 12);
     zel::clrScr();
     zel::writeInteger(count);

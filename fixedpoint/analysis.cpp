@@ -1,10 +1,209 @@
-// Not built yet: filled by its own issue.
 #include "fixedpoint/analysis.h"
 
-namespace zel {
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
-void computePeriodCount(DesignState&) {}
-void computeSampleCount(DesignState&) {}
-void runScalingPass(DesignState&) {}
-void runSweep(DesignState&) {}
+#include "fixedpoint/simulator.h"
+#include "platform/arith.h"
+#include "platform/runtime_error.h"
+
+namespace zel {
+namespace {
+
+// More than this many settled samples end a run.
+constexpr int kSettledSamples = 20;
+
+// Round(x) into T, saturating at T's range instead of failing (an infinite quotient too).
+template <typename T>
+T roundSaturated(double x) {
+    constexpr double lowest = std::numeric_limits<T>::min();
+    constexpr double highest = std::numeric_limits<T>::max();
+    if (std::isnan(x)) {
+        return 0;
+    }
+    return static_cast<T>(roundEven(std::clamp(x, lowest, highest)));
+}
+
+void clearCascadeState(DesignState& s) {
+    for (int i = 1; i <= kMaxPoles; ++i) {
+        s.sectionState1[i] = 0;
+        s.sectionOutput[i] = 0;
+        s.sectionInput[i] = 0;
+        s.sectionState2[i] = 0;
+    }
+}
+
+// The peak of the scaling pass's stored outputs that belong to section k (stored interleaved,
+// section 1 first).
+double storedPeak(const DesignState& s, int k, int storeIndex) {
+    double peak = 0;
+    for (int i = k; i <= storeIndex - 1; i += s.sectionCount) {
+        peak = std::max(peak, std::fabs(s.outputSamples[i]));
+    }
+    return peak;
+}
+
+// A quotient of peaks, or 0 when there is none to take: a zero peak before the section, or a
+// gain whose reciprocal would not be a finite scaling factor.
+double measureGain(double peak, double peakBefore) {
+    if (peakBefore == 0) {
+        return 0;
+    }
+    const double gain = peak / peakBefore;
+    if (!std::isfinite(gain) || !std::isfinite(1 / gain)) {
+        return 0;
+    }
+    return gain;
+}
+
+double runInput(const DesignState& s, std::int32_t n) {
+    if (s.sweepActive == 1) {
+        return sweepSample(n, s.signalAmplitude, s.sampleRateHz, s.sweepFreqHz);
+    }
+    return kindTestSample(s.filterKind, n, s.bandCentreHz, s.sampleRateHz, s.signalAmplitude);
+}
+
+void recordSectionPeaks(const DesignState& s, SectionPeaks& peaks) {
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        peaks[k] = std::max(peaks[k], std::fabs(s.sectionInput[k + 1]));
+    }
+}
+
+// Step 2 of the sweep: the start of the first frequency and of the reference run.
+void startRun(DesignState& s, RunWork& work) {
+    work.settleThreshold = static_cast<double>(roundEven(powerOfTwo(s.adcBits - 1))) / 100;
+    for (int i = 1; i <= kMaxOutputSamples; ++i) {
+        s.outputSamples[i] = 0;
+    }
+    work.peakMagnitude = 0;
+    clearCascadeState(s);
+}
+
+}  // namespace
+
+void computePeriodCount(DesignState& s) {
+    double periods = 0;
+    switch (s.filterKind) {
+        case LowPass:
+            periods = s.sampleRateHz * 8 / s.passEdgeHighHz;
+            break;
+        case HighPass:
+            periods = s.sampleRateHz * 4 / s.stopEdgeLowHz;
+            break;
+        case BandPass:
+            periods = s.bandCentreHz * 7 / (s.passEdgeHighHz - s.passEdgeLowHz);
+            break;
+        default:
+            periods = s.bandCentreHz * 7 / (s.stopEdgeHighHz - s.stopEdgeLowHz);
+            break;
+    }
+    s.periodCount = roundSaturated<std::int16_t>(periods);
+}
+
+void computeSampleCount(DesignState& s) {
+    double samples = 0;
+    switch (s.filterKind) {
+        case LowPass:
+            samples = s.sampleRateHz / s.passEdgeHighHz * s.periodCount;
+            break;
+        case HighPass:
+        case BandPass:
+            samples = s.sampleRateHz / s.stopEdgeLowHz * s.periodCount;
+            break;
+        default:
+            samples = s.sampleRateHz / s.passEdgeLowHz * s.periodCount;
+            break;
+    }
+    s.sampleCount = std::clamp(roundSaturated<std::int32_t>(samples), 0, kMaxOutputSamples);
+}
+
+void runScalingPass(DesignState& s) {
+    clearCascadeState(s);
+    int storeIndex = 1;
+    const std::int64_t storeFrom = roundEven(s.sampleCount / 2.0);
+    bool full = false;
+    for (std::int32_t n = 1; n <= s.sampleCount && !full; ++n) {
+        s.sectionInput[1] =
+            kindTestSample(s.filterKind, n, s.bandCentreHz, s.sampleRateHz, s.signalAmplitude);
+        for (int k = 1; k <= s.sectionCount; ++k) {
+            floatSectionStep(s, k);
+            if (n > storeFrom) {
+                if (storeIndex >= kMaxOutputSamples) {
+                    full = true;
+                    break;
+                }
+                s.outputSamples[storeIndex] = s.sectionOutput[k];
+                ++storeIndex;
+            }
+        }
+    }
+    double prevSectionPeak = s.signalAmplitude;
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        const double peakMagnitude = storedPeak(s, k, storeIndex);
+        s.measuredGain[k] = measureGain(peakMagnitude, prevSectionPeak);
+        prevSectionPeak = peakMagnitude;
+    }
+}
+
+std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
+    const std::int64_t settleFrom = roundEven((3 * s.sampleCount) / 4.0);
+    std::int32_t n = 1;
+    for (; n <= s.sampleCount; ++n) {
+        if (s.overflowFlag == 1) {
+            sink.frameRedraw(s.sampleCount, s.sweepPointCount);
+        }
+        sink.progress(s.iterationCount);
+        if (sink.escapePressed()) {
+            endProgram(0);
+        }
+        ++s.iterationCount;
+        fixedStep(s, runInput(s, n), n, sink);
+        recordSectionPeaks(s, work.sectionPeak);
+        const double out = s.sectionOutput[s.sectionCount];
+        s.outputSamples[n] = out;
+        if (n >= settleFrom) {
+            const double magnitude = std::fabs(out);
+            if (std::fabs(work.peakMagnitude - magnitude) < work.settleThreshold) {
+                ++work.settleCount;
+                if (work.settleCount > kSettledSamples) {
+                    return n;
+                }
+            }
+            const bool rising = n == 1 || magnitude >= std::fabs(s.outputSamples[n - 1]);
+            if (rising && magnitude > work.peakMagnitude) {
+                work.peakMagnitude = magnitude;
+            }
+        }
+    }
+    return n - 1;
+}
+
+void runSweep(DesignState& s, AnalysisSink& sink) {
+    s.iterationCount = 1;
+    s.responseCount = 0;
+    RunWork work;
+    startRun(s, work);
+    for (;;) {
+        work.settleCount = 0;
+        work.sectionPeak.fill(0);
+        runFixedPoint(s, work, sink);
+        if (s.sweepActive == 0) {
+            s.referenceAmplitude = work.peakMagnitude;
+            sink.runDone(0, work.sectionPeak);
+            return;
+        }
+        ++s.responseCount;
+        s.responseAmplitude[s.responseCount] = work.peakMagnitude;
+        sink.runDone(s.responseCount, work.sectionPeak);
+        s.sweepFreqHz = s.sweepFreqHz + s.sweepStepHz;
+        work.settleThreshold = work.peakMagnitude / 50;
+        work.peakMagnitude = 0;
+        if (!(s.sweepEndHz > s.sweepFreqHz) || s.responseCount == kMaxResponses) {
+            s.sweepActive = 0;
+            startRun(s, work);
+        }
+    }
+}
+
 }  // namespace zel

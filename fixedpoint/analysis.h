@@ -1,12 +1,50 @@
 #pragma once
 // The analysis runs: run length, floating-point scaling pass, fixed-point sweep.
+#include <cstdint>
+
 #include "app/design_state.h"
+#include "fixedpoint/analysis_sink.h"
 
 namespace zel {
 
+// periodCount from the filter kind's reference frequency; beyond 16 bits it saturates.
 void computePeriodCount(DesignState& s);
+// sampleCount from periodCount, at most 6000 (and never below 0).
 void computeSampleCount(DesignState& s);
+// measuredGain of every section at the test signal of the filter kind, in floating point. A
+// gain that cannot be measured (a peak of 0 before or in the section, or no finite quotient)
+// is stored as 0, and the section then runs unscaled.
 void runScalingPass(DesignState& s);
-void runSweep(DesignState& s);
+
+// The working values one fixed-point run reads and updates.
+struct RunWork {
+    double peakMagnitude = 0;      // running peak of |output| in the run's last quarter
+    double settleThreshold = 0;    // closeness to the peak that counts as settled
+    std::uint8_t settleCount = 0;  // samples of the last quarter that came that close
+    SectionPeaks sectionPeak{};    // largest |output| of each section in this run
+};
+
+// One fixed-point run at sweepFreqHz (sweepActive = 1) or with the test signal of the filter
+// kind (sweepActive = 0): samples n = 1..sampleCount, ending early once settled.
+//  Reads:   sectionCount, sectionCoeffs (A2, A1, B2, B1), normFactor, measuredGain, aluBits,
+//           sampleCount, sweepPointCount, sweepActive, sweepFreqHz, signalAmplitude,
+//           sampleRateHz, filterKind, bandCentreHz; work.settleThreshold.
+//  Updates: the cascade state (carried in and out), outputSamples[1..end], overflowFlag,
+//           iterationCount, work.peakMagnitude, work.settleCount, work.sectionPeak (which the
+//           caller clears).
+//  Sink, per sample n in this order: frameRedraw when overflowFlag is 1 on entry to the
+//           sample; progress(iterationCount); escapePressed (true ends the program with exit
+//           code 0); then overflow(k, n) for every section output at the limit, k ascending.
+//  Settle rule: from n = Round(3·sampleCount/4) on, a sample within settleThreshold of the
+//           peak before it counts; the 21st such sample ends the run before the peak is
+//           updated; a sample at least as large as the one before and above the peak raises
+//           it (the first sample has no predecessor and counts as rising).
+// Returns the last sample simulated.
+std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink);
+
+// The sweep from sweepFreqHz by sweepStepHz while below sweepEndHz (at least one frequency,
+// at most 1000), then the reference run: responseAmplitude[1..responseCount] and
+// referenceAmplitude. Leaves sweepActive 0 and sweepFreqHz past the sweep.
+void runSweep(DesignState& s, AnalysisSink& sink);
 
 }  // namespace zel

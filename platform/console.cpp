@@ -92,10 +92,10 @@ int whereX() {
 int whereY() {
     return screen().whereY();
 }
-void textColor(int colour) {
+void textColor(Colour colour) {
     screen().textColor(colour);
 }
-void textBackground(int colour) {
+void textBackground(Colour colour) {
     screen().textBackground(colour);
 }
 void write(std::string_view utf8) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/colours.h"
 #include "platform/device.h"
 #include "platform/text_screen.h"
 
@@ -23,8 +24,8 @@ void clrScr();
 void gotoXY(int x, int y);
 int whereX();
 int whereY();
-void textColor(int colour);
-void textBackground(int colour);
+void textColor(Colour colour);
+void textBackground(Colour colour);  // LightGray..White show as Black..LightGray
 void write(std::string_view utf8);
 void writeCp866(std::string_view bytes);
 void writeChar(std::uint8_t cp866);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/message_boxes.h"
+#include "ui/primitives.h"
 
 namespace zel {
 namespace {
@@ -64,6 +65,8 @@ void showDesignRefusal(const DesignRefusal& refusal) {
         lines.push_back(BoxText{3, row++, std::move(line)});
     }
     showMessageBox(graphStyleBox(12, 12, 61, 49, std::move(lines), 18));
+    // The box hid the cursor; the dialog asked again shows it where the first pass did.
+    setCursorVisible(true);
 }
 
 }  // namespace zel

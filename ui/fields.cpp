@@ -11,7 +11,6 @@
 namespace zel {
 namespace {
 
-constexpr std::size_t kEntryLength = 10;
 constexpr int kBlankedColumns = 4;
 constexpr std::int64_t kLargestExponent = 4998;
 // The settings file keeps reals in six bytes, whose largest magnitude is below 2^127.
@@ -133,7 +132,8 @@ std::optional<double> realValue(const std::string& mantissa, std::int64_t expone
     return magnitude;
 }
 
-// A real as the field reads it, or nothing when the entry is refused.
+}  // namespace
+
 std::optional<double> convertReal(std::string_view entry) {
     std::string_view rest = entry;
     skipBlanks(rest);
@@ -154,7 +154,6 @@ std::optional<double> convertReal(std::string_view entry) {
     return negative && *magnitude != 0.0 ? -*magnitude : *magnitude;
 }
 
-// A 16-bit integer as the field reads it: decimal, or "$" and hexadecimal digits.
 std::optional<std::int16_t> convertInteger(std::string_view entry) {
     std::string_view rest = entry;
     skipBlanks(rest);
@@ -170,6 +169,8 @@ std::optional<std::int16_t> convertInteger(std::string_view entry) {
     }
     return static_cast<std::int16_t>(number);
 }
+
+namespace {
 
 template <typename T>
 bool acceptable(const std::function<bool(T)>& accepts, T number) {

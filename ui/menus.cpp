@@ -15,19 +15,14 @@ constexpr std::size_t kLongestHorizontalItem = 22;
 constexpr std::size_t kLongestVerticalItem = 48;
 constexpr int kBlanksAfterLastItem = 3;
 
-struct Colours {
-    std::uint8_t foreground;
-    std::uint8_t background;
-};
-
 // A menu as the key loop sees it: item texts in code page 866, each at its own place.
 struct Menu {
     int count = 1;
     std::array<std::string, 7> texts;
     std::array<int, 7> columns{};
     std::array<int, 7> rows{};
-    Colours normal;
-    Colours highlight;
+    MenuColours normal;
+    MenuColours highlight;
     std::uint8_t nextScan;
     std::uint8_t previousScan;
 };
@@ -38,7 +33,7 @@ int shownCount(std::uint8_t count) {
     return std::clamp<int>(count, 1, 7);
 }
 
-void selectColours(Colours colours) {
+void selectColours(MenuColours colours) {
     setColors(colours.foreground, colours.background);
 }
 
@@ -51,7 +46,7 @@ std::array<std::string, 7> itemTexts(const MenuItems& items, int count, std::siz
     return texts;
 }
 
-void writeItem(const Menu& menu, int item, Colours colours) {
+void writeItem(const Menu& menu, int item, MenuColours colours) {
     gotoXY(menu.columns[item - 1], menu.rows[item - 1]);
     selectColours(colours);
     writeCp866(menu.texts[item - 1]);
@@ -101,10 +96,25 @@ int runKeyLoop(const Menu& menu) {
     }
 }
 
-int finishMenu(const Menu& menu, int choice) {
+// The texts cut to `longest` characters, the colours and the keys that move the selection.
+Menu newMenu(const MenuItems& items, std::uint8_t count, std::size_t longest, MenuColours normal,
+             MenuColours highlight, std::uint8_t nextScan, std::uint8_t previousScan) {
+    Menu menu;
+    menu.count = shownCount(count);
+    menu.texts = itemTexts(items, menu.count, longest);
+    menu.normal = normal;
+    menu.highlight = highlight;
+    menu.nextScan = nextScan;
+    menu.previousScan = previousScan;
+    return menu;
+}
+
+// Runs the key loop over a laid-out menu and leaves the normal colours and the cursor shown.
+std::uint8_t chooseItem(const Menu& menu) {
+    const int choice = runKeyLoop(menu);
     selectColours(menu.normal);
     setCursorVisible(true);
-    return choice;
+    return static_cast<std::uint8_t>(choice);
 }
 
 int totalLength(const Menu& menu) {
@@ -152,36 +162,21 @@ void layOutList(Menu& menu, int column, int topRow) {
 
 }  // namespace
 
-std::uint8_t horizontalMenu(std::uint8_t row, std::uint8_t count, std::uint8_t normalFg,
-                            std::uint8_t normalBg, std::uint8_t highlightFg,
-                            std::uint8_t highlightBg, const MenuItems& items) {
+std::uint8_t horizontalMenu(const HorizontalMenu& layout, const MenuItems& items) {
     setCursorVisible(false);
-    Menu menu;
-    menu.count = shownCount(count);
-    menu.texts = itemTexts(items, menu.count, kLongestHorizontalItem);
-    menu.normal = {normalFg, normalBg};
-    menu.highlight = {highlightFg, highlightBg};
-    menu.nextScan = kScanRight;
-    menu.previousScan = kScanLeft;
-    layOutBar(menu, row);
-    return static_cast<std::uint8_t>(finishMenu(menu, runKeyLoop(menu)));
+    Menu menu = newMenu(items, layout.count, kLongestHorizontalItem, layout.normal,
+                        layout.highlight, kScanRight, kScanLeft);
+    layOutBar(menu, layout.row);
+    return chooseItem(menu);
 }
 
-std::uint8_t verticalMenu(std::uint8_t column, std::uint8_t topRow, std::uint8_t count,
-                          std::uint8_t normalFg, std::uint8_t normalBg, std::uint8_t highlightFg,
-                          std::uint8_t highlightBg, std::uint8_t frameX1, std::uint8_t frameY1,
-                          std::uint8_t frameX2, std::uint8_t frameY2, const MenuItems& items) {
+std::uint8_t verticalMenu(const VerticalMenu& layout, const MenuItems& items) {
     setCursorVisible(false);
-    drawSingleFrame(frameX1, frameY1, frameX2, frameY2);
-    Menu menu;
-    menu.count = shownCount(count);
-    menu.texts = itemTexts(items, menu.count, kLongestVerticalItem);
-    menu.normal = {normalFg, normalBg};
-    menu.highlight = {highlightFg, highlightBg};
-    menu.nextScan = kScanDown;
-    menu.previousScan = kScanUp;
-    layOutList(menu, column, topRow);
-    return static_cast<std::uint8_t>(finishMenu(menu, runKeyLoop(menu)));
+    drawSingleFrame(layout.frameX1, layout.frameY1, layout.frameX2, layout.frameY2);
+    Menu menu = newMenu(items, layout.count, kLongestVerticalItem, layout.normal, layout.highlight,
+                        kScanDown, kScanUp);
+    layOutList(menu, layout.column, layout.topRow);
+    return chooseItem(menu);
 }
 
 }  // namespace zel

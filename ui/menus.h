@@ -4,18 +4,35 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/colours.h"
+
 namespace zel {
 
 // Seven item texts (UTF-8) of which the first `count` are shown.
 using MenuItems = std::array<std::string_view, 7>;
 
-std::uint8_t horizontalMenu(std::uint8_t row, std::uint8_t count, std::uint8_t normalFg,
-                            std::uint8_t normalBg, std::uint8_t highlightFg,
-                            std::uint8_t highlightBg, const MenuItems& items);
+struct MenuColours {
+    Colour foreground;
+    Colour background;
+};
 
-std::uint8_t verticalMenu(std::uint8_t column, std::uint8_t topRow, std::uint8_t count,
-                          std::uint8_t normalFg, std::uint8_t normalBg, std::uint8_t highlightFg,
-                          std::uint8_t highlightBg, std::uint8_t frameX1, std::uint8_t frameY1,
-                          std::uint8_t frameX2, std::uint8_t frameY2, const MenuItems& items);
+// A bar along `row` of the current window; the items are spread evenly over it.
+struct HorizontalMenu {
+    std::uint8_t row;
+    std::uint8_t count;
+    MenuColours normal, highlight;
+};
+
+// A list down from (column, topRow + 1) in a single frame; window coordinates.
+struct VerticalMenu {
+    std::uint8_t column, topRow;
+    std::uint8_t count;
+    MenuColours normal, highlight;
+    std::uint8_t frameX1, frameY1, frameX2, frameY2;
+};
+
+// Both return the chosen item, 1-based.
+std::uint8_t horizontalMenu(const HorizontalMenu& layout, const MenuItems& items);
+std::uint8_t verticalMenu(const VerticalMenu& layout, const MenuItems& items);
 
 }  // namespace zel

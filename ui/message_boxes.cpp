@@ -11,7 +11,7 @@
 namespace zel {
 namespace {
 
-constexpr std::uint8_t kPromptColour = 4;  // red
+constexpr Colour kPromptColour = Red;
 
 // The root finder's boxes: yellow on black over the whole screen, no fill. The frame's
 // bottom row stands right below the prompt, so the three lines sit in a tight box and the
@@ -19,8 +19,8 @@ constexpr std::uint8_t kPromptColour = 4;  // red
 constexpr int kRootFinderFrameBottom = 14;
 
 MessageBox rootFinderBox(std::vector<BoxText> lines) {
-    return MessageBox{.foreground = 14,
-                      .background = 0,
+    return MessageBox{.foreground = Yellow,
+                      .background = Black,
                       .windowX1 = 1,
                       .windowY1 = 1,
                       .windowX2 = 80,
@@ -60,7 +60,7 @@ void writeBoxText(const BoxText& line, bool endLine) {
 
 void showWaitHint() {
     setCursorVisible(false);
-    setColors(9, 15);
+    setColors(LightBlue, White);
     window(50, 23, 80, 24);
     writeLn(" Выход - клавиша <Enter> ");
 }
@@ -69,8 +69,8 @@ void showWaitHint() {
 
 MessageBox graphStyleBox(int windowX1, int windowY1, int windowX2, std::uint8_t frameX2,
                          std::vector<BoxText> lines, std::uint8_t promptColumn) {
-    return MessageBox{.foreground = 1,
-                      .background = 7,
+    return MessageBox{.foreground = Blue,
+                      .background = LightGray,
                       .windowX1 = windowX1,
                       .windowY1 = windowY1,
                       .windowX2 = windowX2,
@@ -102,9 +102,8 @@ void waitForEnter() {
     do {
         showWaitHint();
     } while (!readEnterKey());
-    setColors(15, 1);
-    window(1, 1, 80, 25);
-    clrScr();
+    textColor(White);
+    clearScreen(Blue);
     setCursorVisible(true);
 }
 

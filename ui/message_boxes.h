@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "design/root_finder.h"
+#include "platform/colours.h"
 
 namespace zel {
 
@@ -18,7 +19,7 @@ struct BoxText {
 // fillWidth is 0) and frame; the lines in the box colours; the prompt in red; then one line
 // is read from the keyboard and discarded.
 struct MessageBox {
-    std::uint8_t foreground, background;
+    Colour foreground, background;
     int windowX1, windowY1, windowX2, windowY2;  // screen coordinates
     std::uint8_t fillWidth, fillRows;
     bool doubleFrame;

@@ -45,7 +45,7 @@ void drawFrame(const FrameCharacters& frame, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-void setColors(std::uint8_t foreground, std::uint8_t background) {
+void setColors(Colour foreground, Colour background) {
     textColor(foreground);
     textBackground(background);
 }
@@ -77,13 +77,21 @@ void fillBlanks(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t 
     writeRepeated(' ', (x2 - x1 + 1) * (y2 - y1 + 1));
 }
 
-void drawShadow(int x1, int y1, int x2, int y2) {
-    textBackground(0);
+void clearWindow(Colour background, int x1, int y1, int x2, int y2) {
+    textBackground(background);
     window(x1, y1, x2, y2);
     clrScr();
 }
 
-void openFilledBox(std::uint8_t foreground, std::uint8_t background, int x1, int y1, int x2, int y2,
+void clearScreen(Colour background) {
+    clearWindow(background, 1, 1, TextScreen::kColumns, TextScreen::kRows);
+}
+
+void drawShadow(int x1, int y1, int x2, int y2) {
+    clearWindow(Black, x1, y1, x2, y2);
+}
+
+void openFilledBox(Colour foreground, Colour background, int x1, int y1, int x2, int y2,
                    std::uint8_t fillWidth, std::uint8_t fillRows) {
     setColors(foreground, background);
     window(x1, y1, x2, y2);

@@ -2,10 +2,13 @@
 // The handful of drawing primitives every text screen is built from.
 #include <cstdint>
 
+#include "platform/colours.h"
+
 namespace zel {
 
-// Text colour, then background colour (8..15 show as 0..7). Nothing is drawn.
-void setColors(std::uint8_t foreground, std::uint8_t background);
+// Text colour, then background colour (DarkGray..White show as Black..LightGray). Nothing is
+// drawn.
+void setColors(Colour foreground, Colour background);
 // false: remember the current shape if it is visible, then hide the cursor (start line
 // + 32); true: bring back the remembered shape.
 void setCursorVisible(bool visible);
@@ -16,10 +19,14 @@ void drawDoubleFrame(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uin
 // (x2 - x1 + 1) * (y2 - y1 + 1) blanks from the cursor on, wrapping and scrolling.
 void fillBlanks(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
 
+// Opens the window and clears it in the background colour; the text colour is kept.
+void clearWindow(Colour background, int x1, int y1, int x2, int y2);
+// The whole screen cleared in one colour.
+void clearScreen(Colour background);
 // The black shadow window of a box: background black, open, clear.
 void drawShadow(int x1, int y1, int x2, int y2);
 // The box itself: colours, window, fillBlanks(1, 1, fillWidth, fillRows).
-void openFilledBox(std::uint8_t foreground, std::uint8_t background, int x1, int y1, int x2, int y2,
+void openFilledBox(Colour foreground, Colour background, int x1, int y1, int x2, int y2,
                    std::uint8_t fillWidth, std::uint8_t fillRows);
 
 // Tests start from a visible default shape.

@@ -1,57 +1,20 @@
 #include "ui/signal_dialogs.h"
 
-#include <cmath>
+#include <string>
 
-#include "fixedpoint/sweep_plan.h"
-#include "platform/arith.h"
 #include "platform/console.h"
 #include "ui/fields.h"
 #include "ui/primitives.h"
+#include "ui/signal_rules.h"
 #include "ui/spec_dialogs.h"
 
 namespace zel {
 namespace {
 
-constexpr std::uint8_t kInputColour = 14;  // yellow
+constexpr Colour kInputColour = Yellow;
 
-// Defaults used when the stored default is 0 (no settings file yet, say).
-constexpr std::int16_t kDefaultAdcBits = 12;
-constexpr std::int16_t kDefaultAluBits = 24;
-constexpr std::int16_t kDefaultCoeffBits = 16;
-
-// The test signal's samples are 16-bit values.
-constexpr std::int16_t kLargestSample = 32767;
-
-// The values the analysis can handle; others are refused in their field and asked again.
-bool acceptsAdcBits(std::int16_t bits) {
-    return bits >= 1 && bits <= 16;
-}
-bool acceptsAluBits(std::int16_t bits) {
-    return bits >= 1 && bits <= 32;
-}
-// Sign, three integer digits and at most 12 fraction digits.
-bool acceptsCoeffBits(std::int16_t bits) {
-    return bits >= 4 && bits <= 16;
-}
-bool acceptsAmplitude(double amplitude) {
-    return amplitude > 0 && amplitude <= kLargestSample;
-}
-// Every measured frequency needs a place among the response values, and the number of points
-// the result views are given must fit its 16-bit count.
-bool acceptsSweepStep(const DesignState& s, double step) {
-    return step > 0 &&
-           countSweepFrequencies(s.sweepFreqHz, s.sweepEndHz, step, kMaxResponses) <=
-               kMaxResponses &&
-           sweepPointCountFits(s.sweepFreqHz, s.sweepEndHz, step);
-}
-
-// Round(2^(bits - 1)); 2^15 does not fit the 16-bit test samples, so from 16 bits on the
-// largest amplitude they can hold stands in for it.
-std::int16_t largestAmplitude(std::int16_t bits) {
-    if (bits >= 16) {
-        return kLargestSample;
-    }
-    return roundToInt16(std::exp((bits - 1) * std::log(2.0)));
+IntegerRule accepting(const WordLengthRule& rule) {
+    return [rule](std::int16_t bits) { return rule.accepts(bits); };
 }
 
 // "(", the default, "):" at (column, row); a stored default of 0 is replaced first, so that
@@ -69,14 +32,14 @@ void showWordLengthDefault(int column, int row, std::int16_t& remembered,
 
 // The notice's place to the right of the signal dialog, painted cyan.
 void paintNoticeArea() {
-    openFilledBox(1, 11, 57, 6, 79, 14, 23, 7);
+    openFilledBox(Blue, LightCyan, 57, 6, 79, 14, 23, 7);
 }
 
 // White on red. The fill is more than the window holds, so the window scrolls and all of it
 // turns red; the frame's right side stands one column inside the painted area.
 void drawSignalBox() {
     drawShadow(10, 10, 55, 15);
-    openFilledBox(15, 4, 8, 8, 53, 14, 44, 8);
+    openFilledBox(White, Red, 8, 8, 53, 14, 44, 8);
     drawSingleFrame(1, 1, 45, 7);
     gotoXY(2, 2);
     write("Введите параметры входного сигнала ");
@@ -96,9 +59,7 @@ void askAmplitude(DesignState& s) {
 void askSweepStart(DesignState& s) {
     askRealRow({2, 4, " интервал частот    мин. =(", 7, 1, "):"}, s.sweepFreqHz,
                s.lastInput.sweepStartHz);
-    if (fracPart(s.sweepFreqHz) != 0) {
-        s.sweepFreqHz = intPart(s.sweepFreqHz) + 1;
-    }
+    s.sweepFreqHz = sweepStartFrom(s.sweepFreqHz);
 }
 
 void askSweepEnd(DesignState& s) {
@@ -106,36 +67,65 @@ void askSweepEnd(DesignState& s) {
                s.lastInput.sweepEndHz);
 }
 
+// Only a step that is no step at all is refused in its field; one that measures too many
+// frequencies is the sweep's fault as a whole (see askSweep).
 void askSweepStep(DesignState& s) {
     askRealRow({2, 6, " шаг =(", 7, 1, "):"}, s.sweepStepHz, s.lastInput.sweepStepHz,
-               [&s](double step) { return acceptsSweepStep(s, step); });
+               [](double step) { return step > 0; });
+}
+
+// The sweep rows inside the frame, blanked so that nothing of the entries before stays.
+constexpr int kFirstSweepRow = 4;
+constexpr int kLastSweepRow = 6;
+constexpr int kInsideFrameWidth = 43;
+
+void blankSweepRows() {
+    for (int row = kFirstSweepRow; row <= kLastSweepRow; ++row) {
+        gotoXY(2, row);
+        write(std::string(kInsideFrameWidth, ' '));
+    }
+}
+
+// A step that measures too many frequencies may be no slip of the step at all: with a huge
+// start or end every step is refused. So the whole sweep is asked again from its start, the
+// values just typed as the defaults.
+void askSweep(DesignState& s) {
+    askSweepStart(s);
+    askSweepEnd(s);
+    askSweepStep(s);
+    while (!acceptsSweepStep(s.sweepFreqHz, s.sweepEndHz, s.sweepStepHz)) {
+        blankSweepRows();
+        askSweepStart(s);
+        askSweepEnd(s);
+        askSweepStep(s);
+    }
 }
 
 // Light grey on blue, below and left of the signal box.
 void askAluBits(DesignState& s) {
     drawShadow(15, 15, 38, 18);
-    openFilledBox(7, 1, 12, 12, 37, 17, 26, 4);
+    openFilledBox(LightGray, Blue, 12, 12, 37, 17, 26, 4);
     drawSingleFrame(1, 1, 26, 4);
     gotoXY(2, 2);
     write("Введите разрядность АЛУ ");
     textColor(kInputColour);
-    showWordLengthDefault(8, 3, s.lastInput.aluBits, kDefaultAluBits);
-    readIntegerField(s.aluBits, s.lastInput.aluBits, acceptsAluBits);
+    showWordLengthDefault(8, 3, s.lastInput.aluBits, kAluBitsRule.fallback);
+    readIntegerField(s.aluBits, s.lastInput.aluBits, accepting(kAluBitsRule));
 }
 
 }  // namespace
 
 void enterAdcBits(DesignState& s) {
     setCursorVisible(false);
-    clearScreenCyan();
+    clearScreen(Cyan);
     drawShadow(6, 6, 37, 11);
-    openFilledBox(15, 5, 5, 5, 35, 10, 31, 4);
+    openFilledBox(White, Magenta, 5, 5, 35, 10, 31, 4);
     drawSingleFrame(1, 1, 31, 4);
     gotoXY(2, 2);
     write("   Введите разрядность АЦП");
-    showWordLengthDefault(12, 3, s.lastInput.adcBits, kDefaultAdcBits);
+    showWordLengthDefault(12, 3, s.lastInput.adcBits, kAdcBitsRule.fallback);
     textColor(kInputColour);
-    readIntegerField(s.adcBits, s.lastInput.adcBits, acceptsAdcBits);
+    readIntegerField(s.adcBits, s.lastInput.adcBits, accepting(kAdcBitsRule));
     setCursorVisible(true);
 }
 
@@ -156,9 +146,7 @@ void enterSignalAndAluBits(DesignState& s) {
     setCursorVisible(false);
     drawSignalBox();
     askAmplitude(s);
-    askSweepStart(s);
-    askSweepEnd(s);
-    askSweepStep(s);
+    askSweep(s);
     paintNoticeArea();
     askAluBits(s);
     setCursorVisible(true);
@@ -167,12 +155,12 @@ void enterSignalAndAluBits(DesignState& s) {
 void enterCoeffBits(DesignState& s) {
     setCursorVisible(false);
     drawShadow(16, 16, 50, 21);
-    openFilledBox(1, 7, 15, 15, 49, 20, 35, 4);
+    openFilledBox(Blue, LightGray, 15, 15, 49, 20, 35, 4);
     drawSingleFrame(1, 1, 35, 4);
     gotoXY(2, 2);
     write("Введите разрядность коэффициентов");
-    showWordLengthDefault(13, 3, s.lastInput.coeffBits, kDefaultCoeffBits);
-    readIntegerField(s.coeffBits, s.lastInput.coeffBits, acceptsCoeffBits);
+    showWordLengthDefault(13, 3, s.lastInput.coeffBits, kCoeffBitsRule.fallback);
+    readIntegerField(s.coeffBits, s.lastInput.coeffBits, accepting(kCoeffBitsRule));
     setCursorVisible(true);
 }
 

@@ -87,7 +87,7 @@ void askSpecRows(DesignState& s, std::span<const SpecRow> rows, std::uint8_t fir
 // White on magenta in a double frame over a black shadow; `rows` painted rows.
 void drawSpecBox(int top, std::uint8_t rows) {
     drawShadow(10, top + 2, 67, 22);
-    openFilledBox(15, 5, 8, top, 65, 21, 58, rows);
+    openFilledBox(White, Magenta, 8, top, 65, 21, 58, rows);
     drawDoubleFrame(1, 1, 58, rows);
     gotoXY(2, 2);
     write(kFrequencyTitle);
@@ -104,9 +104,8 @@ void enterEdgeSpec(DesignState& s, const SpecRow& firstEdge, const SpecRow& seco
 // The approximation menu's shadow is cleared in light grey on black and carries a double
 // line across its sixth row (screen row 20).
 void drawApproximationShadow() {
-    setColors(7, 0);
-    window(12, 15, 41, 22);
-    clrScr();
+    textColor(LightGray);
+    clearWindow(Black, 12, 15, 41, 22);
     gotoXY(1, 6);
     for (int i = 0; i < 30; ++i) {
         writeChar(0xCD);
@@ -114,12 +113,6 @@ void drawApproximationShadow() {
 }
 
 }  // namespace
-
-void clearScreenCyan() {
-    textBackground(3);
-    window(1, 1, 80, 25);
-    clrScr();
-}
 
 void askRealRow(const RealRow& row, double& value, double& remembered, const RealRule& accepts) {
     gotoXY(row.column, row.row);
@@ -130,12 +123,21 @@ void askRealRow(const RealRow& row, double& value, double& remembered, const Rea
 }
 
 void chooseFilterKind(DesignState& s) {
-    clearScreenCyan();
+    clearScreen(Cyan);
     drawShadow(7, 7, 19, 14);
-    openFilledBox(14, 4, 6, 6, 18, 14, 13, 8);
+    openFilledBox(Yellow, Red, 6, 6, 18, 14, 13, 8);
     gotoXY(2, 2);
     writeLn("ТИП ФИЛЬТРА");
-    s.filterKind = verticalMenu(2, 3, 4, 14, 4, 14, 0, 1, 1, 13, 8, kFilterKindItems);
+    s.filterKind = verticalMenu({.column = 2,
+                                 .topRow = 3,
+                                 .count = 4,
+                                 .normal = {Yellow, Red},
+                                 .highlight = {Yellow, Black},
+                                 .frameX1 = 1,
+                                 .frameY1 = 1,
+                                 .frameX2 = 13,
+                                 .frameY2 = 8},
+                                kFilterKindItems);
 }
 
 void enterLowPassSpec(DesignState& s) {
@@ -153,10 +155,20 @@ void enterBandSpec(DesignState& s) {
 
 void chooseApproximation(DesignState& s) {
     drawApproximationShadow();
-    openFilledBox(14, 1, 9, 12, 37, 19, 29, 7);
+    openFilledBox(Yellow, Blue, 9, 12, 37, 19, 29, 7);
     gotoXY(2, 2);
     writeLn("Выберите вид аппроксимации");
-    s.approximationKind = verticalMenu(2, 3, 3, 14, 1, 14, 10, 1, 1, 29, 7, kApproximationItems);
+    // A light green background shows as green.
+    s.approximationKind = verticalMenu({.column = 2,
+                                        .topRow = 3,
+                                        .count = 3,
+                                        .normal = {Yellow, Blue},
+                                        .highlight = {Yellow, LightGreen},
+                                        .frameX1 = 1,
+                                        .frameY1 = 1,
+                                        .frameX2 = 29,
+                                        .frameY2 = 7},
+                                       kApproximationItems);
 }
 
 }  // namespace zel

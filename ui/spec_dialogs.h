@@ -14,9 +14,6 @@ void enterHighPassSpec(DesignState& s);
 void enterBandSpec(DesignState& s);
 void chooseApproximation(DesignState& s);
 
-// The whole screen cleared cyan, behind the filter-kind menu and the converter dialog.
-void clearScreenCyan();
-
 // One typed row of a dialog, also used by the test-signal dialog: at (column, row) of the
 // current window the prompt, then the default in fixed notation (right-aligned in `width`,
 // wider when the value needs more), then the closing text; the field starts where that ends.

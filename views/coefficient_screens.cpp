@@ -13,15 +13,9 @@ constexpr int kRowsPerPage = 20;  // five sections of four rows
 constexpr int kCoefficientPause = 40;
 constexpr int kDigitColumns = 17;
 
-void clearScreenBlack() {
-    textBackground(0);
-    window(1, 1, 80, 25);
-    clrScr();
-}
-
 // A full-height pane of the screen between columns x1 and x2: painted rows 1 to 24 and a
 // double frame around them.
-void drawPane(std::uint8_t foreground, std::uint8_t background, int x1, int x2) {
+void drawPane(Colour foreground, Colour background, int x1, int x2) {
     const auto width = static_cast<std::uint8_t>(x2 - x1 + 1);
     setColors(foreground, background);
     window(x1, 1, x2, 25);
@@ -60,11 +54,11 @@ void writeDigit(std::int16_t digit) {
 void writeQuantisedWord(const CheckedArray<std::int16_t, 1, 4>& intDigits,
                         const CheckedArray<std::int16_t, 1, 12>& fracDigits,
                         std::int16_t coeffBits) {
-    textColor(14);
+    textColor(Yellow);
     for (int i = 4; i >= 1; --i) {
         writeDigit(intDigits[i]);
     }
-    textColor(15);
+    textColor(White);
     for (int i = 1; i <= coeffBits - 4; ++i) {
         writeDigit(fracDigits[i]);
     }
@@ -75,8 +69,8 @@ void writeQuantisedWord(const CheckedArray<std::int16_t, 1, 4>& intDigits,
 
 void showSectionCoefficients(SectionArray sectionCoeffs, std::int16_t sectionCount) {
     setCursorVisible(false);
-    clearScreenBlack();
-    drawPane(15, 4, 1, 40);
+    clearScreen(Black);
+    drawPane(White, Red, 1, 40);
     int line = 0;
     int valueRow = 3;
     for (int i = 1; i <= sectionCount; ++i) {
@@ -101,7 +95,7 @@ void showSectionCoefficients(SectionArray sectionCoeffs, std::int16_t sectionCou
 
 void showCascadeForm() {
     setCursorVisible(false);
-    drawPane(15, 5, 41, 80);
+    drawPane(White, Magenta, 41, 80);
     writeLineAt(3, 4, "  Искомую передаточную функцию");
     writeLineAt(2, 5, " следует записать в виде");
     writeLineAt(2, 6, " произведения биквадратных блоков :");
@@ -112,7 +106,7 @@ void showCascadeForm() {
 }
 
 void showOverallGain(double overallGain) {
-    setColors(15, 1);
+    setColors(White, Blue);
     window(46, 19, 75, 24);
     fillBlanks(1, 1, 30, 4);
     drawSingleFrame(1, 1, 30, 4);
@@ -126,8 +120,8 @@ void showQuantisedCoefficients(const QuantIntDigitTable& quantIntDigits,
                                const QuantFracDigitTable& quantFracDigits,
                                std::int16_t sectionCount, std::int16_t coeffBits) {
     setCursorVisible(false);
-    clearScreenBlack();
-    drawPane(15, 4, 2, 56);
+    clearScreen(Black);
+    drawPane(White, Red, 2, 56);
     int line = 0;
     int valueRow = 3;
     for (int i = 1; i <= sectionCount; ++i) {

@@ -93,11 +93,19 @@ TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
     EXPECT_EQ(s->sectionCount, 3);
     EXPECT_EQ(s->sweepPointCount, 4);
     EXPECT_EQ(s->sweepStartHz, 100);
-    EXPECT_EQ(s->sweepActive, 1) << "the sweep stage is still to be built";
+    // The sweep measured 100 to 400 Hz, then ran the reference.
+    EXPECT_EQ(s->sweepActive, 0);
+    EXPECT_EQ(s->responseCount, 4);
+    EXPECT_EQ(s->sweepFreqHz, 500);
+    EXPECT_GT(s->referenceAmplitude, 0);
     EXPECT_EQ(s->designCount, 1);
     EXPECT_EQ(s->graphPending, 1);
-    EXPECT_EQ(s->overflowFlag, 1);
     EXPECT_EQ(keys.tones(), (std::vector<RecordedTone>{{1000, 1000}}));
+    // The last progress screen was sent before the tone: the frame and the final count.
+    EXPECT_EQ(keys.lastFrame().text(9, 30, 49), "Колличество итераций");
+    std::string count = std::to_string(s->iterationCount - 1);
+    count.resize(7, ' ');
+    EXPECT_EQ(keys.lastFrame().text(11, 37, 43), count);
 
     // The settings were saved after the last dialog, with the defaults the dialogs put in.
     SettingsRecord saved;
@@ -167,12 +175,61 @@ TEST_F(DriverTest, AnOrderThatDoesNotFitSendsTheUserBackToTheSpecification) {
     EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    ( 1000.0 ):");
 }
 
+// Keys pressed while the analysis runs are read and ignored; this user waits for the menu.
+class KeysOnlyWhenAsked final : public Device {
+  public:
+    explicit KeysOnlyWhenAsked(ScriptedDevice& keys) : keys_(keys) {}
+    void present(const TextScreen& screen) override { keys_.present(screen); }
+    void presentThrottled(const TextScreen& screen) override { keys_.presentThrottled(screen); }
+    void presentPicture(const Picture& picture) override { keys_.presentPicture(picture); }
+    bool canShowPictures() const override { return keys_.canShowPictures(); }
+    Key waitKey(const TextScreen& screen) override { return keys_.waitKey(screen); }
+    bool keyWaiting() override { return false; }
+    void pause(const TextScreen& screen, int milliseconds) override {
+        keys_.pause(screen, milliseconds);
+    }
+    void tone(const TextScreen& screen, int frequencyHz, int durationMs) override {
+        keys_.tone(screen, frequencyHz, durationMs);
+    }
+
+  private:
+    ScriptedDevice& keys_;
+};
+
 TEST_F(DriverTest, TheProgramEndsWithExitCodeZeroAfterTheLastMenuChoice) {
+    KeysOnlyWhenAsked user(keys);
+    attachDevice(user);
     typeWholeDesign();
     right(4);
     keys.pressEnter();
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(keys.keysLeft(), 0u);
+}
+
+TEST_F(DriverTest, KeysPressedDuringTheAnalysisAreReadAndIgnored) {
+    startUp(*s);
+    typeWholeDesign();
+    right(4);  // pressed during the sweep: not seen by the result menu
+    keys.pressKey('x');
+    runDesign(*s);
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    EXPECT_EQ(s->responseCount, 4);
+}
+
+TEST_F(DriverTest, EscDuringTheAnalysisEndsTheProgramWithExitCodeZero) {
+    typeWholeDesign();
+    keys.pressKey(kEscape);
+    try {
+        runProgram();
+        FAIL() << "the program went on after Esc";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_TRUE(keys.tones().empty());
+    // The settings were saved before the analysis began.
+    SettingsRecord saved;
+    loadSettings(saved);
+    EXPECT_EQ(saved.sweepEndHz, 500);
 }
 
 }  // namespace

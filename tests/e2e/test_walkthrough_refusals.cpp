@@ -79,9 +79,12 @@ TEST(WalkRefusals, WordLengthsAndSignalsTheAnalysisCannotTakeAreAskedAgainInPlac
     ASSERT_TRUE(answer(term, amplitudeField(128.0, "100")));
 
     ASSERT_TRUE(answerAll(term, {sweepStartField(0.0, "0"), sweepEndField(0.0, "4000")}));
-    // From 0 to 4000 a step of 4 measures 1000 frequencies, the most there is room for.
-    ASSERT_TRUE((refusesAll(term, sweepStepField(0.0, ""), {"0", "-10", "1", "3.99", "12,5"})));
-    ASSERT_TRUE(answer(term, sweepStepField(0.0, "4")));
+    ASSERT_TRUE((refusesAll(term, sweepStepField(0.0, ""), {"0", "-10", "12,5"})));
+    // From 0 to 4000 a step of 4 measures 1000 frequencies, the most there is room for; a
+    // smaller step asks the whole sweep again, with the typed values as the defaults.
+    ASSERT_TRUE(answer(term, sweepStepField(0.0, "3.99")));
+    ASSERT_TRUE(answerAll(
+        term, {sweepStartField(0.0, ""), sweepEndField(4000.0, ""), sweepStepField(3.99, "4")}));
 
     ASSERT_TRUE((refusesAll(term, aluField(24, ""), {"0", "33", "$21"})));
     ASSERT_TRUE(answer(term, aluField(24, "32")));
@@ -105,7 +108,8 @@ TEST(WalkRefusals, WordLengthsAndSignalsTheAnalysisCannotTakeAreAskedAgainInPlac
 }
 
 // A sweep that ends below its start measures the start once; with a tiny step the count of
-// points the results are given would not fit 16 bits, so that step is refused too.
+// points the results are given would not fit 16 bits, so that step is refused too and the
+// sweep asked again.
 TEST(WalkRefusals, ASweepDownwardsWithATinyStepIsRefused) {
     PtyTerminal term;
     ASSERT_TRUE(pickFilterKind(term, LowPass));
@@ -116,8 +120,9 @@ TEST(WalkRefusals, ASweepDownwardsWithATinyStepIsRefused) {
     ASSERT_TRUE(answerAll(term, {amplitudeField(2048.0, ""), sweepStartField(0.0, "3000"),
                                  sweepEndField(0.0, "100")}));
     // (100 - 3000) / 0.01 = -290000 points.
-    ASSERT_TRUE((refusesAll(term, sweepStepField(0.0, ""), {"0.01"})));
-    ASSERT_TRUE(answer(term, sweepStepField(0.0, "100")));
+    ASSERT_TRUE(answer(term, sweepStepField(0.0, "0.01")));
+    ASSERT_TRUE(answerAll(term, {sweepStartField(3000.0, ""), sweepEndField(100.0, ""),
+                                 sweepStepField(0.01, "100")}));
     EXPECT_TRUE(waitForField(term, aluField(24, "")));
 }
 

@@ -57,8 +57,8 @@ TEST_F(ConsoleKeyboardTest, WaitingForAKeyShowsTheScreenFirst) {
 
 TEST_F(ConsoleKeyboardTest, ALineIsEchoedAtTheCursorAndEnterMovesToTheNextRow) {
     window(11, 6, 40, 12);
-    textColor(14);
-    textBackground(1);
+    textColor(Yellow);
+    textBackground(Blue);
     gotoXY(5, 3);
     keys.typeLine("12.5");
     EXPECT_EQ(readLine(), "12.5");

@@ -37,12 +37,12 @@ class ScreenTest : public ::testing::Test {
 
     // What the previous screen left: black text on a background the screen under test does
     // not use, so the cells it must not touch can be told apart.
-    void paintScreen(int background) {
+    void paintScreen(Colour background) {
         window(1, 1, 80, 25);
-        setColors(0, static_cast<std::uint8_t>(background));
+        setColors(Black, background);
         clrScr();
     }
-    void paintScreenMagentaOnGrey() { paintScreen(7); }
+    void paintScreenMagentaOnGrey() { paintScreen(LightGray); }
 
     void expectColours(int row, int from, int to, int foreground, int background) {
         for (int column = from; column <= to; ++column) {

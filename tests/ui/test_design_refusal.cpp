@@ -29,7 +29,7 @@ TEST_F(DesignRefusalTest, TheBoxTellsWhatIsWrongInTheGraphBoxStyle) {
     EXPECT_EQ(text(17, 29, 44), "Нажмите -<Enter>");
     EXPECT_EQ(fg(29, 17), 4) << "the prompt is red";
     EXPECT_EQ(text(17, 45, 47), "abc") << "what was typed stands after the prompt";
-    EXPECT_FALSE(screen().cursorShape().visible());
+    EXPECT_TRUE(screen().cursorShape().visible()) << "the dialog asked again needs the cursor";
 }
 
 TEST_F(DesignRefusalTest, EveryExplanationFitsInsideTheFrame) {

@@ -137,7 +137,7 @@ class FieldScreenTest : public FieldTest {
   protected:
     void writePromptOnRow5() {
         window(1, 1, 80, 25);
-        setColors(7, 0);
+        setColors(LightGray, Black);
         clrScr();
         gotoXY(1, 5);
         write("Fs(1000):");
@@ -179,7 +179,7 @@ TEST_F(FieldScreenTest, NextAttemptWaitsAtTheFieldStartAfterTheBlanking) {
 
 TEST_F(FieldScreenTest, TypesInTheColoursCurrentAtTheCall) {
     writePromptOnRow5();
-    setColors(15, 1);
+    setColors(White, Blue);
     typeLines({"12345,", "77"});
     std::int16_t value = 0;
     std::int16_t remembered = 3;

@@ -46,7 +46,7 @@ class MenuTest : public ScreenTest {
     // A background no menu uses, so cells the menu must not touch can be told apart.
     void paintScreenMagenta() {
         window(1, 1, 80, 25);
-        setColors(7, 5);
+        setColors(LightGray, Magenta);
         clrScr();
     }
 
@@ -64,11 +64,15 @@ constexpr int kResultRow = 10;  // screen row of window row 2
 constexpr int kResultColumns[5] = {8, 21, 39, 51, 68};
 constexpr int kResultLengths[5] = {7, 12, 6, 11, 5};
 
+HorizontalMenu resultBar(std::uint8_t row, std::uint8_t count) {
+    return {.row = row, .count = count, .normal = {Black, Green}, .highlight = {Yellow, Black}};
+}
+
 class MenuResultTest : public MenuTest {
   protected:
     std::uint8_t runResultMenu() {
         window(1, 9, 80, 15);
-        return horizontalMenu(2, 5, 0, 2, 14, 0, kResultItems);
+        return horizontalMenu(resultBar(2, 5), kResultItems);
     }
 
     // Exactly the item `selected` stands in the highlight colours.
@@ -162,7 +166,7 @@ TEST_F(MenuResultTest, HidesTheCursorWhileWaitingAndRestoresItAfter) {
 }
 
 TEST_F(MenuResultTest, EndsInTheNormalColours) {
-    setColors(15, 1);
+    setColors(White, Blue);
     press({kRight, kLeft});
     keys.pressEnter();
 
@@ -178,7 +182,7 @@ TEST_F(MenuTest, HorizontalItemIsCutToTwentyTwoCharacters) {
 
     // 30 letters, two bytes each in UTF-8: the cut counts characters.
     const MenuItems items{"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭ"};
-    EXPECT_EQ(horizontalMenu(1, 1, 0, 2, 14, 0, items), 1);
+    EXPECT_EQ(horizontalMenu(resultBar(1, 1), items), 1);
 
     // total 22: gap = Round(56) - 1 = 55, first column Round(32.5) = 32 (half to even).
     EXPECT_EQ(text(1, 32, 56), "АБВГДЕЖЗИЙКЛМНОПРСТУФХ   ");
@@ -220,7 +224,7 @@ TEST_P(HorizontalLayout, PlacesEachItemAtItsColumn) {
     }
     keys.pressEnter();
 
-    EXPECT_EQ(horizontalMenu(1, static_cast<std::uint8_t>(count), 0, 2, 14, 0, items), count);
+    EXPECT_EQ(horizontalMenu(resultBar(1, static_cast<std::uint8_t>(count)), items), count);
 
     for (int i = 0; i < count; ++i) {
         const int first = c.columns[i];
@@ -252,11 +256,25 @@ const MenuItems kKindItems{"ФНЧ", "ФВЧ", "ПФ", "ЗФ"};
 constexpr int kKindColumn = 7;    // screen column of window column 2
 constexpr int kKindFirstRow = 9;  // screen row of window row 4
 
+// Yellow on red, yellow on black, in a single frame from (1, 1) to (frameX2, frameY2).
+VerticalMenu kindList(std::uint8_t topRow, std::uint8_t count, std::uint8_t frameX2,
+                      std::uint8_t frameY2) {
+    return {.column = 2,
+            .topRow = topRow,
+            .count = count,
+            .normal = {Yellow, Red},
+            .highlight = {Yellow, Black},
+            .frameX1 = 1,
+            .frameY1 = 1,
+            .frameX2 = frameX2,
+            .frameY2 = frameY2};
+}
+
 class MenuKindTest : public MenuTest {
   protected:
     std::uint8_t runKindMenu() {
         window(6, 6, 18, 14);
-        return verticalMenu(2, 3, 4, 14, 4, 14, 0, 1, 1, 13, 8, kKindItems);
+        return verticalMenu(kindList(3, 4, 13, 8), kKindItems);
     }
 
     void expectHighlighted(int selected) {
@@ -271,7 +289,7 @@ class MenuKindTest : public MenuTest {
 
 TEST_F(MenuKindTest, DrawsTheFrameInTheCallersColoursAndTheItemsBelowTopRow) {
     paintScreenMagenta();
-    setColors(15, 1);
+    setColors(White, Blue);
     keys.pressEnter();
 
     EXPECT_EQ(runKindMenu(), 1);
@@ -347,7 +365,7 @@ TEST_F(MenuTest, SingleItemVerticalMenu) {
     press({ext(kScanUp), ext(kScanDown), ext(kScanDown)});
     keys.pressEnter();
 
-    EXPECT_EQ(verticalMenu(2, 3, 1, 14, 4, 14, 0, 1, 1, 13, 8, MenuItems{"ФНЧ"}), 1);
+    EXPECT_EQ(verticalMenu(kindList(3, 1, 13, 8), MenuItems{"ФНЧ"}), 1);
 
     EXPECT_EQ(text(kKindFirstRow, 7, 9), "ФНЧ");
     expectColours(kKindFirstRow, {7, 9, 14, 0});
@@ -362,7 +380,16 @@ TEST_F(MenuTest, ApproximationMenuHighlightShowsGreen) {
     keys.pressEnter();
 
     const MenuItems items{"БАТТЕРВОРТ", "ЧЕБЫШЕВ", "ЗОЛОТАРЕВ"};
-    EXPECT_EQ(verticalMenu(2, 3, 3, 14, 1, 14, 10, 1, 1, 29, 7, items), 2);
+    const VerticalMenu approximationList{.column = 2,
+                                         .topRow = 3,
+                                         .count = 3,
+                                         .normal = {Yellow, Blue},
+                                         .highlight = {Yellow, LightGreen},
+                                         .frameX1 = 1,
+                                         .frameY1 = 1,
+                                         .frameX2 = 29,
+                                         .frameY2 = 7};
+    EXPECT_EQ(verticalMenu(approximationList, items), 2);
 
     EXPECT_EQ(text(15, 10, 19), "БАТТЕРВОРТ");
     EXPECT_EQ(text(16, 10, 16), "ЧЕБЫШЕВ");
@@ -378,7 +405,7 @@ TEST_F(MenuTest, VerticalItemIsCutToFortyEightCharacters) {
 
     const std::string fifty = "ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЮЮ";
     ASSERT_EQ(toCp866(fifty).size(), 50u);
-    EXPECT_EQ(verticalMenu(2, 1, 1, 14, 4, 14, 0, 1, 1, 60, 4, MenuItems{fifty}), 1);
+    EXPECT_EQ(verticalMenu(kindList(1, 1, 60, 4), MenuItems{fifty}), 1);
 
     EXPECT_EQ(text(2, 2, 50), fifty.substr(0, 96) + " ");
     expectColours(2, {2, 49, 14, 0});

@@ -20,7 +20,7 @@ class MessageBoxTest : public ScreenTest {
     // Magenta is a background no box uses: cells a box must not touch stay magenta.
     void paintScreenMagenta() {
         window(1, 1, 80, 25);
-        setColors(7, 5);
+        setColors(LightGray, Magenta);
         clrScr();
     }
 };
@@ -369,8 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MessageBoxTest, GeneralFormWithoutFillDrawsOnlyFrameAndTexts) {
     paintScreenMagenta();
     keys.typeLine("zz");
-    showMessageBox(MessageBox{.foreground = 15,
-                              .background = 2,
+    showMessageBox(MessageBox{.foreground = White,
+                              .background = Green,
                               .windowX1 = 11,
                               .windowY1 = 3,
                               .windowX2 = 30,

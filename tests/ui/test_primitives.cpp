@@ -13,7 +13,7 @@ class PrimitivesTest : public ScreenTest {
   protected:
     // The whole screen in '#' on cyan, so that every cell a primitive leaves alone shows.
     void markScreen() {
-        setColors(0, 3);
+        setColors(Black, Cyan);
         window(1, 1, 80, 25);
         clrScr();
         for (int row = 1; row <= 25; ++row) {
@@ -37,7 +37,7 @@ class PrimitivesTest : public ScreenTest {
 
 TEST_F(PrimitivesTest, ASingleFrameTwoRowsHighHasNoVerticalLine) {
     markScreen();
-    setColors(15, 5);
+    setColors(White, Magenta);
     window(5, 5, 20, 10);
     drawSingleFrame(1, 1, 3, 2);
     expectCell(5, 5, "┌", 15, 5);
@@ -55,7 +55,7 @@ TEST_F(PrimitivesTest, ASingleFrameTwoRowsHighHasNoVerticalLine) {
 
 TEST_F(PrimitivesTest, ADoubleFrameTwoByTwoIsItsFourCorners) {
     markScreen();
-    setColors(14, 1);
+    setColors(Yellow, Blue);
     window(30, 10, 40, 15);
     drawDoubleFrame(1, 1, 2, 2);
     EXPECT_EQ(text(10, 29, 32), "#╔╗#");
@@ -67,7 +67,7 @@ TEST_F(PrimitivesTest, ADoubleFrameTwoByTwoIsItsFourCorners) {
 
 TEST_F(PrimitivesTest, AFrameLeavesItsInsideAlone) {
     markScreen();
-    setColors(15, 4);
+    setColors(White, Red);
     window(11, 3, 30, 12);
     drawDoubleFrame(2, 2, 6, 5);
     EXPECT_EQ(text(4, 12, 16), "╔═══╗");
@@ -93,7 +93,7 @@ TEST_F(PrimitivesTest, FillBlanksWritesTheRectanglesCellCountFromTheCursor) {
         SetUp();
         markScreen();
         window(1, 1, 80, 25);
-        setColors(7, 1);
+        setColors(LightGray, Blue);
         fillBlanks(c.x1, c.y1, c.x2, c.y2);
         // Fewer than 2000 blanks from (1, 1) of the whole screen: the cursor tells the count.
         EXPECT_EQ(whereX(), c.blanks % 80 + 1) << c.blanks;
@@ -108,7 +108,7 @@ TEST_F(PrimitivesTest, FillBlanksWritesTheRectanglesCellCountFromTheCursor) {
 
 TEST_F(PrimitivesTest, FillBlanksOfEightRowsInANineRowWindowLeavesTheLastRow) {
     markScreen();
-    setColors(14, 4);
+    setColors(Yellow, Red);
     window(6, 6, 18, 14);  // 13 columns, 9 rows
     fillBlanks(1, 1, 13, 8);
     for (int row = 6; row <= 13; ++row) {
@@ -127,7 +127,7 @@ TEST_F(PrimitivesTest, FillBlanksOfEightRowsInANineRowWindowLeavesTheLastRow) {
 
 TEST_F(PrimitivesTest, FillBlanksBeyondTheWindowScrollsItAndPaintsItAll) {
     markScreen();
-    setColors(15, 4);
+    setColors(White, Red);
     window(8, 8, 53, 14);     // 46 columns, 7 rows: 322 cells
     fillBlanks(1, 1, 44, 8);  // 352 blanks
     for (int row = 8; row <= 14; ++row) {
@@ -147,9 +147,10 @@ TEST_F(PrimitivesTest, FillBlanksBeyondTheWindowScrollsItAndPaintsItAll) {
 
 TEST_F(PrimitivesTest, SetColorsSetsTextThenBackgroundAndDrawsNothing) {
     const struct {
-        std::uint8_t foreground, background;
+        Colour foreground, background;
         int shownBackground;
-    } cases[] = {{14, 10, 2}, {9, 15, 7}, {15, 11, 3}, {1, 7, 7}, {0, 0, 0}, {7, 8, 0}};
+    } cases[] = {{Yellow, LightGreen, 2}, {LightBlue, White, 7}, {White, LightCyan, 3},
+                 {Blue, LightGray, 7},    {Black, Black, 0},     {LightGray, DarkGray, 0}};
     for (const auto& c : cases) {
         SetUp();
         markScreen();
@@ -188,7 +189,7 @@ TEST_F(PrimitivesTest, AnInvisibleShapeIsNeverRemembered) {
 
 TEST_F(PrimitivesTest, AFrameEndingInTheWindowsLastCellScrollsTheWindow) {
     markScreen();
-    setColors(15, 1);
+    setColors(White, Blue);
     window(10, 10, 14, 12);  // 5 columns, 3 rows
     drawSingleFrame(1, 1, 5, 3);
     EXPECT_EQ(text(10, 10, 14), "│###│");
@@ -203,11 +204,11 @@ TEST_F(PrimitivesTest, AFrameEndingInTheWindowsLastCellScrollsTheWindow) {
 }
 
 TEST_F(PrimitivesTest, ABoxOverItsShadowLeavesTheShadowOneColumnRightAndOneRowBelow) {
-    textBackground(3);
+    textBackground(Cyan);
     window(1, 1, 80, 25);
     clrScr();
     drawShadow(7, 7, 19, 14);
-    openFilledBox(14, 4, 6, 6, 18, 14, 13, 8);
+    openFilledBox(Yellow, Red, 6, 6, 18, 14, 13, 8);
     drawSingleFrame(1, 1, 13, 8);
     for (int row = 6; row <= 13; ++row) {
         for (int column = 6; column <= 18; ++column) {

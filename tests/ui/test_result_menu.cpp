@@ -21,7 +21,7 @@ class ResultMenuTest : public ScreenTest {
     void SetUp() override {
         ScreenTest::SetUp();
         // Whatever the previous screen left: magenta, with text.
-        setColors(14, 5);
+        setColors(Yellow, Magenta);
         clrScr();
         for (int row = 1; row <= 25; ++row) {
             gotoXY(1, row);

@@ -145,6 +145,22 @@ TEST_F(SignalDialogTest, SignalRowsShowDefaultsRightAlignedInSevenBeforeTheirFie
     EXPECT_EQ(s.lastInput.signalAmplitude, 2048);
 }
 
+// Asked again, the sweep rows show nothing of the entries before: the start row its prompt
+// and the typed start as the default, the rows below blank until they are asked.
+TEST_F(SignalDialogTest, ASweepAskedAgainStartsFromBlankRows) {
+    afterFirstConverterDialog();
+    paintScreenMagentaOnGrey();
+    showMaxAmplitude(12);
+    typeLines({"", "9999999999", "12345678", "1"});
+
+    EXPECT_THROW(enterSignalAndAluBits(s), ScriptExhausted);
+
+    EXPECT_EQ(text(11, 9, 51), " интервал частот    мин. =(9999999999.0):  ");
+    EXPECT_EQ(text(12, 9, 51), std::string(43, ' '));
+    EXPECT_EQ(text(13, 9, 51), std::string(43, ' '));
+    expectColours(12, 9, 51, 14, 4);
+}
+
 TEST_F(SignalDialogTest, RedBoxIsPaintedWholeWithTheFrameOneColumnInside) {
     afterFirstConverterDialog();
     paintScreenMagentaOnGrey();
@@ -347,14 +363,36 @@ const std::vector<RefusalCase>& refusalCases() {
          convertedTwelve,
          {"", "0", "4.8", "0.1", ""},
          [](const DesignState& s) { EXPECT_EQ(s.sweepStepHz, 0.1); }},
-        // 0, 1, ..., 1000: 1001 frequencies.
-        {"StepOfThousandAndOneFrequenciesRefused",
+        // 0, 1, ..., 1000: 1001 frequencies. The sweep is asked again from its start, the
+        // typed values as the defaults.
+        {"StepOfThousandAndOneFrequenciesAsksTheSweepAgain",
          enterSignalAndAluBits,
          convertedTwelve,
-         {"", "0", "1000.5", "1", "2", ""},
+         {"", "0", "1000.5", "1", "", "", "2", ""},
          [](const DesignState& s) {
+             EXPECT_EQ(s.sweepEndHz, 1000.5);
              EXPECT_EQ(s.sweepStepHz, 2);
              EXPECT_EQ(s.lastInput.sweepStepHz, 2);
+         }},
+        // With a start or an end this large every ordinary step is refused: only asking the
+        // start and the end again gets the user out.
+        {"HugeStartAsksTheSweepAgain",
+         enterSignalAndAluBits,
+         convertedTwelve,
+         {"", "9999999999", "", "1", "0", "", "", ""},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.sweepFreqHz, 0);
+             EXPECT_EQ(s.lastInput.sweepStartHz, 0);
+             EXPECT_EQ(s.sweepStepHz, 1);
+         }},
+        {"HugeEndAsksTheSweepAgain",
+         enterSignalAndAluBits,
+         convertedTwelve,
+         {"", "0", "1.7e38", "10", "", "1000", "", ""},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.sweepEndHz, 1000);
+             EXPECT_EQ(s.lastInput.sweepEndHz, 1000);
+             EXPECT_EQ(s.sweepStepHz, 10);
          }},
         {"StepOfExactlyThousandFrequenciesAccepted",
          enterSignalAndAluBits,
@@ -374,7 +412,7 @@ const std::vector<RefusalCase>& refusalCases() {
         {"StepWithEndFarBelowStartRefused",
          enterSignalAndAluBits,
          convertedTwelve,
-         {"", "30000", "0", "0.001", "1", ""},
+         {"", "30000", "0", "0.001", "", "", "1", ""},
          [](const DesignState& s) { EXPECT_EQ(s.sweepStepHz, 1); }},
         {"StepOldDefaultRefused",
          enterSignalAndAluBits,
@@ -382,7 +420,7 @@ const std::vector<RefusalCase>& refusalCases() {
              convertedTwelve(s);
              s.lastInput.sweepStepHz = 0.0001;
          },
-         {"", "0", "1000", "", "5", ""},
+         {"", "0", "1000", "", "", "", "5", ""},
          [](const DesignState& s) {
              EXPECT_EQ(s.sweepStepHz, 5);
              EXPECT_EQ(s.lastInput.sweepStepHz, 5);
@@ -445,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, RefusedValues, ::testing::ValuesIn(refusalCases(
 
 // Box window 15-49, 15-20: window (x, y) is screen (14 + x, 14 + y).
 TEST_F(SignalDialogTest, CoefficientDialogFirstStartShowsSixteenInBlueOnGrey) {
-    paintScreen(5);
+    paintScreen(Magenta);
     keys.typeLine("");
     enterCoeffBits(s);
 

@@ -1,0 +1,31 @@
+#pragma once
+// What the fixed-point runs tell the world while they go on. The numerics never draw and never
+// read keys: the driver connects this to the progress window and the overflow box, tests and
+// benchmarks connect a recorder or nothing.
+#include <cstdint>
+
+#include "app/design_state.h"
+
+namespace zel {
+
+// The largest |output| of each section over one run (one sweep frequency or the reference run).
+using SectionPeaks = CheckedArray<double, 1, kMaxSections>;
+
+class AnalysisSink {
+  public:
+    virtual ~AnalysisSink() = default;
+    // Before a sample, when the last section of the sample before overflowed (and at the first
+    // sample of every design): the progress frame is drawn afresh, wiping any overflow boxes.
+    virtual void frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) = 0;
+    // Before every fixed-point sample: the samples simulated so far, counted from 1.
+    virtual void progress(std::int32_t iterationCount) = 0;
+    // Right after progress: true when the user asked to leave (the run then ends the program).
+    virtual bool escapePressed() = 0;
+    // Section k's output of sample n sits at the arithmetic unit's limit.
+    virtual void overflow(std::int16_t section, std::int32_t sample) = 0;
+    // A run has ended: index is the response's place (1..responseCount) for a sweep frequency
+    // and 0 for the reference run; peaks are those of that run alone.
+    virtual void runDone(std::int16_t index, const SectionPeaks& peaks) = 0;
+};
+
+}  // namespace zel

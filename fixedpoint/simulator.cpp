@@ -1,0 +1,112 @@
+#include "fixedpoint/simulator.h"
+
+#include <cmath>
+
+#include "platform/arith.h"
+
+namespace zel {
+namespace {
+
+// |Round(v)| without converting to an integer, so that no value is out of range: halves go
+// to even in the default rounding mode, as Round does.
+double roundedMagnitude(double v) {
+    return std::fabs(std::nearbyint(v));
+}
+
+double clampTo(double v, double limit) {
+    return v > 0 ? limit : -limit;
+}
+
+}  // namespace
+
+double powerOfTwo(double x) {
+    return std::exp(x * std::log(2.0));
+}
+
+std::int16_t kindTestSample(std::uint8_t filterKind, std::int32_t n, double bandCentreHz,
+                            double sampleRateHz, double signalAmplitude) {
+    switch (filterKind) {
+        case HighPass:
+            return roundToInt16(signalAmplitude * std::cos(n * kCircle));
+        case BandPass:
+            return roundToInt16(signalAmplitude *
+                                std::sin(((n * kFullCircle) * bandCentreHz) / sampleRateHz));
+        default:
+            return roundToInt16(signalAmplitude);
+    }
+}
+
+std::int16_t sweepSample(std::int32_t n, double signalAmplitude, double sampleRateHz,
+                         double frequencyHz) {
+    if (n <= 0) {
+        return 0;
+    }
+    return roundToInt16(signalAmplitude *
+                        std::sin(((frequencyHz * 2) * kCircle * n) / sampleRateHz));
+}
+
+void floatSectionStep(DesignState& s, int k) {
+    const double g = s.normFactor[k];
+    const auto& c = s.sectionCoeffs[k].coef;
+    const double x = s.sectionInput[k];
+    s.sectionOutput[k] = g * x + s.sectionState1[k];
+    s.sectionState1[k] = g * c[1][2] * x - c[2][2] * s.sectionOutput[k] + s.sectionState2[k];
+    s.sectionState2[k] = g * c[1][1] * x - c[2][1] * s.sectionOutput[k];
+    s.sectionInput[k + 1] = s.sectionOutput[k];
+}
+
+void floatStep(DesignState& s, double x) {
+    s.sectionInput[1] = x;
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        floatSectionStep(s, k);
+    }
+}
+
+double scalingFactor(double measuredGain) {
+    return measuredGain == 0 ? 1.0 : 1 / measuredGain;
+}
+
+void fixedStep(DesignState& s, double x, std::int32_t n, AnalysisSink& sink) {
+    s.sectionInput[1] = x;
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        const double g = scalingFactor(s.measuredGain[k]) * s.normFactor[k];
+        const auto& c = s.sectionCoeffs[k].coef;
+        const double in = s.sectionInput[k];
+        s.sectionOutput[k] = g * in + s.sectionState1[k];
+        aluQuantise(s.sectionOutput[k], s.aluBits);
+        s.sectionState1[k] = g * c[1][2] * in - c[2][2] * s.sectionOutput[k] + s.sectionState2[k];
+        aluQuantise(s.sectionState1[k], s.aluBits);
+        s.sectionState2[k] = g * c[1][1] * in - c[2][1] * s.sectionOutput[k];
+        aluQuantise(s.sectionState2[k], s.aluBits);
+        s.sectionInput[k + 1] = s.sectionOutput[k];
+        aluQuantise(s.sectionInput[k + 1], s.aluBits);
+        overflowCheck(s.sectionInput[k + 1], static_cast<std::int16_t>(k), s.aluBits,
+                      s.overflowFlag, n, sink);
+    }
+}
+
+void aluQuantise(double& v, std::int16_t aluBits) {
+    if (roundedMagnitude(v) > kAluCeiling) {
+        v = clampTo(v, kAluCeiling);
+    }
+    const double limit = powerOfTwo(aluBits - 1);
+    if (roundedMagnitude(v) > limit) {
+        v = clampTo(v, limit);
+    }
+    v = std::nearbyint(v);
+}
+
+void overflowCheck(double v, std::int16_t k, std::int16_t aluBits, std::int16_t& overflowFlag,
+                   std::int32_t n, AnalysisSink& sink) {
+    overflowFlag = 0;
+    if (roundedMagnitude(v) >= kAluCeiling) {
+        overflowFlag = 1;
+        sink.overflow(k, n);
+    }
+    if (roundedMagnitude(v) >= powerOfTwo(aluBits - 1)) {
+        overflowFlag = 1;
+        sink.overflow(k, n);
+    }
+}
+
+}  // namespace zel

@@ -1,0 +1,49 @@
+#pragma once
+// The cascade simulator: the test signals, one sample through the cascade in floating point
+// or in the saturating fixed-point arithmetic, the arithmetic-unit quantiser and the overflow
+// check. The cascade state is the DesignState's sectionInput/Output/State1/State2.
+#include <cstdint>
+
+#include "app/design_state.h"
+#include "fixedpoint/analysis_sink.h"
+
+namespace zel {
+
+// The circle constants of the test signals, decimal as written, not pi to full precision.
+inline constexpr double kCircle = 3.14159;
+inline constexpr double kFullCircle = 6.28318;
+// The arithmetic unit never holds more than this, whatever its word length.
+inline constexpr double kAluCeiling = 32765;
+
+// 2^x as exp(x ln 2): not exact for most x (2^7 comes out just below 128).
+double powerOfTwo(double x);
+
+// Low-pass and band-stop: the constant A; high-pass: A cos(nP); band-pass: a sine at the band
+// centre. Rounded halves to even.
+std::int16_t kindTestSample(std::uint8_t filterKind, std::int32_t n, double bandCentreHz,
+                            double sampleRateHz, double signalAmplitude);
+// A sine at frequencyHz, 0 for n <= 0.
+std::int16_t sweepSample(std::int32_t n, double signalAmplitude, double sampleRateHz,
+                         double frequencyHz);
+
+// Section k of the scaling pass: sectionInput[k] through g (A2 z^-2 + A1 z^-1 + 1) /
+// (B2 z^-2 + B1 z^-1 + 1), g = normFactor[k], into sectionOutput[k] and sectionInput[k + 1].
+void floatSectionStep(DesignState& s, int k);
+// One input sample through all sections in floating point.
+void floatStep(DesignState& s, double x);
+
+// The scaling factor of a section: 1/measuredGain, or 1 when the gain could not be measured
+// (the scaling pass stores 0 then).
+double scalingFactor(double measuredGain);
+// One input sample through all sections, every stored value quantised, every section output
+// checked for overflow (reported to the sink as sample n).
+void fixedStep(DesignState& s, double x, std::int32_t n, AnalysisSink& sink);
+
+// Saturates v at 32765 and at 2^(aluBits - 1), then rounds it halves to even. A value too
+// large for any integer saturates as well.
+void aluQuantise(double& v, std::int16_t aluBits);
+// overflowFlag := 1, and the sink told, when v (already quantised) sits at the limit.
+void overflowCheck(double v, std::int16_t k, std::int16_t aluBits, std::int16_t& overflowFlag,
+                   std::int32_t n, AnalysisSink& sink);
+
+}  // namespace zel

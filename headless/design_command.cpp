@@ -1,0 +1,58 @@
+#include "headless/design_command.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "headless/design_options.h"
+#include "headless/design_run.h"
+#include "headless/output_file.h"
+#include "headless/reports.h"
+#include "platform/runtime_error.h"
+
+namespace zel {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kDesignFailed = 1;
+constexpr int kRefused = 2;
+
+void report(const std::string& line) {
+    std::fprintf(stderr, "zelmorin design: %s\n", line.c_str());
+}
+
+void deliver(const DesignOptions& options, const std::string& text) {
+    if (options.outputPath.empty()) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+    } else {
+        writeFileWhole(options.outputPath, text);
+    }
+}
+
+}  // namespace
+
+int runDesignCommand(const std::vector<std::string>& arguments) {
+    try {
+        const DesignOptions options = parseDesignOptions(arguments);
+        if (options.helpWanted) {
+            std::fputs(kDesignUsage, stdout);
+            return kDone;
+        }
+        // The record is large; it lives on the heap, zero-filled like the program's own.
+        auto design = std::make_unique<HeadlessDesign>();
+        runHeadlessDesign(options, *design);
+        deliver(options, formatReport(*design, options));
+        return kDone;
+    } catch (const UsageError& error) {
+        report(error.message);
+        return kRefused;
+    } catch (const DesignFailure& failure) {
+        report(failure.message);
+        return kDesignFailed;
+    } catch (const RunTimeError& error) {
+        std::fputs(describeRunTimeError(error).c_str(), stderr);
+        return error.code;
+    }
+}
+
+}  // namespace zel

@@ -1,0 +1,372 @@
+#include "headless/design_options.h"
+
+#include <string_view>
+
+#include "ui/fields.h"
+#include "ui/signal_rules.h"
+
+namespace zel {
+
+const char* const kDesignUsage =
+    "Использование: zelmorin design --kind lp|hp|bp|bs\n"
+    "         --approx butterworth|chebyshev|zolotarev --fs ГЦ\n"
+    "         --pass ГЦ[,ГЦ] --stop ГЦ[,ГЦ] --attenuation ДБ --ripple ДБ\n"
+    "         [--adc БИТ] [--alu БИТ] [--coeff БИТ] [--amplitude A]\n"
+    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--format text|json|csv|c]\n"
+    "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
+    "Проектирует фильтр, квантует коэффициенты и анализирует каскад в арифметике\n"
+    "с фиксированной точкой без диалогов; файл настроек daduv1.ini не читается\n"
+    "и не пишется.\n"
+    "  --kind         вид фильтра: lp ФНЧ, hp ФВЧ, bp ПФ, bs ЗФ\n"
+    "  --approx       аппроксимация по Баттерворту, Чебышеву или Золотареву\n"
+    "  --fs           частота дискретизации, Гц\n"
+    "  --pass         граничная частота пропускания (для bp и bs две: нижняя,верхняя)\n"
+    "  --stop         граничная частота задержки (для bp и bs две: нижняя,верхняя)\n"
+    "  --attenuation  гарантированное затухание, дБ\n"
+    "  --ripple       неравномерность затухания, дБ\n"
+    "  --adc          разрядность АЦП, 1..16 (12)\n"
+    "  --alu          разрядность АЛУ, 1..32 (24)\n"
+    "  --coeff        разрядность коэффициентов, 4..16 (16)\n"
+    "  --amplitude    амплитуда колебаний, больше 0 и не более 32767 (2^(adc-1))\n"
+    "  --sweep        интервал частот и шаг, Гц (fs/200:fs/2:fs/200)\n"
+    "  --format       отчет: text, json, csv или заголовок C (text)\n"
+    "  --output       файл отчета (стандартный вывод)\n"
+    "  --graph        график АЧХ в файл PNG\n"
+    "Коды завершения: 0 готово, 1 корни не найдены, 2 неверный параметр;\n"
+    "ошибка файла завершается кодом ошибки времени выполнения.\n";
+
+namespace {
+
+// The options that take a value, in the order the usage lists them.
+enum class Option {
+    Kind,
+    Approx,
+    SampleRate,
+    Pass,
+    Stop,
+    Attenuation,
+    Ripple,
+    Adc,
+    Alu,
+    Coeff,
+    Amplitude,
+    Sweep,
+    Format,
+    Output,
+    Graph,
+};
+
+struct OptionName {
+    std::string_view name;
+    Option option;
+};
+
+constexpr OptionName kOptionNames[] = {
+    {"--kind", Option::Kind},
+    {"--approx", Option::Approx},
+    {"--fs", Option::SampleRate},
+    {"--pass", Option::Pass},
+    {"--stop", Option::Stop},
+    {"--attenuation", Option::Attenuation},
+    {"--ripple", Option::Ripple},
+    {"--adc", Option::Adc},
+    {"--alu", Option::Alu},
+    {"--coeff", Option::Coeff},
+    {"--amplitude", Option::Amplitude},
+    {"--sweep", Option::Sweep},
+    {"--format", Option::Format},
+    {"--output", Option::Output},
+    {"--graph", Option::Graph},
+};
+
+constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
+                                Option::Stop, Option::Attenuation, Option::Ripple};
+
+std::string_view nameOf(Option option) {
+    for (const OptionName& entry : kOptionNames) {
+        if (entry.option == option) {
+            return entry.name;
+        }
+    }
+    return {};
+}
+
+[[noreturn]] void refuse(std::string_view option, std::string_view what) {
+    std::string message(option);
+    message += ": ";
+    message += what;
+    throw UsageError{std::move(message)};
+}
+
+std::string quoted(std::string_view text) {
+    return "«" + std::string(text) + "»";
+}
+
+// Numbers are read as a dialog field reads them, at most as long as a field takes.
+double realValue(std::string_view option, std::string_view text) {
+    if (text.size() > kEntryLength) {
+        refuse(option, quoted(text) + " длиннее " + std::to_string(kEntryLength) + " знаков");
+    }
+    const std::optional<double> value = convertReal(text);
+    if (!value) {
+        refuse(option, quoted(text) + " не число");
+    }
+    return *value;
+}
+
+std::int16_t integerValue(std::string_view option, std::string_view text) {
+    const std::optional<std::int16_t> value =
+        text.size() <= kEntryLength ? convertInteger(text) : std::nullopt;
+    if (!value) {
+        refuse(option, quoted(text) + " не целое число от -32768 до 32767");
+    }
+    return *value;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) {
+            return parts;
+        }
+        start = end + 1;
+    }
+}
+
+std::vector<double> frequencyList(std::string_view option, std::string_view text) {
+    std::vector<double> values;
+    for (const std::string_view part : split(text, ',')) {
+        values.push_back(realValue(option, part));
+    }
+    return values;
+}
+
+SweepOption sweepValue(std::string_view text) {
+    const std::vector<std::string_view> parts = split(text, ':');
+    if (parts.size() != 3) {
+        refuse("--sweep", "нужно НАЧАЛО:КОНЕЦ:ШАГ, например 100:4000:100");
+    }
+    return {realValue("--sweep", parts[0]), realValue("--sweep", parts[1]),
+            realValue("--sweep", parts[2])};
+}
+
+template <typename T, std::size_t N>
+T choice(std::string_view option, std::string_view text, const std::string_view (&names)[N],
+         const T (&values)[N]) {
+    std::string allowed;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (text == names[i]) {
+            return values[i];
+        }
+        allowed += (i == 0 ? "" : ", ") + std::string(names[i]);
+    }
+    refuse(option, quoted(text) + " не из списка: " + allowed);
+}
+
+void setOption(DesignOptions& options, Option option, std::string_view text) {
+    const std::string_view name = nameOf(option);
+    switch (option) {
+        case Option::Kind:
+            options.filterKind = choice<std::uint8_t>(name, text, {"lp", "hp", "bp", "bs"},
+                                                      {LowPass, HighPass, BandPass, BandStop});
+            break;
+        case Option::Approx:
+            options.approximationKind =
+                choice<std::uint8_t>(name, text, {"butterworth", "chebyshev", "zolotarev"},
+                                     {Butterworth, Chebyshev, Zolotarev});
+            break;
+        case Option::SampleRate:
+            options.sampleRateHz = realValue(name, text);
+            break;
+        case Option::Pass:
+            options.passHz = frequencyList(name, text);
+            break;
+        case Option::Stop:
+            options.stopHz = frequencyList(name, text);
+            break;
+        case Option::Attenuation:
+            options.stopAttenuationDb = realValue(name, text);
+            break;
+        case Option::Ripple:
+            options.passRippleDb = realValue(name, text);
+            break;
+        case Option::Adc:
+            options.adcBits = integerValue(name, text);
+            break;
+        case Option::Alu:
+            options.aluBits = integerValue(name, text);
+            break;
+        case Option::Coeff:
+            options.coeffBits = integerValue(name, text);
+            break;
+        case Option::Amplitude:
+            options.signalAmplitude = realValue(name, text);
+            break;
+        case Option::Sweep:
+            options.sweep = sweepValue(text);
+            break;
+        case Option::Format:
+            options.format = choice<ReportFormat>(
+                name, text, {"text", "json", "csv", "c"},
+                {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv, ReportFormat::C});
+            break;
+        case Option::Output:
+            options.outputPath = std::string(text);
+            break;
+        case Option::Graph:
+            options.graphPath = std::string(text);
+            break;
+    }
+}
+
+std::optional<Option> optionNamed(std::string_view name) {
+    for (const OptionName& entry : kOptionNames) {
+        if (entry.name == name) {
+            return entry.option;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string commandLine(const std::vector<std::string>& arguments) {
+    std::string line = "zelmorin design";
+    for (const std::string& argument : arguments) {
+        line += ' ';
+        line += argument;
+    }
+    return line;
+}
+
+bool isGiven(const std::vector<Option>& given, Option option) {
+    for (const Option seen : given) {
+        if (seen == option) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Low-pass and high-pass take one edge per option, the band kinds two.
+void checkEdgeCount(std::string_view option, const std::vector<double>& edges,
+                    std::uint8_t filterKind) {
+    const bool band = filterKind == BandPass || filterKind == BandStop;
+    if (band && edges.size() != 2) {
+        refuse(option, "для bp и bs нужны две частоты через запятую: нижняя,верхняя");
+    }
+    if (!band && edges.size() != 1) {
+        refuse(option, "для lp и hp нужна одна частота");
+    }
+}
+
+void putEdges(const DesignOptions& options, DesignState& s) {
+    checkEdgeCount("--pass", options.passHz, options.filterKind);
+    checkEdgeCount("--stop", options.stopHz, options.filterKind);
+    switch (options.filterKind) {
+        case LowPass:
+            s.passEdgeHighHz = options.passHz[0];
+            s.stopEdgeHighHz = options.stopHz[0];
+            break;
+        case HighPass:
+            s.passEdgeLowHz = options.passHz[0];
+            s.stopEdgeLowHz = options.stopHz[0];
+            break;
+        default:
+            s.passEdgeLowHz = options.passHz[0];
+            s.passEdgeHighHz = options.passHz[1];
+            s.stopEdgeLowHz = options.stopHz[0];
+            s.stopEdgeHighHz = options.stopHz[1];
+            break;
+    }
+}
+
+std::int16_t wordLength(std::string_view option, std::string_view what,
+                        const std::optional<std::int16_t>& given, const WordLengthRule& rule) {
+    const std::int16_t bits = given.value_or(rule.fallback);
+    if (!rule.accepts(bits)) {
+        refuse(option, std::string(what) + " от " + std::to_string(rule.smallest) + " до " +
+                           std::to_string(rule.largest) + ", задано " + std::to_string(bits));
+    }
+    return bits;
+}
+
+void putSignal(const DesignOptions& options, DesignState& s) {
+    s.signalAmplitude = options.signalAmplitude.value_or(largestAmplitude(s.adcBits));
+    if (!acceptsAmplitude(s.signalAmplitude)) {
+        refuse("--amplitude", "амплитуда больше 0 и не более " + std::to_string(kLargestSample));
+    }
+    const SweepOption sweep = options.sweep.value_or(defaultSweep(s.sampleRateHz));
+    s.sweepFreqHz = sweepStartFrom(sweep.startHz);
+    s.sweepEndHz = sweep.endHz;
+    s.sweepStepHz = sweep.stepHz;
+    if (!acceptsSweepStep(s.sweepFreqHz, s.sweepEndHz, s.sweepStepHz)) {
+        refuse("--sweep",
+               "шаг больше 0 и не более " + std::to_string(kMaxResponses) + " частот в интервале");
+    }
+}
+
+}  // namespace
+
+DesignOptions parseDesignOptions(const std::vector<std::string>& arguments) {
+    DesignOptions options;
+    options.command = commandLine(arguments);
+    std::vector<Option> given;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        if (argument == "--help") {
+            options.helpWanted = true;
+            return options;
+        }
+        std::optional<std::string_view> value;
+        if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+            value = argument.substr(equals + 1);
+            argument = argument.substr(0, equals);
+        }
+        const std::optional<Option> option = optionNamed(argument);
+        if (!option) {
+            refuse(argument, "неизвестный параметр (список: zelmorin design --help)");
+        }
+        if (isGiven(given, *option)) {
+            refuse(argument, "задан дважды");
+        }
+        if (!value) {
+            if (i + 1 >= arguments.size()) {
+                refuse(argument, "нет значения");
+            }
+            value = arguments[++i];
+        }
+        setOption(options, *option, *value);
+        given.push_back(*option);
+    }
+    for (const Option option : kRequired) {
+        if (!isGiven(given, option)) {
+            refuse(nameOf(option), "обязательный параметр не задан");
+        }
+    }
+    return options;
+}
+
+SweepOption defaultSweep(double sampleRateHz) {
+    const double step = sampleRateHz / 200;
+    return {step, sampleRateHz / 2, step};
+}
+
+void applySpecification(const DesignOptions& options, DesignState& s) {
+    s.filterKind = options.filterKind;
+    s.approximationKind = options.approximationKind;
+    s.sampleRateHz = options.sampleRateHz;
+    s.stopAttenuationDb = options.stopAttenuationDb;
+    s.passRippleDb = options.passRippleDb;
+    putEdges(options, s);
+}
+
+void applyRealisation(const DesignOptions& options, DesignState& s) {
+    s.adcBits = wordLength("--adc", "разрядность АЦП", options.adcBits, kAdcBitsRule);
+    s.aluBits = wordLength("--alu", "разрядность АЛУ", options.aluBits, kAluBitsRule);
+    s.coeffBits =
+        wordLength("--coeff", "разрядность коэффициентов", options.coeffBits, kCoeffBitsRule);
+    putSignal(options, s);
+}
+
+}  // namespace zel

@@ -1,0 +1,102 @@
+#include "headless/design_run.h"
+
+#include <string_view>
+
+#include "design/design_chain.h"
+#include "design/root_finder.h"
+#include "design/validation.h"
+#include "headless/report_numbers.h"
+
+namespace zel {
+namespace {
+
+using Reason = DesignRefusal::Reason;
+
+constexpr std::string_view kRequirementOptions = "--pass, --stop, --attenuation, --ripple";
+
+std::string edgeOrder(std::uint8_t filterKind) {
+    switch (filterKind) {
+        case LowPass:
+            return "нужно --pass < --stop";
+        case HighPass:
+            return "нужно --stop < --pass";
+        case BandPass:
+            return "нужно нижняя --stop < нижняя --pass < верхняя --pass < верхняя --stop";
+        default:
+            return "нужно нижняя --pass < нижняя --stop < верхняя --stop < верхняя --pass";
+    }
+}
+
+// One line naming the options concerned and what they must satisfy.
+std::string refusalMessage(const DesignRefusal& refusal, const DesignState& s) {
+    switch (refusal.reason) {
+        case Reason::BadSampleRate:
+            return "--fs: частота дискретизации должна быть больше 0";
+        case Reason::EdgeOutOfRange:
+            return "--pass, --stop: граничные частоты должны быть больше 0 и меньше половины "
+                   "частоты дискретизации (" +
+                   shortNumber(s.sampleRateHz / 2) + " Гц)";
+        case Reason::EdgesOutOfOrder:
+            return "--pass, --stop: граничные частоты не по порядку, " +
+                   edgeOrder(refusal.filterKind);
+        case Reason::BadLevels:
+            return "--attenuation, --ripple: нужно затухание > неравномерность > 0";
+        case Reason::OrderTooSmall:
+            return std::string(kRequirementOptions) + ": порядок фильтра " +
+                   std::to_string(refusal.order) + " меньше 1, проверьте требования";
+        case Reason::OrderTooLarge:
+            return std::string(kRequirementOptions) + ": порядок фильтра " +
+                   std::to_string(refusal.order) + " больше допустимого " +
+                   std::to_string(refusal.limit) + ", ослабьте требования";
+        case Reason::NotFinite:
+            break;
+    }
+    return std::string(kRequirementOptions) +
+           ": расчет фильтра дал недопустимые числа, измените требования";
+}
+
+void refuseDesign(const std::optional<DesignRefusal>& refusal, const DesignState& s) {
+    if (refusal) {
+        throw UsageError{refusalMessage(*refusal, s)};
+    }
+}
+
+std::string rootFinderMessage(const RootFinderFailure& failure) {
+    if (failure.reason == RootFinderFailure::Reason::ZeroLeadingCoefficient) {
+        return "разложение полинома невозможно: коэффициент при старшей степени равен нулю";
+    }
+    return "разложение полинома не удалось: решение не найдено за 500 итераций";
+}
+
+// The stages from the normalisation to the raw cascade, each refusal checked where the
+// interactive program checks it.
+void designCascade(DesignState& s) {
+    refuseDesign(checkSpecification(s), s);
+    normaliseSpecification(s);
+    estimateOrder(s);
+    refuseDesign(checkOrder(s), s);
+    buildPrototype(s);
+    refuseDesign(checkPrototype(s), s);
+    try {
+        computeSections(s);
+    } catch (const RootFinderFailure& failure) {
+        throw DesignFailure{rootFinderMessage(failure)};
+    }
+    refuseDesign(checkSections(s), s);
+}
+
+}  // namespace
+
+void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design) {
+    DesignState& s = design.state;
+    s.polyDegree = 4;
+    s.overflowFlag = 1;
+    applySpecification(options, s);
+    designCascade(s);
+    design.rawCascade = s.sectionCoeffs;
+    normaliseSections(s);
+    design.normalisedCascade = s.sectionCoeffs;
+    applyRealisation(options, s);
+}
+
+}  // namespace zel

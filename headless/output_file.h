@@ -1,0 +1,13 @@
+#pragma once
+// Reports and pictures reach their file whole or not at all: written to a temporary file
+// beside it and renamed over it, so a failed run leaves nothing partial behind.
+#include <string>
+#include <string_view>
+
+namespace zel {
+
+// Throws RunTimeError (with the file name and the system's reason) when the file cannot be
+// written; the temporary file is removed then.
+void writeFileWhole(const std::string& path, std::string_view contents);
+
+}  // namespace zel

@@ -1,0 +1,99 @@
+// The CSV report: one table after another, each headed by a line "# name" and its column
+// names, tables separated by an empty line.
+#include <string>
+#include <vector>
+
+#include "headless/report_edges.h"
+#include "headless/report_numbers.h"
+#include "headless/reports.h"
+
+namespace zel {
+namespace {
+
+// A field quoted when it holds a comma, a quote or a line end.
+std::string csvField(std::string_view text) {
+    if (text.find_first_of(",\"\n\r") == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string quoted = "\"";
+    for (const char ch : text) {
+        quoted += ch;
+        if (ch == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + '"';
+}
+
+void addRow(std::string& out, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        out += csvField(fields[i]);
+    }
+    out += '\n';
+}
+
+void startTable(std::string& out, std::string_view name, const std::vector<std::string>& heads) {
+    if (!out.empty()) {
+        out += '\n';
+    }
+    out += "# ";
+    out += name;
+    out += '\n';
+    addRow(out, heads);
+}
+
+void addSpecification(std::string& out, const DesignState& s, const DesignOptions& options) {
+    startTable(out, "specification", {"field", "value"});
+    addRow(out, {"command", options.command});
+    addRow(out, {"kind", std::string(kindName(s.filterKind))});
+    addRow(out, {"approximation", std::string(approximationName(s.approximationKind))});
+    addRow(out, {"sampleRateHz", exactNumber(s.sampleRateHz)});
+    for (const NamedEdge& edge : specificationEdges(s)) {
+        addRow(out, {std::string(edge.field), exactNumber(edge.hertz)});
+    }
+    addRow(out, {"stopAttenuationDb", exactNumber(s.stopAttenuationDb)});
+    addRow(out, {"passRippleDb", exactNumber(s.passRippleDb)});
+    addRow(out, {"order", std::to_string(s.order)});
+    addRow(out, {"sectionCount", std::to_string(s.sectionCount)});
+    addRow(out, {"overallGain", exactNumber(s.overallGain)});
+}
+
+std::vector<std::string> coefficientRow(int k, std::string_view stage, const Biquad& section) {
+    std::vector<std::string> row{std::to_string(k), std::string(stage)};
+    for (int part = 1; part <= 2; ++part) {
+        for (int term = 1; term <= 3; ++term) {
+            row.push_back(exactNumber(section.coef[part][term]));
+        }
+    }
+    return row;
+}
+
+void addCascade(std::string& out, const HeadlessDesign& design) {
+    startTable(out, "cascade", {"section", "stage", "A2", "A1", "A0", "B2", "B1", "B0"});
+    for (int k = 1; k <= design.state.sectionCount; ++k) {
+        addRow(out, coefficientRow(k, "raw", design.rawCascade[k]));
+        addRow(out, coefficientRow(k, "normalised", design.normalisedCascade[k]));
+    }
+}
+
+void addSectionFactors(std::string& out, const DesignState& s) {
+    startTable(out, "sections", {"section", "normFactor"});
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        addRow(out, {std::to_string(k), exactNumber(s.normFactor[k])});
+    }
+}
+
+}  // namespace
+
+std::string csvReport(const HeadlessDesign& design, const DesignOptions& options) {
+    std::string out;
+    addSpecification(out, design.state, options);
+    addCascade(out, design);
+    addSectionFactors(out, design.state);
+    return out;
+}
+
+}  // namespace zel

@@ -1,0 +1,56 @@
+#include "headless/report_numbers.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/arith.h"
+
+namespace zel {
+namespace {
+
+std::string printed(const char* format, double value) {
+    char buffer[40];
+    const int length = std::snprintf(buffer, sizeof buffer, format, value);
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+// Element i, counted from 1, of a list of names; any other index is a range-check error.
+template <std::size_t N>
+std::string_view nth(const std::array<std::string_view, N>& names, int i) {
+    if (i < 1 || i > static_cast<int>(N)) {
+        failRangeCheck();
+    }
+    return names[static_cast<std::size_t>(i - 1)];
+}
+
+}  // namespace
+
+std::string exactNumber(double value) {
+    if (!std::isfinite(value)) {
+        return "null";
+    }
+    return printed("%.17g", value);
+}
+
+std::string shortNumber(double value) {
+    return printed("%.10g", value);
+}
+
+std::string_view kindName(std::uint8_t filterKind) {
+    constexpr std::array<std::string_view, 4> kNames{"lp", "hp", "bp", "bs"};
+    return nth(kNames, filterKind);
+}
+
+std::string_view approximationName(std::uint8_t approximationKind) {
+    constexpr std::array<std::string_view, 3> kNames{"butterworth", "chebyshev", "zolotarev"};
+    return nth(kNames, approximationKind);
+}
+
+std::string_view coefficientName(int part, int term) {
+    constexpr std::array<std::string_view, 3> kNumerator{"A2", "A1", "A0"};
+    constexpr std::array<std::string_view, 3> kDenominator{"B2", "B1", "B0"};
+    return nth(part == 1 ? kNumerator : kDenominator, term);
+}
+
+}  // namespace zel

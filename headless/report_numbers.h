@@ -1,0 +1,23 @@
+#pragma once
+// Numbers and names as the headless reports write them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zel {
+
+// 17 significant digits, rounded from the exact binary value, so that the number reads back
+// as the same double; "null" for a NaN or an infinity (JSON has neither).
+std::string exactNumber(double value);
+
+// Up to ten significant digits, for messages and comments.
+std::string shortNumber(double value);
+
+// The option values of the kind and the approximation ("lp", "chebyshev").
+std::string_view kindName(std::uint8_t filterKind);
+std::string_view approximationName(std::uint8_t approximationKind);
+
+// The coefficient names of term 1..3 of part 1 (A2, A1, A0) and part 2 (B2, B1, B0).
+std::string_view coefficientName(int part, int term);
+
+}  // namespace zel

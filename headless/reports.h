@@ -1,0 +1,16 @@
+#pragma once
+// The reports of a headless design, one function per format.
+#include <string>
+
+#include "headless/design_options.h"
+#include "headless/design_run.h"
+
+namespace zel {
+
+std::string textReport(const HeadlessDesign& design, const DesignOptions& options);
+std::string jsonReport(const HeadlessDesign& design, const DesignOptions& options);
+std::string csvReport(const HeadlessDesign& design, const DesignOptions& options);
+
+std::string formatReport(const HeadlessDesign& design, const DesignOptions& options);
+
+}  // namespace zel

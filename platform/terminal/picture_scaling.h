@@ -1,0 +1,35 @@
+#pragma once
+// A picture brought to the size it is shown at on the terminal: still palette indices, so that
+// each encoder can write the 16 colours exactly.
+#include <cstdint>
+#include <vector>
+
+#include "platform/picture.h"
+
+namespace zel {
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+
+struct PaletteImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // row by row, palette indices 0..15
+
+    std::uint8_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+// The largest 4:3 size that fits into an area (at least 4×3, so a picture never vanishes).
+PixelSize fitFourByThree(PixelSize area);
+
+// Nearest-neighbour scaling: every shown pixel takes the colour of the picture pixel it
+// falls on, so thin lines stay crisp and no colour outside the palette appears.
+PaletteImage scalePicture(const Picture& picture, PixelSize size);
+
+}  // namespace zel

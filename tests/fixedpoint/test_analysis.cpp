@@ -1,0 +1,326 @@
+#include "fixedpoint/analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/runtime_error.h"
+#include "tests/support/analysis_recorder.h"
+#include "tests/support/case_names.h"
+
+namespace zel {
+namespace {
+
+struct LengthCase {
+    const char* name;
+    std::uint8_t kind;
+    double fs, passLow, passHigh, stopLow, stopHigh, centre;
+    std::int16_t periodCount;
+    std::int32_t sampleCount;
+};
+
+class RunLength : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(RunLength, PeriodsAndSamplesOfTheKind) {
+    const LengthCase& c = GetParam();
+    DesignState s{};
+    s.filterKind = c.kind;
+    s.sampleRateHz = c.fs;
+    s.passEdgeLowHz = c.passLow;
+    s.passEdgeHighHz = c.passHigh;
+    s.stopEdgeLowHz = c.stopLow;
+    s.stopEdgeHighHz = c.stopHigh;
+    s.bandCentreHz = c.centre;
+    computePeriodCount(s);
+    EXPECT_EQ(s.periodCount, c.periodCount);
+    computeSampleCount(s);
+    EXPECT_EQ(s.sampleCount, c.sampleCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RunLength,
+    ::testing::Values(
+        // Round(8000 * 8 / 1000) = 64; Round(8000 / 1000 * 64) = 512.
+        LengthCase{"LowPass", LowPass, 8000, 0, 1000, 0, 1500, 0, 64, 512},
+        // Round(8000 * 4 / 1500) = Round(21.33) = 21; Round(8000 / 1500 * 21) = 112.
+        LengthCase{"HighPass", HighPass, 8000, 2000, 0, 1500, 0, 0, 21, 112},
+        // Round(1000 * 7 / 200) = 35; Round(8000 / 800 * 35) = 350.
+        LengthCase{"BandPass", BandPass, 8000, 900, 1100, 800, 1200, 1000, 35, 350},
+        // Round(1000 * 7 / 400) = Round(17.5) = 18 (halves to even); Round(8000 / 700 * 18).
+        LengthCase{"BandStop", BandStop, 8000, 700, 1300, 800, 1200, 1000, 18, 206},
+        // Round(640) periods, 51200 samples cut to 6000.
+        LengthCase{"LongRunIsCut", LowPass, 8000, 0, 100, 0, 150, 0, 640, 6000},
+        // 8000 * 8 / 0.1 = 640000 periods: saturated at 32767, the run cut to 6000.
+        LengthCase{"PeriodsBeyondSixteenBitsSaturate", LowPass, 8000, 0, 0.1, 0, 1, 0, 32767,
+                   6000}),
+    CaseName{});
+
+// A cascade of pass-through sections with the given factors (all other coefficients 0).
+DesignState passThrough(std::uint8_t kind, const std::vector<double>& factors,
+                        std::int32_t sampleCount, double amplitude) {
+    DesignState s{};
+    s.filterKind = kind;
+    s.sampleRateHz = 8000;
+    s.signalAmplitude = amplitude;
+    s.sampleCount = sampleCount;
+    s.sectionCount = static_cast<std::int16_t>(factors.size());
+    for (std::size_t k = 0; k < factors.size(); ++k) {
+        s.normFactor[static_cast<int>(k) + 1] = factors[k];
+    }
+    return s;
+}
+
+TEST(ScalingPass, StoresTheSecondHalfOfTheRun) {
+    // High-pass signal through one section: -1000 at odd n, 1000 at even n. 512 samples are
+    // stored from n = 257 on, 256 places.
+    DesignState s = passThrough(HighPass, {1}, 512, 1000);
+    runScalingPass(s);
+    EXPECT_EQ(s.outputSamples[1], -1000);
+    EXPECT_EQ(s.outputSamples[2], 1000);
+    EXPECT_EQ(s.outputSamples[256], 1000);
+    EXPECT_EQ(s.outputSamples[257], 0);
+    EXPECT_EQ(s.measuredGain[1], 1);
+}
+
+TEST(ScalingPass, SectionsAreStoredInterleavedAndMeasuredAgainstTheSectionBefore) {
+    DesignState s = passThrough(LowPass, {0.5, 3, 0.25}, 10, 100);
+    runScalingPass(s);
+    // n = 6..10, sections 1, 2, 3 each.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(s.outputSamples[3 * i + 1], 50);
+        EXPECT_EQ(s.outputSamples[3 * i + 2], 150);
+        EXPECT_EQ(s.outputSamples[3 * i + 3], 37.5);
+    }
+    EXPECT_EQ(s.outputSamples[16], 0);
+    EXPECT_EQ(s.measuredGain[1], 0.5);
+    EXPECT_EQ(s.measuredGain[2], 3);
+    EXPECT_EQ(s.measuredGain[3], 0.25);
+}
+
+TEST(ScalingPass, StopsAtTheLastPlaceButOne) {
+    // 20 sections, 3000 stored samples: the pass ends when 5999 places are full.
+    DesignState s = passThrough(LowPass, std::vector<double>(20, 1), 6000, 100);
+    s.outputSamples[6000] = -7;  // not a place the pass writes
+    runScalingPass(s);
+    EXPECT_EQ(s.outputSamples[5999], 100);
+    EXPECT_EQ(s.outputSamples[6000], -7);
+    for (int k = 1; k <= 20; ++k) {
+        EXPECT_EQ(s.measuredGain[k], 1) << k;
+    }
+}
+
+TEST(ScalingPass, AZeroPeakGivesAGainOfZeroNotADivisionByZero) {
+    // Section 1 passes nothing: its gain is 0 and section 2 has nothing to be measured against.
+    DesignState s = passThrough(LowPass, {0, 2}, 100, 100);
+    runScalingPass(s);
+    EXPECT_EQ(s.measuredGain[1], 0);
+    EXPECT_EQ(s.measuredGain[2], 0);
+}
+
+// One sweep frequency and the reference run through a cascade with measured gains 1.
+DesignState sweepSetup(std::vector<double> factors, double start, double end, double step) {
+    DesignState s = passThrough(LowPass, factors, 64, 1000);
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        s.measuredGain[k] = 1;
+    }
+    s.aluBits = 24;
+    s.adcBits = 12;
+    s.overflowFlag = 1;
+    s.sweepFreqHz = start;
+    s.sweepStartHz = start;
+    s.sweepEndHz = end;
+    s.sweepStepHz = step;
+    s.sweepActive = 1;
+    return s;
+}
+
+struct SweepCase {
+    const char* name;
+    double start, end, step;
+    std::int16_t responseCount;
+    double lastFrequency;  // sweepFreqHz after the sweep
+};
+
+class Sweep : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(Sweep, MeasuresEveryFrequencyBelowTheEndThenTheReference) {
+    const SweepCase& c = GetParam();
+    DesignState s = sweepSetup({1}, c.start, c.end, c.step);
+    AnalysisRecorder sink;
+    runSweep(s, sink);
+    EXPECT_EQ(s.responseCount, c.responseCount);
+    EXPECT_EQ(s.sweepFreqHz, c.lastFrequency);
+    EXPECT_EQ(s.sweepActive, 0);
+    std::vector<std::int32_t> runs;
+    for (int i = 1; i <= c.responseCount; ++i) {
+        runs.push_back(i);
+    }
+    runs.push_back(0);
+    EXPECT_EQ(sink.runIndices(), runs);
+    // The reference run of a low-pass is the constant amplitude through the cascade.
+    EXPECT_EQ(s.referenceAmplitude, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, Sweep,
+                         ::testing::Values(SweepCase{"EndOnAStep", 100, 500, 100, 4, 500},
+                                           SweepCase{"EndBetweenSteps", 100, 550, 100, 5, 600},
+                                           SweepCase{"StartAtTheEnd", 300, 300, 100, 1, 400},
+                                           SweepCase{"StartAboveTheEnd", 500, 100, 100, 1, 600}),
+                         CaseName{});
+
+TEST(Sweep, AmplitudesAreTheSettledPeaksOfTheLastQuarter) {
+    // 2000 Hz at 8000 Hz: 0, 1000, 0, -1000, ... (drifting slowly); the peak is 1000.
+    DesignState s = sweepSetup({1}, 2000, 2500, 1000);
+    AnalysisRecorder sink;
+    runSweep(s, sink);
+    EXPECT_EQ(s.responseAmplitude[1], 1000);
+    // Halved by the section: Round(500).
+    DesignState half = sweepSetup({0.5}, 2000, 2500, 1000);
+    runSweep(half, sink);
+    EXPECT_EQ(half.responseAmplitude[1], 500);
+    EXPECT_EQ(half.referenceAmplitude, 500);
+}
+
+TEST(Sweep, CountsEverySampleAndDrawsTheFrameAtTheFirst) {
+    DesignState s = sweepSetup({1}, 100, 300, 100);
+    AnalysisRecorder sink;
+    runSweep(s, sink);
+    ASSERT_FALSE(sink.events.empty());
+    EXPECT_EQ(sink.events[0], (AnalysisEvent{AnalysisEvent::Frame, 64, 0}));
+    EXPECT_EQ(sink.events[1], (AnalysisEvent{AnalysisEvent::Progress, 1, 0}));
+    EXPECT_EQ(sink.count(AnalysisEvent::Frame), 1);
+    // Counts run on from 1 across the frequencies and the reference run.
+    std::int32_t expected = 1;
+    for (const AnalysisEvent& e : sink.events) {
+        if (e.kind == AnalysisEvent::Progress) {
+            EXPECT_EQ(e.a, expected++);
+        }
+    }
+    EXPECT_EQ(s.iterationCount, expected);
+}
+
+struct ThresholdCase {
+    const char* name;
+    std::int16_t adcBits;
+    double amplitude;
+    int referenceRunLength;
+};
+
+class ReferenceThreshold : public ::testing::TestWithParam<ThresholdCase> {};
+
+TEST_P(ReferenceThreshold, IsAHundredthOfTheConverterRange) {
+    // The first frequency is 0 Hz (all zeros); the reference run's output is the constant
+    // amplitude. 100 samples: the last quarter starts at n = 75. An amplitude within the
+    // threshold of the peak 0 settles at once (the 21st close sample is n = 95); one that is
+    // not becomes the peak at n = 75 and the following 21 samples settle (n = 96).
+    const ThresholdCase& c = GetParam();
+    DesignState s = sweepSetup({1}, 0, 1, 100);
+    s.adcBits = c.adcBits;
+    s.signalAmplitude = c.amplitude;
+    s.sampleCount = 100;
+    AnalysisRecorder sink;
+    runSweep(s, sink);
+    EXPECT_EQ(sink.count(AnalysisEvent::Progress), 95 + c.referenceRunLength);
+    EXPECT_EQ(s.referenceAmplitude, c.amplitude);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConverterBits, ReferenceThreshold,
+                         // 2^11/100 = 20.48 and 2^12/100 = 40.96.
+                         ::testing::Values(ThresholdCase{"Adc12Within", 12, 20, 95},
+                                           ThresholdCase{"Adc12Outside", 12, 21, 96},
+                                           ThresholdCase{"Adc13Within", 13, 40, 95},
+                                           ThresholdCase{"Adc13Outside", 13, 41, 96}),
+                         CaseName{});
+
+TEST(Sweep, LaterFrequenciesSettleWithinAFiftiethOfThePeakBefore) {
+    // The second frequency, 4000 Hz, gives samples that round to 0. After a first frequency
+    // of 0 Hz (peak 0) its threshold is 0 and nothing is closer than that: all 100 samples
+    // run. After 2000 Hz (peak 1000, threshold 20) it settles at n = 95.
+    for (const double first : {0.0, 2000.0}) {
+        DesignState s = sweepSetup({1}, first, 4001, 4000 - first);
+        s.sampleCount = 100;
+        AnalysisRecorder sink;
+        runSweep(s, sink);
+        ASSERT_EQ(s.responseCount, 2);
+        EXPECT_EQ(s.responseAmplitude[2], 0);
+        EXPECT_EQ(sink.count(AnalysisEvent::Progress, 1) - sink.count(AnalysisEvent::Progress, 2),
+                  first == 0 ? 100 : 95)
+            << first;
+    }
+}
+
+TEST(Sweep, ARunThatNeverSettlesRunsAllItsSamples) {
+    // An integrator (pole at 1): the output grows by 100 every sample, never within 20.48.
+    DesignState s = sweepSetup({1}, 0, 1, 100);
+    s.sectionCoeffs[1].coef[2][2] = -1;
+    s.signalAmplitude = 100;
+    s.sampleCount = 100;
+    AnalysisRecorder sink;
+    runSweep(s, sink);
+    EXPECT_EQ(sink.count(AnalysisEvent::Progress, 1), 100);
+    EXPECT_EQ(s.referenceAmplitude, 10000);
+}
+
+TEST(Sweep, AOneSampleRunTakesItsOnlySampleAsThePeak) {
+    DesignState s = sweepSetup({1}, 0, 1, 100);
+    s.sampleCount = 1;
+    AnalysisRecorder sink;
+    runSweep(s, sink);
+    EXPECT_EQ(s.responseAmplitude[1], 0);
+    EXPECT_EQ(s.referenceAmplitude, 1000);
+}
+
+TEST(Sweep, OverflowOfTheLastSectionRedrawsTheFrameBeforeTheNextSample) {
+    DesignState s = sweepSetup({1, 0.1}, 0, 1, 100);
+    s.aluBits = 8;
+    s.sampleCount = 4;
+    s.signalAmplitude = 1000;
+    AnalysisRecorder sink;
+    runSweep(s, sink);
+    // First frequency (0 Hz): no overflow, one frame at the first sample. Reference run:
+    // section 1 saturates at 128 every sample, section 2 gives 13: boxes, no redraw. Then
+    // with section 2 at 1 both overflow and every sample after the first redraws.
+    EXPECT_EQ(sink.count(AnalysisEvent::Frame), 1);
+    EXPECT_EQ(sink.count(AnalysisEvent::Overflow, 1), 4);
+    DesignState t = sweepSetup({1, 1}, 0, 1, 100);
+    t.aluBits = 8;
+    t.sampleCount = 4;
+    t.signalAmplitude = 1000;
+    AnalysisRecorder both;
+    runSweep(t, both);
+    EXPECT_EQ(both.count(AnalysisEvent::Frame, 1), 3);
+    EXPECT_EQ(both.count(AnalysisEvent::Overflow, 1), 8);
+    // The reference run's 16 events: its first sample's count and two boxes, three samples
+    // of frame, count and two boxes, then its end.
+    const std::vector<AnalysisEvent> firstReferenceSample(both.events.end() - 15,
+                                                          both.events.end() - 13);
+    EXPECT_EQ(firstReferenceSample, (std::vector<AnalysisEvent>{{AnalysisEvent::Overflow, 1, 1},
+                                                                {AnalysisEvent::Overflow, 2, 1}}));
+    EXPECT_EQ(both.runPeaks.back()[1], 128);
+    EXPECT_EQ(both.runPeaks.back()[2], 128);
+}
+
+TEST(Sweep, EscapeEndsTheProgramWithExitCodeZero) {
+    DesignState s = sweepSetup({1}, 100, 1000, 100);
+    AnalysisRecorder sink;
+    sink.escapeAtCount = 70;
+    try {
+        runSweep(s, sink);
+        FAIL() << "the sweep went on after Esc";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_EQ(sink.count(AnalysisEvent::Progress), 70);
+}
+
+TEST(Sweep, StopsAfterAThousandFrequencies) {
+    DesignState s = sweepSetup({1}, 0, 2000, 1);
+    s.sampleCount = 2;
+    AnalysisRecorder sink;
+    runSweep(s, sink);
+    EXPECT_EQ(s.responseCount, 1000);
+    EXPECT_EQ(sink.runIndices().back(), 0);
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,45 @@
+// The numerics must give the same results on every machine: a product-sum that a fused
+// multiply-add would round only once must be rounded twice, as written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixedpoint/simulator.h"
+#include "tests/support/analysis_recorder.h"
+
+namespace zel {
+namespace {
+
+// a * b = 1 - 2^-60 exactly, which rounds to 1; a fused a * b - 1 keeps -2^-60.
+constexpr double kA = 1 + 0x1p-30;
+constexpr double kB = 1 - 0x1p-30;
+
+TEST(NoContraction, TheCaseTellsRoundedFromFused) {
+    EXPECT_EQ(std::fma(kA, kB, -1.0), -0x1p-60);
+}
+
+TEST(NoContraction, ScalingStepRoundsTheProductBeforeTheSum) {
+    DesignState s{};
+    s.sectionCount = 1;
+    s.normFactor[1] = kA;
+    s.sectionState1[1] = -1;
+    floatStep(s, kB);
+    EXPECT_EQ(s.sectionOutput[1], 0.0);
+}
+
+TEST(NoContraction, FixedPointStepRoundsTheProductBeforeTheSum) {
+    // g x = kA * 2^20 kB = 2^20 - 2^-40, which rounds to 2^20; plus the state 1.5 - 2^20 it is
+    // 1.5 and quantises to 2. Fused, 1.5 - 2^-40 would quantise to 1.
+    DesignState s{};
+    s.sectionCount = 1;
+    s.aluBits = 24;
+    s.normFactor[1] = kA;
+    s.measuredGain[1] = 1;
+    s.sectionState1[1] = 1.5 - 0x1p20;
+    AnalysisRecorder sink;
+    fixedStep(s, 0x1p20 * kB, 1, sink);
+    EXPECT_EQ(s.sectionOutput[1], 2.0);
+}
+
+}  // namespace
+}  // namespace zel

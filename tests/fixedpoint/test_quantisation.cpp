@@ -1,0 +1,126 @@
+#include "fixedpoint/quantisation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+#include "tests/support/case_names.h"
+
+namespace zel {
+namespace {
+
+// The weight of fraction digit i as the program forms powers of two: exp(-i ln 2), which for
+// several i is not the exact binary fraction.
+double weight(int i) {
+    return std::exp(-i * std::log(2.0));
+}
+
+struct QuantCase {
+    const char* name;
+    double c;
+    std::int16_t coeffBits;
+    std::vector<std::int16_t> integer;   // sign, then weights 4, 2, 1 (as the table prints them)
+    std::vector<std::int16_t> fraction;  // weights 2^-1, 2^-2, ...
+    double quantised;
+};
+
+class Quantisation : public ::testing::TestWithParam<QuantCase> {};
+
+DesignState oneCoefficient(double c, std::int16_t coeffBits) {
+    DesignState s{};
+    s.sectionCount = 1;
+    s.coeffBits = coeffBits;
+    s.sectionCoeffs[1].coef[1][2] = c;  // A1
+    return s;
+}
+
+TEST_P(Quantisation, DigitsAndValueOfTheCoefficient) {
+    const QuantCase& q = GetParam();
+    DesignState s = oneCoefficient(q.c, q.coeffBits);
+    quantiseDigits(s);
+    const auto& d = s.quantIntDigits[1][1][2];
+    EXPECT_EQ((std::vector<std::int16_t>{d[4], d[3], d[2], d[1]}), q.integer);
+    std::vector<std::int16_t> fraction;
+    for (int i = 1; i <= q.coeffBits - 4; ++i) {
+        fraction.push_back(s.quantFracDigits[1][1][2][i]);
+    }
+    EXPECT_EQ(fraction, q.fraction);
+    applyQuantisation(s);
+    EXPECT_EQ(s.sectionCoeffs[1].coef[1][2], q.quantised);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Coefficients, Quantisation,
+    ::testing::Values(
+        QuantCase{"One", 1, 8, {0, 0, 0, 1}, {0, 0, 0, 0}, 1},
+        QuantCase{"MinusTwo", -2, 8, {1, 0, 1, 0}, {0, 0, 0, 0}, -2},
+        // A doubled remainder of exactly 1 is not above 1: 0.5 comes out as 3/8.
+        QuantCase{"HalfIsOneUnitLow", 0.5, 7, {0, 0, 0, 0}, {0, 1, 1}, weight(2) + weight(3)},
+        QuantCase{"PointSeven", 0.7, 7, {0, 0, 0, 0}, {1, 0, 1}, weight(1) + weight(3)},
+        QuantCase{"NegativeFractionKeepsItsSign", -0.3, 8, {1, 0, 0, 0}, {0, 1, 0, 0}, -0.25},
+        QuantCase{"FourBitsKeepOnlyTheIntegerPart", -1.9, 4, {1, 0, 0, 1}, {}, -1},
+        QuantCase{"FiveIsOneZeroOne", 5.75, 6, {0, 1, 0, 1}, {1, 0}, 5.5},
+        QuantCase{"SevenIsAllOnes", -7.25, 5, {1, 1, 1, 1}, {0}, -7},
+        // 1/3 = 0.010101... in binary: all twelve digits of a 16-bit word.
+        QuantCase{"SixteenBitsUseTwelveDigits",
+                  1.0 / 3,
+                  16,
+                  {0, 0, 0, 0},
+                  {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1},
+                  ((((weight(2) + weight(4)) + weight(6)) + weight(8)) + weight(10)) + weight(12)},
+        // No three-digit form: the lowest three binary digits, the value from the coefficient.
+        QuantCase{"NineKeepsItsLowDigits", 9.5, 6, {0, 0, 0, 1}, {0, 1}, 9.25}),
+    CaseName{});
+
+TEST(Quantisation, PowersOfTwoAreFormedThroughTheLogarithm) {
+    // Digit weights are exp(-i ln 2): 0.13 with three fraction digits keeps only 2^-3, which
+    // comes out one unit in the last place above 1/8.
+    DesignState s = oneCoefficient(0.13, 7);
+    quantiseDigits(s);
+    applyQuantisation(s);
+    EXPECT_NE(s.sectionCoeffs[1].coef[1][2], 0.125);
+    EXPECT_EQ(s.sectionCoeffs[1].coef[1][2], 0.125 + 0x1p-55);
+}
+
+TEST(Quantisation, IntegerDigitsOfEveryThreeBitValue) {
+    for (int n = 0; n <= 7; ++n) {
+        const IntegerDigits d = integerDigits(n + 0.25);
+        EXPECT_EQ(d[1], 0) << n;
+        EXPECT_EQ(d[2] + 2 * d[3] + 4 * d[4], n) << n;
+    }
+    EXPECT_EQ(integerDigits(-0.0)[1], 0);
+}
+
+TEST(Quantisation, DigitWeight) {
+    EXPECT_EQ(digitWeight(0, 3), 0);
+    EXPECT_EQ(digitWeight(1, 1), 0.5);
+    EXPECT_EQ(digitWeight(1, 3), weight(3));
+    EXPECT_NEAR(digitWeight(1, 12), 1.0 / 4096, 1e-18);
+}
+
+TEST(Quantisation, EveryCoefficientOfEverySectionAndOnlyTheDigitsOfTheWordLength) {
+    DesignState s{};
+    s.sectionCount = 2;
+    s.coeffBits = 6;
+    for (int k = 1; k <= 2; ++k) {
+        for (int m = 1; m <= 2; ++m) {
+            for (int j = 1; j <= 3; ++j) {
+                s.sectionCoeffs[k].coef[m][j] = (k == 2 ? -1 : 1) * (j + 0.75);
+            }
+        }
+    }
+    s.quantFracDigits[2][2][3][3] = 7;  // beyond coeffBits - 4: kept
+    quantiseDigits(s);
+    EXPECT_EQ(s.quantFracDigits[2][2][3][3], 7);
+    EXPECT_EQ(s.quantIntDigits[2][2][3][4], 1);  // sign of -3.75
+    EXPECT_EQ(s.quantIntDigits[2][2][3][1], 1);
+    EXPECT_EQ(s.quantIntDigits[2][2][3][2], 1);
+    applyQuantisation(s);
+    // 0.75 with two digits: 1, then a doubled remainder of exactly 1 gives 0.
+    EXPECT_EQ(s.sectionCoeffs[1].coef[1][1], 1.5);
+    EXPECT_EQ(s.sectionCoeffs[2].coef[2][3], -3.5);
+    EXPECT_EQ(s.sectionCoeffs[1].coef[1][1], s.sectionCoeffs[1].coef[2][1]);
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,201 @@
+#include "fixedpoint/simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "tests/support/analysis_recorder.h"
+#include "tests/support/case_names.h"
+
+namespace zel {
+namespace {
+
+struct QuantiseCase {
+    const char* name;
+    double v;
+    std::int16_t aluBits;
+    double expected;
+    bool reported;
+};
+
+class AluQuantiser : public ::testing::TestWithParam<QuantiseCase> {};
+
+TEST_P(AluQuantiser, SaturatesRoundsAndReportsTheLimit) {
+    const QuantiseCase& q = GetParam();
+    double v = q.v;
+    aluQuantise(v, q.aluBits);
+    EXPECT_EQ(v, q.expected);
+    AnalysisRecorder sink;
+    std::int16_t flag = 7;
+    overflowCheck(v, 3, q.aluBits, flag, 11, sink);
+    EXPECT_EQ(flag, q.reported ? 1 : 0);
+    const std::vector<AnalysisEvent> once{{AnalysisEvent::Overflow, 3, 11}};
+    EXPECT_EQ(sink.events, q.reported ? once : std::vector<AnalysisEvent>{});
+}
+
+constexpr double kHuge = std::numeric_limits<double>::max();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(Values, AluQuantiser,
+                         ::testing::Values(
+                             // From 16 bits up the limit is 32765, not 2^15 or 32767.
+                             QuantiseCase{"Alu24LargePositive", 50000, 24, 32765, true},
+                             QuantiseCase{"Alu24LargeNegative", -50000, 24, -32765, true},
+                             QuantiseCase{"Alu16RoundsToTheLimit", 32764.6, 16, 32765, true},
+                             QuantiseCase{"Alu16BelowTheLimit", 32764.4, 16, 32764, false},
+                             QuantiseCase{"Alu32", 40000.7, 32, 32765, true},
+                             // Below 16 bits the limit is 2^(aluBits - 1): 128 for 8 bits.
+                             QuantiseCase{"Alu8Saturates", 200, 8, 128, true},
+                             QuantiseCase{"Alu8ExactlyTheLimit", 127.6, 8, 128, true},
+                             QuantiseCase{"Alu8NegativeLimit", -128, 8, -128, true},
+                             QuantiseCase{"Alu8JustBelow", 127.4, 8, 127, false},
+                             QuantiseCase{"Alu1", 3, 1, 1, true},
+                             // Round halves to even.
+                             QuantiseCase{"HalfDown", 2.5, 24, 2, false},
+                             QuantiseCase{"HalfUp", 3.5, 24, 4, false},
+                             QuantiseCase{"NegativeHalf", -2.5, 24, -2, false},
+                             // Beyond any integer: saturated, not an error.
+                             QuantiseCase{"Huge", kHuge, 12, 2048, true},
+                             QuantiseCase{"MinusInfinity", -kInfinity, 24, -32765, true}),
+                         CaseName{});
+
+TEST(OverflowCheck, AValueAboveBothLimitsIsReportedTwice) {
+    // Only an unquantised value can be above both: the check itself does not quantise.
+    AnalysisRecorder sink;
+    std::int16_t flag = 0;
+    overflowCheck(40000, 2, 8, flag, 5, sink);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(sink.count(AnalysisEvent::Overflow), 2);
+}
+
+TEST(TestSignals, HighPassAlternates) {
+    EXPECT_EQ(kindTestSample(HighPass, 1, 0, 8000, 100), -100);
+    EXPECT_EQ(kindTestSample(HighPass, 2, 0, 8000, 100), 100);
+    EXPECT_EQ(kindTestSample(HighPass, 3, 0, 8000, 100), -100);
+}
+
+TEST(TestSignals, LowPassAndBandStopAreConstantRoundedToEven) {
+    EXPECT_EQ(kindTestSample(LowPass, 5, 0, 8000, 100.4), 100);
+    EXPECT_EQ(kindTestSample(BandStop, 9, 1000, 8000, 2.5), 2);
+    EXPECT_EQ(kindTestSample(BandStop, 9, 1000, 8000, 3.5), 4);
+}
+
+TEST(TestSignals, BandPassIsASineAtTheBandCentre) {
+    // 1000 sin(6.28318 * 1000 / 8000) = 707.1056...; at n = 2, 999.99999...
+    EXPECT_EQ(kindTestSample(BandPass, 1, 1000, 8000, 1000), 707);
+    EXPECT_EQ(kindTestSample(BandPass, 2, 1000, 8000, 1000), 1000);
+    EXPECT_EQ(kindTestSample(BandPass, 4, 1000, 8000, 1000), 0);
+}
+
+TEST(TestSignals, SweepSampleIsASineFromTheFirstSample) {
+    EXPECT_EQ(sweepSample(0, 1000, 8000, 1000), 0);
+    EXPECT_EQ(sweepSample(-3, 1000, 8000, 1000), 0);
+    // sin(1000 * 2 * 3.14159 * 1 / 8000) = sin(0.7853975) = 0.70710...
+    EXPECT_EQ(sweepSample(1, 1000, 8000, 1000), 707);
+    EXPECT_EQ(sweepSample(6, 1000, 8000, 1000), -1000);
+}
+
+// One section g (A2 z^-2 + A1 z^-1 + 1) / (B2 z^-2 + B1 z^-1 + 1).
+DesignState oneSection(double g, double a2, double a1, double b2, double b1) {
+    DesignState s{};
+    s.sectionCount = 1;
+    s.normFactor[1] = g;
+    s.sectionCoeffs[1].coef[1][1] = a2;
+    s.sectionCoeffs[1].coef[1][2] = a1;
+    s.sectionCoeffs[1].coef[2][1] = b2;
+    s.sectionCoeffs[1].coef[2][2] = b1;
+    return s;
+}
+
+TEST(FloatStep, ImpulseResponseOfOneSection) {
+    // 2 (1 + 0.5 z^-1 + 0.25 z^-2) / (1 - 0.5 z^-1 + 0.25 z^-2): h = 2, 2, 1, 0, -0.25, ...
+    // from h[n] = 2 a[n] + 0.5 h[n-1] - 0.25 h[n-2].
+    DesignState s = oneSection(2, 0.25, 0.5, 0.25, -0.5);
+    const std::vector<double> expected{2, 2, 1, 0, -0.25, -0.125};
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        floatStep(s, n == 0 ? 1 : 0);
+        EXPECT_EQ(s.sectionOutput[1], expected[n]) << n;
+        EXPECT_EQ(s.sectionInput[2], expected[n]) << n;
+    }
+}
+
+TEST(FloatStep, SectionsFeedEachOther) {
+    DesignState s = oneSection(2, 0, 0, 0, 0);
+    s.sectionCount = 2;
+    s.normFactor[2] = 0.25;
+    floatStep(s, 3);
+    EXPECT_EQ(s.sectionInput[2], 6);
+    EXPECT_EQ(s.sectionInput[3], 1.5);
+}
+
+TEST(FixedStep, MeasuredGainOfAHalfDoublesTheScaledInput) {
+    DesignState s = oneSection(1.5, 0, 0, 0, 0);
+    s.aluBits = 24;
+    s.measuredGain[1] = 0.5;
+    AnalysisRecorder sink;
+    fixedStep(s, 10, 1, sink);
+    EXPECT_EQ(s.sectionOutput[1], 30);
+}
+
+TEST(FixedStep, AGainThatCouldNotBeMeasuredRunsUnscaled) {
+    DesignState s = oneSection(1.5, 0, 0, 0, 0);
+    s.aluBits = 24;
+    s.measuredGain[1] = 0;
+    AnalysisRecorder sink;
+    fixedStep(s, 10, 1, sink);
+    EXPECT_EQ(s.sectionOutput[1], 15);
+    EXPECT_EQ(scalingFactor(0), 1);
+    EXPECT_EQ(scalingFactor(0.25), 4);
+}
+
+TEST(FixedStep, StatesAreQuantisedHalvesToEvenAndUseTheQuantisedOutput) {
+    // y = Round(x + s1); s1 = 0.25 x - 0.5 y + s2; s2 = 0.35 x - 0.1 y.
+    DesignState s = oneSection(1, 0.35, 0.25, 0.1, 0.5);
+    s.aluBits = 24;
+    s.measuredGain[1] = 1;
+    AnalysisRecorder sink;
+    fixedStep(s, 10, 1, sink);
+    EXPECT_EQ(s.sectionOutput[1], 10);
+    EXPECT_EQ(s.sectionState1[1], -2);  // 2.5 - 5 = -2.5
+    EXPECT_EQ(s.sectionState2[1], 2);   // 3.5 - 1 = 2.5
+    fixedStep(s, 14.6, 2, sink);
+    EXPECT_EQ(s.sectionOutput[1], 13);  // 14.6 - 2 = 12.6
+    // 3.65 - 6.5 + 2 = -0.85 and 5.11 - 1.3 = 3.81
+    EXPECT_EQ(s.sectionState1[1], -1);
+    EXPECT_EQ(s.sectionState2[1], 4);
+    EXPECT_TRUE(sink.events.empty());
+}
+
+TEST(FixedStep, OverflowOfAnEarlierSectionIsReportedButTheFlagTellsOfTheLast) {
+    DesignState s = oneSection(1, 0, 0, 0, 0);
+    s.sectionCount = 2;
+    s.normFactor[2] = 0.1;
+    s.measuredGain[1] = 1;
+    s.measuredGain[2] = 1;
+    s.aluBits = 8;
+    AnalysisRecorder sink;
+    fixedStep(s, 200, 42, sink);
+    EXPECT_EQ(s.sectionInput[2], 128);
+    EXPECT_EQ(s.sectionInput[3], 13);  // 12.8
+    EXPECT_EQ(s.overflowFlag, 0);
+    EXPECT_EQ(sink.events, (std::vector<AnalysisEvent>{{AnalysisEvent::Overflow, 1, 42}}));
+
+    s.normFactor[2] = 1;
+    fixedStep(s, 200, 43, sink);
+    EXPECT_EQ(s.overflowFlag, 1);
+    EXPECT_EQ(sink.count(AnalysisEvent::Overflow), 3);
+}
+
+TEST(PowerOfTwo, FormedThroughTheLogarithm) {
+    EXPECT_EQ(powerOfTwo(0), 1);
+    EXPECT_EQ(powerOfTwo(1), 2);
+    // Just below 128, so an output rounded to 128 is at the limit, and reported.
+    EXPECT_LT(powerOfTwo(7), 128);
+    EXPECT_NEAR(powerOfTwo(7), 128, 1e-12);
+    EXPECT_EQ(std::nearbyint(powerOfTwo(11)), 2048);
+}
+
+}  // namespace
+}  // namespace zel

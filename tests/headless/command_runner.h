@@ -1,0 +1,26 @@
+#pragma once
+// Runs the real binary with arguments and collects what it writes and how it ends.
+#include <string>
+#include <vector>
+
+namespace zel {
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// `zelmorin` with these arguments, in the directory `workDir` (created when missing).
+CommandResult runZelmorin(const std::vector<std::string>& arguments,
+                          const std::string& workDir = "");
+
+// A fresh empty directory for one test.
+std::string freshDirectory(const std::string& name);
+
+std::string readFile(const std::string& path);
+
+// The names in a directory, sorted.
+std::vector<std::string> directoryEntries(const std::string& path);
+
+}  // namespace zel

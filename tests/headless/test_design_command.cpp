@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/headless/command_runner.h"
+#include "tests/support/case_names.h"
+
+namespace zel {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+const Arguments kLowPass{"design", "--kind",        "lp",     "--approx", "chebyshev",
+                         "--fs",   "8000",          "--pass", "1000",     "--stop",
+                         "1500",   "--attenuation", "40",     "--ripple", "0.5"};
+
+// The arguments with one option's value replaced, or the option added at the end.
+Arguments with(Arguments arguments, const std::string& option, const std::string& value) {
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == option) {
+            arguments[i + 1] = value;
+            return arguments;
+        }
+    }
+    arguments.push_back(option);
+    arguments.push_back(value);
+    return arguments;
+}
+
+Arguments without(Arguments arguments, const std::string& option) {
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == option) {
+            arguments.erase(arguments.begin() + static_cast<long>(i),
+                            arguments.begin() + static_cast<long>(i) + 2);
+            break;
+        }
+    }
+    return arguments;
+}
+
+struct Refusal {
+    std::string name;
+    Arguments arguments;
+    std::vector<std::string> mentions;  // the option and the allowed range
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* os) {
+    *os << refusal.name;
+}
+
+class RefusedOptionTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedOptionTest, OneLineOnStandardErrorNamingTheOptionAndExitCodeTwo) {
+    const Refusal& refusal = GetParam();
+    const CommandResult result = runZelmorin(refusal.arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.err.rfind("zelmorin design: ", 0), 0U) << result.err;
+    for (const std::string& mention : refusal.mentions) {
+        EXPECT_NE(result.err.find(mention), std::string::npos) << mention << " in " << result.err;
+    }
+}
+
+const Arguments kBandPass =
+    with(with(with(kLowPass, "--kind", "bp"), "--pass", "1000,1500"), "--stop", "800,1800");
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedOptionTest,
+    ::testing::Values(
+        Refusal{"UnknownOption", with(kLowPass, "--colour", "red"), {"--colour", "--help"}},
+        Refusal{"MissingValue", {"design", "--kind"}, {"--kind", "нет значения"}},
+        Refusal{"MissingRequiredOption", without(kLowPass, "--fs"), {"--fs", "не задан"}},
+        Refusal{"UnknownKind", with(kLowPass, "--kind", "notch"), {"--kind", "lp, hp, bp, bs"}},
+        Refusal{"UnknownApproximation",
+                with(kLowPass, "--approx", "bessel"),
+                {"--approx", "butterworth, chebyshev, zolotarev"}},
+        Refusal{"UnknownFormat", with(kLowPass, "--format", "xml"), {"--format", "text, json"}},
+        Refusal{"NotANumber", with(kLowPass, "--fs", "8kHz"), {"--fs", "не число"}},
+        Refusal{"LongerThanAField", with(kLowPass, "--fs", "8000.000001"), {"--fs", "10"}},
+        Refusal{"TwoEdgesForLowPass", with(kLowPass, "--pass", "900,1000"), {"--pass", "одна"}},
+        Refusal{"OneEdgeForBandPass", with(kBandPass, "--stop", "800"), {"--stop", "две"}},
+        Refusal{"SampleRateZero", with(kLowPass, "--fs", "0"), {"--fs", "больше 0"}},
+        Refusal{"EdgeAboveHalfTheRate",
+                with(kLowPass, "--stop", "4000"),
+                {"--pass, --stop", "4000 Гц"}},
+        Refusal{"EdgesOutOfOrder",
+                with(kLowPass, "--stop", "900"),
+                {"--pass, --stop", "--pass < --stop"}},
+        Refusal{"BandEdgesOutOfOrder",
+                with(kBandPass, "--stop", "1100,1800"),
+                {"--pass, --stop", "нижняя --stop < нижняя --pass"}},
+        Refusal{"RippleAboveAttenuation",
+                with(kLowPass, "--ripple", "50"),
+                {"--attenuation, --ripple", "> 0"}},
+        Refusal{"OrderTooLarge",
+                with(with(kLowPass, "--approx", "butterworth"), "--stop", "1010"),
+                {"--attenuation", "больше допустимого 30"}},
+        Refusal{"AdcBitsZero", with(kLowPass, "--adc", "0"), {"--adc", "от 1 до 16"}},
+        Refusal{"AdcBitsSeventeen", with(kLowPass, "--adc", "17"), {"--adc", "от 1 до 16"}},
+        Refusal{"AluBitsThirtyThree", with(kLowPass, "--alu", "33"), {"--alu", "от 1 до 32"}},
+        Refusal{"CoeffBitsThree", with(kLowPass, "--coeff", "3"), {"--coeff", "от 4 до 16"}},
+        Refusal{"CoeffBitsSeventeen", with(kLowPass, "--coeff", "17"), {"--coeff", "от 4 до 16"}},
+        Refusal{"WordLengthNotAnInteger", with(kLowPass, "--adc", "12.5"), {"--adc", "целое"}},
+        Refusal{"AmplitudeZero", with(kLowPass, "--amplitude", "0"), {"--amplitude", "32767"}},
+        Refusal{"AmplitudeAboveTheSamples",
+                with(kLowPass, "--amplitude", "32768"),
+                {"--amplitude", "32767"}},
+        Refusal{"SweepWithoutStep", with(kLowPass, "--sweep", "100:4000"), {"--sweep", "ШАГ"}},
+        Refusal{"SweepStepZero", with(kLowPass, "--sweep", "100:4000:0"), {"--sweep", "1000"}},
+        Refusal{"SweepOfMoreThanAThousandPoints",
+                with(kLowPass, "--sweep", "1:4000:2"),
+                {"--sweep", "1000"}}),
+    CaseName());
+
+TEST(DesignCommandTest, AnOptionGivenTwiceIsRefused) {
+    Arguments twice = kLowPass;
+    twice.push_back("--fs");
+    twice.push_back("9000");
+    const CommandResult result = runZelmorin(twice);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("--fs: задан дважды"), std::string::npos) << result.err;
+}
+
+TEST(DesignCommandTest, HelpListsEveryOptionAndTheProgramsHelpMentionsTheCommand) {
+    const CommandResult help = runZelmorin({"design", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option :
+         {"--kind", "--approx", "--fs", "--pass", "--stop", "--attenuation", "--ripple", "--adc",
+          "--alu", "--coeff", "--amplitude", "--sweep", "--format", "--output", "--graph"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const CommandResult programHelp = runZelmorin({"--help"});
+    EXPECT_EQ(programHelp.exitCode, 0);
+    EXPECT_NE(programHelp.out.find("zelmorin design"), std::string::npos) << programHelp.out;
+}
+
+TEST(DesignCommandTest, TheReportGoesToTheOutputFileAndTheSettingsFileIsNeverTouched) {
+    const std::string dir = freshDirectory("output");
+    const CommandResult onScreen = runZelmorin(kLowPass, dir);
+    ASSERT_EQ(onScreen.exitCode, 0) << onScreen.err;
+    const CommandResult toFile = runZelmorin(with(kLowPass, "--output", "report.txt"), dir);
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    const std::string written = readFile(dir + "/report.txt");
+    // The report repeats the command, which differs by the --output option.
+    EXPECT_EQ(written.substr(written.find('\n')), onScreen.out.substr(onScreen.out.find('\n')));
+    EXPECT_EQ(directoryEntries(dir), (std::vector<std::string>{"report.txt"}));
+}
+
+TEST(DesignCommandTest, AnExistingSettingsFileIsNeitherReadNorChanged) {
+    const std::string dir = freshDirectory("settings");
+    const std::string settings(72, '\x7f');  // nonsense a load would refuse or use
+    {
+        std::ofstream out(dir + "/daduv1.ini", std::ios::binary);
+        out << settings;
+    }
+    const CommandResult result = runZelmorin(kLowPass, dir);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(readFile(dir + "/daduv1.ini"), settings);
+}
+
+TEST(DesignCommandTest, AnUnwritableOutputIsARunTimeErrorAndLeavesNothingBehind) {
+    const std::string dir = freshDirectory("unwritable");
+    std::filesystem::create_directory(dir + "/adir");
+    std::filesystem::create_directory(dir + "/locked");
+    std::filesystem::permissions(
+        dir + "/locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::vector<std::string> targets{"missing/report.txt", "adir"};
+    if (::geteuid() != 0) {
+        targets.push_back("locked/report.txt");  // root writes into it anyway
+    }
+    for (const std::string& target : targets) {
+        const CommandResult result = runZelmorin(with(kLowPass, "--output", target), dir);
+        EXPECT_NE(result.exitCode, 0) << target;
+        EXPECT_NE(result.err.find("Ошибка выполнения"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(target), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(directoryEntries(dir), (std::vector<std::string>{"adir", "locked"}));
+    EXPECT_TRUE(directoryEntries(dir + "/adir").empty());
+    EXPECT_TRUE(directoryEntries(dir + "/locked").empty());
+    std::filesystem::permissions(dir + "/locked", std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace zel

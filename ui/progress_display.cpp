@@ -1,0 +1,114 @@
+#include "ui/progress_display.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "platform/colours.h"
+#include "platform/console.h"
+#include "ui/primitives.h"
+
+namespace zel {
+namespace {
+
+// The frame's window and the columns of the count and the total: seven columns centred on
+// the five of the classic screen (38 to 42).
+constexpr int kFrameLeft = 28;
+constexpr int kCountLeft = 37;
+constexpr int kCountRight = 43;
+
+std::int64_t steadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void showIterationFrame(std::int32_t sampleCount, std::int16_t sweepPointCount) {
+    setCursorVisible(false);
+    textBackground(Black);
+    window(1, 1, 80, 25);
+    clrScr();
+    setColors(Blue, LightGray);
+    window(kFrameLeft, 7, 52, 18);
+    fillBlanks(1, 1, 25, 10);
+    drawSingleFrame(2, 2, 24, 9);
+    gotoXY(3, 3);
+    write("Колличество итераций");
+    gotoXY(6, 7);
+    write("Всего итераций");
+    gotoXY(kCountLeft - kFrameLeft + 1, 8);
+    const std::int32_t points = std::max<std::int32_t>(0, sweepPointCount);
+    writeInteger(static_cast<std::int64_t>(sampleCount) * (points + 1));
+}
+
+void showIterationCount(std::int32_t count) {
+    setColors(Blue, LightGray);
+    window(kCountLeft, 11, kCountRight, 12);
+    clrScr();
+    writeInteger(count);
+}
+
+void showOverflowBox(std::int16_t k) {
+    setColors(Yellow, Black);
+    window(46, 15, 72, 21);
+    fillBlanks(1, 1, 26, 4);
+    drawDoubleFrame(1, 1, 26, 4);
+    setCursorVisible(false);
+    gotoXY(3, 2);
+    write("Переполнение в блоке ");
+    writeInteger(k);
+    writeLn();
+}
+
+bool escapeWaiting() {
+    if (!keyPressed()) {
+        return false;
+    }
+    const std::uint8_t code = readKey();
+    if (code == 0) {
+        readKey();
+        return false;
+    }
+    return code == kEscape;
+}
+
+void presentProgressScreen() {
+    device().present(screen());
+}
+
+ProgressDisplay::ProgressDisplay() : ProgressDisplay(steadyMilliseconds) {}
+
+ProgressDisplay::ProgressDisplay(Clock clock) : clock_(std::move(clock)) {}
+
+void ProgressDisplay::frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) {
+    showIterationFrame(sampleCount, sweepPointCount);
+}
+
+void ProgressDisplay::progress(std::int32_t iterationCount) {
+    showIterationCount(iterationCount);
+}
+
+bool ProgressDisplay::escapePressed() {
+    return escapeWaiting();
+}
+
+void ProgressDisplay::overflow(std::int16_t section, std::int32_t) {
+    showOverflowBox(section);
+    const bool firstOfSection = !boxShown_[section];
+    if (firstOfSection) {
+        boxShown_[section] = true;
+        presentProgressScreen();
+    }
+    const std::int64_t now = clock_();
+    if (firstOfSection || !paused_ || now - lastPauseMs_ >= kPauseIntervalMs) {
+        delay(kOverflowPauseMs);
+        lastPauseMs_ = now;
+        paused_ = true;
+    }
+}
+
+void ProgressDisplay::runDone(std::int16_t, const SectionPeaks&) {}
+
+}  // namespace zel

@@ -1,0 +1,54 @@
+#pragma once
+// The screen of the fixed-point runs: the progress window with the count of simulated samples,
+// the overflow box of a section, and Esc to leave the program.
+#include <cstdint>
+#include <functional>
+
+#include "fixedpoint/analysis_sink.h"
+
+namespace zel {
+
+// Clears the screen and draws the progress frame with the expected total of samples,
+// sampleCount x (sweepPointCount + 1) (a sweep ending below its start counts as no points).
+void showIterationFrame(std::int32_t sampleCount, std::int16_t sweepPointCount);
+// The count of samples simulated so far, in the progress window. Counts reach seven digits
+// (6000 samples at 1001 frequencies); the window is widened to seven columns around the
+// place of a five-digit count, and the total in the frame takes the same columns.
+void showIterationCount(std::int32_t count);
+// "Переполнение в блоке k" in a double frame, yellow on black, lower right.
+void showOverflowBox(std::int16_t k);
+// Reads a waiting key, if any: true when it is Esc. Any other key is read and ignored, both
+// codes of an extended key included.
+bool escapeWaiting();
+// Sends the screen as it stands to the terminal (the last state of the progress screen is seen
+// before the closing tone).
+void presentProgressScreen();
+
+// The driver's sink of the analysis runs. The classic program paused 1 ms after every overflow
+// box; a design that saturates on every sample would then sleep for hours. Here a box is
+// followed by a pause only when it is the first box of its section (which is also sent to the
+// terminal at once, so that no overflowing section goes unseen, however fast the run) or when
+// a frame interval has passed since the last pause: the pauses cost a few percent at most.
+class ProgressDisplay final : public AnalysisSink {
+  public:
+    using Clock = std::function<std::int64_t()>;  // monotonic milliseconds
+    static constexpr std::int64_t kPauseIntervalMs = 30;
+    static constexpr int kOverflowPauseMs = 1;
+
+    ProgressDisplay();
+    explicit ProgressDisplay(Clock clock);
+
+    void frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) override;
+    void progress(std::int32_t iterationCount) override;
+    bool escapePressed() override;
+    void overflow(std::int16_t section, std::int32_t sample) override;
+    void runDone(std::int16_t index, const SectionPeaks& peaks) override;
+
+  private:
+    Clock clock_;
+    CheckedArray<bool, 1, kMaxSections> boxShown_{};
+    std::int64_t lastPauseMs_ = 0;
+    bool paused_ = false;
+};
+
+}  // namespace zel

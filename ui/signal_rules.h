@@ -1,0 +1,38 @@
+#pragma once
+// What the word-length and test-signal dialogs accept: the values the analysis can handle.
+// The dialogs ask again for a refused value; a headless run refuses it with a message.
+#include <cstdint>
+
+namespace zel {
+
+// A word length the analysis can handle, and the default used when the stored one is 0.
+struct WordLengthRule {
+    std::int16_t smallest;
+    std::int16_t largest;
+    std::int16_t fallback;
+    bool accepts(std::int16_t bits) const { return bits >= smallest && bits <= largest; }
+};
+
+inline constexpr WordLengthRule kAdcBitsRule{1, 16, 12};
+inline constexpr WordLengthRule kAluBitsRule{1, 32, 24};
+// Sign, three integer digits and at most 12 fraction digits.
+inline constexpr WordLengthRule kCoeffBitsRule{4, 16, 16};
+
+// The test signal's samples are 16-bit values.
+inline constexpr std::int16_t kLargestSample = 32767;
+
+bool acceptsAmplitude(double amplitude);
+
+// Every measured frequency needs a place among the response values, and the number of points
+// the result views are given must fit its 16-bit count.
+bool acceptsSweepStep(double startHz, double endHz, double stepHz);
+
+// Round(2^(bits - 1)), the largest amplitude the converter allows and the amplitude's
+// default; 2^15 does not fit the 16-bit test samples, so from 16 bits on the largest
+// amplitude they can hold stands in for it.
+std::int16_t largestAmplitude(std::int16_t bits);
+
+// The sweep runs over whole hertz: a fractional start moves up to the next whole hertz.
+double sweepStartFrom(double typedStartHz);
+
+}  // namespace zel
