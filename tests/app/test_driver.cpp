@@ -24,6 +24,9 @@ class DriverTest : public ScreenTest {
         directory_ = fs::temp_directory_path() / ("zel-driver-" + std::to_string(::getpid()) + "-" +
                                                   std::to_string(counter_++));
         fs::create_directories(directory_);
+        for (const char* font : {"trip.chr", "litt.chr", "sans.chr", "goth.chr"}) {
+            fs::copy_file(fs::path(ZEL_FONT_DIR) / font, directory_ / font);
+        }
         fs::current_path(directory_);
         s = std::make_unique<DesignState>();
     }
@@ -32,6 +35,11 @@ class DriverTest : public ScreenTest {
         fs::remove_all(directory_);
     }
 
+    // The title screen waits for Enter before the settings are read.
+    void startUpPastTheTitle() {
+        keys.pressEnter();
+        startUp(*s);
+    }
     void down() { keys.pressExtended(kScanDown); }
     void right(int times = 1) {
         for (int i = 0; i < times; ++i) {
@@ -82,8 +90,9 @@ class DriverTest : public ScreenTest {
 };
 
 TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
-    startUp(*s);
+    startUpPastTheTitle();
     EXPECT_EQ(s->polyDegree, 4);
+    EXPECT_EQ(keys.pictures().size(), 2u) << "the title screen came first";
     typeWholeDesign();
     runDesign(*s);
     EXPECT_EQ(keys.keysLeft(), 0u);
@@ -120,7 +129,7 @@ TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
 }
 
 TEST_F(DriverTest, TheResultMenuLoopsWithoutRepeatingTheTone) {
-    startUp(*s);
+    startUpPastTheTitle();
     typeWholeDesign();
     runDesign(*s);
     keys.pressEnter();  // "ТАБЛИЦА"
@@ -139,7 +148,7 @@ TEST_F(DriverTest, TheResultMenuLoopsWithoutRepeatingTheTone) {
 }
 
 TEST_F(DriverTest, ANewDesignStartsAtTheFilterKindMenuWithTheLastValuesAsDefaults) {
-    startUp(*s);
+    startUpPastTheTitle();
     typeWholeDesign();
     runDesign(*s);
     right(3);
@@ -153,7 +162,7 @@ TEST_F(DriverTest, ANewDesignStartsAtTheFilterKindMenuWithTheLastValuesAsDefault
 }
 
 TEST_F(DriverTest, ABrokenSpecificationIsRefusedAndAskedAgainWithTheTypedValues) {
-    startUp(*s);
+    startUpPastTheTitle();
     typeLowPassSpecification("1500", "1000");  // pass edge above the stop edge
     keys.pressEnter();                         // the refusal box
     EXPECT_THROW(runDesign(*s), ScriptExhausted);
@@ -164,7 +173,7 @@ TEST_F(DriverTest, ABrokenSpecificationIsRefusedAndAskedAgainWithTheTypedValues)
 }
 
 TEST_F(DriverTest, AnOrderThatDoesNotFitSendsTheUserBackToTheSpecification) {
-    startUp(*s);
+    startUpPastTheTitle();
     // Butterworth needs order 97 here: more poles than the prototype holds.
     typeLowPassSpecification("1000", "1050");
     keys.pressEnter();  // Butterworth
@@ -199,6 +208,7 @@ class KeysOnlyWhenAsked final : public Device {
 TEST_F(DriverTest, TheProgramEndsWithExitCodeZeroAfterTheLastMenuChoice) {
     KeysOnlyWhenAsked user(keys);
     attachDevice(user);
+    keys.pressEnter();  // the title screen
     typeWholeDesign();
     right(4);
     keys.pressEnter();
@@ -207,7 +217,7 @@ TEST_F(DriverTest, TheProgramEndsWithExitCodeZeroAfterTheLastMenuChoice) {
 }
 
 TEST_F(DriverTest, KeysPressedDuringTheAnalysisAreReadAndIgnored) {
-    startUp(*s);
+    startUpPastTheTitle();
     typeWholeDesign();
     right(4);  // pressed during the sweep: not seen by the result menu
     keys.pressKey('x');
@@ -217,6 +227,7 @@ TEST_F(DriverTest, KeysPressedDuringTheAnalysisAreReadAndIgnored) {
 }
 
 TEST_F(DriverTest, EscDuringTheAnalysisEndsTheProgramWithExitCodeZero) {
+    keys.pressEnter();  // the title screen
     typeWholeDesign();
     keys.pressKey(kEscape);
     try {

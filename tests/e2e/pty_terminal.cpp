@@ -27,6 +27,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr Timeout kPumpSlice = 20ms;
 constexpr Timeout kQuietPeriod = 40ms;
+// The title screen is the program's first output; Enter goes once it has been quiet so long.
+constexpr Timeout kTitleQuietPeriod = 200ms;
+constexpr const char* kFontFiles[] = {"trip.chr", "litt.chr", "sans.chr", "goth.chr"};
 // Longer than the program's Esc delay, so that a key after Esc is not read as Alt+key.
 constexpr Timeout kAfterEscape = 80ms;
 
@@ -146,8 +149,18 @@ std::string describe(const ExitStatus& status) {
            ")";
 }
 
+void copyFontFiles(const std::filesystem::path& directory) {
+    for (const char* name : kFontFiles) {
+        std::filesystem::copy_file(std::filesystem::path(ZEL_FONT_DIR) / name, directory / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 PtyTerminal::PtyTerminal(PtyOptions options) {
     start(options);
+    if (options.passTitle) {
+        passTitleScreen();
+    }
 }
 
 PtyTerminal::~PtyTerminal() {
@@ -171,6 +184,9 @@ void PtyTerminal::start(const PtyOptions& options) {
     columns_ = options.columns;
     rows_ = options.rows;
     workDir_ = options.workDir.empty() ? ownDir_.path() : options.workDir;
+    if (options.copyFonts) {
+        copyFontFiles(workDir_);
+    }
     setUpEmulator();
     startChild(options);
 }
@@ -244,6 +260,23 @@ bool PtyTerminal::pump(Timeout wait) {
 // A frame may reach us in several reads; a condition met half-way through one counts only
 // once the output has stopped. True when more output came (the condition is to be checked
 // again).
+void PtyTerminal::passTitleScreen() {
+    const auto deadline = Clock::now() + kDefaultTimeout;
+    while (output_.empty() && Clock::now() < deadline) {
+        pump(kPumpSlice);
+        reap(child_, status_);
+        if (status_.ended) {
+            return;
+        }
+    }
+    while (Clock::now() < deadline && pump(kTitleQuietPeriod)) {
+    }
+    reap(child_, status_);
+    if (!status_.ended) {
+        pressEnter();
+    }
+}
+
 bool PtyTerminal::pumpUntilQuiet(Clock::time_point deadline) {
     bool more = false;
     while (Clock::now() < deadline && pump(kQuietPeriod)) {

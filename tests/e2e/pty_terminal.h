@@ -57,6 +57,10 @@ struct ExitStatus {
 };
 std::string describe(const ExitStatus& status);
 
+// The font files of the build ("trip.chr", "litt.chr", "sans.chr", "goth.chr"), copied into
+// a directory; the program needs them in its working directory.
+void copyFontFiles(const std::filesystem::path& directory);
+
 // PtyTerminal term(PtyOptions().withSize(100, 30).withWorkDir(dir.path()));
 struct PtyOptions {
     int columns = 80;
@@ -68,6 +72,10 @@ struct PtyOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     // Started as under nohup: SIGHUP ignored.
     bool ignoreHangUp = false;
+    // The four font files are copied into the work directory before the program starts.
+    bool copyFonts = true;
+    // The title screen is passed with Enter before the constructor returns.
+    bool passTitle = true;
 
     PtyOptions& withSize(int newColumns, int newRows) {
         columns = newColumns;
@@ -88,6 +96,14 @@ struct PtyOptions {
     }
     PtyOptions& ignoringHangUp() {
         ignoreHangUp = true;
+        return *this;
+    }
+    PtyOptions& withoutFontCopies() {
+        copyFonts = false;
+        return *this;
+    }
+    PtyOptions& stayingAtTheTitle() {
+        passTitle = false;
         return *this;
     }
 };
@@ -173,6 +189,7 @@ class PtyTerminal {
   private:
     void start(const PtyOptions& options);
     void startChild(const PtyOptions& options);
+    void passTitleScreen();
     void setUpEmulator();
     // Reads what the program wrote for up to `wait`; false once nothing more can come.
     bool pump(Timeout wait);

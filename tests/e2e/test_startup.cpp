@@ -132,7 +132,7 @@ TEST(FirstScreen, CentredInALargerTerminalAndAfterAResize) {
 }
 
 TEST(SmallTerminal, ShowsTheNoticeUntilTheWindowIsLargeEnough) {
-    PtyTerminal term(PtyOptions().withSize(70, 20));
+    PtyTerminal term(PtyOptions().withSize(70, 20).stayingAtTheTitle());
     ASSERT_TRUE(term.waitForText("слишком мало"));
     EXPECT_TRUE(term.waitForText("80×25"));
     EXPECT_TRUE(term.waitForText("70×20"));
@@ -144,6 +144,8 @@ TEST(SmallTerminal, ShowsTheNoticeUntilTheWindowIsLargeEnough) {
     term.settle();
 
     term.resize(80, 25);
+    ASSERT_TRUE(term.waitForNoText("слишком мало"));
+    term.pressEnter();  // the title screen
     ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
     expectFilterKindMenuAt(term, 0, 0);
     EXPECT_EQ(term.screenText().find("слишком мало"), std::string::npos);
