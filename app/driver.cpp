@@ -51,28 +51,19 @@ void enterSpecification(DesignState& s) {
 }
 
 // Runs the design once, from the specification dialog to the cascade; a refusal sends the
-// user back to the specification dialog with the typed values as defaults.
+// user back to the specification dialog with the typed values as defaults. The
+// approximation is asked before the normalisation, which does not depend on it.
 std::optional<DesignRefusal> tryDesign(DesignState& s) {
     enterSpecification(s);
     if (auto refusal = checkSpecification(s)) {
         return refusal;
     }
-    normaliseSpecification(s);
     chooseApproximation(s);
-    estimateOrder(s);
-    if (auto refusal = checkOrder(s)) {
-        return refusal;
-    }
-    buildPrototype(s);
-    if (auto refusal = checkPrototype(s)) {
-        return refusal;
-    }
     try {
-        computeSections(s);
+        return designRawCascade(s);
     } catch (const RootFinderFailure& failure) {
         showRootFinderFailure(failure);
     }
-    return checkSections(s);
 }
 
 void designCascade(DesignState& s) {

@@ -1,7 +1,10 @@
-// The whole design chain, from the specification to the normalised cascade, for the largest
+// The whole design pass, from the specification to the normalised cascade, for the largest
 // designs the cascade holds: band kinds of order 20 (twenty sections from ten quartics, and
-// ten more quartics for the Zolotarev numerators) and a low-pass Zolotarev of order 40.
+// ten more quartics for the Zolotarev numerators) and a low-pass Zolotarev of order 40. The
+// attenuation of each case is the least that makes the order estimate reach that order.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "app/design_state.h"
 #include "design/design_chain.h"
@@ -9,12 +12,12 @@
 namespace zel {
 namespace {
 
-DesignState specification(std::uint8_t kind, std::uint8_t approximation) {
+DesignState specification(std::uint8_t kind, std::uint8_t approximation, double As) {
     DesignState s;
     s.filterKind = kind;
     s.approximationKind = approximation;
     s.sampleRateHz = 8000;
-    s.stopAttenuationDb = 40;
+    s.stopAttenuationDb = As;
     s.passRippleDb = 1;
     s.polyDegree = 4;
     switch (kind) {
@@ -38,30 +41,29 @@ DesignState specification(std::uint8_t kind, std::uint8_t approximation) {
     return s;
 }
 
-// The estimate runs as in a real design; its order is then replaced by the largest that fits.
-void designChain(benchmark::State& state, std::uint8_t kind, std::uint8_t approximation,
+void designChain(benchmark::State& state, std::uint8_t kind, std::uint8_t approximation, double As,
                  std::int16_t order) {
-    const DesignState spec = specification(kind, approximation);
+    const DesignState spec = specification(kind, approximation, As);
     for (auto _ : state) {
         DesignState s = spec;
-        normaliseSpecification(s);
-        estimateOrder(s);
-        s.order = order;
-        buildPrototype(s);
-        computeSections(s);
+        if (designRawCascade(s) || s.order != order) {
+            state.SkipWithError(
+                ("the design did not reach order " + std::to_string(order)).c_str());
+            break;
+        }
         normaliseSections(s);
         benchmark::DoNotOptimize(s.overallGain);
         benchmark::DoNotOptimize(s.sectionCoeffs);
     }
 }
 
-BENCHMARK_CAPTURE(designChain, BandPassButterworth20, BandPass, Butterworth, 20);
-BENCHMARK_CAPTURE(designChain, BandPassChebyshev20, BandPass, Chebyshev, 20);
-BENCHMARK_CAPTURE(designChain, BandPassZolotarev20, BandPass, Zolotarev, 20);
-BENCHMARK_CAPTURE(designChain, BandStopButterworth20, BandStop, Butterworth, 20);
-BENCHMARK_CAPTURE(designChain, BandStopChebyshev20, BandStop, Chebyshev, 20);
-BENCHMARK_CAPTURE(designChain, BandStopZolotarev20, BandStop, Zolotarev, 20);
-BENCHMARK_CAPTURE(designChain, LowPassZolotarev40, LowPass, Zolotarev, 40);
+BENCHMARK_CAPTURE(designChain, BandPassButterworth20, BandPass, Butterworth, 115, 20);
+BENCHMARK_CAPTURE(designChain, BandPassChebyshev20, BandPass, Chebyshev, 213, 20);
+BENCHMARK_CAPTURE(designChain, BandPassZolotarev20, BandPass, Zolotarev, 321, 20);
+BENCHMARK_CAPTURE(designChain, BandStopButterworth20, BandStop, Butterworth, 118, 20);
+BENCHMARK_CAPTURE(designChain, BandStopChebyshev20, BandStop, Chebyshev, 216, 20);
+BENCHMARK_CAPTURE(designChain, BandStopZolotarev20, BandStop, Zolotarev, 324, 20);
+BENCHMARK_CAPTURE(designChain, LowPassZolotarev40, LowPass, Zolotarev, 575, 40);
 
 }  // namespace
 }  // namespace zel

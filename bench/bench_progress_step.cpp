@@ -36,8 +36,8 @@ class PacedDevice final : public zel::Device {
         }
         return pendingKey_.has_value();
     }
-    void pause(int) override {}
-    void tone(int, int) override {}
+    void pause(const zel::TextScreen&, int) override {}
+    void tone(const zel::TextScreen&, int, int) override {}
 
     std::int64_t frames = 0;
     std::int64_t polls = 0;

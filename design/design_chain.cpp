@@ -66,4 +66,18 @@ void buildPrototype(DesignState& s) {
     }
 }
 
+std::optional<DesignRefusal> designRawCascade(DesignState& s) {
+    normaliseSpecification(s);
+    estimateOrder(s);
+    if (auto refusal = checkOrder(s)) {
+        return refusal;
+    }
+    buildPrototype(s);
+    if (auto refusal = checkPrototype(s)) {
+        return refusal;
+    }
+    computeSections(s);
+    return checkSections(s);
+}
+
 }  // namespace zel

@@ -1,6 +1,10 @@
 #pragma once
-// The design steps the driver runs, each dispatching on the filter kind or approximation.
+// The design steps, each dispatching on the filter kind or approximation, and the pass that
+// runs them in order.
+#include <optional>
+
 #include "app/design_state.h"
+#include "design/validation.h"
 
 namespace zel {
 
@@ -15,5 +19,12 @@ void buildPrototype(DesignState& s);
 void computeSections(DesignState& s);
 // Every section scaled to |A0| = |B0| = 1, with normFactor and overallGain.
 void normaliseSections(DesignState& s);
+
+// One design pass over a specification that checkSpecification accepted and whose
+// approximation is chosen: normalisation, order, prototype and the raw cascade, each result
+// checked where it arises; the first refusal ends the pass. RootFinderFailure is thrown as
+// computeSections throws it. The interactive program, the headless command, the tests and
+// the benchmark all design through this one pass.
+std::optional<DesignRefusal> designRawCascade(DesignState& s);
 
 }  // namespace zel

@@ -55,6 +55,10 @@ std::optional<Origin> placeScreen(int columns, int rows) {
     return Origin{(columns - TextScreen::kColumns) / 2, (rows - TextScreen::kRows) / 2};
 }
 
+std::string windowSizeRequest(int columns, int rows) {
+    return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
+}
+
 std::vector<std::string> smallTerminalNotice(int columns, int rows) {
     const std::string size = std::to_string(columns) + "×" + std::to_string(rows);
     const std::string needed =

@@ -18,6 +18,10 @@ struct Origin {
 // Centred in a larger terminal; nothing when the terminal is smaller than 80x25.
 std::optional<Origin> placeScreen(int columns, int rows);
 
+// The xterm window-size request: many terminals take it and resize their window to
+// columns x rows (in character cells); the others ignore it.
+std::string windowSizeRequest(int columns, int rows);
+
 // The notice for a terminal of columns x rows that cannot hold the screen, as UTF-8 lines,
 // each no wider than the terminal.
 std::vector<std::string> smallTerminalNotice(int columns, int rows);

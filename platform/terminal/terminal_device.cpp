@@ -35,6 +35,9 @@ constexpr int kEscapeDelayMs = 25;
 // A waiting program wakes up this often (no busy loop), to notice a terminal that has gone.
 constexpr int kWaitSliceMs = 200;
 constexpr int kHangUpExitCode = 128 + SIGHUP;
+// How long a terminal asked to grow is given to do it before the notice shows.
+constexpr auto kGrowWait = std::chrono::milliseconds(400);
+constexpr int kGrowSliceMs = 20;
 constexpr int kCellCount = TextScreen::kColumns * TextScreen::kRows;
 constexpr int kBlack = 0;
 constexpr int kLightGrey = 7;
@@ -46,7 +49,10 @@ struct CursesSession {
     WINDOW* keyPad = nullptr;  // keys are read here: a pad's wgetch never repaints stdscr
     Palette palette = Palette::Monochrome;
     SavedModes modes;
-    std::string clearAtExit;  // for terminals without an alternate screen
+    std::string exitSequence;  // what a signal sends on its way out
+    // Sent after endwin: a clear for terminals without an alternate screen, and the size the
+    // window had before the program asked it to grow.
+    std::string afterEnd;
 };
 
 CursesSession session;
@@ -136,12 +142,35 @@ void startCurses() {
         removeSignalRestore();
         throw NotATerminal("терминал не удалось подготовить к полноэкранной работе");
     }
-    armSignalRestore(exitSequence());  // before the first mode is changed
-    session.clearAtExit = clearingWithoutAlternateScreen();
+    session.exitSequence = exitSequence();
+    armSignalRestore(session.exitSequence);  // before the first mode is changed
+    session.afterEnd = clearingWithoutAlternateScreen();
     setUpInput();
     setUpColours();
     session.active = true;
     std::atexit(restoreTerminal);
+}
+
+void writeToTerminal(const std::string& bytes) {
+    std::fflush(stdout);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (written <= 0) {
+            return;  // a terminal that takes nothing cannot be asked anything
+        }
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+// A terminal smaller than the screen is asked to grow; whatever way the program ends, the
+// window is asked back to the size it had.
+void askTerminalToGrow(int columns, int rows) {
+    const std::string restore = windowSizeRequest(columns, rows);
+    session.afterEnd += restore;
+    armSignalRestore(session.exitSequence + restore);
+    writeToTerminal(windowSizeRequest(std::max(columns, TextScreen::kColumns),
+                                      std::max(rows, TextScreen::kRows)));
 }
 
 // Waits of the program are wgetch calls with this timeout; ERR means nothing came. Bytes are
@@ -169,6 +198,9 @@ class TerminalDevice final : public Device {
     // so that an arrow pressed as soon as the screen shows is already decoded as one.
     TerminalDevice() {
         origin_ = placeScreen(COLS, LINES);
+        if (!origin_) {
+            growTerminal();
+        }
         pendingKey_ = readKey(0);
         paint();
     }
@@ -236,6 +268,16 @@ class TerminalDevice final : public Device {
     }
 
   private:
+    // A terminal that honours the request resizes within a moment; only one that did not
+    // grow gets the notice.
+    void growTerminal() {
+        askTerminalToGrow(COLS, LINES);
+        const auto deadline = std::chrono::steady_clock::now() + kGrowWait;
+        while (!origin_ && std::chrono::steady_clock::now() < deadline) {
+            readKey(kGrowSliceMs);
+        }
+    }
+
     Key takePendingKey() {
         const Key key = *pendingKey_;
         pendingKey_.reset();
@@ -392,8 +434,7 @@ void restoreTerminal() {
     session.active = false;
     curs_set(1);
     endwin();
-    std::fputs(session.clearAtExit.c_str(), stdout);
-    std::fflush(stdout);
+    writeToTerminal(session.afterEnd);
     restoreModes(session.modes);
     removeSignalRestore();
     delwin(session.keyPad);

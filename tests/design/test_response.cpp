@@ -48,7 +48,7 @@ struct ResponseCase {
 
 DesignState finishedDesign(const ResponseCase& c) {
     DesignState s = specification(c.kind, c.approximation, c.edges, c.As, c.Ap, kSampleRateHz);
-    designRawCascade(s);
+    EXPECT_EQ(designRawCascade(s), std::nullopt);
     normaliseSections(s);
     return s;
 }

@@ -18,7 +18,7 @@ namespace {
 DesignState designed(std::uint8_t kind, std::uint8_t approximation, double lowEdgeHz,
                      double highEdgeHz, double As, double Ap) {
     DesignState s = specification(kind, approximation, {lowEdgeHz, highEdgeHz}, As, Ap);
-    designRawCascade(s);
+    EXPECT_EQ(designRawCascade(s), std::nullopt);
     return s;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -181,6 +182,7 @@ PtyTerminal::~PtyTerminal() {
 }
 
 void PtyTerminal::start(const PtyOptions& options) {
+    followSizeRequests_ = options.followSizeRequests;
     columns_ = options.columns;
     rows_ = options.rows;
     workDir_ = options.workDir.empty() ? ownDir_.path() : options.workDir;
@@ -254,7 +256,39 @@ bool PtyTerminal::pump(Timeout wait) {
         vterm_input_write(vterm_, buffer.data(), static_cast<std::size_t>(got));
     }
     vterm_screen_flush_damage(screen_);
+    if (followSizeRequests_) {
+        followSizeRequests();
+    }
     return gotAny;
+}
+
+// "ESC [ 8 ; rows ; columns t"; an incomplete request at the end is looked at again once the
+// rest has come.
+void PtyTerminal::followSizeRequests() {
+    static constexpr std::string_view kStart = "\x1b[8;";
+    for (;;) {
+        const std::size_t start = output_.find(kStart, sizeRequestsScanned_);
+        if (start == std::string::npos) {
+            sizeRequestsScanned_ =
+                output_.size() > kStart.size() ? output_.size() - kStart.size() : 0;
+            return;
+        }
+        int rows = 0;
+        int columns = 0;
+        int consumed = 0;
+        const std::string rest = output_.substr(start + kStart.size(), 16);
+        if (std::sscanf(rest.c_str(), "%d;%dt%n", &rows, &columns, &consumed) < 2 ||
+            consumed == 0) {
+            const bool complete = rest.find('t') != std::string::npos || rest.size() >= 16;
+            sizeRequestsScanned_ = complete ? start + 1 : start;
+            if (!complete) {
+                return;
+            }
+            continue;
+        }
+        sizeRequestsScanned_ = start + kStart.size() + static_cast<std::size_t>(consumed);
+        resize(columns, rows);
+    }
 }
 
 // A frame may reach us in several reads; a condition met half-way through one counts only

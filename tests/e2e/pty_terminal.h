@@ -72,6 +72,9 @@ struct PtyOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     // Started as under nohup: SIGHUP ignored.
     bool ignoreHangUp = false;
+    // The window resizes itself when the program asks (the xterm window-size request), as
+    // many terminal windows do; otherwise the request is ignored.
+    bool followSizeRequests = false;
     // The four font files are copied into the work directory before the program starts.
     bool copyFonts = true;
     // The title screen is passed with Enter before the constructor returns.
@@ -96,6 +99,10 @@ struct PtyOptions {
     }
     PtyOptions& ignoringHangUp() {
         ignoreHangUp = true;
+        return *this;
+    }
+    PtyOptions& followingSizeRequests() {
+        followSizeRequests = true;
         return *this;
     }
     PtyOptions& withoutFontCopies() {
@@ -195,6 +202,7 @@ class PtyTerminal {
     bool pump(Timeout wait);
     bool pumpUntilQuiet(std::chrono::steady_clock::time_point deadline);
     void writeToProgram(const char* bytes, std::size_t length);
+    void followSizeRequests();
     void flushKeys();
     struct ScreenCell;
     ScreenCell cellAt(int column, int row) const;
@@ -212,6 +220,8 @@ class PtyTerminal {
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
     std::string output_;
+    bool followSizeRequests_ = false;
+    std::size_t sizeRequestsScanned_ = 0;  // output_ before this holds no request to follow
     bool cursorVisible_ = true;
     bool alternateScreen_ = false;
     int cursorRow_ = 0;

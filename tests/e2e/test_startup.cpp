@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <fstream>
+
 #include "platform/runtime_error.h"
 
 #include "tests/e2e/pty_terminal.h"
@@ -149,6 +151,44 @@ TEST(SmallTerminal, ShowsTheNoticeUntilTheWindowIsLargeEnough) {
     ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
     expectFilterKindMenuAt(term, 0, 0);
     EXPECT_EQ(term.screenText().find("слишком мало"), std::string::npos);
+}
+
+// Most terminal windows open at 80x24: asked to grow, one that can shows the screen without a
+// notice, and every way out asks it back to its own size.
+TEST(SmallTerminal, AWindowThatCanGrowIsAskedToAndGetsItsSizeBackAtTheEnd) {
+    struct Ending {
+        const char* name;
+        bool bySignal;
+    };
+    for (const Ending& ending : {Ending{"SIGTERM", true}, Ending{"run-time error", false}}) {
+        TempDir directory;
+        if (!ending.bySignal) {
+            std::ofstream(directory.path() / "daduv1.ini", std::ios::binary) << "short";
+        }
+        PtyTerminal term(
+            PtyOptions().withSize(80, 24).withWorkDir(directory.path()).followingSizeRequests());
+        if (ending.bySignal) {
+            ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
+            EXPECT_EQ(term.rows(), 25);
+            expectFilterKindMenuAt(term, 0, 0);
+            EXPECT_EQ(term.screenText().find("слишком мало"), std::string::npos);
+            term.sendSignal(SIGTERM);
+        }
+        const ExitStatus status = term.waitForExit();
+        EXPECT_TRUE(ending.bySignal ? status.killedBy(SIGTERM) : status.exitedWith(100))
+            << ending.name << ": " << describe(status);
+        EXPECT_EQ(std::pair(term.columns(), term.rows()), std::pair(80, 24)) << ending.name;
+    }
+}
+
+// A window that ignores the request keeps its size: the notice shows, and nothing else
+// changes.
+TEST(SmallTerminal, AWindowThatDoesNotGrowShowsTheNotice) {
+    PtyTerminal term(PtyOptions().withSize(80, 24));
+    ASSERT_TRUE(term.waitForText("80×24"));
+    EXPECT_NE(term.output().find("\x1b[8;25;80t"), std::string::npos);
+    term.resize(80, 25);
+    EXPECT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
 }
 
 TEST(SmallTerminal, ShrinkingShowsTheNoticeAndGrowingBringsTheScreenBack) {

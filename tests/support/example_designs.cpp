@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "design/design_chain.h"
-
 namespace zel {
 
 DesignState specification(std::uint8_t kind, std::uint8_t approximation,
@@ -38,13 +36,6 @@ DesignState specification(std::uint8_t kind, std::uint8_t approximation,
         *fields[i] = edgesHz[i];
     }
     return s;
-}
-
-void designRawCascade(DesignState& s) {
-    normaliseSpecification(s);
-    estimateOrder(s);
-    buildPrototype(s);
-    computeSections(s);
 }
 
 void expectSameDigits(double actual, double expected, const std::string& where) {

@@ -1,6 +1,6 @@
 #pragma once
-// Designs for the numeric tests: a specification set up from its edges, the design chain up
-// to the raw cascade, and checks of a cascade against expected coefficients.
+// Designs for the numeric tests: a specification set up from its edges and checks of a
+// cascade against expected coefficients.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,9 +17,6 @@ inline constexpr int kDenominator = 2;
 DesignState specification(std::uint8_t kind, std::uint8_t approximation,
                           const std::vector<double>& edgesHz, double As, double Ap,
                           double sampleRateHz = 8000);
-
-// The chain as the driver runs it, up to the raw cascade.
-void designRawCascade(DesignState& s);
 
 // Agreement to 15 significant digits; an expected 0 must be exact.
 void expectSameDigits(double actual, double expected, const std::string& where);

@@ -1,0 +1,175 @@
+// A whole low-pass Chebyshev design typed into the real program, through the fixed-point
+// analysis to the response table and the section table, every number read back from the
+// terminal. fs 8000, pass edge 1000, stop edge 1500, As 40, Ap 1, the default word lengths
+// (converter 12, ALU 24, coefficients 16) and amplitude (2048), sweep 100 to 3900 by 100.
+//
+// The expected rows were computed apart from the program by tools/expected_tables.py, which
+// follows the design, the quantisation, the scaling pass and the fixed-point sweep with the
+// reference run from their rules, and rounds each exact binary value for the screen.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/walkthrough_steps.h"
+
+namespace zel::e2e::walk {
+namespace {
+
+using Row = std::array<const char*, 4>;
+
+// Frequency, amplitude, amplitude over the reference 2038, gain in dB against the signal.
+const std::vector<Row> kResponseRows = {
+    {" 1.000E+0002", "  2107.00000", "     1.03386", "     0.24669"},
+    {" 2.000E+0002", "  2256.00000", "     1.10697", "     0.84018"},
+    {" 3.000E+0002", "  2286.00000", "     1.12169", "     0.95493"},
+    {" 4.000E+0002", "  2139.00000", "     1.04956", "     0.37762"},
+    {" 5.000E+0002", "  2018.00000", "     0.99019", "    -0.12818"},
+    {" 6.000E+0002", "  2110.00000", "     1.03533", "     0.25905"},
+    {" 7.000E+0002", "  2281.00000", "     1.11923", "     0.93591"},
+    {" 8.000E+0002", "  2154.00000", "     1.05692", "     0.43831"},
+    {" 9.000E+0002", "  2071.00000", "     1.01619", "     0.09700"},
+    {" 1.000E+0003", "  1975.00000", "     0.96909", "    -0.31526"},
+    {" 1.100E+0003", "   531.00000", "     0.26055", "   -11.72471"},
+    {" 1.200E+0003", "   173.00000", "     0.08489", "   -21.46568"},
+    {" 1.300E+0003", "    74.00000", "     0.03631", "   -28.84196"},
+    {" 1.400E+0003", "    36.00000", "     0.01766", "   -35.10055"},
+    {" 1.500E+0003", "    18.00000", "     0.00883", "   -41.12115"},
+    {" 1.600E+0003", "    19.00000", "     0.00932", "   -40.65153"},
+    {" 1.700E+0003", "    21.00000", "     0.01030", "   -39.78221"},
+    {" 1.800E+0003", "    15.00000", "     0.00736", "   -42.70477"},
+    {" 1.900E+0003", "    14.00000", "     0.00687", "   -43.30404"},
+    {" 2.000E+0003", "    13.00000", "     0.00638", "   -43.94773"},
+    {" 2.100E+0003", "    12.00000", "     0.00589", "   -44.64297"},
+    {" 2.200E+0003", "    15.00000", "     0.00736", "   -42.70477"},
+    {" 2.300E+0003", "    16.00000", "     0.00785", "   -42.14420"},
+    {" 2.400E+0003", "     7.00000", "     0.00343", "   -49.32464"},
+    {" 2.500E+0003", "    12.00000", "     0.00589", "   -44.64297"},
+    {" 2.600E+0003", "    14.00000", "     0.00687", "   -43.30404"},
+    {" 2.700E+0003", "     9.00000", "     0.00442", "   -47.14175"},
+    {" 2.800E+0003", "    12.00000", "     0.00589", "   -44.64297"},
+    {" 2.900E+0003", "    20.00000", "     0.00981", "   -40.20600"},
+    {" 3.000E+0003", "    15.00000", "     0.00736", "   -42.70477"},
+    {" 3.100E+0003", "    13.00000", "     0.00638", "   -43.94773"},
+    {" 3.200E+0003", "     5.00000", "     0.00245", "   -52.24720"},
+    {" 3.300E+0003", "     3.00000", "     0.00147", "   -56.68417"},
+    {" 3.400E+0003", "     7.00000", "     0.00343", "   -49.32464"},
+    {" 3.500E+0003", "     8.00000", "     0.00393", "   -48.16480"},
+    {" 3.600E+0003", "     9.00000", "     0.00442", "   -47.14175"},
+    {" 3.700E+0003", "     9.00000", "     0.00442", "   -47.14175"},
+    {" 3.800E+0003", "    15.00000", "     0.00736", "   -42.70477"},
+};
+
+// Section, normalisation factor, measured gain, scaling factor.
+const std::vector<Row> kSectionRows = {
+    {"1", "     0.14137", "     8.01455", "     0.12477"},
+    {"2", "     0.13877", "     1.79300", "     0.55772"},
+    {"3", "     0.14046", "     1.00935", "     0.99074"},
+};
+
+constexpr int kRowsPerPage = 15;
+constexpr int kFirstRow = 8;
+// The exit prompt stands on the body's last row, below the 15 rows of a page.
+constexpr int kPromptRow = 23;
+const std::string kPrompt = " Выход - клавиша <Enter> ";
+
+// A table row as it stands in screen columns 4 to 68: four 12-character cells and the
+// separators between them. The section number stands at the cell's fifth column.
+std::string tableRow(const std::string& first, const std::string& second, const std::string& third,
+                     const std::string& fourth) {
+    return first + "  │" + second + "    │" + third + "    │" + fourth + "    ";
+}
+std::string responseRow(const Row& row) {
+    return tableRow(row[0], row[1], row[2], row[3]);
+}
+std::string sectionRow(const Row& row) {
+    std::string number = std::string(4, ' ') + row[0];
+    number.resize(12, ' ');
+    return tableRow(number, row[1], row[2], row[3]);
+}
+const std::string kEmptyRow = tableRow(std::string(12, ' '), std::string(12, ' '),
+                                       std::string(12, ' '), std::string(12, ' '));
+
+std::string shownRow(const PtyTerminal& term, int index) {
+    return term.text(4, kFirstRow - 1 + index, 65);
+}
+
+// Waits until the page's rows stand in the body, then compares each of them; the rows below
+// them are blank.
+void expectPage(PtyTerminal& term, const std::vector<std::string>& rows, const char* what) {
+    ASSERT_TRUE(term.waitUntil(
+        [&] {
+            return shownRow(term, 1) == rows.front() &&
+                   shownRow(term, static_cast<int>(rows.size())) == rows.back();
+        },
+        what));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(shownRow(term, static_cast<int>(i) + 1), rows[i]) << what << ", row " << i + 1;
+    }
+    for (int i = static_cast<int>(rows.size()) + 1; i <= kRowsPerPage; ++i) {
+        EXPECT_EQ(shownRow(term, i), kEmptyRow) << what << ", row " << i;
+    }
+}
+
+void expectFrame(const PtyTerminal& term, const std::string& heads) {
+    EXPECT_EQ(term.text(3, 6, 67), heads);
+    EXPECT_EQ(term.character(3, 7), U'├');
+    EXPECT_EQ(term.character(35, 7), U'┼');
+    EXPECT_EQ(term.character(69, 7), U'┤');
+    EXPECT_EQ(term.character(52, 24), U'┴');
+    EXPECT_EQ(term.foreground(20, 8), kYellow);
+    EXPECT_EQ(term.background(20, 8), kBlack);
+}
+
+TEST(WalkTables, LowPassChebyshevAnalysisShowsTheResponseAndTheSectionFactors) {
+    PtyTerminal term;
+    ASSERT_TRUE(pickFilterKind(term, LowPass));
+    ASSERT_TRUE(answerAll(term, lowPassDialog({}, {.passEdgeHighHz = "1000",
+                                                   .stopEdgeHighHz = "1500",
+                                                   .sampleRateHz = "8000",
+                                                   .stopAttenuationDb = "40",
+                                                   .passRippleDb = "1"})));
+    ASSERT_TRUE(pickApproximation(term, Chebyshev));
+    ASSERT_TRUE(passCascadeScreens(term));
+    ASSERT_TRUE(answerRealisation(
+        term, Realisation{12, 2048, 0, 0, 0, 24, 16},
+        {.sweepStartHz = "100", .sweepEndHz = "3900", .sweepStepHz = "100"}, 2048));
+    ASSERT_TRUE(passQuantisedScreens(term));
+
+    // "ТАБЛИЦА": 38 points, pages of 15, 15 and 8 rows, each after an Enter.
+    term.pressEnter();
+    std::vector<std::string> rows;
+    for (const Row& row : kResponseRows) {
+        rows.push_back(responseRow(row));
+    }
+    ASSERT_EQ(rows.size(), 38u);
+    ASSERT_NO_FATAL_FAILURE(expectPage(term, {rows.begin(), rows.begin() + 15}, "page 1"));
+    EXPECT_EQ(term.text(1, 2, 23), "║" + std::string(13, ' ') + "ФНЧ" + std::string(6, ' '));
+    EXPECT_EQ(term.text(24, 2, 23), "aппроксимация  Чебышева");
+    EXPECT_EQ(term.foreground(24, 2), kBlue);
+    EXPECT_EQ(term.background(24, 2), kLightGrey);
+    expectFrame(term, "│   Частота    │  Абс.значения  │  Отн.значения  │  Значения в дБ │");
+    EXPECT_FALSE(term.cursorVisible());
+    term.pressEnter();
+    ASSERT_NO_FATAL_FAILURE(expectPage(term, {rows.begin() + 15, rows.begin() + 30}, "page 2"));
+    term.pressEnter();
+    ASSERT_NO_FATAL_FAILURE(expectPage(term, {rows.begin() + 30, rows.end()}, "page 3"));
+    ASSERT_TRUE(term.waitForTextAt(kPromptRow, kPrompt));
+    term.pressEnter();
+
+    // "КОЭФФИЦИЕНТЫ": three sections, one page.
+    ASSERT_TRUE(waitForResultMenu(term));
+    term.pressRight();
+    term.pressEnter();
+    std::vector<std::string> sections;
+    for (const Row& row : kSectionRows) {
+        sections.push_back(sectionRow(row));
+    }
+    ASSERT_NO_FATAL_FAILURE(expectPage(term, sections, "the section table"));
+    expectFrame(term, "│   Номер звена│  К.нормировки  │  К.усиления    │  К.масштабир.  │");
+    ASSERT_TRUE(term.waitForTextAt(kPromptRow, kPrompt));
+    term.pressEnter();
+    ASSERT_TRUE(leaveThroughExit(term));
+}
+
+}  // namespace
+}  // namespace zel::e2e::walk
