@@ -184,10 +184,12 @@ TEST(SmallTerminal, AWindowThatCanGrowIsAskedToAndGetsItsSizeBackAtTheEnd) {
 // A window that ignores the request keeps its size: the notice shows, and nothing else
 // changes.
 TEST(SmallTerminal, AWindowThatDoesNotGrowShowsTheNotice) {
-    PtyTerminal term(PtyOptions().withSize(80, 24));
+    PtyTerminal term(PtyOptions().withSize(80, 24).stayingAtTheTitle());
     ASSERT_TRUE(term.waitForText("80×24"));
     EXPECT_NE(term.output().find("\x1b[8;25;80t"), std::string::npos);
     term.resize(80, 25);
+    ASSERT_TRUE(term.waitForNoText("80×24"));
+    term.pressEnter();  // the title screen
     EXPECT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
 }
 
