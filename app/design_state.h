@@ -17,6 +17,8 @@ struct Biquad {
     CheckedArray<CheckedArray<double, 1, 3>, 1, 2> coef{};
     bool operator==(const Biquad&) const = default;
 };
+inline constexpr int kNumerator = 1;
+inline constexpr int kDenominator = 2;
 
 // The settings file's record, in file order: the defaults of every dialog field.
 struct SettingsRecord {

@@ -41,6 +41,20 @@ void countBandSections(DesignState& s) {
     s.sectionCount = toInt16(2 * s.complexPairCount + s.realPoleCount);
 }
 
+// The numerator A2, A1, A0 of the Butterworth and Chebyshev sections and of the real pole's
+// section.
+struct FixedNumerator {
+    double a2, a1, a0;
+};
+
+// What tells the band-pass substitution from the band-stop one; the steps are the same.
+struct BandImage {
+    void (*denominatorQuartic)(Quartic&, double C, double alpha, double b1, double b0);
+    void (*numeratorQuartic)(Quartic&, double C, double alpha, double Wz);
+    FixedNumerator (*fixedNumerator)(double alpha);
+    void (*setRealPoleDenominator)(Biquad& section, double C, double alpha, double p0);
+};
+
 }  // namespace
 
 void bandPassDenominatorQuartic(Quartic& q, double C, double alpha, double b1, double b0) {
@@ -75,50 +89,62 @@ void bandStopNumeratorQuartic(Quartic& q, double C, double alpha, double Wz) {
     q[1] = zeroSum(C, Wz);
 }
 
-void fillBandPassSections(DesignState& s) {
+namespace {
+
+FixedNumerator bandPassNumerator(double) {
+    return {-1, 0, 1};
+}
+
+FixedNumerator bandStopNumerator(double alpha) {
+    return {1, alpha * (-2), 1};
+}
+
+void setBandPassRealPole(Biquad& section, double C, double alpha, double p0) {
+    setDenominator(section, realPolePlus(C, p0), (C * (-2)) * alpha, realPoleMinus(C, p0));
+}
+
+void setBandStopRealPole(Biquad& section, double C, double alpha, double p0) {
+    setDenominator(section, realPolePlus(C, p0) * (-1), (alpha * 2) * p0, realPoleMinus(C, p0));
+}
+
+constexpr BandImage kBandPassImage{bandPassDenominatorQuartic, bandPassNumeratorQuartic,
+                                   bandPassNumerator, setBandPassRealPole};
+constexpr BandImage kBandStopImage{bandStopDenominatorQuartic, bandStopNumeratorQuartic,
+                                   bandStopNumerator, setBandStopRealPole};
+
+// Each pair's quartic is factored into two sections; Zolotarev numerators are quartics too.
+void fillBandSections(DesignState& s, const BandImage& image) {
     const double C = s.bilinearConstant;
     const double alpha = s.bandCentreFactor;
     for (int m = 1; m <= s.complexPairCount; ++m) {
         const int k = firstSectionOfPair(m);
-        bandPassDenominatorQuartic(s.polyCoeff, C, alpha, s.poleRe[m], s.poleIm[m]);
+        image.denominatorQuartic(s.polyCoeff, C, alpha, s.poleRe[m], s.poleIm[m]);
         splitDenominator(s, k);
         if (s.approximationKind == Zolotarev) {
-            bandPassNumeratorQuartic(s.polyCoeff, C, alpha, s.zeroFreq[m]);
+            image.numeratorQuartic(s.polyCoeff, C, alpha, s.zeroFreq[m]);
             splitNumerator(s, k);
         } else {
-            setFixedNumerators(s, k, -1, 0, 1);
+            const FixedNumerator n = image.fixedNumerator(alpha);
+            setFixedNumerators(s, k, n.a2, n.a1, n.a0);
         }
     }
     if (s.realPoleCount == 1) {
-        const double p0 = s.realPole[1];
         Biquad& section = realPoleSection(s);
-        setDenominator(section, realPolePlus(C, p0), (C * (-2)) * alpha, realPoleMinus(C, p0));
-        setNumerator(section, -1, 0, 1);
+        image.setRealPoleDenominator(section, C, alpha, s.realPole[1]);
+        const FixedNumerator n = image.fixedNumerator(alpha);
+        setNumerator(section, n.a2, n.a1, n.a0);
     }
     countBandSections(s);
 }
 
+}  // namespace
+
+void fillBandPassSections(DesignState& s) {
+    fillBandSections(s, kBandPassImage);
+}
+
 void fillBandStopSections(DesignState& s) {
-    const double C = s.bilinearConstant;
-    const double alpha = s.bandCentreFactor;
-    for (int m = 1; m <= s.complexPairCount; ++m) {
-        const int k = firstSectionOfPair(m);
-        bandStopDenominatorQuartic(s.polyCoeff, C, alpha, s.poleRe[m], s.poleIm[m]);
-        splitDenominator(s, k);
-        if (s.approximationKind == Zolotarev) {
-            bandStopNumeratorQuartic(s.polyCoeff, C, alpha, s.zeroFreq[m]);
-            splitNumerator(s, k);
-        } else {
-            setFixedNumerators(s, k, 1, alpha * (-2), 1);
-        }
-    }
-    if (s.realPoleCount == 1) {
-        const double p0 = s.realPole[1];
-        Biquad& section = realPoleSection(s);
-        setDenominator(section, realPolePlus(C, p0) * (-1), (alpha * 2) * p0, realPoleMinus(C, p0));
-        setNumerator(section, 1, alpha * (-2), 1);
-    }
-    countBandSections(s);
+    fillBandSections(s, kBandStopImage);
 }
 
 }  // namespace zel

@@ -41,6 +41,40 @@ double smallerMagnitude(double imageOfLowEdge, double imageOfHighEdge) {
     return std::fabs(imageOfLowEdge);
 }
 
+// The band-pass and the band-stop substitution differ in the bilinear constant (cotangent or
+// tangent of half the bandwidth) and in the image of a stop edge.
+struct BandSubstitution {
+    double (*bilinear)(const BandAngles& a);
+    double (*stopEdgeImage)(double c, double alpha, double omega);
+};
+
+double cotangentOfDelta(const BandAngles& a) {
+    return std::cos(a.delta) / std::sin(a.delta);
+}
+
+double tangentOfDelta(const BandAngles& a) {
+    return std::sin(a.delta) / std::cos(a.delta);
+}
+
+struct BandNormalisation {
+    double bilinearConstant, bandCentreFactor, prototypeStopEdge;
+};
+
+BandNormalisation normaliseBand(const BandSubstitution& substitution, double sampleRateHz,
+                                double passEdgeHighHz, double passEdgeLowHz, double stopEdgeLowHz,
+                                double stopEdgeHighHz) {
+    const BandAngles a = bandAngles(sampleRateHz, passEdgeHighHz, passEdgeLowHz);
+    BandNormalisation n{};
+    n.bilinearConstant = substitution.bilinear(a);
+    n.bandCentreFactor = bandCentreParameter(a);
+    const double low = substitution.stopEdgeImage(n.bilinearConstant, n.bandCentreFactor,
+                                                  stopEdgeAngle(sampleRateHz, stopEdgeLowHz));
+    const double high = substitution.stopEdgeImage(n.bilinearConstant, n.bandCentreFactor,
+                                                   stopEdgeAngle(sampleRateHz, stopEdgeHighHz));
+    n.prototypeStopEdge = smallerMagnitude(low, high);
+    return n;
+}
+
 }  // namespace
 
 void normaliseLowPass(double sampleRateHz, double passEdgeHighHz, double stopEdgeHighHz,
@@ -62,27 +96,23 @@ void normaliseHighPass(double sampleRateHz, double stopEdgeLowHz, double passEdg
 void normaliseBandPass(double sampleRateHz, double passEdgeHighHz, double passEdgeLowHz,
                        double stopEdgeLowHz, double stopEdgeHighHz, double& bandCentreFactor,
                        double& bilinearConstant, double& prototypeStopEdge) {
-    const BandAngles a = bandAngles(sampleRateHz, passEdgeHighHz, passEdgeLowHz);
-    bilinearConstant = std::cos(a.delta) / std::sin(a.delta);
-    bandCentreFactor = bandCentreParameter(a);
-    const double low = bandPassImage(bilinearConstant, bandCentreFactor,
-                                     stopEdgeAngle(sampleRateHz, stopEdgeLowHz));
-    const double high = bandPassImage(bilinearConstant, bandCentreFactor,
-                                      stopEdgeAngle(sampleRateHz, stopEdgeHighHz));
-    prototypeStopEdge = smallerMagnitude(low, high);
+    const BandNormalisation n =
+        normaliseBand({cotangentOfDelta, bandPassImage}, sampleRateHz, passEdgeHighHz,
+                      passEdgeLowHz, stopEdgeLowHz, stopEdgeHighHz);
+    bilinearConstant = n.bilinearConstant;
+    bandCentreFactor = n.bandCentreFactor;
+    prototypeStopEdge = n.prototypeStopEdge;
 }
 
 void normaliseBandStop(double sampleRateHz, double passEdgeHighHz, double passEdgeLowHz,
                        double stopEdgeLowHz, double stopEdgeHighHz, double& prototypeStopEdge,
                        double& bandCentreFactor, double& bilinearConstant) {
-    const BandAngles a = bandAngles(sampleRateHz, passEdgeHighHz, passEdgeLowHz);
-    bilinearConstant = std::sin(a.delta) / std::cos(a.delta);
-    bandCentreFactor = bandCentreParameter(a);
-    const double low = bandStopImage(bilinearConstant, bandCentreFactor,
-                                     stopEdgeAngle(sampleRateHz, stopEdgeLowHz));
-    const double high = bandStopImage(bilinearConstant, bandCentreFactor,
-                                      stopEdgeAngle(sampleRateHz, stopEdgeHighHz));
-    prototypeStopEdge = smallerMagnitude(low, high);
+    const BandNormalisation n =
+        normaliseBand({tangentOfDelta, bandStopImage}, sampleRateHz, passEdgeHighHz, passEdgeLowHz,
+                      stopEdgeLowHz, stopEdgeHighHz);
+    prototypeStopEdge = n.prototypeStopEdge;
+    bandCentreFactor = n.bandCentreFactor;
+    bilinearConstant = n.bilinearConstant;
 }
 
 }  // namespace zel

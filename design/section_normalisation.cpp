@@ -5,8 +5,6 @@
 namespace zel {
 namespace {
 
-constexpr int kNumerator = 1;
-constexpr int kDenominator = 2;
 constexpr int kConstantTerm = 3;
 
 using SectionScales = CheckedArray<double, 1, kMaxSections>;

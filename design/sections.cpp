@@ -5,9 +5,6 @@
 namespace zel {
 namespace {
 
-constexpr int kNumerator = 1;
-constexpr int kDenominator = 2;
-
 void setTerms(CheckedArray<double, 1, 3>& terms, double z2, double z1, double z0) {
     terms[1] = z2;
     terms[2] = z1;
@@ -73,42 +70,47 @@ void setDenominator(Biquad& section, double b2, double b1, double b0) {
     setTerms(section.coef[kDenominator], b2, b1, b0);
 }
 
-void fillLowPassSections(DesignState& s) {
+namespace {
+
+// The low-pass and the high-pass substitution differ in the middle term of a pair's
+// denominator and in signs: the middle terms of the numerators and of the real pole's
+// denominator.
+struct Substitution {
+    double (*pairMiddle)(double C, double b0);
+    double sign;  // 1 for low-pass, -1 for high-pass
+};
+
+constexpr Substitution kLowPass{pairMiddleLowPass, 1};
+constexpr Substitution kHighPass{pairMiddleHighPass, -1};
+
+void fillSections(DesignState& s, const Substitution& substitution) {
     const double C = s.bilinearConstant;
+    const double sign = substitution.sign;
     for (int m = 1; m <= s.complexPairCount; ++m) {
         const double b1 = s.poleRe[m];
         const double b0 = s.poleIm[m];
         Biquad& section = s.sectionCoeffs[m];
-        setDenominator(section, pairSumMinus(C, b1, b0), pairMiddleLowPass(C, b0),
+        setDenominator(section, pairSumMinus(C, b1, b0), substitution.pairMiddle(C, b0),
                        pairSumPlus(C, b1, b0));
-        setPairNumerator(s, section, m, 2);
+        setPairNumerator(s, section, m, 2 * sign);
     }
     if (s.realPoleCount == 1) {
         const double p0 = s.realPole[1];
         Biquad& section = firstOrderSection(s);
-        setDenominator(section, 0, realPolePlus(C, p0) * (-1), realPoleMinus(C, p0));
-        setNumerator(section, 0, 1, 1);
+        setDenominator(section, 0, realPolePlus(C, p0) * (-sign), realPoleMinus(C, p0));
+        setNumerator(section, 0, sign, 1);
     }
     countSections(s);
 }
 
+}  // namespace
+
+void fillLowPassSections(DesignState& s) {
+    fillSections(s, kLowPass);
+}
+
 void fillHighPassSections(DesignState& s) {
-    const double C = s.bilinearConstant;
-    for (int m = 1; m <= s.complexPairCount; ++m) {
-        const double b1 = s.poleRe[m];
-        const double b0 = s.poleIm[m];
-        Biquad& section = s.sectionCoeffs[m];
-        setDenominator(section, pairSumMinus(C, b1, b0), pairMiddleHighPass(C, b0),
-                       pairSumPlus(C, b1, b0));
-        setPairNumerator(s, section, m, -2);
-    }
-    if (s.realPoleCount == 1) {
-        const double p0 = s.realPole[1];
-        Biquad& section = firstOrderSection(s);
-        setDenominator(section, 0, realPolePlus(C, p0), realPoleMinus(C, p0));
-        setNumerator(section, 0, -1, 1);
-    }
-    countSections(s);
+    fillSections(s, kHighPass);
 }
 
 }  // namespace zel

@@ -1,11 +1,15 @@
 #include "headless/design_run.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "design/design_chain.h"
 #include "design/root_finder.h"
 #include "design/validation.h"
+#include "fixedpoint/analysis.h"
+#include "fixedpoint/quantisation.h"
 #include "headless/report_numbers.h"
+#include "platform/arith.h"
 
 namespace zel {
 namespace {
@@ -85,6 +89,43 @@ void designCascade(DesignState& s) {
     refuseDesign(checkSections(s), s);
 }
 
+// Keeps what the fixed-point runs tell: overflows counted per run and section, and the peaks.
+class AnalysisRecorder final : public AnalysisSink {
+  public:
+    explicit AnalysisRecorder(HeadlessDesign& design) : design_(design) {}
+
+    void frameRedraw(std::int32_t, std::int16_t) override {}
+    void progress(std::int32_t) override {}
+    bool escapePressed() override { return false; }
+    void overflow(std::int16_t section, std::int32_t) override { ++runOverflows_[section]; }
+    void runDone(std::int16_t index, const SectionPeaks& peaks) override {
+        (index == 0 ? design_.referenceOverflows : design_.sweepOverflows[index]) = runOverflows_;
+        runOverflows_ = {};
+        for (int k = 1; k <= kMaxSections; ++k) {
+            design_.largestMagnitude[k] = std::max(design_.largestMagnitude[k], peaks[k]);
+        }
+    }
+
+  private:
+    HeadlessDesign& design_;
+    SectionOverflows runOverflows_{};
+};
+
+// The quantisation and the analysis in the order the interactive program runs them.
+void analyseRealisation(HeadlessDesign& design) {
+    DesignState& s = design.state;
+    s.sweepPointCount = roundToInt16(intPart((s.sweepEndHz - s.sweepFreqHz) / s.sweepStepHz));
+    quantiseDigits(s);
+    computePeriodCount(s);
+    applyQuantisation(s);
+    s.sweepStartHz = s.sweepFreqHz;
+    s.sweepActive = 1;
+    computeSampleCount(s);
+    runScalingPass(s);
+    AnalysisRecorder recorder(design);
+    runSweep(s, recorder);
+}
+
 }  // namespace
 
 void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design) {
@@ -97,6 +138,7 @@ void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design) {
     normaliseSections(s);
     design.normalisedCascade = s.sectionCoeffs;
     applyRealisation(options, s);
+    analyseRealisation(design);
 }
 
 }  // namespace zel

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "fixedpoint/simulator.h"
+#include "headless/coefficient_words.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
 #include "headless/reports.h"
+#include "headless/response_rows.h"
 
 namespace zel {
 namespace {
@@ -59,6 +62,17 @@ void addSpecification(std::string& out, const DesignState& s, const DesignOption
     addRow(out, {"order", std::to_string(s.order)});
     addRow(out, {"sectionCount", std::to_string(s.sectionCount)});
     addRow(out, {"overallGain", exactNumber(s.overallGain)});
+    addRow(out, {"adcBits", std::to_string(s.adcBits)});
+    addRow(out, {"aluBits", std::to_string(s.aluBits)});
+    addRow(out, {"coeffBits", std::to_string(s.coeffBits)});
+    addRow(out, {"fractionBits", std::to_string(fractionBits(s))});
+    addRow(out, {"signalAmplitude", exactNumber(s.signalAmplitude)});
+    addRow(out, {"sweepStartHz", exactNumber(s.sweepStartHz)});
+    addRow(out, {"sweepEndHz", exactNumber(s.sweepEndHz)});
+    addRow(out, {"sweepStepHz", exactNumber(s.sweepStepHz)});
+    addRow(out, {"sweepPointCount", std::to_string(s.sweepPointCount)});
+    addRow(out, {"sampleCount", std::to_string(s.sampleCount)});
+    addRow(out, {"referenceAmplitude", exactNumber(s.referenceAmplitude)});
 }
 
 std::vector<std::string> coefficientRow(int k, std::string_view stage, const Biquad& section) {
@@ -76,13 +90,58 @@ void addCascade(std::string& out, const HeadlessDesign& design) {
     for (int k = 1; k <= design.state.sectionCount; ++k) {
         addRow(out, coefficientRow(k, "raw", design.rawCascade[k]));
         addRow(out, coefficientRow(k, "normalised", design.normalisedCascade[k]));
+        addRow(out, coefficientRow(k, "quantised", design.state.sectionCoeffs[k]));
     }
 }
 
-void addSectionFactors(std::string& out, const DesignState& s) {
-    startTable(out, "sections", {"section", "normFactor"});
+void addWords(std::string& out, const DesignState& s) {
+    startTable(out, "words", {"section", "coefficient", "value", "word", "digits"});
     for (int k = 1; k <= s.sectionCount; ++k) {
-        addRow(out, {std::to_string(k), exactNumber(s.normFactor[k])});
+        for (int part = 1; part <= 2; ++part) {
+            for (int term = 1; term <= 3; ++term) {
+                const CoefficientWord word = coefficientWord(s, k, part, term);
+                addRow(out, {std::to_string(k), std::string(coefficientName(part, term)),
+                             exactNumber(s.sectionCoeffs[k].coef[part][term]),
+                             std::to_string(word.word), word.digits});
+            }
+        }
+    }
+}
+
+void addSectionFactors(std::string& out, const HeadlessDesign& design) {
+    const DesignState& s = design.state;
+    startTable(out, "sections",
+               {"section", "normFactor", "measuredGain", "scalingFactor", "largestMagnitude",
+                "referenceOverflows"});
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        addRow(out, {std::to_string(k), exactNumber(s.normFactor[k]),
+                     exactNumber(s.measuredGain[k]), exactNumber(scalingFactor(s.measuredGain[k])),
+                     exactNumber(design.largestMagnitude[k]),
+                     std::to_string(design.referenceOverflows[k])});
+    }
+}
+
+void addResponse(std::string& out, const HeadlessDesign& design) {
+    startTable(out, "response", {"frequencyHz", "amplitude", "relative", "db"});
+    for (const ResponseRow& row : responseRows(design)) {
+        addRow(out, {exactNumber(row.frequencyHz), exactNumber(row.amplitude),
+                     exactNumber(row.relative), exactNumber(row.decibels)});
+    }
+}
+
+// The overflow map: a row per sweep frequency, a column per section.
+void addOverflows(std::string& out, const HeadlessDesign& design) {
+    std::vector<std::string> head{"frequencyHz"};
+    for (int k = 1; k <= design.state.sectionCount; ++k) {
+        head.push_back("section" + std::to_string(k));
+    }
+    startTable(out, "overflows", head);
+    for (const ResponseRow& row : responseRows(design)) {
+        std::vector<std::string> fields{exactNumber(row.frequencyHz)};
+        for (int k = 1; k <= design.state.sectionCount; ++k) {
+            fields.push_back(std::to_string((*row.overflows)[k]));
+        }
+        addRow(out, fields);
     }
 }
 
@@ -92,7 +151,10 @@ std::string csvReport(const HeadlessDesign& design, const DesignOptions& options
     std::string out;
     addSpecification(out, design.state, options);
     addCascade(out, design);
-    addSectionFactors(out, design.state);
+    addWords(out, design.state);
+    addSectionFactors(out, design);
+    addResponse(out, design);
+    addOverflows(out, design);
     return out;
 }
 

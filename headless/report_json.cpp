@@ -2,10 +2,14 @@
 #include <limits>
 #include <string>
 
+#include "fixedpoint/simulator.h"
+#include "fixedpoint/sweep_plan.h"
+#include "headless/coefficient_words.h"
 #include "headless/json_writer.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
 #include "headless/reports.h"
+#include "headless/response_rows.h"
 
 namespace zel {
 namespace {
@@ -65,6 +69,41 @@ void writeCoefficients(JsonWriter& w, std::string_view name, const Biquad& secti
     w.endObject();
 }
 
+void writeRealisation(JsonWriter& w, const DesignState& s) {
+    w.key("realisation");
+    w.beginObject();
+    integerField(w, "adcBits", s.adcBits);
+    integerField(w, "aluBits", s.aluBits);
+    integerField(w, "coeffBits", s.coeffBits);
+    integerField(w, "fractionBits", fractionBits(s));
+    numberField(w, "signalAmplitude", s.signalAmplitude);
+    numberField(w, "sweepStartHz", s.sweepStartHz);
+    numberField(w, "sweepEndHz", s.sweepEndHz);
+    numberField(w, "sweepStepHz", s.sweepStepHz);
+    integerField(w, "sweepPointCount", s.sweepPointCount);
+    integerField(w, "periodCount", s.periodCount);
+    integerField(w, "sampleCount", s.sampleCount);
+    w.endObject();
+}
+
+// Per coefficient its quantised value, its word and the digits of the word.
+void writeQuantised(JsonWriter& w, const DesignState& s, int k) {
+    w.key("quantised");
+    w.beginObject();
+    for (int part = 1; part <= 2; ++part) {
+        for (int term = 1; term <= 3; ++term) {
+            const CoefficientWord word = coefficientWord(s, k, part, term);
+            w.key(coefficientName(part, term));
+            w.beginObject();
+            numberField(w, "value", s.sectionCoeffs[k].coef[part][term]);
+            integerField(w, "word", word.word);
+            stringField(w, "digits", word.digits);
+            w.endObject();
+        }
+    }
+    w.endObject();
+}
+
 void writeSections(JsonWriter& w, const HeadlessDesign& design) {
     const DesignState& s = design.state;
     w.key("sections");
@@ -75,9 +114,41 @@ void writeSections(JsonWriter& w, const HeadlessDesign& design) {
         writeCoefficients(w, "raw", design.rawCascade[k]);
         writeCoefficients(w, "normalised", design.normalisedCascade[k]);
         numberField(w, "normFactor", s.normFactor[k]);
+        writeQuantised(w, s, k);
+        numberField(w, "measuredGain", s.measuredGain[k]);
+        numberField(w, "scalingFactor", scalingFactor(s.measuredGain[k]));
+        numberField(w, "largestMagnitude", design.largestMagnitude[k]);
+        integerField(w, "referenceOverflows", design.referenceOverflows[k]);
         w.endObject();
     }
     w.endArray();
+}
+
+// Every measured frequency with the response table's columns and the overflows of each section.
+void writeResponse(JsonWriter& w, const HeadlessDesign& design) {
+    const DesignState& s = design.state;
+    w.key("response");
+    w.beginObject();
+    numberField(w, "referenceAmplitude", s.referenceAmplitude);
+    integerField(w, "shownPointCount", shownPointCount(s.sweepPointCount, s.responseCount));
+    w.key("points");
+    w.beginArray();
+    for (const ResponseRow& row : responseRows(design)) {
+        w.beginObject();
+        numberField(w, "frequencyHz", row.frequencyHz);
+        numberField(w, "amplitude", row.amplitude);
+        numberField(w, "relative", row.relative);
+        numberField(w, "db", row.decibels);
+        w.key("overflows");
+        w.beginArray();
+        for (int k = 1; k <= s.sectionCount; ++k) {
+            w.integer((*row.overflows)[k]);
+        }
+        w.endArray();
+        w.endObject();
+    }
+    w.endArray();
+    w.endObject();
 }
 
 }  // namespace
@@ -89,10 +160,12 @@ std::string jsonReport(const HeadlessDesign& design, const DesignOptions& option
     stringField(w, "schema", kSchema);
     stringField(w, "command", options.command);
     writeSpecification(w, s);
+    writeRealisation(w, s);
     integerField(w, "order", s.order);
     integerField(w, "sectionCount", s.sectionCount);
     numberField(w, "overallGain", s.overallGain);
     writeSections(w, design);
+    writeResponse(w, design);
     w.endObject();
     return w.text;
 }

@@ -1,9 +1,13 @@
 // The text report: the screens' numbers in the screens' notations, one block after another.
 #include <string>
 
+#include "fixedpoint/simulator.h"
+#include "fixedpoint/sweep_plan.h"
+#include "headless/coefficient_words.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
 #include "headless/reports.h"
+#include "headless/response_rows.h"
 #include "platform/number_format.h"
 
 namespace zel {
@@ -54,15 +58,80 @@ void addCascade(std::string& out, std::string_view title, const SectionArray& ca
     }
 }
 
-// The normalisation factors in the section table's notation, and the overall gain in the
-// coefficient screen's.
-void addGains(std::string& out, const DesignState& s) {
+void addOverallGain(std::string& out, const DesignState& s) {
     addLine(out, "");
-    addLine(out, "Звено  К.нормировки");
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        addLine(out, formatInteger(k, 5) + " " + formatFixed(s.normFactor[k], 12, 5));
-    }
     addLine(out, labelled("Коэффициент", formatExponent(s.overallGain, 23)));
+}
+
+void addRealisation(std::string& out, const DesignState& s) {
+    addLine(out, "");
+    addLine(out, "Реализация");
+    addLine(out, labelled("  разрядность АЦП", formatInteger(s.adcBits)));
+    addLine(out, labelled("  разрядность АЛУ", formatInteger(s.aluBits)));
+    addLine(out, labelled("  разрядность коэффициентов", formatInteger(s.coeffBits)) +
+                     " (дробных разрядов " + formatInteger(fractionBits(s)) + ")");
+    addLine(out, labelled("  амплитуда колебаний", shortNumber(s.signalAmplitude)));
+    addLine(out, labelled("  интервал частот, Гц", "мин. " + shortNumber(s.sweepStartHz) +
+                                                       ", макс. " + shortNumber(s.sweepEndHz) +
+                                                       ", шаг " + shortNumber(s.sweepStepHz)));
+    addLine(out, labelled("  частот измерено", formatInteger(s.responseCount)) + ", в таблице " +
+                     formatInteger(shownPointCount(s.sweepPointCount, s.responseCount)));
+    addLine(out, labelled("  отсчетов в прогоне", formatInteger(s.sampleCount)));
+}
+
+// The digit words as the screen of quantised coefficients shows them, and the integer each
+// stands for: the coefficient times 2^(coeffBits - 4).
+void addWords(std::string& out, const DesignState& s) {
+    addLine(out, "");
+    addLine(out, "Разряды коэффициентов (знак, 4, 2, 1, дробные) и слова");
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        for (int part = 1; part <= 2; ++part) {
+            for (int term = 1; term <= 3; ++term) {
+                const CoefficientWord word = coefficientWord(s, k, part, term);
+                const std::string prefix =
+                    part == 1 && term == 1 ? formatInteger(k, 4) : std::string(4, ' ');
+                addLine(out, prefix + "  " + std::string(coefficientName(part, term)) + "  " +
+                                 word.digits + formatInteger(word.word, 8));
+            }
+        }
+    }
+}
+
+// The section table's columns, and what no screen shows: the largest magnitude of each
+// section's output and its overflows in the reference run.
+void addSectionFactors(std::string& out, const HeadlessDesign& design) {
+    const DesignState& s = design.state;
+    addLine(out, "");
+    addLine(out, "Звено  К.нормировки    К.усиления  К.масштабир.  Наиб.модуль  Перепол.эталон");
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        addLine(out, formatInteger(k, 5) + " " + formatFixed(s.normFactor[k], 12, 5) + "  " +
+                         formatFixed(s.measuredGain[k], 12, 5) + "  " +
+                         formatFixed(scalingFactor(s.measuredGain[k]), 12, 5) + " " +
+                         formatFixed(design.largestMagnitude[k], 12, 1) + " " +
+                         formatInteger(design.referenceOverflows[k], 15));
+    }
+}
+
+// The response table's columns, then the overflows of every section at that frequency.
+void addResponse(std::string& out, const HeadlessDesign& design) {
+    const DesignState& s = design.state;
+    addLine(out, "");
+    addLine(out, labelled("Амплитуда эталонного сигнала", formatFixed(s.referenceAmplitude, 0, 5)));
+    std::string head = "     Частота  Абс.значения  Отн.значения Значения в дБ  Переполнения:";
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        head += formatInteger(k, 6);
+    }
+    addLine(out, head);
+    for (const ResponseRow& row : responseRows(design)) {
+        std::string line = formatExponent(row.frequencyHz, 12) + " " +
+                           formatFixed(row.amplitude, 12, 5) + "  " +
+                           formatFixed(row.relative, 12, 5) + "  " +
+                           formatFixed(row.decibels, 12, 5) + std::string(14, ' ');
+        for (int k = 1; k <= s.sectionCount; ++k) {
+            line += formatInteger((*row.overflows)[k], 6);
+        }
+        addLine(out, line);
+    }
 }
 
 }  // namespace
@@ -73,7 +142,12 @@ std::string textReport(const HeadlessDesign& design, const DesignOptions& option
     addSpecification(out, s, options);
     addCascade(out, "Звенья фильтра", design.rawCascade, s.sectionCount);
     addCascade(out, "Звенья после нормировки", design.normalisedCascade, s.sectionCount);
-    addGains(out, s);
+    addOverallGain(out, s);
+    addRealisation(out, s);
+    addWords(out, s);
+    addCascade(out, "Звенья после квантования", s.sectionCoeffs, s.sectionCount);
+    addSectionFactors(out, design);
+    addResponse(out, design);
     return out;
 }
 

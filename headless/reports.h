@@ -10,6 +10,8 @@ namespace zel {
 std::string textReport(const HeadlessDesign& design, const DesignOptions& options);
 std::string jsonReport(const HeadlessDesign& design, const DesignOptions& options);
 std::string csvReport(const HeadlessDesign& design, const DesignOptions& options);
+// Needs every coefficient below 8 in magnitude (see wordsFit).
+std::string cHeader(const HeadlessDesign& design, const DesignOptions& options);
 
 std::string formatReport(const HeadlessDesign& design, const DesignOptions& options);
 

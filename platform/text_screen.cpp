@@ -30,7 +30,6 @@ void TextScreen::window(int x1, int y1, int x2, int y2) {
     bottom_ = y2;
     cursorX_ = 1;
     cursorY_ = 1;
-    ++revision_;
 }
 
 void TextScreen::clear() {
@@ -41,7 +40,6 @@ void TextScreen::clear() {
     }
     cursorX_ = 1;
     cursorY_ = 1;
-    ++revision_;
 }
 
 void TextScreen::gotoXY(int x, int y) {
@@ -50,7 +48,6 @@ void TextScreen::gotoXY(int x, int y) {
     }
     cursorX_ = x;
     cursorY_ = y;
-    ++revision_;
 }
 
 void TextScreen::textColor(int colour) {
@@ -59,14 +56,6 @@ void TextScreen::textColor(int colour) {
 
 void TextScreen::textBackground(int colour) {
     attr_ = static_cast<std::uint8_t>((attr_ & 0x0F) | ((colour & 0x07) << 4));
-}
-
-// A hidden or restored cursor must reach the terminal like any other change.
-void TextScreen::setCursorShape(CursorShape shape) {
-    if (shape != cursorShape_) {
-        cursorShape_ = shape;
-        ++revision_;
-    }
 }
 
 void TextScreen::scrollWindowUp() {
@@ -92,7 +81,6 @@ void TextScreen::writeChar(std::uint8_t ch) {
     if (ch == 7) {  // bell: the console beeps and writes nothing
         return;
     }
-    ++revision_;
     switch (ch) {
         case 8:
             if (cursorX_ > 1) {

@@ -59,7 +59,7 @@ class TextScreen {
     void writeLn();  // line end: column 1 of the next row, scrolling at the bottom
 
     CursorShape cursorShape() const { return cursorShape_; }
-    void setCursorShape(CursorShape shape);
+    void setCursorShape(CursorShape shape) { cursorShape_ = shape; }
 
     // Reading back, in 1-based screen coordinates.
     const Cell& cell(int column, int row) const;
@@ -73,10 +73,6 @@ class TextScreen {
     int cursorColumn() const { return left_ + cursorX_ - 1; }
     int cursorRow() const { return top_ + cursorY_ - 1; }
 
-    // Counts every change of a cell, the cursor or its shape, so a presenter can skip
-    // unchanged frames.
-    std::uint64_t revision() const { return revision_; }
-
   private:
     Cell& at(int column, int row);
     void lineFeed();
@@ -87,7 +83,6 @@ class TextScreen {
     int cursorX_ = 1, cursorY_ = 1;
     std::uint8_t attr_ = 0x07;
     CursorShape cursorShape_{};
-    std::uint64_t revision_ = 0;
 };
 
 }  // namespace zel

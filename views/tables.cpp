@@ -173,13 +173,13 @@ void writeRatioCell(int column, int row, double ratio) {
     }
 }
 
+}  // namespace
+
 // Not finite when the signal amplitude is 0: max keeps a NaN as it is.
 double gainDb(double amplitude, double signalAmplitude) {
     const double ratio = std::max(amplitude / signalAmplitude, kSmallestRatio);
     return 20.0 * (std::log(ratio) / std::log(10.0));
 }
-
-}  // namespace
 
 void showResponseTable(const DesignState& s) {
     clearScreenBlack();

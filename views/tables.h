@@ -5,6 +5,8 @@
 namespace zel {
 
 void showResponseTable(const DesignState& s);
+// The decibel column: 20 log10 of amplitude / signalAmplitude, never below -80.
+double gainDb(double amplitude, double signalAmplitude);
 void showSectionTable(const DesignState& s);
 
 }  // namespace zel

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,8 +24,10 @@
 #include "platform/terminal/alsa_tone.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/key_decoding.h"
+#include "platform/terminal/picture_output.h"
 #include "platform/terminal/screen_layout.h"
 #include "platform/terminal/signal_restore.h"
+#include "platform/terminal/terminal_queries.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/throttle.h"
 
@@ -49,6 +52,10 @@ struct CursesSession {
     WINDOW* keyPad = nullptr;  // keys are read here: a pad's wgetch never repaints stdscr
     Palette palette = Palette::Monochrome;
     SavedModes modes;
+    TerminalAnswers answers;  // what the terminal said it can show, asked before curses
+    PictureStyle pictureStyle;
+    PixelSize cell;
+    bool pictureShown = false;
     std::string exitSequence;  // what a signal sends on its way out
     // Sent after endwin: a clear for terminals without an alternate screen, and the size the
     // window had before the program asked it to grow.
@@ -125,6 +132,27 @@ void setUpInput() {
     keypad(session.keyPad, TRUE);
 }
 
+PixelSize kernelWindowPixels() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+        return {};
+    }
+    return {size.ws_xpixel, size.ws_ypixel};
+}
+
+// How pictures are shown here. A kitty image lies above the text: every way out deletes it,
+// a signal's included.
+void setUpPictures() {
+    const char* term = std::getenv("TERM");
+    session.pictureStyle = {choosePictureForm(session.answers, session.palette), session.palette,
+                            symbolSetFor(term != nullptr ? term : "")};
+    session.cell = cellSizeOf(session.answers, COLS, LINES, kernelWindowPixels());
+    if (const std::string removal = pictureRemoval(session.pictureStyle.form); !removal.empty()) {
+        session.exitSequence = "\x18" + removal + session.exitSequence;
+        armSignalRestore(session.exitSequence);
+    }
+}
+
 void startCurses() {
     if (!terminalTypeUsable()) {
         const char* term = std::getenv("TERM");
@@ -137,6 +165,8 @@ void startCurses() {
     // from the environment instead, and they are often stale or wrong.
     ::unsetenv("LINES");
     ::unsetenv("COLUMNS");
+    // Asked before curses reads keys, so that no reply can arrive as one.
+    session.answers = askTerminal(STDIN_FILENO, STDOUT_FILENO, kQueryTimeout);
     session.screen = newterm(nullptr, stdout, stdin);
     if (session.screen == nullptr) {
         removeSignalRestore();
@@ -147,6 +177,7 @@ void startCurses() {
     session.afterEnd = clearingWithoutAlternateScreen();
     setUpInput();
     setUpColours();
+    setUpPictures();
     session.active = true;
     std::atexit(restoreTerminal);
 }
@@ -209,26 +240,38 @@ class TerminalDevice final : public Device {
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
     void present(const TextScreen& screen) override {
+        if (session.pictureShown) {
+            leavePicture();
+        }
         model_ = screen;
         frames_.restart();
         paint();
     }
 
+    // While a picture is shown, only present() brings the text screen back.
     void presentThrottled(const TextScreen& screen) override {
-        if (frames_.due()) {
+        if (!session.pictureShown && frames_.due()) {
             present(screen);
         }
     }
 
-    // Pictures are not shown on the terminal yet.
-    void presentPicture(const Picture&) override {}
-    bool canShowPictures() const override { return true; }
+    // The same picture again (the graph shows its page before every wait) is not sent again.
+    void presentPicture(const Picture& picture) override {
+        if (session.pictureShown && picture == picture_) {
+            return;
+        }
+        picture_ = picture;
+        paintPicture();
+    }
+    bool canShowPictures() const override { return session.pictureStyle.form != PictureForm::None; }
 
     Key waitKey(const TextScreen& screen) override {
         if (!session.active) {
             throw std::logic_error("a key was awaited after the terminal was given back");
         }
-        present(screen);
+        if (!session.pictureShown) {
+            present(screen);
+        }
         if (pendingKey_) {
             return takePendingKey();
         }
@@ -253,14 +296,16 @@ class TerminalDevice final : public Device {
 
     // What has been drawn is shown before the program sleeps, as on a real screen.
     void pause(const TextScreen& screen, int milliseconds) override {
-        if (frames_.dueNow()) {
+        if (!session.pictureShown && frames_.dueNow()) {
             present(screen);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 
     void tone(const TextScreen& screen, int frequencyHz, int durationMs) override {
-        present(screen);
+        if (!session.pictureShown) {
+            present(screen);
+        }
         if (!playSine(frequencyHz, durationMs)) {
             beep();
             std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
@@ -319,7 +364,39 @@ class TerminalDevice final : public Device {
         paintedValid_ = false;
         werase(stdscr);
         clearok(curscr, TRUE);
-        paint();
+        if (session.pictureShown) {
+            paintPicture();
+        } else {
+            paint();
+        }
+    }
+
+    // The picture fills the window whatever its size; the screen is cleared under it first,
+    // and the cursor hidden.
+    void paintPicture() {
+        if (!session.active) {
+            return;
+        }
+        const PicturePlacement placement =
+            placePicture(session.pictureStyle.form, COLS, LINES, session.cell);
+        const std::string bytes = pictureRemoval(session.pictureStyle.form) +
+                                  pictureBytes(picture_, placement, session.pictureStyle);
+        session.pictureShown = true;
+        werase(stdscr);
+        clearok(curscr, TRUE);
+        setCursorVisibility(0);
+        wrefresh(stdscr);
+        writeToTerminal(bytes);
+    }
+
+    // Back to text: the picture removed, the screen cleared and every cell painted anew, so
+    // that nothing of the picture stays behind.
+    void leavePicture() {
+        writeToTerminal(pictureRemoval(session.pictureStyle.form));
+        session.pictureShown = false;
+        paintedValid_ = false;
+        werase(stdscr);
+        clearok(curscr, TRUE);
     }
 
     void paint() {
@@ -400,6 +477,7 @@ class TerminalDevice final : public Device {
     }
 
     TextScreen model_;  // what the program presented last, kept to repaint after a resize
+    Picture picture_;   // the picture shown last, kept to repaint after a resize
     std::array<Cell, kCellCount> painted_{};
     bool paintedValid_ = false;
     std::optional<Origin> origin_;
@@ -430,6 +508,10 @@ std::unique_ptr<Device> openTerminalDevice() {
 void restoreTerminal() {
     if (!session.active) {
         return;
+    }
+    if (session.pictureShown) {
+        writeToTerminal(pictureRemoval(session.pictureStyle.form));
+        session.pictureShown = false;
     }
     session.active = false;
     curs_set(1);

@@ -254,7 +254,7 @@ std::string shownGain(const PtyTerminal& term) {
     return term.waitForTextAt(6, "Введите разрядность АЦП");
 }
 
-::testing::AssertionResult passQuantisedScreens(PtyTerminal& term) {
+::testing::AssertionResult startAnalysis(PtyTerminal& term) {
     auto digits = term.waitUntil(
         [&] {
             return term.text(kHintColumn, kHintRow, cellCount(kHint)) == kHint &&
@@ -276,6 +276,13 @@ std::string shownGain(const PtyTerminal& term) {
         return cascade;
     }
     term.pressEnter();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult passQuantisedScreens(PtyTerminal& term) {
+    if (auto started = startAnalysis(term); !started) {
+        return started;
+    }
     return waitForResultMenu(term);
 }
 

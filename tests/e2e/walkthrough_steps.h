@@ -130,8 +130,10 @@ std::string shownGain(const PtyTerminal& term);
 // The whole design from the raw cascade on: Enter past the raw cascade and past the
 // normalised one, so that the converter dialog comes next.
 [[nodiscard]] ::testing::AssertionResult passCascadeScreens(PtyTerminal& term);
-// From the coefficient dialog's Enter to the result menu: the quantised digits, the
-// quantised cascade, the tone.
+// From the coefficient dialog's Enter to the start of the analysis: the quantised digits and
+// the quantised cascade, each passed with Enter.
+[[nodiscard]] ::testing::AssertionResult startAnalysis(PtyTerminal& term);
+// startAnalysis, then the analysis and the tone up to the result menu.
 [[nodiscard]] ::testing::AssertionResult passQuantisedScreens(PtyTerminal& term);
 // The result menu with "ТАБЛИЦА" highlighted.
 [[nodiscard]] ::testing::AssertionResult waitForResultMenu(PtyTerminal& term);

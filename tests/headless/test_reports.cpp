@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -7,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "fixedpoint/simulator.h"
+#include "fixedpoint/sweep_plan.h"
 #include "headless/design_options.h"
 #include "headless/design_run.h"
 #include "headless/reports.h"
 #include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "views/coefficient_screens.h"
+#include "views/tables.h"
 
 namespace zel {
 namespace {
@@ -26,21 +30,23 @@ void PrintTo(const Example& example, std::ostream* os) {
     *os << example.name;
 }
 
-// Designs of different kinds and approximations, each of at most five sections so that the
-// coefficient screen shows them on one page.
+// Designs of different kinds and approximations, each of at most five sections and fewer than
+// 15 sweep points, so that every screen shows them on one page.
 const std::vector<Example> kExamples{
     {"LowPassChebyshev",
      {"--kind", "lp", "--approx", "chebyshev", "--fs", "8000", "--pass", "1000", "--stop", "1500",
-      "--attenuation", "40", "--ripple", "0.5"}},
+      "--attenuation", "40", "--ripple", "0.5", "--sweep", "100:3900:400"}},
     {"HighPassButterworth",
      {"--kind", "hp", "--approx", "butterworth", "--fs", "8000", "--pass", "2000", "--stop", "1000",
-      "--attenuation", "30", "--ripple", "1"}},
-    {"BandPassZolotarev",
-     {"--kind", "bp", "--approx", "zolotarev", "--fs", "8000", "--pass", "1000,1500", "--stop",
-      "800,1800", "--attenuation", "40", "--ripple", "0.5"}},
+      "--attenuation", "30", "--ripple", "1", "--sweep", "250:3750:250", "--coeff", "10"}},
+    {"BandPassZolotarev", {"--kind",         "bp",     "--approx",  "zolotarev", "--fs",
+                           "8000",           "--pass", "1000,1500", "--stop",    "800,1800",
+                           "--attenuation",  "40",     "--ripple",  "0.5",       "--sweep",
+                           "500:2500:200.5", "--alu",  "12",        "--adc",     "10"}},
     {"BandStopChebyshev",
      {"--kind", "bs", "--approx", "chebyshev", "--fs", "8000", "--pass", "800,1800", "--stop",
-      "1000,1500", "--attenuation", "20", "--ripple", "1"}},
+      "1000,1500", "--attenuation", "20", "--ripple", "1", "--sweep", "600:2000:100", "--amplitude",
+      "1000.5"}},
 };
 
 class ReportTest : public ScreenTest, public ::testing::WithParamInterface<Example> {
@@ -113,6 +119,83 @@ TEST_P(ReportTest, TextCascadesReadAsTheCoefficientScreensShowThem) {
     showOverallGain(s().overallGain);
     EXPECT_NE(report.find("Коэффициент: " + trimmedRight(screen().text(21, 47, 69)) + "\n"),
               std::string::npos);
+    showSectionCoefficients(s().sectionCoeffs, s().sectionCount);
+    EXPECT_EQ(cascadeRows(report, "Звенья после квантования", s().sectionCount),
+              screenRows(s().sectionCount));
+}
+
+std::vector<std::string> wordsOf(std::string text) {
+    for (std::size_t at; (at = text.find("│")) != std::string::npos;) {
+        text.replace(at, std::string("│").size(), " ");
+    }
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The lines of the report after the one starting with `title`, split into words, as many as
+// asked; each line cut to its first `width` words.
+std::vector<std::vector<std::string>> reportRows(const std::string& report,
+                                                 const std::string& title, int count,
+                                                 std::size_t width) {
+    const std::vector<std::string> lines = linesOf(report);
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].rfind(title, 0) != 0) {
+        ++i;
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 1; r <= count && i + static_cast<std::size_t>(r) < lines.size(); ++r) {
+        std::vector<std::string> words = wordsOf(lines[i + static_cast<std::size_t>(r)]);
+        words.resize(std::min(words.size(), width));
+        rows.push_back(words);
+    }
+    return rows;
+}
+
+// Rows from screen row `first` on, columns 4 to 68 (the tables' body), split into words.
+std::vector<std::vector<std::string>> tableRows(int first, int count) {
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < count; ++r) {
+        rows.push_back(wordsOf(screen().text(first + r, 4, 68)));
+    }
+    return rows;
+}
+
+TEST_P(ReportTest, TextWordsReadAsTheQuantisedCoefficientScreenShowsThem) {
+    const std::string report = textReport(*design, options);
+    showQuantisedCoefficients(s().quantIntDigits, s().quantFracDigits, s().sectionCount,
+                              s().coeffBits);
+    // Per section a row of A2 A1 A0 and one of B2 B1 B0; the report lists one per line.
+    const auto words = reportRows(report, "Разряды коэффициентов", 6 * s().sectionCount, 4);
+    ASSERT_EQ(words.size(), static_cast<std::size_t>(6 * s().sectionCount));
+    for (int k = 1; k <= s().sectionCount; ++k) {
+        for (int part = 1; part <= 2; ++part) {
+            const std::vector<std::string> shown =
+                wordsOf(screen().text(4 * k - 3 + 2 * part, 3, 55));
+            ASSERT_EQ(shown.size(), 3U) << "section " << k;
+            for (int term = 1; term <= 3; ++term) {
+                const auto& line =
+                    words[static_cast<std::size_t>(6 * (k - 1) + 3 * (part - 1) + term - 1)];
+                EXPECT_EQ(line.at(line.size() - 2), shown[static_cast<std::size_t>(term - 1)])
+                    << "section " << k << " part " << part << " term " << term;
+            }
+        }
+    }
+}
+
+TEST_P(ReportTest, TextFactorsAndResponseReadAsTheTablesShowThem) {
+    const std::string report = textReport(*design, options);
+    showSectionTable(s());
+    EXPECT_EQ(reportRows(report, "Звено  К.нормировки", s().sectionCount, 4),
+              tableRows(8, s().sectionCount));
+    const int shown = shownPointCount(s().sweepPointCount, s().responseCount);
+    ASSERT_GT(shown, 1);
+    ASSERT_LT(shown, 15);
+    showResponseTable(s());
+    EXPECT_EQ(reportRows(report, "     Частота", shown, 4), tableRows(8, shown));
 }
 
 void expectCoefficients(const nlohmann::json& object, const Biquad& section) {
@@ -143,6 +226,53 @@ TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
         expectCoefficients(section.at("raw"), design->rawCascade[k]);
         expectCoefficients(section.at("normalised"), design->normalisedCascade[k]);
         EXPECT_EQ(section.at("normFactor").get<double>(), s().normFactor[k]);
+        EXPECT_EQ(section.at("measuredGain").get<double>(), s().measuredGain[k]);
+        EXPECT_EQ(section.at("scalingFactor").get<double>(), scalingFactor(s().measuredGain[k]));
+        EXPECT_EQ(section.at("largestMagnitude").get<double>(), design->largestMagnitude[k]);
+        EXPECT_EQ(section.at("referenceOverflows").get<int>(), design->referenceOverflows[k]);
+        const char* names[2][3] = {{"A2", "A1", "A0"}, {"B2", "B1", "B0"}};
+        for (int part = 1; part <= 2; ++part) {
+            for (int term = 1; term <= 3; ++term) {
+                const nlohmann::json& q = section.at("quantised").at(names[part - 1][term - 1]);
+                const double value = s().sectionCoeffs[k].coef[part][term];
+                EXPECT_EQ(q.at("value").get<double>(), value);
+                // The word is the value in units of the last fraction digit. The analysis
+                // adds the digits' weights as exp(-i ln 2), a few units of the last place off
+                // the exact powers of two the word stands for.
+                EXPECT_NEAR(std::ldexp(static_cast<double>(q.at("word").get<std::int64_t>()),
+                                       4 - s().coeffBits),
+                            value, 1e-14);
+                EXPECT_EQ(q.at("digits").get<std::string>().size(),
+                          static_cast<std::size_t>(s().coeffBits));
+            }
+        }
+    }
+    const nlohmann::json& realisation = report.at("realisation");
+    EXPECT_EQ(realisation.at("adcBits").get<int>(), s().adcBits);
+    EXPECT_EQ(realisation.at("coeffBits").get<int>(), s().coeffBits);
+    EXPECT_EQ(realisation.at("fractionBits").get<int>(), s().coeffBits - 4);
+    EXPECT_EQ(realisation.at("signalAmplitude").get<double>(), s().signalAmplitude);
+    EXPECT_EQ(realisation.at("sweepStartHz").get<double>(), s().sweepStartHz);
+    EXPECT_EQ(realisation.at("sweepStepHz").get<double>(), s().sweepStepHz);
+    const nlohmann::json& response = report.at("response");
+    EXPECT_EQ(response.at("referenceAmplitude").get<double>(), s().referenceAmplitude);
+    const nlohmann::json& points = response.at("points");
+    ASSERT_EQ(points.size(), static_cast<std::size_t>(s().responseCount));
+    double frequency = s().sweepStartHz;
+    for (int i = 1; i <= s().responseCount; ++i) {
+        const nlohmann::json& point = points.at(static_cast<std::size_t>(i - 1));
+        EXPECT_EQ(point.at("frequencyHz").get<double>(), frequency);
+        EXPECT_EQ(point.at("amplitude").get<double>(), s().responseAmplitude[i]);
+        EXPECT_EQ(point.at("relative").get<double>(),
+                  s().responseAmplitude[i] / s().referenceAmplitude);
+        EXPECT_EQ(point.at("db").get<double>(),
+                  gainDb(s().responseAmplitude[i], s().signalAmplitude));
+        ASSERT_EQ(point.at("overflows").size(), static_cast<std::size_t>(s().sectionCount));
+        for (int k = 1; k <= s().sectionCount; ++k) {
+            EXPECT_EQ(point.at("overflows").at(static_cast<std::size_t>(k - 1)).get<int>(),
+                      design->sweepOverflows[i][k]);
+        }
+        frequency += s().sweepStepHz;
     }
 }
 
@@ -168,15 +298,17 @@ std::vector<std::vector<std::string>> csvTable(const std::string& report, const 
 TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
     const std::string report = csvReport(*design, options);
     const auto cascade = csvTable(report, "cascade");
-    ASSERT_EQ(cascade.size(), static_cast<std::size_t>(2 * s().sectionCount));
+    ASSERT_EQ(cascade.size(), static_cast<std::size_t>(3 * s().sectionCount));
+    const char* stages[] = {"raw", "normalised", "quantised"};
     for (int k = 1; k <= s().sectionCount; ++k) {
-        for (int stage = 0; stage < 2; ++stage) {
-            const auto& row = cascade[static_cast<std::size_t>(2 * (k - 1) + stage)];
+        const Biquad* sections[] = {&design->rawCascade[k], &design->normalisedCascade[k],
+                                    &s().sectionCoeffs[k]};
+        for (int stage = 0; stage < 3; ++stage) {
+            const auto& row = cascade[static_cast<std::size_t>(3 * (k - 1) + stage)];
             ASSERT_EQ(row.size(), 8U);
             EXPECT_EQ(row[0], std::to_string(k));
-            EXPECT_EQ(row[1], stage == 0 ? "raw" : "normalised");
-            const Biquad& section =
-                stage == 0 ? design->rawCascade[k] : design->normalisedCascade[k];
+            EXPECT_EQ(row[1], stages[stage]);
+            const Biquad& section = *sections[stage];
             for (int i = 0; i < 6; ++i) {
                 EXPECT_EQ(std::strtod(row[static_cast<std::size_t>(2 + i)].c_str(), nullptr),
                           section.coef[1 + i / 3][1 + i % 3]);
@@ -186,8 +318,29 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
     const auto factors = csvTable(report, "sections");
     ASSERT_EQ(factors.size(), static_cast<std::size_t>(s().sectionCount));
     for (int k = 1; k <= s().sectionCount; ++k) {
-        EXPECT_EQ(std::strtod(factors[static_cast<std::size_t>(k - 1)][1].c_str(), nullptr),
-                  s().normFactor[k]);
+        const auto& row = factors[static_cast<std::size_t>(k - 1)];
+        ASSERT_EQ(row.size(), 6U);
+        EXPECT_EQ(std::strtod(row[1].c_str(), nullptr), s().normFactor[k]);
+        EXPECT_EQ(std::strtod(row[2].c_str(), nullptr), s().measuredGain[k]);
+        EXPECT_EQ(std::strtod(row[3].c_str(), nullptr), scalingFactor(s().measuredGain[k]));
+        EXPECT_EQ(std::strtod(row[4].c_str(), nullptr), design->largestMagnitude[k]);
+        EXPECT_EQ(row[5], std::to_string(design->referenceOverflows[k]));
+    }
+    EXPECT_EQ(csvTable(report, "words").size(), static_cast<std::size_t>(6 * s().sectionCount));
+    const auto response = csvTable(report, "response");
+    const auto overflows = csvTable(report, "overflows");
+    ASSERT_EQ(response.size(), static_cast<std::size_t>(s().responseCount));
+    ASSERT_EQ(overflows.size(), static_cast<std::size_t>(s().responseCount));
+    for (int i = 1; i <= s().responseCount; ++i) {
+        const auto& row = response[static_cast<std::size_t>(i - 1)];
+        EXPECT_EQ(std::strtod(row.at(1).c_str(), nullptr), s().responseAmplitude[i]);
+        const auto& counts = overflows[static_cast<std::size_t>(i - 1)];
+        ASSERT_EQ(counts.size(), static_cast<std::size_t>(s().sectionCount + 1));
+        EXPECT_EQ(counts[0], row[0]) << "the same frequency";
+        for (int k = 1; k <= s().sectionCount; ++k) {
+            EXPECT_EQ(counts[static_cast<std::size_t>(k)],
+                      std::to_string(design->sweepOverflows[i][k]));
+        }
     }
 }
 

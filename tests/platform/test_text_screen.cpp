@@ -249,37 +249,5 @@ TEST(TextScreenTest, TheCursorShapeIsInvisibleWhenItsStartLineHasBitFive) {
     EXPECT_EQ(s.cursorShape(), (CursorShape{32, 7}));
 }
 
-TEST(TextScreenTest, TheRevisionCountsEveryChangeOfACellTheCursorOrItsShape) {
-    TextScreen s;
-    std::uint64_t seen = s.revision();
-    const auto changed = [&] {
-        const bool moved = s.revision() > seen;
-        seen = s.revision();
-        return moved;
-    };
-    s.writeChar('a');
-    EXPECT_TRUE(changed()) << "write";
-    s.gotoXY(5, 5);
-    EXPECT_TRUE(changed()) << "go-to";
-    s.window(2, 2, 10, 10);
-    EXPECT_TRUE(changed()) << "window";
-    s.clear();
-    EXPECT_TRUE(changed()) << "clear";
-    s.writeLn();
-    EXPECT_TRUE(changed()) << "line end";
-    s.setCursorShape({32, 7});
-    EXPECT_TRUE(changed()) << "cursor shape";
-
-    s.textColor(3);
-    s.textBackground(4);
-    (void)s.text(1);
-    (void)s.cell(1, 1);
-    s.gotoXY(50, 50);
-    s.window(0, 0, 5, 5);
-    s.setCursorShape({32, 7});
-    s.writeChar(7);
-    EXPECT_FALSE(changed()) << "colours, reads, ignored requests, the same shape, the bell";
-}
-
 }  // namespace
 }  // namespace zel

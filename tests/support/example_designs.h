@@ -9,9 +9,6 @@
 
 namespace zel {
 
-inline constexpr int kNumerator = 1;
-inline constexpr int kDenominator = 2;
-
 // The edges of the kind in ascending order of frequency: low-pass pass, stop; high-pass
 // stop, pass; band-pass stop, pass, pass, stop; band-stop pass, stop, stop, pass.
 DesignState specification(std::uint8_t kind, std::uint8_t approximation,

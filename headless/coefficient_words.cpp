@@ -1,0 +1,38 @@
+#include "headless/coefficient_words.h"
+
+#include <cmath>
+
+namespace zel {
+
+CoefficientWord coefficientWord(const DesignState& s, int section, int part, int term) {
+    const auto& intDigits = s.quantIntDigits[section][part][term];
+    const auto& fracDigits = s.quantFracDigits[section][part][term];
+    CoefficientWord result;
+    result.digits += intDigits[4] != 0 ? '1' : '0';
+    std::int64_t magnitude = 0;
+    for (int i = 3; i >= 1; --i) {
+        result.digits += intDigits[i] != 0 ? '1' : '0';
+        magnitude = 2 * magnitude + (intDigits[i] != 0 ? 1 : 0);
+    }
+    for (int i = 1; i <= fractionBits(s); ++i) {
+        result.digits += fracDigits[i] != 0 ? '1' : '0';
+        magnitude = 2 * magnitude + (fracDigits[i] != 0 ? 1 : 0);
+    }
+    result.word = intDigits[4] != 0 ? -magnitude : magnitude;
+    return result;
+}
+
+bool wordsFit(const DesignState& s) {
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        for (int part = 1; part <= 2; ++part) {
+            for (int term = 1; term <= 3; ++term) {
+                if (!(std::fabs(s.sectionCoeffs[k].coef[part][term]) < 8)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace zel

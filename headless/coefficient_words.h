@@ -1,0 +1,27 @@
+#pragma once
+// The quantised coefficients as words, read from the digit tables: the digits as the screen of
+// quantised coefficients shows them, and the signed integer a firmware stores.
+#include <cstdint>
+#include <string>
+
+#include "app/design_state.h"
+
+namespace zel {
+
+struct CoefficientWord {
+    std::string digits;  // sign, the integer digits 4, 2, 1, then the fraction digits
+    // The digits as a two's complement integer: the coefficient times 2^(coeffBits - 4).
+    std::int64_t word = 0;
+};
+
+CoefficientWord coefficientWord(const DesignState& s, int section, int part, int term);
+
+// Whether every word of the cascade fits coeffBits bits in two's complement: a coefficient of
+// magnitude 8 or more has no three integer digits.
+bool wordsFit(const DesignState& s);
+
+inline int fractionBits(const DesignState& s) {
+    return s.coeffBits - 4;
+}
+
+}  // namespace zel

@@ -1,0 +1,20 @@
+#pragma once
+// The response as the response table lists it, for every frequency the sweep measured.
+#include <vector>
+
+#include "headless/design_run.h"
+
+namespace zel {
+
+struct ResponseRow {
+    double frequencyHz;  // accumulated step by step from the start, as the table does
+    double amplitude;
+    double relative;  // to the reference amplitude
+    double decibels;  // to the signal amplitude, never below -80
+    const SectionOverflows* overflows;
+};
+
+// responseCount rows; the screens show the first shownPointCount of them.
+std::vector<ResponseRow> responseRows(const HeadlessDesign& design);
+
+}  // namespace zel

@@ -1,0 +1,99 @@
+#include "platform/terminal/picture_output.h"
+
+#include <algorithm>
+
+#include "platform/terminal/kitty.h"
+#include "platform/terminal/sixel.h"
+
+namespace zel {
+namespace {
+
+constexpr PixelSize kClassicCell{8, 16};
+
+std::string cursorTo(Origin origin) {
+    return "\x1b[" + std::to_string(origin.row + 1) + ";" + std::to_string(origin.column + 1) + "H";
+}
+
+int cellsFor(int pixels, int cellPixels) {
+    return (pixels + cellPixels - 1) / cellPixels;
+}
+
+}  // namespace
+
+PictureForm choosePictureForm(const TerminalAnswers& answers, Palette palette) {
+    if (answers.kittyGraphics) {
+        return PictureForm::Kitty;
+    }
+    if (answers.sixel) {
+        return PictureForm::Sixel;
+    }
+    return palette == Palette::Monochrome ? PictureForm::None : PictureForm::Symbols;
+}
+
+SymbolSet symbolSetFor(std::string_view term) {
+    return term == "linux" || term.rfind("linux-", 0) == 0 ? SymbolSet::Blocks : SymbolSet::Rich;
+}
+
+PixelSize cellSizeOf(const TerminalAnswers& answers, int columns, int rows,
+                     PixelSize kernelWindow) {
+    if (answers.cell) {
+        return *answers.cell;
+    }
+    const auto perCell = [&](PixelSize area) -> std::optional<PixelSize> {
+        if (columns <= 0 || rows <= 0 || area.width < columns || area.height < rows) {
+            return std::nullopt;
+        }
+        return PixelSize{area.width / columns, area.height / rows};
+    };
+    if (answers.textArea) {
+        if (const auto cell = perCell(*answers.textArea)) {
+            return *cell;
+        }
+    }
+    return perCell(kernelWindow).value_or(kClassicCell);
+}
+
+PicturePlacement placePicture(PictureForm form, int columns, int rows, PixelSize cell) {
+    const int usableRows = std::max(1, form == PictureForm::Sixel ? rows - 1 : rows);
+    const int usableColumns = std::max(1, columns);
+    const PixelSize fitted = fitFourByThree({usableColumns * cell.width, usableRows * cell.height});
+    PicturePlacement placement;
+    placement.pixels = fitted;
+    if (form == PictureForm::Symbols) {
+        // Symbols cover whole cells: the nearest number of them, never more than there are.
+        placement.cells = {
+            std::clamp((fitted.width + cell.width / 2) / cell.width, 1, usableColumns),
+            std::clamp((fitted.height + cell.height / 2) / cell.height, 1, usableRows)};
+    } else {
+        placement.cells = {std::min(cellsFor(fitted.width, cell.width), usableColumns),
+                           std::min(cellsFor(fitted.height, cell.height), usableRows)};
+    }
+    placement.origin = {(usableColumns - placement.cells.width) / 2,
+                        (usableRows - placement.cells.height) / 2};
+    return placement;
+}
+
+std::string pictureBytes(const Picture& picture, const PicturePlacement& placement,
+                         const PictureStyle& style) {
+    switch (style.form) {
+        case PictureForm::Kitty:
+            return cursorTo(placement.origin) +
+                   encodeKitty(scalePicture(picture, placement.pixels));
+        case PictureForm::Sixel:
+            return cursorTo(placement.origin) +
+                   encodeSixel(scalePicture(picture, placement.pixels));
+        case PictureForm::Symbols:
+            return symbolOutput(
+                symbolCells(picture, placement.cells.width, placement.cells.height, style.symbols),
+                placement.cells.width, placement.origin, style.palette);
+        case PictureForm::None:
+            break;
+    }
+    return {};
+}
+
+std::string pictureRemoval(PictureForm form) {
+    return form == PictureForm::Kitty ? kittyDelete() : std::string{};
+}
+
+}  // namespace zel

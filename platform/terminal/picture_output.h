@@ -1,0 +1,61 @@
+#pragma once
+// How the terminal at hand shows a picture: the form chosen from its answers at start-up, the
+// place of the picture in the window, and the bytes that draw and remove it. Pure, so each
+// terminal's case is tested without one.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/picture.h"
+#include "platform/terminal/colour_map.h"
+#include "platform/terminal/picture_scaling.h"
+#include "platform/terminal/screen_layout.h"
+#include "platform/terminal/symbols.h"
+#include "platform/terminal/terminal_queries.h"
+
+namespace zel {
+
+enum class PictureForm {
+    Kitty,    // pixels through the kitty graphics protocol
+    Sixel,    // pixels as sixel graphics
+    Symbols,  // Unicode symbols in the text screen's colours
+    None,     // a terminal without colours: no picture can be shown at all
+};
+
+// The best form the terminal offers: kitty graphics, then sixel, then symbols wherever the
+// text screen has colours.
+PictureForm choosePictureForm(const TerminalAnswers& answers, Palette palette);
+
+// The Linux console's font has the half blocks but neither quadrants nor sextants.
+SymbolSet symbolSetFor(std::string_view term);
+
+// The size of one cell in pixels: as the terminal reported it, else from its text area or
+// from the kernel's window size, else the classic 8×16.
+PixelSize cellSizeOf(const TerminalAnswers& answers, int columns, int rows, PixelSize kernelWindow);
+
+struct PicturePlacement {
+    Origin origin;     // the top-left cell, 0-based
+    PixelSize cells;   // columns × rows covered
+    PixelSize pixels;  // the picture's size in pixels (kitty and sixel)
+    bool operator==(const PicturePlacement&) const = default;
+};
+
+// The largest 4:3 picture in the window, centred. A sixel image leaves the last row free:
+// the terminal moves the cursor below the image, and at the bottom row it would scroll.
+PicturePlacement placePicture(PictureForm form, int columns, int rows, PixelSize cell);
+
+struct PictureStyle {
+    PictureForm form = PictureForm::None;
+    Palette palette = Palette::Monochrome;
+    SymbolSet symbols = SymbolSet::Rich;
+};
+
+// The bytes that draw the picture at its place.
+std::string pictureBytes(const Picture& picture, const PicturePlacement& placement,
+                         const PictureStyle& style);
+
+// The bytes that take a shown picture off the screen besides clearing it (kitty images lie
+// above the text and stay there until deleted).
+std::string pictureRemoval(PictureForm form);
+
+}  // namespace zel

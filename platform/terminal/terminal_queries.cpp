@@ -1,0 +1,210 @@
+#include "platform/terminal/terminal_queries.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <vector>
+
+namespace zel {
+namespace {
+
+constexpr char kEscape = '\x1b';
+// The id of the kitty query image; a terminal that understands it answers "i=31;OK".
+constexpr std::string_view kKittyQueryId = "i=31";
+
+std::vector<int> numbersOf(std::string_view parameters) {
+    std::vector<int> numbers;
+    std::size_t start = 0;
+    while (start <= parameters.size()) {
+        std::size_t end = parameters.find(';', start);
+        if (end == std::string_view::npos) {
+            end = parameters.size();
+        }
+        int value = -1;
+        std::from_chars(parameters.data() + start, parameters.data() + end, value);
+        numbers.push_back(value);
+        start = end + 1;
+    }
+    return numbers;
+}
+
+// CSI ? … c: the primary device attributes.
+void takeDeviceAttributes(std::string_view parameters, TerminalAnswers& answers) {
+    answers.answered = true;
+    for (const int attribute : numbersOf(parameters)) {
+        answers.sixel = answers.sixel || attribute == 4;
+    }
+}
+
+// CSI 4 ; height ; width t (text area) and CSI 6 ; height ; width t (cell).
+void takeWindowReport(std::string_view parameters, TerminalAnswers& answers) {
+    const std::vector<int> numbers = numbersOf(parameters);
+    if (numbers.size() != 3 || numbers[1] <= 0 || numbers[2] <= 0) {
+        return;
+    }
+    const PixelSize size{numbers[2], numbers[1]};
+    if (numbers[0] == 4) {
+        answers.textArea = size;
+    } else if (numbers[0] == 6) {
+        answers.cell = size;
+    }
+}
+
+// APC G …: kitty's reply to the graphics query.
+void takeGraphicsReply(std::string_view body, TerminalAnswers& answers) {
+    const std::size_t semicolon = body.find(';');
+    if (semicolon == std::string_view::npos) {
+        return;
+    }
+    const std::string_view keys = body.substr(0, semicolon);
+    if (keys.find(kKittyQueryId) != std::string_view::npos && body.substr(semicolon + 1) == "OK") {
+        answers.kittyGraphics = true;
+    }
+}
+
+// A control sequence after ESC [ at `at`: its end, or npos while it is incomplete.
+std::size_t parseControlSequence(std::string_view replies, std::size_t at,
+                                 TerminalAnswers& answers) {
+    std::size_t end = at;
+    while (end < replies.size() && (replies[end] < 0x40 || replies[end] > 0x7E)) {
+        ++end;
+    }
+    if (end == replies.size()) {
+        return std::string_view::npos;
+    }
+    const std::string_view parameters = replies.substr(at, end - at);
+    if (replies[end] == 'c' && !parameters.empty() && parameters.front() == '?') {
+        takeDeviceAttributes(parameters.substr(1), answers);
+    } else if (replies[end] == 't') {
+        takeWindowReport(parameters, answers);
+    }
+    return end + 1;
+}
+
+// An application program command after ESC _ at `at`, ended by ESC backslash.
+std::size_t parseProgramCommand(std::string_view replies, std::size_t at,
+                                TerminalAnswers& answers) {
+    const std::size_t end = replies.find("\x1b\\", at);
+    if (end == std::string_view::npos) {
+        return std::string_view::npos;
+    }
+    const std::string_view body = replies.substr(at, end - at);
+    if (!body.empty() && body.front() == 'G') {
+        takeGraphicsReply(body.substr(1), answers);
+    }
+    return end + 2;
+}
+
+class RawMode {
+  public:
+    explicit RawMode(int fd) : fd_(fd) {
+        active_ = tcgetattr(fd_, &saved_) == 0;
+        if (active_) {
+            termios raw = saved_;
+            raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+            raw.c_cc[VMIN] = 0;
+            raw.c_cc[VTIME] = 0;
+            active_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
+        }
+    }
+    ~RawMode() {
+        if (active_) {
+            tcsetattr(fd_, TCSANOW, &saved_);
+        }
+    }
+    RawMode(const RawMode&) = delete;
+    RawMode& operator=(const RawMode&) = delete;
+    bool active() const { return active_; }
+
+  private:
+    int fd_;
+    termios saved_{};
+    bool active_ = false;
+};
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string capabilityQueries() {
+    std::string queries = "\x1b_G";
+    queries += kKittyQueryId;
+    queries += ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    queries += "\x1b[16t\x1b[14t\x1b[c";
+    return queries;
+}
+
+TerminalAnswers parseReplies(std::string_view replies) {
+    TerminalAnswers answers;
+    std::size_t at = 0;
+    while (at + 1 < replies.size()) {
+        if (replies[at] != kEscape) {
+            ++at;
+            continue;
+        }
+        std::size_t next = at + 1;
+        if (replies[at + 1] == '[') {
+            next = parseControlSequence(replies, at + 2, answers);
+        } else if (replies[at + 1] == '_') {
+            next = parseProgramCommand(replies, at + 2, answers);
+        }
+        if (next == std::string_view::npos) {
+            break;  // the rest has not arrived yet
+        }
+        at = next;
+    }
+    return answers;
+}
+
+TerminalAnswers askTerminal(int input, int output, std::chrono::milliseconds timeout) {
+    const RawMode raw(input);
+    if (!raw.active() || !writeAll(output, capabilityQueries())) {
+        return {};
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    std::string replies;
+    TerminalAnswers answers;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return answers;
+        }
+        pollfd ready{input, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()) + 1);
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        if (polled <= 0 || (ready.revents & POLLIN) == 0) {
+            return answers;
+        }
+        char buffer[256];
+        const ssize_t got = ::read(input, buffer, sizeof buffer);
+        if (got <= 0) {
+            return answers;
+        }
+        replies.append(buffer, static_cast<std::size_t>(got));
+        answers = parseReplies(replies);
+        if (answers.answered) {
+            return answers;
+        }
+    }
+}
+
+}  // namespace zel

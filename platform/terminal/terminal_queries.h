@@ -1,0 +1,40 @@
+#pragma once
+// Asking the terminal what it can show, once at start-up before curses takes it over: the
+// kitty graphics query, the text area and the cell size in pixels, and the primary device
+// attributes (DA1), which every terminal answers and which come last, so their reply is the
+// fence after which nothing more is awaited. Replies are read here and never reach the
+// program as keys.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/picture_scaling.h"
+
+namespace zel {
+
+struct TerminalAnswers {
+    bool answered = false;  // the DA1 reply came
+    bool kittyGraphics = false;
+    bool sixel = false;  // DA1 listed attribute 4
+    std::optional<PixelSize> textArea;
+    std::optional<PixelSize> cell;
+    bool operator==(const TerminalAnswers&) const = default;
+};
+
+// Long enough for a terminal over a slow link; short enough that a terminal answering
+// nothing still shows the title at once.
+inline constexpr std::chrono::milliseconds kQueryTimeout{180};
+
+// The queries, in the order they are sent.
+std::string capabilityQueries();
+
+// What a terminal said, read from everything it sent back (other bytes, such as keys typed
+// meanwhile, are passed over).
+TerminalAnswers parseReplies(std::string_view replies);
+
+// Sends the queries to `output` and reads the replies from `input` (a terminal, put into
+// non-canonical mode without echo meanwhile) until the DA1 reply or the timeout.
+TerminalAnswers askTerminal(int input, int output, std::chrono::milliseconds timeout);
+
+}  // namespace zel

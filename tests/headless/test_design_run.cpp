@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "headless/design_options.h"
+#include "headless/design_run.h"
+
+namespace zel {
+namespace {
+
+const std::vector<std::string> kLowPass{"--kind",        "lp",     "--approx", "chebyshev", "--fs",
+                                        "8000",          "--pass", "1000",     "--stop",    "1500",
+                                        "--attenuation", "40",     "--ripple", "0.5"};
+
+std::unique_ptr<HeadlessDesign> designed(std::vector<std::string> arguments,
+                                         const std::vector<std::string>& more = {}) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    auto design = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(parseDesignOptions(arguments), *design);
+    return design;
+}
+
+TEST(HeadlessDefaultsTest, WordLengthsAmplitudeAndSweepDefaultAsTheDialogsDo) {
+    const auto design = designed(kLowPass);
+    const DesignState& s = design->state;
+    EXPECT_EQ(s.adcBits, 12);
+    EXPECT_EQ(s.aluBits, 24);
+    EXPECT_EQ(s.coeffBits, 16);
+    EXPECT_EQ(s.signalAmplitude, 2048.0);
+    // A hundredth of half the sampling rate as start and step, up to half of it.
+    EXPECT_EQ(s.sweepStartHz, 40.0);
+    EXPECT_EQ(s.sweepStepHz, 40.0);
+    EXPECT_EQ(s.sweepEndHz, 4000.0);
+    EXPECT_EQ(s.sweepPointCount, 99);
+    EXPECT_EQ(s.responseCount, 99);
+}
+
+TEST(HeadlessDefaultsTest, TheAmplitudeFollowsTheConverterAndAFractionalStartMovesUp) {
+    struct Case {
+        std::string adcBits;
+        double amplitude;
+    };
+    for (const Case& c :
+         {Case{"1", 1.0}, Case{"8", 128.0}, Case{"15", 16384.0}, Case{"16", 32767.0}}) {
+        const auto design = designed(kLowPass, {"--adc", c.adcBits, "--sweep", "20.5:400:100"});
+        EXPECT_EQ(design->state.signalAmplitude, c.amplitude) << c.adcBits;
+        EXPECT_EQ(design->state.sweepStartHz, 21.0);
+    }
+}
+
+int overflowsOf(const HeadlessDesign& design, int k) {
+    int count = design.referenceOverflows[k];
+    for (int i = 1; i <= design.state.responseCount; ++i) {
+        count += design.sweepOverflows[i][k];
+    }
+    return count;
+}
+
+// An output is counted as an overflow exactly when it sits at the arithmetic unit's limit, so a
+// section overflowed in some run exactly when its largest magnitude is that limit.
+TEST(OverflowMapTest, ASectionOverflowsExactlyWhenItsLargestMagnitudeReachesTheLimit) {
+    struct Case {
+        std::string aluBits;
+        double limit;
+    };
+    for (const Case& c : {Case{"8", 128.0}, Case{"10", 512.0}, Case{"24", 32765.0}}) {
+        const auto design = designed(kLowPass, {"--alu", c.aluBits, "--sweep", "100:3900:200"});
+        const DesignState& s = design->state;
+        int overflowingSections = 0;
+        for (int k = 1; k <= s.sectionCount; ++k) {
+            EXPECT_LE(design->largestMagnitude[k], c.limit) << c.aluBits << " section " << k;
+            EXPECT_EQ(overflowsOf(*design, k) > 0, design->largestMagnitude[k] == c.limit)
+                << c.aluBits << " section " << k;
+            overflowingSections += overflowsOf(*design, k) > 0 ? 1 : 0;
+        }
+        // The last section's output is the response: its peak bounds every measured amplitude.
+        for (int i = 1; i <= s.responseCount; ++i) {
+            EXPECT_LE(s.responseAmplitude[i], design->largestMagnitude[s.sectionCount]);
+        }
+        EXPECT_LE(s.referenceAmplitude, design->largestMagnitude[s.sectionCount]);
+        if (c.aluBits == "24") {
+            EXPECT_EQ(overflowingSections, 0);
+        } else {
+            EXPECT_GT(overflowingSections, 0) << c.aluBits;
+        }
+    }
+}
+
+// With 8 bits the constant reference input of a low-pass filter keeps the first sections at the
+// limit; frequencies deep in the stop band let the last section stay below it.
+TEST(OverflowMapTest, TheMapTellsFrequenciesApart) {
+    const auto design = designed(kLowPass, {"--alu", "8", "--sweep", "100:3900:200"});
+    const DesignState& s = design->state;
+    EXPECT_GT(design->referenceOverflows[1], 0);
+    int quietFrequencies = 0;
+    int loudFrequencies = 0;
+    for (int i = 1; i <= s.responseCount; ++i) {
+        (design->sweepOverflows[i][1] > 0 ? loudFrequencies : quietFrequencies) += 1;
+    }
+    EXPECT_GT(loudFrequencies, 0);
+    EXPECT_GT(quietFrequencies, 0);
+}
+
+}  // namespace
+}  // namespace zel

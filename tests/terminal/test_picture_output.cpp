@@ -1,0 +1,111 @@
+// How each terminal gets its pictures: the form from its answers, the symbols for its font,
+// the cell size from what it reported, and the place of the picture in the window.
+#include <gtest/gtest.h>
+
+#include "platform/terminal/kitty.h"
+#include "platform/terminal/picture_output.h"
+
+namespace zel {
+namespace {
+
+TEST(ChoosePictureForm, TakesTheBestFormTheTerminalOffers) {
+    struct Case {
+        bool kitty, sixel;
+        Palette palette;
+        PictureForm expected;
+    };
+    for (const Case& c : {
+             Case{true, true, Palette::Xterm256, PictureForm::Kitty},
+             Case{true, false, Palette::Monochrome, PictureForm::Kitty},
+             Case{false, true, Palette::Xterm256, PictureForm::Sixel},
+             Case{false, true, Palette::Monochrome, PictureForm::Sixel},
+             Case{false, false, Palette::Xterm256, PictureForm::Symbols},
+             Case{false, false, Palette::Ansi8, PictureForm::Symbols},
+             // Without pixels and without colours no picture can be shown at all.
+             Case{false, false, Palette::Monochrome, PictureForm::None},
+         }) {
+        TerminalAnswers answers;
+        answers.answered = true;
+        answers.kittyGraphics = c.kitty;
+        answers.sixel = c.sixel;
+        EXPECT_EQ(choosePictureForm(answers, c.palette), c.expected)
+            << c.kitty << c.sixel << static_cast<int>(c.palette);
+    }
+}
+
+TEST(SymbolSetFor, GivesTheLinuxConsoleBlocksOnly) {
+    EXPECT_EQ(symbolSetFor("linux"), SymbolSet::Blocks);
+    EXPECT_EQ(symbolSetFor("linux-16color"), SymbolSet::Blocks);
+    EXPECT_EQ(symbolSetFor("xterm-256color"), SymbolSet::Rich);
+    EXPECT_EQ(symbolSetFor("tmux-256color"), SymbolSet::Rich);
+    EXPECT_EQ(symbolSetFor(""), SymbolSet::Rich);
+}
+
+TEST(CellSizeOf, TakesTheBestReportAvailable) {
+    TerminalAnswers both;
+    both.cell = PixelSize{10, 20};
+    both.textArea = PixelSize{800, 500};
+    TerminalAnswers area;
+    area.textArea = PixelSize{700, 375};
+    const TerminalAnswers none;
+    struct Case {
+        const char* what;
+        const TerminalAnswers& answers;
+        PixelSize kernel, expected;
+    };
+    for (const Case& c : {
+             Case{"the cell report", both, {1, 1}, {10, 20}},
+             Case{"the text area per cell", area, {1, 1}, {8, 15}},
+             Case{"the kernel's window size", none, {720, 400}, {9, 16}},
+             Case{"the classic cell", none, {0, 0}, {8, 16}},
+             Case{"an invented tiny size", none, {10, 10}, {8, 16}},
+         }) {
+        EXPECT_EQ(cellSizeOf(c.answers, 80, 25, c.kernel), c.expected) << c.what;
+    }
+}
+
+TEST(PlacePicture, CentresTheLargestFourByThreePicture) {
+    struct Case {
+        PictureForm form;
+        int columns, rows;
+        PixelSize cell;
+        PicturePlacement expected;
+    };
+    for (const Case& c : {
+             // 80x30 cells of 8x16 are exactly 640x480.
+             Case{PictureForm::Kitty, 80, 30, {8, 16}, {{0, 0}, {80, 30}, {640, 480}}},
+             Case{PictureForm::Kitty, 80, 25, {8, 16}, {{6, 0}, {67, 25}, {532, 399}}},
+             // Sixel keeps the last row free.
+             Case{PictureForm::Sixel, 80, 25, {8, 16}, {{8, 0}, {64, 24}, {512, 384}}},
+             Case{PictureForm::Sixel, 100, 40, {10, 20}, {{0, 0}, {100, 38}, {1000, 750}}},
+             // Symbols cover whole cells, the nearest number of them.
+             Case{PictureForm::Symbols, 80, 25, {8, 16}, {{6, 0}, {67, 25}, {532, 399}}},
+             Case{PictureForm::Symbols, 200, 50, {8, 16}, {{33, 0}, {133, 50}, {1064, 798}}},
+         }) {
+        EXPECT_EQ(placePicture(c.form, c.columns, c.rows, c.cell), c.expected)
+            << static_cast<int>(c.form) << " " << c.columns << "x" << c.rows;
+    }
+}
+
+TEST(PictureBytes, PutThePictureAtItsPlaceInTheChosenForm) {
+    const Picture picture;
+    const PicturePlacement placement{{6, 2}, {67, 25}, {532, 399}};
+    const std::string kitty = pictureBytes(picture, placement, {PictureForm::Kitty});
+    EXPECT_EQ(kitty.rfind("\x1b[3;7H\x1b_G", 0), 0U);
+    const std::string sixel = pictureBytes(picture, placement, {PictureForm::Sixel});
+    EXPECT_EQ(sixel.rfind("\x1b[3;7H\x1bP", 0), 0U);
+    const std::string symbols =
+        pictureBytes(picture, placement, {PictureForm::Symbols, Palette::Ansi16});
+    EXPECT_EQ(symbols.rfind("\x1b[3;7H", 0), 0U);
+    EXPECT_NE(symbols.find("\x1b[27;7H"), std::string::npos) << "the last of 25 rows";
+    EXPECT_EQ(pictureBytes(picture, placement, {PictureForm::None}), "");
+}
+
+TEST(PictureRemoval, DeletesOnlyKittyImagesWhichOutliveAClear) {
+    EXPECT_EQ(pictureRemoval(PictureForm::Kitty), kittyDelete());
+    EXPECT_EQ(pictureRemoval(PictureForm::Sixel), "");
+    EXPECT_EQ(pictureRemoval(PictureForm::Symbols), "");
+}
+
+}  // namespace
+}  // namespace zel

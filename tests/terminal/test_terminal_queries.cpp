@@ -1,0 +1,133 @@
+// Asking the terminal what it can show: the replies of real terminals read into answers, and
+// the exchange itself over a pseudo-terminal, with a terminal that answers and one that does
+// not.
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/terminal/terminal_queries.h"
+
+namespace zel {
+namespace {
+
+TEST(ParseReplies, ReadsWhatEachTerminalSays) {
+    struct Case {
+        const char* terminal;
+        std::string replies;
+        TerminalAnswers expected;
+    };
+    const Case cases[] = {
+        {"kitty",
+         "\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[4;400;640t\x1b[?62;22c",
+         {true, true, false, PixelSize{640, 400}, PixelSize{8, 16}}},
+        {"xterm as a VT340",
+         "\x1b[6;13;7t\x1b[4;325;560t\x1b[?63;1;2;4;6;9;15;22c",
+         {true, false, true, PixelSize{560, 325}, PixelSize{7, 13}}},
+        {"tmux", "\x1b[?1;2c", {true, false, false, std::nullopt, std::nullopt}},
+        {"kitty protocol refused",
+         "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62c",
+         {true, false, false, std::nullopt, std::nullopt}},
+        {"another image's reply",
+         "\x1b_Gi=7;OK\x1b\\\x1b[?62c",
+         {true, false, false, std::nullopt, std::nullopt}},
+        {"attribute 24 is not 4", "\x1b[?1;24c", {true, false, false, std::nullopt, std::nullopt}},
+        {"keys typed before the replies",
+         "ab\x1b[A\r\x1b[?64;4c",
+         {true, false, true, std::nullopt, std::nullopt}},
+        {"an empty size report",
+         "\x1b[4;0;0t\x1b[6;;t\x1b[?62c",
+         {true, false, false, std::nullopt, std::nullopt}},
+        {"DA1 still arriving",
+         "\x1b_Gi=31;OK\x1b\\\x1b[?62;4",
+         {false, true, false, std::nullopt, std::nullopt}},
+        {"nothing", "", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parseReplies(c.replies), c.expected) << c.terminal;
+    }
+}
+
+TEST(CapabilityQueries, AskForGraphicsAndSizesWithDeviceAttributesLast) {
+    const std::string queries = capabilityQueries();
+    EXPECT_EQ(queries.rfind("\x1b_Gi=31,", 0), 0U) << "the kitty query comes first";
+    EXPECT_NE(queries.find("a=q"), std::string::npos);
+    EXPECT_NE(queries.find("\x1b[16t"), std::string::npos);
+    EXPECT_NE(queries.find("\x1b[14t"), std::string::npos);
+    EXPECT_EQ(queries.substr(queries.size() - 3), "\x1b[c");
+}
+
+// A pseudo-terminal whose far end reads the queries and may answer them.
+class QueriedTerminal : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0); }
+    void TearDown() override {
+        if (answerer_.joinable()) {
+            answerer_.join();
+        }
+        close(master_);
+        close(slave_);
+    }
+    // Answers once all queries have arrived, as the terminal would.
+    void answerWith(std::string reply) {
+        answerer_ = std::thread([this, reply] {
+            std::string got;
+            char buffer[256];
+            while (got.find("\x1b[c") == std::string::npos) {
+                const ssize_t n = read(master_, buffer, sizeof buffer);
+                if (n <= 0) {
+                    return;
+                }
+                got.append(buffer, static_cast<std::size_t>(n));
+            }
+            queriesSeen_ = got;
+            EXPECT_EQ(write(master_, reply.data(), reply.size()),
+                      static_cast<ssize_t>(reply.size()));
+        });
+    }
+    int master_ = -1;
+    int slave_ = -1;
+    std::thread answerer_;
+    std::string queriesSeen_;
+};
+
+TEST_F(QueriedTerminal, ReadsTheAnswersUpToDeviceAttributes) {
+    answerWith("\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62;4c");
+    const TerminalAnswers answers = askTerminal(slave_, slave_, std::chrono::seconds(5));
+    answerer_.join();
+    EXPECT_EQ(queriesSeen_, capabilityQueries());
+    EXPECT_TRUE(answers.answered);
+    EXPECT_TRUE(answers.kittyGraphics);
+    EXPECT_TRUE(answers.sixel);
+    EXPECT_EQ(answers.cell, (PixelSize{8, 16}));
+}
+
+TEST_F(QueriedTerminal, GivesUpAtTheTimeoutWhenNothingAnswersAndRestoresTheModes) {
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave_, &before), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const TerminalAnswers answers = askTerminal(slave_, slave_, std::chrono::milliseconds(50));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(answers, TerminalAnswers{});
+    EXPECT_GE(waited, std::chrono::milliseconds(50));
+    EXPECT_LT(waited, std::chrono::seconds(2)) << "the wait has an end";
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+}
+
+TEST(AskTerminal, AsksNothingOfAFileThatIsNoTerminal) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    EXPECT_EQ(askTerminal(pipeEnds[0], pipeEnds[1], std::chrono::seconds(5)), TerminalAnswers{});
+    close(pipeEnds[1]);
+    char byte = 0;
+    EXPECT_EQ(read(pipeEnds[0], &byte, 1), 0) << "no query was written";
+    close(pipeEnds[0]);
+}
+
+}  // namespace
+}  // namespace zel
