@@ -196,6 +196,7 @@ class PtyTerminal {
   private:
     void start(const PtyOptions& options);
     void startChild(const PtyOptions& options);
+    bool titleShown() const;
     void passTitleScreen();
     void setUpEmulator();
     // Reads what the program wrote for up to `wait`; false once nothing more can come.

@@ -134,7 +134,7 @@ TEST(FirstScreen, CentredInALargerTerminalAndAfterAResize) {
 }
 
 TEST(SmallTerminal, ShowsTheNoticeUntilTheWindowIsLargeEnough) {
-    PtyTerminal term(PtyOptions().withSize(70, 20).stayingAtTheTitle());
+    PtyTerminal term(PtyOptions().withSize(70, 20));
     ASSERT_TRUE(term.waitForText("слишком мало"));
     EXPECT_TRUE(term.waitForText("80×25"));
     EXPECT_TRUE(term.waitForText("70×20"));
@@ -146,8 +146,6 @@ TEST(SmallTerminal, ShowsTheNoticeUntilTheWindowIsLargeEnough) {
     term.settle();
 
     term.resize(80, 25);
-    ASSERT_TRUE(term.waitForNoText("слишком мало"));
-    term.pressEnter();  // the title screen
     ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
     expectFilterKindMenuAt(term, 0, 0);
     EXPECT_EQ(term.screenText().find("слишком мало"), std::string::npos);
@@ -184,12 +182,10 @@ TEST(SmallTerminal, AWindowThatCanGrowIsAskedToAndGetsItsSizeBackAtTheEnd) {
 // A window that ignores the request keeps its size: the notice shows, and nothing else
 // changes.
 TEST(SmallTerminal, AWindowThatDoesNotGrowShowsTheNotice) {
-    PtyTerminal term(PtyOptions().withSize(80, 24).stayingAtTheTitle());
+    PtyTerminal term(PtyOptions().withSize(80, 24));
     ASSERT_TRUE(term.waitForText("80×24"));
     EXPECT_NE(term.output().find("\x1b[8;25;80t"), std::string::npos);
     term.resize(80, 25);
-    ASSERT_TRUE(term.waitForNoText("80×24"));
-    term.pressEnter();  // the title screen
     EXPECT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
 }
 
