@@ -146,40 +146,55 @@ void runScalingPass(DesignState& s) {
     }
 }
 
+void beginSample(DesignState& s, AnalysisSink& sink) {
+    if (s.overflowFlag == 1) {
+        sink.frameRedraw(s.sampleCount, s.sweepPointCount);
+    }
+    sink.progress(s.iterationCount);
+    if (sink.escapePressed()) {
+        endProgram(0);
+    }
+    ++s.iterationCount;
+}
+
+std::int64_t settleStart(const DesignState& s) {
+    return roundEven((3 * s.sampleCount) / 4.0);
+}
+
+bool settleSample(DesignState& s, RunWork& work, std::int32_t n, double out,
+                  std::int64_t settleFrom) {
+    s.outputSamples[n] = out;
+    if (n >= settleFrom) {
+        const double magnitude = std::fabs(out);
+        if (std::fabs(work.peakMagnitude - magnitude) < work.settleThreshold) {
+            ++work.settleCount;
+            if (work.settleCount > kSettledSamples) {
+                return true;
+            }
+        }
+        const bool rising = n == 1 || magnitude >= std::fabs(s.outputSamples[n - 1]);
+        if (rising && magnitude > work.peakMagnitude) {
+            work.peakMagnitude = magnitude;
+        }
+    }
+    return false;
+}
+
 std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
-    const std::int64_t settleFrom = roundEven((3 * s.sampleCount) / 4.0);
+    const std::int64_t settleFrom = settleStart(s);
     std::int32_t n = 1;
     for (; n <= s.sampleCount; ++n) {
-        if (s.overflowFlag == 1) {
-            sink.frameRedraw(s.sampleCount, s.sweepPointCount);
-        }
-        sink.progress(s.iterationCount);
-        if (sink.escapePressed()) {
-            endProgram(0);
-        }
-        ++s.iterationCount;
+        beginSample(s, sink);
         fixedStep(s, runInput(s, n), n, sink);
         recordSectionPeaks(s, work.sectionPeak);
-        const double out = s.sectionOutput[s.sectionCount];
-        s.outputSamples[n] = out;
-        if (n >= settleFrom) {
-            const double magnitude = std::fabs(out);
-            if (std::fabs(work.peakMagnitude - magnitude) < work.settleThreshold) {
-                ++work.settleCount;
-                if (work.settleCount > kSettledSamples) {
-                    return n;
-                }
-            }
-            const bool rising = n == 1 || magnitude >= std::fabs(s.outputSamples[n - 1]);
-            if (rising && magnitude > work.peakMagnitude) {
-                work.peakMagnitude = magnitude;
-            }
+        if (settleSample(s, work, n, s.sectionOutput[s.sectionCount], settleFrom)) {
+            return n;
         }
     }
     return n - 1;
 }
 
-void runSweep(DesignState& s, AnalysisSink& sink) {
+void runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne) {
     s.iterationCount = 1;
     s.responseCount = 0;
     RunWork work;
@@ -187,7 +202,7 @@ void runSweep(DesignState& s, AnalysisSink& sink) {
     for (;;) {
         work.settleCount = 0;
         work.sectionPeak.fill(0);
-        runFixedPoint(s, work, sink);
+        runOne(s, work, sink);
         if (s.sweepActive == 0) {
             s.referenceAmplitude = work.peakMagnitude;
             sink.runDone(0, work.sectionPeak);

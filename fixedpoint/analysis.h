@@ -1,6 +1,7 @@
 #pragma once
 // The analysis runs: run length, floating-point scaling pass, fixed-point sweep.
 #include <cstdint>
+#include <functional>
 
 #include "app/design_state.h"
 #include "fixedpoint/analysis_sink.h"
@@ -42,9 +43,24 @@ struct RunWork {
 // Returns the last sample simulated.
 std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink);
 
+// The parts of a sample around the cascade step, shared with the fast engine. Before: the
+// frame (when overflowFlag is 1), the progress count and the Esc test, then the count goes up.
+void beginSample(DesignState& s, AnalysisSink& sink);
+// The first sample the settle rule looks at.
+std::int64_t settleStart(const DesignState& s);
+// After: outputSamples[n] := out and the settle rule; true when the run ends at n.
+bool settleSample(DesignState& s, RunWork& work, std::int32_t n, double out,
+                  std::int64_t settleFrom);
+
+// Makes one fixed-point run: runFixedPoint, or an engine with the very same results.
+using FixedPointRun = std::function<std::int32_t(DesignState&, RunWork&, AnalysisSink&)>;
+
 // The sweep from sweepFreqHz by sweepStepHz while below sweepEndHz (at least one frequency,
 // at most 1000), then the reference run: responseAmplitude[1..responseCount] and
-// referenceAmplitude. Leaves sweepActive 0 and sweepFreqHz past the sweep.
+// referenceAmplitude. Leaves sweepActive 0 and sweepFreqHz past the sweep. runSweep makes its
+// runs on the fast engine (fixedpoint/sweep_engine.h); runSweepWith with runFixedPoint is the
+// straightforward reference it matches.
 void runSweep(DesignState& s, AnalysisSink& sink);
+void runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne);
 
 }  // namespace zel

@@ -13,7 +13,7 @@ const char* const kDesignUsage =
     "         --pass ГЦ[,ГЦ] --stop ГЦ[,ГЦ] --attenuation ДБ --ripple ДБ\n"
     "         [--adc БИТ] [--alu БИТ] [--coeff БИТ] [--amplitude A]\n"
     "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--format text|json|csv|c]\n"
-    "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
+    "         [--output ФАЙЛ]\n"
     "Проектирует фильтр, квантует коэффициенты и анализирует каскад в арифметике\n"
     "с фиксированной точкой без диалогов; файл настроек daduv1.ini не читается\n"
     "и не пишется.\n"
@@ -31,7 +31,6 @@ const char* const kDesignUsage =
     "  --sweep        интервал частот и шаг, Гц (fs/200:fs/2:fs/200)\n"
     "  --format       отчет: text, json, csv или заголовок C (text)\n"
     "  --output       файл отчета (стандартный вывод)\n"
-    "  --graph        график АЧХ в файл PNG\n"
     "Коды завершения: 0 готово, 1 корни не найдены, 2 неверный параметр;\n"
     "ошибка файла завершается кодом ошибки времени выполнения.\n";
 
@@ -53,7 +52,6 @@ enum class Option {
     Sweep,
     Format,
     Output,
-    Graph,
 };
 
 struct OptionName {
@@ -76,7 +74,6 @@ constexpr OptionName kOptionNames[] = {
     {"--sweep", Option::Sweep},
     {"--format", Option::Format},
     {"--output", Option::Output},
-    {"--graph", Option::Graph},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
@@ -214,9 +211,6 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             break;
         case Option::Output:
             options.outputPath = std::string(text);
-            break;
-        case Option::Graph:
-            options.graphPath = std::string(text);
             break;
     }
 }

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
-# and checks that the benchmarks still build (they are run by hand, in Release).
+# checks that the benchmarks still build (they are run by hand, in Release), and runs the
+# sweep engine's tests in that Release build as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 jobs="$(nproc)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF -DZEL_BENCH=ON >/dev/null
-cmake --build build-bench -j"$jobs"
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEL_BENCH=ON >/dev/null
+benches=$(for f in bench/*.cpp; do basename "$f" .cpp; done)
+# shellcheck disable=SC2086
+cmake --build build-bench -j"$jobs" --target $benches test_fixedpoint
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+# The sweep engine must match the reference bit for bit with optimisation and wide lanes too.
+build-bench/test_fixedpoint --gtest_filter='*SweepEngine*:*WavefrontKernel*' --gtest_brief=1

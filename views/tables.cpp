@@ -43,6 +43,17 @@ constexpr std::string_view kUnscaledWord = "  без масшт.";
 using ColumnHeads = std::array<std::string_view, 4>;
 constexpr std::array<int, 4> kHeadColumns{5, 19, 36, 53};
 
+// The cells of a row in the working window; a page change blanks each over this many
+// columns, which leaves the separators standing.
+constexpr int kFirstCell = 1;
+constexpr int kSecondCell = 16;
+constexpr int kThirdCell = 33;
+constexpr int kFourthCell = 50;
+constexpr std::array<int, 4> kCellColumns{kFirstCell, kSecondCell, kThirdCell, kFourthCell};
+constexpr std::array<std::size_t, 4> kCellBlanks{13, 14, 13, 13};
+// The section number stands inside the first cell.
+constexpr int kSectionNumberColumn = 5;
+
 std::string_view filterKindCaption(std::uint8_t filterKind) {
     constexpr std::array<std::string_view, 4> kCaptions{"ФНЧ", "ФВЧ", "ПФ", "РФ"};
     return filterKind >= 1 && filterKind <= kCaptions.size() ? kCaptions[filterKind - 1u] : "";
@@ -131,14 +142,10 @@ void drawTableFrame(const ColumnHeads& heads) {
 // Blanks over the cells of every row; the separators between them stay.
 void blankRows() {
     for (int row = 1; row <= kRowsPerPage; ++row) {
-        gotoXY(1, row);
-        write(std::string(13, ' '));
-        gotoXY(16, row);
-        write(std::string(14, ' '));
-        gotoXY(33, row);
-        write(std::string(13, ' '));
-        gotoXY(50, row);
-        write(std::string(13, ' '));
+        for (std::size_t cell = 0; cell < kCellColumns.size(); ++cell) {
+            gotoXY(kCellColumns[cell], row);
+            write(std::string(kCellBlanks[cell], ' '));
+        }
     }
 }
 
@@ -173,6 +180,16 @@ void writeRatioCell(int column, int row, double ratio) {
     }
 }
 
+// The reciprocal of the measured gain; a section without one runs unscaled.
+void writeScalingCell(int column, int row, double measuredGain) {
+    const double scaling = 1.0 / measuredGain;
+    if (std::isfinite(scaling)) {
+        writeNumberCell(column, row, scaling);
+    } else {
+        writeTextCell(column, row, kUnscaledWord);
+    }
+}
+
 }  // namespace
 
 // Not finite when the signal amplitude is 0: max keeps a NaN as it is.
@@ -191,11 +208,11 @@ void showResponseTable(const DesignState& s) {
     double frequency = s.sweepStartHz;
     for (int i = 1; i <= pointCount; ++i) {
         const double amplitude = s.responseAmplitude[i];
-        gotoXY(1, row);
+        gotoXY(kFirstCell, row);
         writeExponent(frequency, kNumberWidth);
-        writeNumberCell(16, row, amplitude);
-        writeRatioCell(33, row, amplitude / s.referenceAmplitude);
-        writeRatioCell(50, row, gainDb(amplitude, s.signalAmplitude));
+        writeNumberCell(kSecondCell, row, amplitude);
+        writeRatioCell(kThirdCell, row, amplitude / s.referenceAmplitude);
+        writeRatioCell(kFourthCell, row, gainDb(amplitude, s.signalAmplitude));
         frequency += s.sweepStepHz;
         advanceRow(row);
     }
@@ -209,16 +226,11 @@ void showSectionTable(const DesignState& s) {
     drawTableFrame({"Номер звена", "К.нормировки", "К.усиления", "К.масштабир."});
     int row = 1;
     for (int k = 1; k <= s.sectionCount; ++k) {
-        gotoXY(5, row);
+        gotoXY(kSectionNumberColumn, row);
         writeInteger(k);
-        writeNumberCell(16, row, s.normFactor[k]);
-        writeNumberCell(33, row, s.measuredGain[k]);
-        const double scaling = 1.0 / s.measuredGain[k];
-        if (std::isfinite(scaling)) {
-            writeNumberCell(50, row, scaling);
-        } else {
-            writeTextCell(50, row, kUnscaledWord);
-        }
+        writeNumberCell(kSecondCell, row, s.normFactor[k]);
+        writeNumberCell(kThirdCell, row, s.measuredGain[k]);
+        writeScalingCell(kFourthCell, row, s.measuredGain[k]);
         advanceRow(row);
     }
 }

@@ -102,19 +102,26 @@ SymbolCell brightInForeground(SymbolCell cell) {
     return cell;
 }
 
+void appendParameter(std::string& out, int value) {
+    out += ';';
+    out += std::to_string(value);
+}
+
 void appendColours(std::string& out, Palette palette, SymbolCell cell) {
     const int foreground = terminalColour(palette, cell.foreground);
     const int background = terminalColour(palette, cell.background);
     out += "\x1b[0";
     if (palette == Palette::Xterm256) {
-        out += ";38;5;" + std::to_string(foreground) + ";48;5;" + std::to_string(background);
+        out += ";38;5";
+        appendParameter(out, foreground);
+        out += ";48;5";
+        appendParameter(out, background);
     } else {
-        const bool bold = palette == Palette::Ansi8 && cell.foreground >= 8;
-        out += bold ? ";1" : "";
-        out += foreground < 8 ? ";" + std::to_string(30 + foreground)
-                              : ";" + std::to_string(90 + foreground - 8);
-        out += background < 8 ? ";" + std::to_string(40 + background)
-                              : ";" + std::to_string(100 + background - 8);
+        if (palette == Palette::Ansi8 && cell.foreground >= 8) {
+            out += ";1";  // bold brings the brightness
+        }
+        appendParameter(out, foreground < 8 ? 30 + foreground : 90 + foreground - 8);
+        appendParameter(out, background < 8 ? 40 + background : 100 + background - 8);
     }
     out += 'm';
 }
@@ -131,7 +138,9 @@ std::vector<SymbolCell> symbolCells(const Picture& picture, int columns, int row
     chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
     chafa_canvas_config_set_symbol_map(config.get(), map.get());
     chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-    chafa_canvas_config_set_work_factor(config.get(), 1.0f);
+    // Half of chafa's effort: the same symbols on pictures of thin lines, in a fraction of the
+    // time.
+    chafa_canvas_config_set_work_factor(config.get(), 0.5f);
     const CanvasPointer canvas(chafa_canvas_new(config.get()), chafa_canvas_unref);
     const std::vector<std::uint8_t> rgb = rgbOf(picture);
     chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), Picture::kWidth,
@@ -156,8 +165,10 @@ std::string symbolOutput(const std::vector<SymbolCell>& cells, int columns, Orig
     out.reserve(cells.size() * 8);
     const auto width = static_cast<std::size_t>(columns);
     for (std::size_t start = 0; start < cells.size(); start += width) {
-        out += "\x1b[" + std::to_string(origin.row + 1 + static_cast<int>(start / width)) + ";" +
-               std::to_string(origin.column + 1) + "H";
+        out += "\x1b[";
+        out += std::to_string(origin.row + 1 + static_cast<int>(start / width));
+        appendParameter(out, origin.column + 1);
+        out += 'H';
         SymbolCell previous{0, 0xFF, 0xFF};
         for (std::size_t i = start; i < start + width && i < cells.size(); ++i) {
             const SymbolCell cell =

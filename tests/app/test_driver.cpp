@@ -33,6 +33,7 @@ class DriverTest : public ScreenTest {
     void TearDown() override {
         fs::current_path(previous_);
         fs::remove_all(directory_);
+        ScreenTest::TearDown();
     }
 
     // The title screen waits for Enter before the settings are read.
@@ -207,7 +208,7 @@ class KeysOnlyWhenAsked final : public Device {
 
 TEST_F(DriverTest, TheProgramEndsWithExitCodeZeroAfterTheLastMenuChoice) {
     KeysOnlyWhenAsked user(keys);
-    attachDevice(user);
+    const AttachedDevice attached(user);
     keys.pressEnter();  // the title screen
     typeWholeDesign();
     right(4);

@@ -181,6 +181,7 @@ PtyTerminal::~PtyTerminal() {
 
 void PtyTerminal::start(const PtyOptions& options) {
     followSizeRequests_ = options.followSizeRequests;
+    queryAnswers_ = options.queryAnswers;
     columns_ = options.columns;
     rows_ = options.rows;
     workDir_ = options.workDir.empty() ? ownDir_.path() : options.workDir;
@@ -251,13 +252,64 @@ bool PtyTerminal::pump(Timeout wait) {
         }
         gotAny = true;
         output_.append(buffer.data(), static_cast<std::size_t>(got));
-        vterm_input_write(vterm_, buffer.data(), static_cast<std::size_t>(got));
+        const std::string shown =
+            answerQueries(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+        vterm_input_write(vterm_, shown.data(), shown.size());
     }
     vterm_screen_flush_damage(screen_);
     if (followSizeRequests_) {
         followSizeRequests();
     }
     return gotAny;
+}
+
+// The program writes its queries in one piece, so they arrive whole within one read.
+std::string PtyTerminal::answerQueries(std::string_view written) {
+    const bool answersQueries = queryAnswers_ != QueryAnswers::Emulator;
+    const std::string cellReply = "\x1b[6;16;8t";
+    const std::string areaReply =
+        "\x1b[4;" + std::to_string(rows_ * 16) + ";" + std::to_string(columns_ * 8) + "t";
+    std::string shown;
+    std::string replies;
+    for (std::size_t at = 0; at < written.size();) {
+        const std::string_view rest = written.substr(at);
+        if (rest.starts_with("\x1b_")) {
+            const std::size_t end = rest.find("\x1b\\");
+            const std::string_view command = rest.substr(0, end);
+            if (queryAnswers_ == QueryAnswers::Kitty && command.starts_with("\x1b_Gi=31,") &&
+                command.find("a=q") != std::string_view::npos) {
+                replies += "\x1b_Gi=31;OK\x1b\\";
+            }
+            at = end == std::string_view::npos ? written.size() : at + end + 2;
+            continue;
+        }
+        const bool sized =
+            queryAnswers_ == QueryAnswers::Kitty || queryAnswers_ == QueryAnswers::Sixel;
+        if (answersQueries && rest.starts_with("\x1b[16t")) {
+            replies += sized ? cellReply : "";
+            at += 5;
+        } else if (answersQueries && rest.starts_with("\x1b[14t")) {
+            replies += sized ? areaReply : "";
+            at += 5;
+        } else if (answersQueries && rest.starts_with("\x1b[?2;1;0S")) {
+            if (queryAnswers_ == QueryAnswers::Sixel) {
+                replies += "\x1b[?2;0;" + std::to_string(columns_ * 8) + ";" +
+                           std::to_string(rows_ * 16) + "S";
+            }
+            at += 9;
+        } else if (answersQueries && rest.starts_with("\x1b[c")) {
+            replies += queryAnswers_ == QueryAnswers::Kitty   ? "\x1b[?62;22c"
+                       : queryAnswers_ == QueryAnswers::Sixel ? "\x1b[?63;1;2;4;6;9;15;22c"
+                                                              : "";
+            at += 3;
+        } else {
+            shown += written[at++];
+        }
+    }
+    if (!replies.empty()) {
+        writeToProgram(replies.data(), replies.size());
+    }
+    return shown;
 }
 
 // "ESC [ 8 ; rows ; columns t"; an incomplete request at the end is looked at again once the

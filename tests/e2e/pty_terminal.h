@@ -57,6 +57,15 @@ struct ExitStatus {
 };
 std::string describe(const ExitStatus& status);
 
+// How the terminal answers the program's questions about what it can show (the kitty
+// graphics query, the pixel sizes, the device attributes).
+enum class QueryAnswers {
+    Emulator,  // as libvterm does: the device attributes only, no graphics
+    Kitty,     // a kitty-capable terminal of 8x16-pixel cells
+    Sixel,     // a sixel terminal (xterm as a VT340) of 8x16-pixel cells
+    None,      // nothing at all
+};
+
 // The font files of the build ("trip.chr", "litt.chr", "sans.chr", "goth.chr"), copied into
 // a directory; the program needs them in its working directory.
 void copyFontFiles(const std::filesystem::path& directory);
@@ -75,6 +84,7 @@ struct PtyOptions {
     // The window resizes itself when the program asks (the xterm window-size request), as
     // many terminal windows do; otherwise the request is ignored.
     bool followSizeRequests = false;
+    QueryAnswers queryAnswers = QueryAnswers::Emulator;
     // The four font files are copied into the work directory before the program starts.
     bool copyFonts = true;
     // The title screen is passed with Enter before the constructor returns.
@@ -103,6 +113,10 @@ struct PtyOptions {
     }
     PtyOptions& followingSizeRequests() {
         followSizeRequests = true;
+        return *this;
+    }
+    PtyOptions& answeringQueriesAs(QueryAnswers answers) {
+        queryAnswers = answers;
         return *this;
     }
     PtyOptions& withoutFontCopies() {
@@ -204,6 +218,9 @@ class PtyTerminal {
     bool pumpUntilQuiet(std::chrono::steady_clock::time_point deadline);
     void writeToProgram(const char* bytes, std::size_t length);
     void followSizeRequests();
+    // Answers the queries in what the program wrote and keeps them, and every kitty graphics
+    // command, from libvterm (which would show those as text); returns what the emulator gets.
+    std::string answerQueries(std::string_view written);
     void flushKeys();
     struct ScreenCell;
     ScreenCell cellAt(int column, int row) const;
@@ -222,6 +239,7 @@ class PtyTerminal {
     VTermScreen* screen_ = nullptr;
     std::string output_;
     bool followSizeRequests_ = false;
+    QueryAnswers queryAnswers_ = QueryAnswers::Emulator;
     std::size_t sizeRequestsScanned_ = 0;  // output_ before this holds no request to follow
     bool cursorVisible_ = true;
     bool alternateScreen_ = false;

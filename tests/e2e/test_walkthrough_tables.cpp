@@ -120,8 +120,8 @@ void expectFrame(const PtyTerminal& term, const std::string& heads) {
     EXPECT_EQ(term.background(20, 8), kBlack);
 }
 
-TEST(WalkTables, LowPassChebyshevAnalysisShowsTheResponseAndTheSectionFactors) {
-    PtyTerminal term;
+// The low-pass Chebyshev design up to the result menu, with the default word lengths.
+void analyseLowPassChebyshev(PtyTerminal& term, const RealisationEntries& realisation) {
     ASSERT_TRUE(pickFilterKind(term, LowPass));
     ASSERT_TRUE(answerAll(term, lowPassDialog({}, {.passEdgeHighHz = "1000",
                                                    .stopEdgeHighHz = "1500",
@@ -130,10 +130,20 @@ TEST(WalkTables, LowPassChebyshevAnalysisShowsTheResponseAndTheSectionFactors) {
                                                    .passRippleDb = "1"})));
     ASSERT_TRUE(pickApproximation(term, Chebyshev));
     ASSERT_TRUE(passCascadeScreens(term));
-    ASSERT_TRUE(answerRealisation(
-        term, Realisation{12, 2048, 0, 0, 0, 24, 16},
-        {.sweepStartHz = "100", .sweepEndHz = "3900", .sweepStepHz = "100"}, 2048));
+    ASSERT_TRUE(answerRealisation(term, Realisation{12, 2048, 0, 0, 0, 24, 16}, realisation, 2048));
     ASSERT_TRUE(passQuantisedScreens(term));
+}
+
+void expectNoNonFiniteValue(const PtyTerminal& term) {
+    const std::string shown = term.screenText();
+    EXPECT_EQ(shown.find("NAN"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("INF"), std::string::npos) << shown;
+}
+
+TEST(WalkTables, LowPassChebyshevAnalysisShowsTheResponseAndTheSectionFactors) {
+    PtyTerminal term;
+    ASSERT_NO_FATAL_FAILURE(analyseLowPassChebyshev(
+        term, {.sweepStartHz = "100", .sweepEndHz = "3900", .sweepStepHz = "100"}));
 
     // "ТАБЛИЦА": 38 points, pages of 15, 15 and 8 rows, each after an Enter.
     term.pressEnter();
@@ -169,6 +179,61 @@ TEST(WalkTables, LowPassChebyshevAnalysisShowsTheResponseAndTheSectionFactors) {
     ASSERT_TRUE(term.waitForTextAt(kPromptRow, kPrompt));
     term.pressEnter();
     ASSERT_TRUE(leaveThroughExit(term));
+}
+
+// An amplitude of 0.4 rounds every test sample to 0: the scaling pass measures no gain, so
+// the sections run unscaled, and the reference amplitude is 0. The tables say so in words and
+// marks; the decibel column stands at its floor.
+TEST(WalkTables, ASignalThatRoundsToSilenceShowsMarksInsteadOfQuotients) {
+    PtyTerminal term;
+    ASSERT_NO_FATAL_FAILURE(analyseLowPassChebyshev(term, {.signalAmplitude = "0.4",
+                                                           .sweepStartHz = "100",
+                                                           .sweepEndHz = "400",
+                                                           .sweepStepHz = "100"}));
+    term.pressEnter();
+    const char* kSilent[] = {"     0.00000", "         ---", "   -80.00000"};
+    ASSERT_NO_FATAL_FAILURE(
+        expectPage(term,
+                   {tableRow(" 1.000E+0002", kSilent[0], kSilent[1], kSilent[2]),
+                    tableRow(" 2.000E+0002", kSilent[0], kSilent[1], kSilent[2]),
+                    tableRow(" 3.000E+0002", kSilent[0], kSilent[1], kSilent[2])},
+                   "the response table"));
+    expectNoNonFiniteValue(term);
+    ASSERT_TRUE(term.waitForTextAt(kPromptRow, kPrompt));
+    term.pressEnter();
+
+    ASSERT_TRUE(waitForResultMenu(term));
+    term.pressRight();
+    term.pressEnter();
+    // The normalisation factors are those of the design above.
+    std::vector<std::string> sections;
+    for (const Row& row : kSectionRows) {
+        sections.push_back(sectionRow({row[0], row[1], "     0.00000", "  без масшт."}));
+    }
+    ASSERT_NO_FATAL_FAILURE(expectPage(term, sections, "the section table"));
+    expectNoNonFiniteValue(term);
+    ASSERT_TRUE(term.waitForTextAt(kPromptRow, kPrompt));
+    term.pressEnter();
+    ASSERT_TRUE(leaveThroughExit(term));
+}
+
+// The overall gain of this band-stop design is 0.520546104364330464...: its shortest decimal
+// form 0.5205461043643305 would round up in the fifteenth digit.
+TEST(WalkTables, TheOverallGainIsRoundedFromItsExactBinaryValue) {
+    PtyTerminal term;
+    ASSERT_TRUE(pickFilterKind(term, BandStop));
+    ASSERT_TRUE(answerAll(term, bandDialog({}, {.passEdgeHighHz = "3409",
+                                                .passEdgeLowHz = "850",
+                                                .stopEdgeLowHz = "2044",
+                                                .stopEdgeHighHz = "2896",
+                                                .sampleRateHz = "8000",
+                                                .stopAttenuationDb = "40",
+                                                .passRippleDb = "3"})));
+    ASSERT_TRUE(pickApproximation(term, Chebyshev));
+    ASSERT_TRUE(waitForRawCascade(term));
+    term.pressEnter();
+    ASSERT_TRUE(waitForNormalisedCascade(term));
+    EXPECT_EQ(shownGain(term), " 5.20546104364330E-0001");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Asking the terminal what it can show: the replies of real terminals read into answers, and
 // the exchange itself over a pseudo-terminal, with a terminal that answers and one that does
 // not.
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -20,30 +21,34 @@ TEST(ParseReplies, ReadsWhatEachTerminalSays) {
         std::string replies;
         TerminalAnswers expected;
     };
+    constexpr auto none = std::nullopt;
     const Case cases[] = {
         {"kitty",
          "\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[4;400;640t\x1b[?62;22c",
-         {true, true, false, PixelSize{640, 400}, PixelSize{8, 16}}},
+         {true, true, false, PixelSize{640, 400}, PixelSize{8, 16}, none}},
         {"xterm as a VT340",
-         "\x1b[6;13;7t\x1b[4;325;560t\x1b[?63;1;2;4;6;9;15;22c",
-         {true, false, true, PixelSize{560, 325}, PixelSize{7, 13}}},
-        {"tmux", "\x1b[?1;2c", {true, false, false, std::nullopt, std::nullopt}},
+         "\x1b[6;13;7t\x1b[4;325;560t\x1b[?2;0;1000;792S\x1b[?63;1;2;4;6;9;15;22c",
+         {true, false, true, PixelSize{560, 325}, PixelSize{7, 13}, PixelSize{1000, 792}}},
+        {"a failed sixel size query",
+         "\x1b[?2;3;0S\x1b[?63;4c",
+         {true, false, true, none, none, none}},
+        {"tmux", "\x1b[?1;2c", {true, false, false, none, none, none}},
         {"kitty protocol refused",
          "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62c",
-         {true, false, false, std::nullopt, std::nullopt}},
+         {true, false, false, none, none, none}},
         {"another image's reply",
          "\x1b_Gi=7;OK\x1b\\\x1b[?62c",
-         {true, false, false, std::nullopt, std::nullopt}},
-        {"attribute 24 is not 4", "\x1b[?1;24c", {true, false, false, std::nullopt, std::nullopt}},
+         {true, false, false, none, none, none}},
+        {"attribute 24 is not 4", "\x1b[?1;24c", {true, false, false, none, none, none}},
         {"keys typed before the replies",
          "ab\x1b[A\r\x1b[?64;4c",
-         {true, false, true, std::nullopt, std::nullopt}},
+         {true, false, true, none, none, none}},
         {"an empty size report",
          "\x1b[4;0;0t\x1b[6;;t\x1b[?62c",
-         {true, false, false, std::nullopt, std::nullopt}},
+         {true, false, false, none, none, none}},
         {"DA1 still arriving",
          "\x1b_Gi=31;OK\x1b\\\x1b[?62;4",
-         {false, true, false, std::nullopt, std::nullopt}},
+         {false, true, false, none, none, none}},
         {"nothing", "", {}},
     };
     for (const Case& c : cases) {
@@ -57,6 +62,7 @@ TEST(CapabilityQueries, AskForGraphicsAndSizesWithDeviceAttributesLast) {
     EXPECT_NE(queries.find("a=q"), std::string::npos);
     EXPECT_NE(queries.find("\x1b[16t"), std::string::npos);
     EXPECT_NE(queries.find("\x1b[14t"), std::string::npos);
+    EXPECT_NE(queries.find("\x1b[?2;1;0S"), std::string::npos);
     EXPECT_EQ(queries.substr(queries.size() - 3), "\x1b[c");
 }
 
@@ -103,6 +109,8 @@ TEST_F(QueriedTerminal, ReadsTheAnswersUpToDeviceAttributes) {
     EXPECT_TRUE(answers.kittyGraphics);
     EXPECT_TRUE(answers.sixel);
     EXPECT_EQ(answers.cell, (PixelSize{8, 16}));
+    pollfd pending{slave_, POLLIN, 0};
+    EXPECT_EQ(poll(&pending, 1, 0), 0) << "every reply was read: none is left to arrive as a key";
 }
 
 TEST_F(QueriedTerminal, GivesUpAtTheTimeoutWhenNothingAnswersAndRestoresTheModes) {

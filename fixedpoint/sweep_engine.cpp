@@ -1,0 +1,153 @@
+#include "fixedpoint/sweep_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fixedpoint/simulator.h"
+
+namespace zel {
+namespace {
+
+// Steps past a run's last sample that the kernel may read input for.
+constexpr std::int32_t kInputPadding = kLaneCapacity + kWavefrontBlock;
+
+int slotOf(std::int32_t step) {
+    return step & (kHistorySteps - 1);
+}
+
+}  // namespace
+
+SweepEngine::SweepEngine(const DesignState& s, SweepEngineOptions options)
+    : options_(options),
+      signal_(s, kInputPadding, options.signalThread),
+      cascade_(std::make_unique<WavefrontCascade>()),
+      history_(std::make_unique<WavefrontHistory>()) {}
+
+bool SweepEngine::followsPlan(const DesignState& s, int run) const {
+    const auto& runs = signal_.runs();
+    if (run >= static_cast<int>(runs.size()) || s.sectionCount < 1 ||
+        s.sectionCount > kLaneCapacity) {
+        return false;
+    }
+    const PlannedRun& planned = runs[static_cast<std::size_t>(run)];
+    return planned.sweep == (s.sweepActive == 1) &&
+           (!planned.sweep || planned.frequencyHz == s.sweepFreqHz);
+}
+
+void SweepEngine::loadCascade(const DesignState& s, const RunWork& work) {
+    WavefrontCascade& c = *cascade_;
+    c = WavefrontCascade{};
+    c.sectionCount = s.sectionCount;
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        const int lane = k - 1;
+        const auto& coef = s.sectionCoeffs[k].coef;
+        const double g = scalingFactor(s.measuredGain[k]) * s.normFactor[k];
+        c.g.lane[lane] = g;
+        c.gA1.lane[lane] = g * coef[1][2];
+        c.b1.lane[lane] = coef[2][2];
+        c.gA2.lane[lane] = g * coef[1][1];
+        c.b2.lane[lane] = coef[2][1];
+        c.output.lane[lane] = s.sectionOutput[k];
+        c.state1.lane[lane] = s.sectionState1[k];
+        c.state2.lane[lane] = s.sectionState2[k];
+        c.peak.lane[lane] = work.sectionPeak[k];
+    }
+    setAluWordLength(c, s.aluBits);
+}
+
+// Sample n around the cascade, as the per-sample run makes it: progress, overflow reports
+// from the history, the output and the settle rule. Returns whether the run ends here.
+bool SweepEngine::finishSample(DesignState& s, RunWork& work, AnalysisSink& sink, std::int32_t n,
+                               bool overflowPossible) {
+    beginSample(s, sink);
+    const WavefrontHistory& h = *history_;
+    const int last = s.sectionCount;
+    s.overflowFlag = 0;
+    if (overflowPossible) {
+        for (int k = 1; k <= last; ++k) {
+            const double y = h.output[slotOf(n + k - 1)].lane[k - 1];
+            if (std::fabs(y) >= cascade_->reported) {
+                overflowCheck(y, static_cast<std::int16_t>(k), s.aluBits, s.overflowFlag, n, sink);
+            } else {
+                s.overflowFlag = 0;
+            }
+        }
+    }
+    return settleSample(s, work, n, h.output[slotOf(n + last - 1)].lane[last - 1], settleFrom_);
+}
+
+// Every section back to the state it had right after sample n, where the run ended; the
+// earlier sections have gone further.
+void SweepEngine::rollBackTo(DesignState& s, RunWork& work, const double* input,
+                             std::int32_t n) const {
+    const WavefrontHistory& h = *history_;
+    s.sectionInput[1] = input[n];
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        const int slot = slotOf(n + k - 1);
+        const int lane = k - 1;
+        s.sectionOutput[k] = h.output[slot].lane[lane];
+        s.sectionInput[k + 1] = h.output[slot].lane[lane];
+        s.sectionState1[k] = h.state1[slot].lane[lane];
+        s.sectionState2[k] = h.state2[slot].lane[lane];
+        work.sectionPeak[k] = h.peak[slot].lane[lane];
+    }
+}
+
+std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink) {
+    const int run = nextRun_++;
+    if (!followsPlan(s, run)) {
+        return runFixedPoint(s, work, sink);
+    }
+    struct Finished {
+        SignalAhead& signal;
+        int run;
+        ~Finished() { signal.finished(run); }
+    } finished{signal_, run};
+    if (s.sampleCount <= 0) {
+        return 0;
+    }
+    loadCascade(s, work);
+    settleFrom_ = settleStart(s);
+    const std::int32_t lag = s.sectionCount - 1;
+    std::int32_t step = 0;
+    std::int32_t done = 0;
+    bool reachedBefore = false;
+    for (;;) {
+        const std::int32_t last = step + kWavefrontBlock;
+        const double* input = signal_.samples(run, last);
+        const bool reached =
+            advanceWavefront(options_.isa, *cascade_, *history_, input, step + 1, last);
+        // The samples every section has now computed.
+        const std::int32_t through = std::min(last - lag, s.sampleCount);
+        for (std::int32_t n = done + 1; n <= through; ++n) {
+            if (finishSample(s, work, sink, n, reached || reachedBefore)) {
+                rollBackTo(s, work, input, n);
+                return n;
+            }
+        }
+        if (through == s.sampleCount) {
+            rollBackTo(s, work, input, through);
+            return through;
+        }
+        done = through;
+        step = last;
+        reachedBefore = reached;
+    }
+}
+
+}  // namespace zel
+
+namespace zel {
+
+void runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options) {
+    SweepEngine engine(s, options);
+    runSweepWith(s, sink, [&engine](DesignState& state, RunWork& work, AnalysisSink& events) {
+        return engine.run(state, work, events);
+    });
+}
+
+void runSweep(DesignState& s, AnalysisSink& sink) {
+    runSweepOnEngine(s, sink, {});
+}
+
+}  // namespace zel

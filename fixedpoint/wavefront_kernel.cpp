@@ -1,0 +1,58 @@
+#include "fixedpoint/wavefront_kernel.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "fixedpoint/simulator.h"
+
+namespace zel {
+
+void setAluWordLength(WavefrontCascade& c, std::int16_t aluBits) {
+    const double power = powerOfTwo(aluBits - 1);
+    c.reported = power < kAluCeiling ? power : kAluCeiling;
+    c.limit = std::nearbyint(c.reported);
+}
+
+bool laneIsaAvailable(LaneIsa isa) {
+#if defined(__x86_64__)
+    switch (isa) {
+        case LaneIsa::Avx512:
+            return __builtin_cpu_supports("avx512f");
+        case LaneIsa::Avx2:
+            return __builtin_cpu_supports("avx2");
+        case LaneIsa::Baseline:
+            return true;
+    }
+    return false;
+#else
+    return isa == LaneIsa::Baseline;
+#endif
+}
+
+LaneIsa bestLaneIsa() {
+    for (LaneIsa isa : {LaneIsa::Avx512, LaneIsa::Avx2}) {
+        if (laneIsaAvailable(isa)) {
+            return isa;
+        }
+    }
+    return LaneIsa::Baseline;
+}
+
+bool advanceWavefront(LaneIsa isa, WavefrontCascade& c, WavefrontHistory& h, const double* input,
+                      std::int32_t firstStep, std::int32_t lastStep) {
+#if defined(__x86_64__)
+    switch (isa) {
+        case LaneIsa::Avx512:
+            return advanceWavefrontAvx512(c, h, input, firstStep, lastStep);
+        case LaneIsa::Avx2:
+            return advanceWavefrontAvx2(c, h, input, firstStep, lastStep);
+        case LaneIsa::Baseline:
+            break;
+    }
+#else
+    (void)isa;
+#endif
+    return advanceWavefrontBaseline(c, h, input, firstStep, lastStep);
+}
+
+}  // namespace zel

@@ -1,0 +1,73 @@
+#pragma once
+// The fixed-point cascade as a wavefront: section k + 1 works on sample n - k while section 1
+// works on sample n, so all sections of one step are independent and share vector lanes.
+// Lane k holds section k + 1. Every stored value is quantised exactly as the per-sample step
+// does it (round halves to even, then saturate at the limit), in the same order of products
+// and sums, so the results are the same bits whichever instruction set runs the lanes.
+#include <cstdint>
+
+namespace zel {
+
+// Sections padded to whole vectors of the widest lanes (8 doubles).
+inline constexpr int kLaneCapacity = 24;
+// Steps kept in the history ring: enough to roll every section back to the sample at which a
+// run ended, for blocks of kWavefrontBlock steps.
+inline constexpr int kHistorySteps = 64;
+inline constexpr int kWavefrontBlock = 32;
+static_assert((kHistorySteps & (kHistorySteps - 1)) == 0, "the ring is indexed by masking");
+
+struct alignas(64) LaneRow {
+    double lane[kLaneCapacity];
+};
+
+// The constants and the running state of the sections, one lane each; unused lanes are zero.
+struct WavefrontCascade {
+    int sectionCount = 0;
+    LaneRow g{};    // scaling factor times normFactor
+    LaneRow gA1{};  // g times A1
+    LaneRow b1{};
+    LaneRow gA2{};  // g times A2
+    LaneRow b2{};
+    LaneRow output{};  // the last output of each section
+    LaneRow state1{};
+    LaneRow state2{};
+    LaneRow peak{};       // largest |output| of the run so far
+    double limit = 0;     // the quantiser's saturation value L
+    double reported = 0;  // an output whose magnitude reaches this is an overflow
+};
+
+// The quantiser of a word of aluBits bits saturates at 32765 and at 2^(aluBits-1), then
+// rounds: in the lanes, a round followed by a clamp at the rounded smaller limit. The overflow
+// report fires at either limit, so at the smaller one.
+void setAluWordLength(WavefrontCascade& c, std::int16_t aluBits);
+
+// What every step left, by step number modulo kHistorySteps.
+struct WavefrontHistory {
+    LaneRow output[kHistorySteps];
+    LaneRow state1[kHistorySteps];
+    LaneRow state2[kHistorySteps];
+    LaneRow peak[kHistorySteps];
+};
+
+enum class LaneIsa { Baseline, Avx2, Avx512 };
+
+// Runs steps firstStep..lastStep (1 = the first sample of a run into section 1); input[t] is
+// section 1's input at step t. In steps before sectionCount, the sections that have not yet
+// received the run's first sample keep their state. Returns whether any lane's output
+// reached the reported magnitude (lanes beyond the run's end and waiting lanes included).
+bool advanceWavefront(LaneIsa isa, WavefrontCascade& c, WavefrontHistory& h, const double* input,
+                      std::int32_t firstStep, std::int32_t lastStep);
+
+// The widest lanes this processor runs, and whether it runs a given kind.
+LaneIsa bestLaneIsa();
+bool laneIsaAvailable(LaneIsa isa);
+
+// One implementation per instruction set, each built for it.
+bool advanceWavefrontBaseline(WavefrontCascade& c, WavefrontHistory& h, const double* input,
+                              std::int32_t firstStep, std::int32_t lastStep);
+bool advanceWavefrontAvx2(WavefrontCascade& c, WavefrontHistory& h, const double* input,
+                          std::int32_t firstStep, std::int32_t lastStep);
+bool advanceWavefrontAvx512(WavefrontCascade& c, WavefrontHistory& h, const double* input,
+                            std::int32_t firstStep, std::int32_t lastStep);
+
+}  // namespace zel

@@ -1,0 +1,13 @@
+// The wavefront kernel for AVX2, built with its compiler flag on x86-64.
+#if defined(__x86_64__)
+#include "fixedpoint/wavefront_kernel_body.h"
+
+namespace zel {
+
+bool advanceWavefrontAvx2(WavefrontCascade& c, WavefrontHistory& h, const double* input,
+                          std::int32_t firstStep, std::int32_t lastStep) {
+    return advance(c, h, input, firstStep, lastStep);
+}
+
+}  // namespace zel
+#endif

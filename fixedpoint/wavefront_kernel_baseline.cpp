@@ -1,0 +1,11 @@
+// The wavefront kernel for any processor: two lanes, rounding without a rounding instruction.
+#include "fixedpoint/wavefront_kernel_body.h"
+
+namespace zel {
+
+bool advanceWavefrontBaseline(WavefrontCascade& c, WavefrontHistory& h, const double* input,
+                              std::int32_t firstStep, std::int32_t lastStep) {
+    return advance(c, h, input, firstStep, lastStep);
+}
+
+}  // namespace zel

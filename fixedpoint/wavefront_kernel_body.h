@@ -1,0 +1,209 @@
+#pragma once
+// The body of the wavefront kernel, compiled once per instruction set by the file that
+// includes it (with that set's compiler flags), so each copy lives in an unnamed namespace.
+// The vector width follows the flags: 8 lanes with AVX-512, 4 with AVX2, 2 otherwise.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "fixedpoint/wavefront_kernel.h"
+
+#if defined(__AVX512F__) || defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+namespace zel {
+namespace {
+
+#if defined(__AVX512F__)
+constexpr int kLanes = 8;
+#elif defined(__AVX2__)
+constexpr int kLanes = 4;
+#else
+constexpr int kLanes = 2;
+#endif
+
+using Vec = double __attribute__((vector_size(kLanes * 8)));
+using Mask = std::int64_t __attribute__((vector_size(kLanes * 8)));
+
+// x in every lane; x - 0 keeps the sign of a zero, x + 0 would not.
+inline Vec splat(double x) {
+    return x - Vec{};
+}
+
+inline Vec load(const LaneRow& row, int v) {
+    Vec r;
+    std::memcpy(&r, &row.lane[v * kLanes], sizeof r);
+    return r;
+}
+
+inline void store(LaneRow& row, int v, Vec x) {
+    std::memcpy(&row.lane[v * kLanes], &x, sizeof x);
+}
+
+inline Mask signBit() {
+    return Mask{} + std::numeric_limits<std::int64_t>::min();
+}
+
+// Round halves to even, keeping the sign of a zero as nearbyint does.
+inline Vec roundHalfEven(Vec v) {
+#if defined(__AVX512F__)
+    return _mm512_mask_roundscale_pd(v, 0xFF, v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+#elif defined(__AVX2__)
+    return _mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+#else
+    // 1.5 * 2^52: the sum keeps no fraction bits, so it rounds to an integer, halves to even.
+    // Beyond 2^51 the result may be off by one, which the saturation that follows hides.
+    const Vec shifter = splat(6755399441055744.0);
+    const Vec rounded = (v + shifter) - shifter;
+    return std::bit_cast<Vec>(std::bit_cast<Mask>(rounded) | (std::bit_cast<Mask>(v) & signBit()));
+#endif
+}
+
+// Round, then saturate at +-limit. Written as comparisons (limit first) so that a NaN stays
+// a NaN, as in the per-sample quantiser.
+inline Vec quantise(Vec v, Vec low, Vec high) {
+    Vec r = roundHalfEven(v);
+    r = low > r ? low : r;
+    r = high < r ? high : r;
+    return r;
+}
+
+inline Vec magnitude(Vec v) {
+    return std::bit_cast<Vec>(std::bit_cast<Mask>(v) & ~signBit());
+}
+
+// Lane i of the result is lane i - 1 of the lanes (before, current): the output of the section
+// before, one step earlier, becomes a section's input.
+inline Vec shiftInto(Vec before, Vec current) {
+#if defined(__AVX512F__)
+    return __builtin_shuffle(before, current, Mask{7, 8, 9, 10, 11, 12, 13, 14});
+#elif defined(__AVX2__)
+    return __builtin_shuffle(before, current, Mask{3, 4, 5, 6});
+#else
+    return __builtin_shuffle(before, current, Mask{1, 2});
+#endif
+}
+
+inline Mask laneIndices(int v) {
+    Mask m;
+    for (int i = 0; i < kLanes; ++i) {
+        m[i] = v * kLanes + i;
+    }
+    return m;
+}
+
+struct Constants {
+    Vec g, gA1, b1, gA2, b2;
+};
+
+// One step of every section of vector v. waiting marks lanes that keep their state.
+template <bool kFill>
+inline void stepVector(const Constants& k, Vec in, Vec low, Vec high, Vec& output, Vec& state1,
+                       Vec& state2, Vec& peak, Mask waiting) {
+    const Vec y = quantise(k.g * in + state1, low, high);
+    const Vec s1 = quantise(k.gA1 * in - k.b1 * y + state2, low, high);
+    const Vec s2 = quantise(k.gA2 * in - k.b2 * y, low, high);
+    const Vec m = magnitude(y);
+    const Vec p = m > peak ? m : peak;
+    if constexpr (kFill) {
+        output = waiting ? output : y;
+        state1 = waiting ? state1 : s1;
+        state2 = waiting ? state2 : s2;
+        peak = waiting ? peak : p;
+    } else {
+        output = y;
+        state1 = s1;
+        state2 = s2;
+        peak = p;
+    }
+}
+
+template <int kVectors, bool kFill>
+bool advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
+                  std::int32_t firstStep, std::int32_t lastStep) {
+    Constants k[kVectors];
+    Vec output[kVectors], state1[kVectors], state2[kVectors], peak[kVectors];
+    Mask lane[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+        k[v] = {load(c.g, v), load(c.gA1, v), load(c.b1, v), load(c.gA2, v), load(c.b2, v)};
+        output[v] = load(c.output, v);
+        state1[v] = load(c.state1, v);
+        state2[v] = load(c.state2, v);
+        peak[v] = load(c.peak, v);
+        lane[v] = laneIndices(v);
+    }
+    const Vec low = splat(-c.limit);
+    const Vec high = splat(c.limit);
+    const Vec reported = splat(c.reported);
+    Mask reached{};
+    for (std::int32_t t = firstStep; t <= lastStep; ++t) {
+        // Inputs first: every section reads what the section before left one step ago.
+        Vec in[kVectors];
+        in[0] = shiftInto(splat(input[t]), output[0]);
+#pragma GCC unroll 16
+        for (int v = 1; v < kVectors; ++v) {
+            in[v] = shiftInto(output[v - 1], output[v]);
+        }
+        const int slot = t & (kHistorySteps - 1);
+#pragma GCC unroll 16
+        for (int v = 0; v < kVectors; ++v) {
+            const Mask waiting = lane[v] >= t;
+            stepVector<kFill>(k[v], in[v], low, high, output[v], state1[v], state2[v], peak[v],
+                              waiting);
+            reached |= magnitude(output[v]) >= reported;
+            store(h.output[slot], v, output[v]);
+            store(h.state1[slot], v, state1[v]);
+            store(h.state2[slot], v, state2[v]);
+            store(h.peak[slot], v, peak[v]);
+        }
+    }
+    for (int v = 0; v < kVectors; ++v) {
+        store(c.output, v, output[v]);
+        store(c.state1, v, state1[v]);
+        store(c.state2, v, state2[v]);
+        store(c.peak, v, peak[v]);
+    }
+    bool any = false;
+    for (int i = 0; i < kLanes; ++i) {
+        any = any || reached[i] != 0;
+    }
+    return any;
+}
+
+template <int kVectors>
+bool advanceAll(WavefrontCascade& c, WavefrontHistory& h, const double* input,
+                std::int32_t firstStep, std::int32_t lastStep) {
+    // Section k + 1 waits for the run's first sample until step k + 1.
+    const std::int32_t lastFill = std::min<std::int32_t>(lastStep, c.sectionCount - 1);
+    bool reached = false;
+    if (firstStep <= lastFill) {
+        reached = advanceSteps<kVectors, true>(c, h, input, firstStep, lastFill);
+        firstStep = lastFill + 1;
+    }
+    if (firstStep <= lastStep) {
+        reached = advanceSteps<kVectors, false>(c, h, input, firstStep, lastStep) || reached;
+    }
+    return reached;
+}
+
+template <int... kCounts>
+constexpr auto kernelsByVectorCount(std::integer_sequence<int, kCounts...>) {
+    return std::array{&advanceAll<kCounts + 1>...};
+}
+
+// sectionCount must be 1..kLaneCapacity.
+bool advance(WavefrontCascade& c, WavefrontHistory& h, const double* input, std::int32_t firstStep,
+             std::int32_t lastStep) {
+    static constexpr auto kernels =
+        kernelsByVectorCount(std::make_integer_sequence<int, kLaneCapacity / kLanes>{});
+    const int vectors = (c.sectionCount + kLanes - 1) / kLanes;
+    return kernels[static_cast<std::size_t>(vectors - 1)](c, h, input, firstStep, lastStep);
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,295 @@
+#include "fixedpoint/sweep_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "design/design_chain.h"
+#include "design/root_finder.h"
+#include "design/validation.h"
+#include "fixedpoint/analysis.h"
+#include "fixedpoint/quantisation.h"
+#include "fixedpoint/simulator.h"
+#include "platform/runtime_error.h"
+#include "tests/support/analysis_recorder.h"
+#include "tests/support/case_names.h"
+#include "tests/support/example_designs.h"
+
+namespace zel {
+namespace {
+
+// The ways the engine can run on this machine: every lane width it has, with the signal
+// computed on a second thread and without.
+std::vector<SweepEngineOptions> engineVariants() {
+    std::vector<SweepEngineOptions> variants;
+    for (LaneIsa isa : {LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512}) {
+        if (laneIsaAvailable(isa)) {
+            variants.push_back({isa, true});
+            variants.push_back({isa, false});
+        }
+    }
+    return variants;
+}
+
+std::string describe(const SweepEngineOptions& o) {
+    static const char* const names[] = {"baseline", "avx2", "avx512"};
+    return std::string(names[static_cast<int>(o.isa)]) + (o.signalThread ? " threaded" : "");
+}
+
+template <typename Array>
+void expectSameBits(const Array& engine, const Array& reference, int first, int last,
+                    const std::string& what) {
+    for (int i = first; i <= last; ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(engine[i]),
+                  std::bit_cast<std::uint64_t>(reference[i]))
+            << what << "[" << i << "]: " << engine[i] << " vs " << reference[i];
+    }
+}
+
+void expectSameSweep(const DesignState& e, const AnalysisRecorder& eventsE, const DesignState& r,
+                     const AnalysisRecorder& eventsR, const std::string& where) {
+    SCOPED_TRACE(where);
+    ASSERT_EQ(e.responseCount, r.responseCount);
+    expectSameBits(e.responseAmplitude, r.responseAmplitude, 1, kMaxResponses, "responseAmplitude");
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(e.referenceAmplitude),
+              std::bit_cast<std::uint64_t>(r.referenceAmplitude));
+    expectSameBits(e.measuredGain, r.measuredGain, 1, kMaxSections, "measuredGain");
+    expectSameBits(e.sectionInput, r.sectionInput, 1, kMaxPoles, "sectionInput");
+    expectSameBits(e.sectionOutput, r.sectionOutput, 1, kMaxPoles, "sectionOutput");
+    expectSameBits(e.sectionState1, r.sectionState1, 1, kMaxPoles, "sectionState1");
+    expectSameBits(e.sectionState2, r.sectionState2, 1, kMaxPoles, "sectionState2");
+    expectSameBits(e.outputSamples, r.outputSamples, 1, kMaxOutputSamples, "outputSamples");
+    EXPECT_EQ(e.iterationCount, r.iterationCount);
+    EXPECT_EQ(e.overflowFlag, r.overflowFlag);
+    EXPECT_EQ(e.sweepActive, r.sweepActive);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(e.sweepFreqHz),
+              std::bit_cast<std::uint64_t>(r.sweepFreqHz));
+    // Frames, progress counts (so the sample each run ended at), overflow reports, run ends.
+    ASSERT_EQ(eventsE.events.size(), eventsR.events.size());
+    for (std::size_t i = 0; i < eventsR.events.size(); ++i) {
+        ASSERT_EQ(eventsE.events[i], eventsR.events[i]) << "event " << i;
+    }
+    ASSERT_EQ(eventsE.runPeaks.size(), eventsR.runPeaks.size());
+    for (std::size_t i = 0; i < eventsR.runPeaks.size(); ++i) {
+        expectSameBits(eventsE.runPeaks[i], eventsR.runPeaks[i], 1, kMaxSections,
+                       "peaks of run " + std::to_string(i));
+    }
+}
+
+// Runs the reference sweep and every engine variant on copies of s and compares them all.
+void expectEngineMatchesReference(const DesignState& s, const std::string& where,
+                                  std::int32_t escapeAtCount = 0) {
+    DesignState reference = s;
+    AnalysisRecorder referenceEvents;
+    referenceEvents.escapeAtCount = escapeAtCount;
+    bool referenceLeft = false;
+    try {
+        runSweepWith(reference, referenceEvents, runFixedPoint);
+    } catch (const ProgramExit&) {
+        referenceLeft = true;
+    }
+    for (const SweepEngineOptions& options : engineVariants()) {
+        DesignState engine = s;
+        AnalysisRecorder engineEvents;
+        engineEvents.escapeAtCount = escapeAtCount;
+        bool engineLeft = false;
+        try {
+            runSweepOnEngine(engine, engineEvents, options);
+        } catch (const ProgramExit&) {
+            engineLeft = true;
+        }
+        ASSERT_EQ(engineLeft, referenceLeft);
+        if (referenceLeft) {
+            // The program ends here: only what the user saw until then matters.
+            EXPECT_EQ(engineEvents.events, referenceEvents.events)
+                << where << ", " << describe(options);
+        } else {
+            expectSameSweep(engine, engineEvents, reference, referenceEvents,
+                            where + ", " + describe(options));
+        }
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+double uniform(std::mt19937_64& rng, double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(rng);
+}
+
+int uniformInt(std::mt19937_64& rng, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+}
+
+// Band edges of the kind in ascending order (as `specification` takes them), within (0, fs/2).
+// One design in three is steep, so that long cascades (up to 20 sections) come up often.
+std::vector<double> randomEdges(std::mt19937_64& rng, std::uint8_t kind, double fs, bool steep) {
+    const double nyquist = fs / 2;
+    const double ratio = steep ? uniform(rng, 1.02, 1.2) : uniform(rng, 1.2, 2.5);
+    if (kind == LowPass || kind == HighPass) {
+        const double low = uniform(rng, 0.04, 0.3) * nyquist;
+        return {low, std::min(low * ratio, 0.9 * nyquist)};
+    }
+    const double centre = uniform(rng, 0.3, 0.6) * nyquist;
+    const double inner = centre * uniform(rng, 0.08, 0.3);
+    const double outer = inner * ratio;
+    return {centre - outer, centre - inner, centre + inner, centre + outer};
+}
+
+// A design as the driver makes it, up to the scaling pass, with random word lengths, amplitude
+// and sweep; nothing when the design refuses the specification.
+std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
+                                        std::uint8_t approximation) {
+    const bool steep = uniformInt(rng, 0, 2) == 0;
+    const double fs = uniform(rng, 2000, 48000);
+    const double as = steep ? uniform(rng, 50, 100) : uniform(rng, 20, 70);
+    const double ap = uniform(rng, 0.1, 3);
+    DesignState s =
+        specification(kind, approximation, randomEdges(rng, kind, fs, steep), as, ap, fs);
+    if (checkSpecification(s)) {
+        return std::nullopt;
+    }
+    normaliseSpecification(s);
+    estimateOrder(s);
+    if (checkOrder(s)) {
+        return std::nullopt;
+    }
+    buildPrototype(s);
+    if (checkPrototype(s)) {
+        return std::nullopt;
+    }
+    try {
+        computeSections(s);
+    } catch (const RootFinderFailure&) {
+        return std::nullopt;
+    }
+    if (checkSections(s)) {
+        return std::nullopt;
+    }
+    normaliseSections(s);
+    s.adcBits = static_cast<std::int16_t>(uniformInt(rng, 1, 16));
+    s.aluBits = static_cast<std::int16_t>(uniformInt(rng, 1, 32));
+    s.coeffBits = static_cast<std::int16_t>(uniformInt(rng, 4, 16));
+    s.signalAmplitude = uniformInt(rng, 0, 3) == 0 ? uniformInt(rng, 1, 32767)
+                                                   : std::round(std::exp(uniform(rng, 0, 10.39)));
+    quantiseDigits(s);
+    applyQuantisation(s);
+    computePeriodCount(s);
+    computeSampleCount(s);
+    runScalingPass(s);
+    // Fractional and large steps, a start anywhere in the band; few enough frequencies that
+    // the reference stays quick.
+    s.sweepFreqHz = uniform(rng, 0, fs / 2);
+    const int frequencies = std::clamp(12000 / std::max(s.sampleCount, 1), 1, 10);
+    s.sweepStepHz = uniformInt(rng, 0, 1) == 0 ? uniform(rng, 0.5, 200) : uniform(rng, 500, fs);
+    s.sweepEndHz = s.sweepFreqHz + s.sweepStepHz * uniform(rng, 0.3, frequencies);
+    s.sweepStartHz = s.sweepFreqHz;
+    s.sweepActive = 1;
+    s.overflowFlag = 1;
+    return s;
+}
+
+TEST(SweepEngine, MatchesTheReferenceOnRandomDesignsOfEveryKind) {
+    std::mt19937_64 rng(20261224);
+    int designs = 0;
+    int overflowing = 0;
+    for (int round = 0; round < 30; ++round) {
+        for (std::uint8_t kind = LowPass; kind <= BandStop; ++kind) {
+            for (std::uint8_t approximation = Butterworth; approximation <= Zolotarev;
+                 ++approximation) {
+                // Every third band design is drawn until it is a long cascade.
+                const bool long_ = kind >= BandPass && round % 3 == 0;
+                std::optional<DesignState> s;
+                while (!s || (long_ && s->sectionCount < 16)) {
+                    s = randomDesign(rng, kind, approximation);
+                }
+                const std::string where = "design " + std::to_string(designs) + ": kind " +
+                                          std::to_string(kind) + " approximation " +
+                                          std::to_string(approximation) + ", " +
+                                          std::to_string(s->sectionCount) + " sections, " +
+                                          std::to_string(s->sampleCount) + " samples, aluBits " +
+                                          std::to_string(s->aluBits) + ", amplitude " +
+                                          std::to_string(s->signalAmplitude);
+                DesignState probe = *s;
+                AnalysisRecorder events;
+                runSweepWith(probe, events, runFixedPoint);
+                overflowing += events.count(AnalysisEvent::Overflow) > 0;
+                expectEngineMatchesReference(*s, where);
+                if (HasFatalFailure()) {
+                    return;
+                }
+                ++designs;
+            }
+        }
+    }
+    // The word lengths and amplitudes are chosen so that saturation is common.
+    EXPECT_GT(overflowing, designs / 4);
+}
+
+// A band-stop design of 20 sections that saturates often, as the base of the edge cases.
+DesignState longCascade(std::mt19937_64& rng) {
+    for (;;) {
+        std::optional<DesignState> s = randomDesign(rng, BandStop, Butterworth);
+        if (s && s->sectionCount == 20) {
+            s->aluBits = 12;
+            s->signalAmplitude = 30000;
+            return *s;
+        }
+    }
+}
+
+struct RunLengthCase {
+    const char* name;
+    std::int32_t sampleCount;
+};
+
+class SweepEngineRunLength : public ::testing::TestWithParam<RunLengthCase> {};
+
+// Runs shorter than the wavefront is deep, and around the block and history sizes.
+TEST_P(SweepEngineRunLength, MatchesTheReference) {
+    std::mt19937_64 rng(99);
+    DesignState s = longCascade(rng);
+    s.sampleCount = GetParam().sampleCount;
+    expectEngineMatchesReference(s, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, SweepEngineRunLength,
+    ::testing::Values(RunLengthCase{"NoSample", 0}, RunLengthCase{"OneSample", 1},
+                      RunLengthCase{"FewerSamplesThanSections", 7},
+                      RunLengthCase{"AsManyAsSections", 20}, RunLengthCase{"OneBlock", 32},
+                      RunLengthCase{"BeyondTheHistory", 97}, RunLengthCase{"Longest", 6000}),
+    CaseName{});
+
+TEST(SweepEngine, EscapeEndsTheProgramAtTheSameSample) {
+    std::mt19937_64 rng(5);
+    DesignState s = longCascade(rng);
+    s.sampleCount = 300;
+    // In the first run, in the middle of a later run, and in the reference run.
+    for (std::int32_t count : {3, 450, 1000}) {
+        expectEngineMatchesReference(s, "Esc at " + std::to_string(count), count);
+    }
+}
+
+TEST(SweepEngine, AThousandShortRunsUseEverySignalBufferManyTimes) {
+    std::mt19937_64 rng(11);
+    DesignState s = longCascade(rng);
+    s.sampleCount = 40;
+    s.sweepFreqHz = 10;
+    s.sweepStepHz = 0.7;
+    s.sweepEndHz = 5000;  // more than 1000 frequencies: the sweep stops at 1000
+    DesignState reference = s;
+    AnalysisRecorder events;
+    runSweepWith(reference, events, runFixedPoint);
+    ASSERT_EQ(reference.responseCount, kMaxResponses);
+    expectEngineMatchesReference(s, "1000 frequencies");
+}
+
+}  // namespace
+}  // namespace zel

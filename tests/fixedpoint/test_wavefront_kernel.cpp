@@ -1,0 +1,102 @@
+#include "fixedpoint/wavefront_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "fixedpoint/simulator.h"
+#include "tests/support/analysis_recorder.h"
+
+namespace zel {
+namespace {
+
+std::vector<LaneIsa> availableIsas() {
+    std::vector<LaneIsa> isas;
+    for (LaneIsa isa : {LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512}) {
+        if (laneIsaAvailable(isa)) {
+            isas.push_back(isa);
+        }
+    }
+    return isas;
+}
+
+// Values around every place where the quantiser or the overflow test changes its answer for
+// this word length: halves, the limits and their neighbours, zeros, huge values, NaN.
+std::vector<double> probeValues(std::int16_t aluBits, std::mt19937_64& rng) {
+    const double power = powerOfTwo(aluBits - 1);
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.3,
+                                  -0.3,
+                                  0.5,
+                                  -0.5,
+                                  1.5,
+                                  -1.5,
+                                  2.5,
+                                  -2.5,
+                                  1e300,
+                                  -1e300,
+                                  3e9,
+                                  -3e9,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    for (double edge : {power, 32765.0, std::nearbyint(power)}) {
+        for (double offset : {-1.0, -0.5, -1e-9, 0.0, 1e-9, 0.5, 1.0}) {
+            for (double sign : {1.0, -1.0}) {
+                const double v = sign * (edge + offset);
+                values.push_back(v);
+                values.push_back(std::nextafter(v, 0.0));
+                values.push_back(std::nextafter(v, 2 * v));
+            }
+        }
+    }
+    std::uniform_real_distribution<double> wide(-1.2 * std::min(power, 40000.0),
+                                                1.2 * std::min(power, 40000.0));
+    for (int i = 0; i < 200; ++i) {
+        values.push_back(wide(rng));
+        values.push_back(std::round(wide(rng)) + 0.5);
+    }
+    return values;
+}
+
+// One section with g = 1 and no other coefficient: each step's output is the quantised input.
+TEST(WavefrontKernel, QuantiserAndOverflowTestAgreeWithTheLiteralSteps) {
+    std::mt19937_64 rng(7);
+    for (LaneIsa isa : availableIsas()) {
+        for (int bits = -2; bits <= 40; ++bits) {
+            const auto aluBits = static_cast<std::int16_t>(bits);
+            const std::vector<double> values = probeValues(aluBits, rng);
+            WavefrontCascade c;
+            c.sectionCount = 1;
+            c.g.lane[0] = 1;
+            setAluWordLength(c, aluBits);
+            auto h = std::make_unique<WavefrontHistory>();
+            std::vector<double> input(values.size() + 1);
+            std::copy(values.begin(), values.end(), input.begin() + 1);
+            for (std::int32_t t = 1; t <= static_cast<std::int32_t>(values.size()); ++t) {
+                c.state1.lane[0] = -0.0;  // x + (-0) is x, -0 included
+                const bool reached = advanceWavefront(isa, c, *h, input.data(), t, t);
+                double expected = input[static_cast<std::size_t>(t)];
+                aluQuantise(expected, aluBits);
+                const double got = h->output[t % kHistorySteps].lane[0];
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+                    << "aluBits " << bits << " v " << input[static_cast<std::size_t>(t)] << " isa "
+                    << static_cast<int>(isa);
+                AnalysisRecorder events;
+                std::int16_t flag = 0;
+                overflowCheck(expected, 1, aluBits, flag, t, events);
+                ASSERT_EQ(reached, flag == 1)
+                    << "aluBits " << bits << " v " << input[static_cast<std::size_t>(t)];
+                ASSERT_EQ(reached ? 1 : 0, events.count(AnalysisEvent::Overflow));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zel
