@@ -78,7 +78,7 @@ BENCHMARK(BM_EncodeSixel)->Unit(benchmark::kMillisecond);
 // Symbols for an 80×25 window of 8×16 cells (67×25 cells of picture).
 void BM_EncodeSymbols(benchmark::State& state) {
     const zel::PicturePlacement placement =
-        zel::placePicture(zel::PictureForm::Symbols, 80, 25, {8, 16});
+        zel::placePicture(zel::PictureForm::Symbols, 80, 25, {8, 16}, {1440, 1080});
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string out =
@@ -95,7 +95,7 @@ BENCHMARK(BM_EncodeSymbols)->Unit(benchmark::kMillisecond);
 // The whole way from picture to bytes on a large window (1440×1080 pixels): scaling included.
 void BM_FullWindowPicture(benchmark::State& state) {
     const auto form = static_cast<zel::PictureForm>(state.range(0));
-    const zel::PicturePlacement placement = zel::placePicture(form, 240, 68, {8, 16});
+    const zel::PicturePlacement placement = zel::placePicture(form, 240, 68, {8, 16}, {1440, 1080});
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string out =

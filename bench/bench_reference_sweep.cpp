@@ -75,7 +75,7 @@ void BM_WorstCaseAnalysis(benchmark::State& state) {
     design->adcBits = 0;
     zel::ScriptedDevice device;
     zel::resetConsole();
-    zel::attachDevice(device);
+    zel::AttachedDevice attached(device);
     std::int32_t samples = 0;
     for (auto _ : state) {
         zel::DesignState& s = *design;
@@ -87,12 +87,38 @@ void BM_WorstCaseAnalysis(benchmark::State& state) {
         s.sweepActive = 1;
         s.overflowFlag = 1;
         zel::ProgressDisplay display;
-        zel::runSweep(s, display);
+        if (state.range(0) == 0) {
+            zel::runSweepWith(s, display, zel::runFixedPoint);
+        } else {
+            zel::runSweep(s, display);
+        }
         samples = s.iterationCount - 1;
     }
     state.counters["samples"] = samples;
     state.counters["responses"] = design->responseCount;
 }
-BENCHMARK(BM_WorstCaseAnalysis)->Unit(benchmark::kSecond)->Iterations(1);
+// Argument 0: the straightforward per-sample runs; 1: the fast engine runSweep uses.
+BENCHMARK(BM_WorstCaseAnalysis)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Every section saturates on every sample: 8-bit words and an input sixteen times their
+// limit. Each sample then redraws the progress frame and draws twenty overflow boxes.
+void BM_SaturatingRun(benchmark::State& state) {
+    auto s = cascade(20);
+    s->aluBits = 8;
+    s->sweepActive = 0;
+    s->overflowFlag = 1;
+    zel::ScriptedDevice device;
+    zel::resetConsole();
+    zel::AttachedDevice attached(device);
+    zel::ProgressDisplay display;
+    for (auto _ : state) {
+        zel::RunWork work;
+        benchmark::DoNotOptimize(zel::runFixedPoint(*s, work, display));
+    }
+    state.counters["samples"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * zel::kMaxOutputSamples,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SaturatingRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace

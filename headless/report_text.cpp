@@ -125,7 +125,12 @@ void addResponse(std::string& out, const HeadlessDesign& design) {
         head += formatInteger(k, 6);
     }
     addLine(out, head);
+    const int shown = shownPointCount(s.sweepPointCount, s.responseCount);
+    int index = 0;
     for (const ResponseRow& row : responseRows(design)) {
+        if (++index == shown + 1) {
+            addLine(out, "  (дальше измерено, но в таблице экрана не показано)");
+        }
         std::string line = formatExponent(row.frequencyHz, 12) + " " +
                            formatFixed(row.amplitude, 12, 5) + "  " +
                            formatFixed(row.relative, 12, 5) + "  " +

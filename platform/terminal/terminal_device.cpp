@@ -55,6 +55,7 @@ struct CursesSession {
     TerminalAnswers answers;  // what the terminal said it can show, asked before curses
     PictureStyle pictureStyle;
     PixelSize cell;
+    PixelSize largestPicture;
     bool pictureShown = false;
     std::string exitSequence;  // what a signal sends on its way out
     // Sent after endwin: a clear for terminals without an alternate screen, and the size the
@@ -147,6 +148,7 @@ void setUpPictures() {
     session.pictureStyle = {choosePictureForm(session.answers, session.palette), session.palette,
                             symbolSetFor(term != nullptr ? term : "")};
     session.cell = cellSizeOf(session.answers, COLS, LINES, kernelWindowPixels());
+    session.largestPicture = largestPictureOf(session.answers, session.pictureStyle.form);
     if (const std::string removal = pictureRemoval(session.pictureStyle.form); !removal.empty()) {
         session.exitSequence = "\x18" + removal + session.exitSequence;
         armSignalRestore(session.exitSequence);
@@ -377,8 +379,8 @@ class TerminalDevice final : public Device {
         if (!session.active) {
             return;
         }
-        const PicturePlacement placement =
-            placePicture(session.pictureStyle.form, COLS, LINES, session.cell);
+        const PicturePlacement placement = placePicture(session.pictureStyle.form, COLS, LINES,
+                                                        session.cell, session.largestPicture);
         const std::string bytes = pictureRemoval(session.pictureStyle.form) +
                                   pictureBytes(picture_, placement, session.pictureStyle);
         session.pictureShown = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Asking the terminal what it can show, once at start-up before curses takes it over: the
-// kitty graphics query, the text area and the cell size in pixels, and the primary device
+// kitty graphics query, the text area and the cell size in pixels, the largest sixel image
+// (xterm refuses a larger one outright), and the primary device
 // attributes (DA1), which every terminal answers and which come last, so their reply is the
 // fence after which nothing more is awaited. Replies are read here and never reach the
 // program as keys.
@@ -19,6 +20,7 @@ struct TerminalAnswers {
     bool sixel = false;  // DA1 listed attribute 4
     std::optional<PixelSize> textArea;
     std::optional<PixelSize> cell;
+    std::optional<PixelSize> largestSixel;
     bool operator==(const TerminalAnswers&) const = default;
 };
 

@@ -176,30 +176,9 @@ TEST_F(DriverTest, AnOrderThatDoesNotFitSendsTheUserBackToTheSpecification) {
     EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    ( 1000.0 ):");
 }
 
-// Keys pressed while the analysis runs are read and ignored; this user waits for the menu.
-class KeysOnlyWhenAsked final : public Device {
-  public:
-    explicit KeysOnlyWhenAsked(ScriptedDevice& keys) : keys_(keys) {}
-    void present(const TextScreen& screen) override { keys_.present(screen); }
-    void presentThrottled(const TextScreen& screen) override { keys_.presentThrottled(screen); }
-    void presentPicture(const Picture& picture) override { keys_.presentPicture(picture); }
-    bool canShowPictures() const override { return keys_.canShowPictures(); }
-    Key waitKey(const TextScreen& screen) override { return keys_.waitKey(screen); }
-    bool keyWaiting() override { return false; }
-    void pause(const TextScreen& screen, int milliseconds) override {
-        keys_.pause(screen, milliseconds);
-    }
-    void tone(const TextScreen& screen, int frequencyHz, int durationMs) override {
-        keys_.tone(screen, frequencyHz, durationMs);
-    }
-
-  private:
-    ScriptedDevice& keys_;
-};
-
 TEST_F(DriverTest, TheProgramEndsWithExitCodeZeroAfterTheLastMenuChoice) {
-    KeysOnlyWhenAsked user(keys);
-    const AttachedDevice attached(user);
+    // Keys pressed while the analysis runs are read and ignored; this user waits for the menu.
+    keys.setKeysOnlyWhenAsked(true);
     typeWholeDesign();
     right(4);
     keys.pressEnter();

@@ -277,6 +277,12 @@ std::string PtyTerminal::answerQueries(std::string_view written) {
         } else if (answersQueries && rest.starts_with("\x1b[14t")) {
             replies += sized ? areaReply : "";
             at += 5;
+        } else if (answersQueries && rest.starts_with("\x1b[?2;1;0S")) {
+            if (queryAnswers_ == QueryAnswers::Sixel) {
+                replies += "\x1b[?2;0;" + std::to_string(columns_ * 8) + ";" +
+                           std::to_string(rows_ * 16) + "S";
+            }
+            at += 9;
         } else if (answersQueries && rest.starts_with("\x1b[c")) {
             replies += queryAnswers_ == QueryAnswers::Kitty   ? "\x1b[?62;22c"
                        : queryAnswers_ == QueryAnswers::Sixel ? "\x1b[?63;1;2;4;6;9;15;22c"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/colours.h"
 #include "tests/support/case_names.h"
@@ -140,6 +141,78 @@ TEST_F(ProgressDisplayTest, OverflowPausesAreFewButEveryBoxIsPresented) {
     display.overflow(20, 1003);
     EXPECT_EQ(keys.presentCount() - presentsBefore, 3);
     EXPECT_EQ(keys.lastFrame().text(16, 48, 70), "Переполнение в блоке 20");
+}
+
+// The screen's cells and cursor shape, which is what a device shows.
+struct ShownScreen {
+    std::vector<Cell> cells;
+    CursorShape cursor;
+    bool operator==(const ShownScreen&) const = default;
+};
+
+ShownScreen shown() {
+    ShownScreen s{{}, screen().cursorShape()};
+    for (int row = 1; row <= TextScreen::kRows; ++row) {
+        for (int column = 1; column <= TextScreen::kColumns; ++column) {
+            s.cells.push_back(screen().cell(column, row));
+        }
+    }
+    return s;
+}
+
+// One sample as the runs report it: the frame when the last section overflowed before, the
+// count, the keyboard, then the sections that overflow.
+struct Sample {
+    bool frame;
+    std::vector<std::int16_t> overflows;
+};
+
+TEST_F(ProgressDisplayTest, SparedDrawingShowsTheSameScreensAsDrawingEverything) {
+    const std::vector<Sample> run{{true, {}},        {false, {1, 2}}, {false, {2, 13, 3}},
+                                  {true, {1, 2, 3}}, {true, {}},      {false, {20}},
+                                  {false, {}},       {false, {4, 5}}, {true, {5}}};
+    // What the screen shows each time it can be presented (the keyboard is polled, a run ends),
+    // drawn step by step as the classic program did.
+    std::vector<ShownScreen> expected;
+    std::int32_t count = 1;
+    for (const Sample& sample : run) {
+        if (sample.frame) {
+            showIterationFrame(512, 9);
+        }
+        showIterationCount(count++);
+        expected.push_back(shown());
+        for (const std::int16_t k : sample.overflows) {
+            showOverflowBox(k);
+        }
+    }
+    expected.push_back(shown());
+
+    resetConsole();
+    ManualClock clock;
+    ProgressDisplay display([&clock] { return clock.nowMs; });
+    std::vector<ShownScreen> actual;
+    count = 1;
+    for (const Sample& sample : run) {
+        if (sample.frame) {
+            display.frameRedraw(512, 9);
+        }
+        display.progress(count++);
+        EXPECT_FALSE(display.escapePressed());
+        actual.push_back(shown());
+        for (const std::int16_t k : sample.overflows) {
+            display.overflow(k, count);
+        }
+    }
+    display.runDone(0, SectionPeaks{});
+    actual.push_back(shown());
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i].cursor, expected[i].cursor) << "screen " << i;
+        for (std::size_t c = 0; c < actual[i].cells.size(); ++c) {
+            EXPECT_EQ(actual[i].cells[c], expected[i].cells[c])
+                << "screen " << i << ", column " << c % 80 + 1 << ", row " << c / 80 + 1;
+        }
+    }
 }
 
 TEST_F(ProgressDisplayTest, TheSinkDrawsWhatTheRunsReport) {
