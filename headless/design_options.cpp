@@ -1,5 +1,6 @@
 #include "headless/design_options.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "ui/fields.h"
@@ -28,7 +29,8 @@ const char* const kDesignUsage =
     "  --alu          разрядность АЛУ, 1..32 (24)\n"
     "  --coeff        разрядность коэффициентов, 4..16 (16)\n"
     "  --amplitude    амплитуда колебаний, больше 0 и не более 32767 (2^(adc-1))\n"
-    "  --sweep        интервал частот и шаг, Гц (fs/200:fs/2:fs/200)\n"
+    "  --sweep        интервал частот и шаг, Гц (от степени 10 выше fs/200 до fs/2\n"
+    "                 с шагом fs/200)\n"
     "  --format       отчет: text, json, csv или заголовок C (text)\n"
     "  --output       файл отчета (стандартный вывод)\n"
     "Коды завершения: 0 готово, 1 корни не найдены, 2 неверный параметр;\n"
@@ -343,7 +345,8 @@ DesignOptions parseDesignOptions(const std::vector<std::string>& arguments) {
 
 SweepOption defaultSweep(double sampleRateHz) {
     const double step = sampleRateHz / 200;
-    return {step, sampleRateHz / 2, step};
+    const double start = std::pow(10.0, std::floor(std::log10(step)) + 1);
+    return {start, sampleRateHz / 2, step};
 }
 
 void applySpecification(const DesignOptions& options, DesignState& s) {

@@ -331,8 +331,11 @@ class TerminalDevice final : public Device {
         return key;
     }
 
-    // One key from the terminal within timeoutMs, if one came that the program reads. Keys
-    // typed while the notice shows are dropped: the user cannot see what they would do.
+    // Keys typed while the notice shows are dropped: the user cannot see what they would do.
+    // A picture fills the window whatever its size, so under a picture keys count.
+    bool keysCount() const { return origin_.has_value() || session.pictureShown; }
+
+    // One key from the terminal within timeoutMs, if one came that the program reads.
     std::optional<Key> readKey(int timeoutMs) {
         if (!session.active) {
             return std::nullopt;
@@ -350,10 +353,10 @@ class TerminalDevice final : public Device {
         }
         if (read >= KEY_MIN) {
             utf8_.reset();
-            return origin_ ? keyForFunctionKey(read) : std::nullopt;
+            return keysCount() ? keyForFunctionKey(read) : std::nullopt;
         }
         const auto character = utf8_.feed(static_cast<std::uint8_t>(read));
-        if (!character || !origin_) {
+        if (!character || !keysCount()) {
             return std::nullopt;
         }
         return keyForCharacter(*character);

@@ -24,6 +24,9 @@ class DriverTest : public ScreenTest {
         directory_ = fs::temp_directory_path() / ("zel-driver-" + std::to_string(::getpid()) + "-" +
                                                   std::to_string(counter_++));
         fs::create_directories(directory_);
+        for (const char* font : {"trip.chr", "litt.chr", "sans.chr", "goth.chr"}) {
+            fs::copy_file(fs::path(ZEL_FONT_DIR) / font, directory_ / font);
+        }
         fs::current_path(directory_);
         s = std::make_unique<DesignState>();
     }
@@ -33,6 +36,11 @@ class DriverTest : public ScreenTest {
         ScreenTest::TearDown();
     }
 
+    // The title screen waits for Enter before the settings are read.
+    void startUpPastTheTitle() {
+        keys.pressEnter();
+        startUp(*s);
+    }
     void down() { keys.pressExtended(kScanDown); }
     void right(int times = 1) {
         for (int i = 0; i < times; ++i) {
@@ -83,8 +91,9 @@ class DriverTest : public ScreenTest {
 };
 
 TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
-    startUp(*s);
+    startUpPastTheTitle();
     EXPECT_EQ(s->polyDegree, 4);
+    EXPECT_EQ(keys.pictures().size(), 2u) << "the title screen came first";
     typeWholeDesign();
     runDesign(*s);
     EXPECT_EQ(keys.keysLeft(), 0u);
@@ -121,7 +130,7 @@ TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
 }
 
 TEST_F(DriverTest, TheResultMenuLoopsWithoutRepeatingTheTone) {
-    startUp(*s);
+    startUpPastTheTitle();
     typeWholeDesign();
     runDesign(*s);
     keys.pressEnter();  // "ТАБЛИЦА"
@@ -140,7 +149,7 @@ TEST_F(DriverTest, TheResultMenuLoopsWithoutRepeatingTheTone) {
 }
 
 TEST_F(DriverTest, ANewDesignStartsAtTheFilterKindMenuWithTheLastValuesAsDefaults) {
-    startUp(*s);
+    startUpPastTheTitle();
     typeWholeDesign();
     runDesign(*s);
     right(3);
@@ -154,7 +163,7 @@ TEST_F(DriverTest, ANewDesignStartsAtTheFilterKindMenuWithTheLastValuesAsDefault
 }
 
 TEST_F(DriverTest, ABrokenSpecificationIsRefusedAndAskedAgainWithTheTypedValues) {
-    startUp(*s);
+    startUpPastTheTitle();
     typeLowPassSpecification("1500", "1000");  // pass edge above the stop edge
     keys.pressEnter();                         // the refusal box
     EXPECT_THROW(runDesign(*s), ScriptExhausted);
@@ -165,7 +174,7 @@ TEST_F(DriverTest, ABrokenSpecificationIsRefusedAndAskedAgainWithTheTypedValues)
 }
 
 TEST_F(DriverTest, AnOrderThatDoesNotFitSendsTheUserBackToTheSpecification) {
-    startUp(*s);
+    startUpPastTheTitle();
     // Butterworth needs order 97 here: more poles than the prototype holds.
     typeLowPassSpecification("1000", "1050");
     keys.pressEnter();  // Butterworth
@@ -179,6 +188,7 @@ TEST_F(DriverTest, AnOrderThatDoesNotFitSendsTheUserBackToTheSpecification) {
 TEST_F(DriverTest, TheProgramEndsWithExitCodeZeroAfterTheLastMenuChoice) {
     // Keys pressed while the analysis runs are read and ignored; this user waits for the menu.
     keys.setKeysOnlyWhenAsked(true);
+    keys.pressEnter();  // the title screen
     typeWholeDesign();
     right(4);
     keys.pressEnter();
@@ -187,7 +197,7 @@ TEST_F(DriverTest, TheProgramEndsWithExitCodeZeroAfterTheLastMenuChoice) {
 }
 
 TEST_F(DriverTest, KeysPressedDuringTheAnalysisAreReadAndIgnored) {
-    startUp(*s);
+    startUpPastTheTitle();
     typeWholeDesign();
     right(4);  // pressed during the sweep: not seen by the result menu
     keys.pressKey('x');
@@ -197,6 +207,7 @@ TEST_F(DriverTest, KeysPressedDuringTheAnalysisAreReadAndIgnored) {
 }
 
 TEST_F(DriverTest, EscDuringTheAnalysisEndsTheProgramWithExitCodeZero) {
+    keys.pressEnter();  // the title screen
     typeWholeDesign();
     keys.pressKey(kEscape);
     try {
