@@ -529,6 +529,40 @@ ExitStatus PtyTerminal::waitForExit(Timeout timeout) {
     return status_;
 }
 
+namespace {
+
+// The last time the output switched a mode, it switched it to `on`.
+bool lastSwitchIs(const std::string& output, const std::string& on, const std::string& off) {
+    const auto lastOn = output.rfind(on);
+    const auto lastOff = output.rfind(off);
+    return lastOn != std::string::npos && (lastOff == std::string::npos || lastOff < lastOn);
+}
+
+}  // namespace
+
+::testing::AssertionResult terminalRestored(const PtyTerminal& term) {
+    const termios modes = term.modes();
+    std::string faults;
+    const auto expect = [&](bool condition, const char* fault) {
+        if (!condition) {
+            faults += std::string(faults.empty() ? "" : "; ") + fault;
+        }
+    };
+    expect((modes.c_lflag & ICANON) != 0, "line editing left off");
+    expect((modes.c_lflag & ECHO) != 0, "echo left off");
+    expect((modes.c_lflag & ISIG) != 0, "signal keys left off");
+    expect((modes.c_iflag & IXON) != 0, "flow control left off");
+    expect(!term.alternateScreen(), "left in the alternate screen");
+    expect(term.cursorVisible(), "the cursor left hidden");
+    expect(lastSwitchIs(term.output(), "\x1b[?1049l", "\x1b[?1049h"),
+           "the alternate screen was not left");
+    expect(lastSwitchIs(term.output(), "\x1b[?25h", "\x1b[?25l"), "the cursor was left hidden");
+    if (faults.empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << faults;
+}
+
 ExitStatus PtyTerminal::waitForExitUnread(Timeout timeout) {
     const auto deadline = Clock::now() + timeout;
     reap(child_, status_);
