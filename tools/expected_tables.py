@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Independent calculation of the response table and the section table of a low-pass
-Chebyshev design, for the end-to-end test's expectations.
+"""Independent calculation of the response table and the section table of a low-pass or
+high-pass design (Butterworth, Chebyshev or Zolotarev), for the end-to-end tests.
 
 Written from the design and analysis rules alone, in plain Python floats (IEEE doubles, the
 same libm): normalisation, order, poles, grouping, sections, section normalisation,
 quantisation, the scaling pass and the fixed-point sweep with its reference run. Prints the
 rows as the tables show them, exact-binary rounded, ready to paste into the test.
 
-    tools/expected_tables.py [fs pass stop As Ap sweepStart sweepEnd sweepStep]
+    tools/expected_tables.py [kind approximation fs pass stop As Ap sweepStart sweepEnd step]
+
+kind 1 low-pass, 2 high-pass; approximation 1 Butterworth, 2 Chebyshev, 3 Zolotarev; the
+word lengths and the amplitude are the dialogs' defaults (12, 24, 16 bits; 2048). Without
+arguments: the low-pass Chebyshev design 8000/1000/1500/40/1, swept 100 to 3900 by 100.
 """
 import math
 import sys
@@ -35,31 +39,63 @@ def pow2(x):
     return math.exp(x * LN2)
 
 
-def design(fs, pass_hz, stop_hz, As, Ap):
-    # Normalisation of the low-pass specification.
+LOW_PASS, HIGH_PASS = 1, 2
+BUTTERWORTH, CHEBYSHEV, ZOLOTAREV = 1, 2, 3
+
+
+def normalise(kind, fs, pass_hz, stop_hz):
+    """The bilinear constant C and the prototype stop edge S."""
     theta_p = (pass_hz / fs) * P
     theta_s = (stop_hz / fs) * P
-    C = math.cos(theta_p) / math.sin(theta_p)
-    S = (C * math.sin(theta_s)) / math.cos(theta_s)
-    # Chebyshev order.
+    if kind == LOW_PASS:
+        C = math.cos(theta_p) / math.sin(theta_p)
+        return C, (C * math.sin(theta_s)) / math.cos(theta_s)
+    C = math.sin(theta_p) / math.cos(theta_p)
+    return C, (C * math.cos(theta_s)) / math.sin(theta_s)
+
+
+def round_order_up(v):
+    return round_even(v) if frac(v) == 0 else trunc(v) + 1
+
+
+def order_of(approximation, As, Ap, S):
     Es = math.exp((As / 10) * LN10)
     Ep = math.exp((Ap / 10) * LN10)
-    R = (Es - 1) / (Ep - 1)
-    q = math.sqrt(R)
-    r = math.sqrt(R - 1)
-    v = (math.log(q + r) / LN10) / (math.log(S + math.sqrt(S * S - 1)) / LN10)
-    n = round_even(v) if frac(v) == 0 else trunc(v) + 1
-    # Poles.
-    g = math.exp((Ap / 20) * LN10)
-    u = math.exp((math.log((g + 1) / (g - 1)) * 1.0) / (2 * n))
-    sh = (u - 1 / u) / 2
-    ch = (u + 1 / u) / 2
+    if approximation == BUTTERWORTH:
+        v = (math.log((Es - 1) / (Ep - 1)) / LN10) / ((math.log(S) * 2) / LN10)
+    elif approximation == CHEBYSHEV:
+        R = (Es - 1) / (Ep - 1)
+        q = math.sqrt(R)
+        r = math.sqrt(R - 1)
+        v = (math.log(q + r) / LN10) / (math.log(S + math.sqrt(S * S - 1)) / LN10)
+    else:
+        k1 = math.sqrt(S * S - 1) / S
+        D = (As + (LN2 * 40) / LN10) - (math.log(Ep - 1) * 10) / LN10
+        t = (math.sqrt(k1) + 1) / (1 - math.sqrt(k1))
+        v = (D * 2) / ((LN2 * 20) / LN10 + (math.log(t) * 20) / LN10)
+    return round_order_up(v)
+
+
+def grouped_poles(approximation, n, Ap):
+    """Butterworth or Chebyshev: the pairs (b1, b0) by increasing |Im|, and the real pole."""
     re, im = [], []
-    for k in range(1, n + 1):
-        theta = ((2 * k - 1) * P) / (2 * n)
-        re.append(-sh * math.sin(theta))
-        im.append(ch * math.cos(theta))
-    # Grouping: bubble sort by |Im|, then pairs from entry 2m.
+    if approximation == BUTTERWORTH:
+        for k in range(1, n + 1):
+            theta = ((2 * k - 1) * P) / (2 * n)
+            e = math.exp((LN10 * Ap) / 10) - 1
+            r = math.exp((math.log(e) * 1.0) / (2 * n))
+            re.append(-math.sin(theta) / r)
+            im.append(math.cos(theta) / r)
+    else:
+        g = math.exp((Ap / 20) * LN10)
+        u = math.exp((math.log((g + 1) / (g - 1)) * 1.0) / (2 * n))
+        sh = (u - 1 / u) / 2
+        ch = (u + 1 / u) / 2
+        for k in range(1, n + 1):
+            theta = ((2 * k - 1) * P) / (2 * n)
+            re.append(-sh * math.sin(theta))
+            im.append(ch * math.cos(theta))
+    # Bubble sort by |Im|; equal magnitudes stay in place.
     swapped = True
     while swapped:
         swapped = False
@@ -68,20 +104,64 @@ def design(fs, pass_hz, stop_hz, As, Ap):
                 re[i], re[i + 1] = re[i + 1], re[i]
                 im[i], im[i + 1] = im[i + 1], im[i]
                 swapped = True
-    odd = frac(n / 2.0) != 0
-    p0 = re[0] if odd else 0.0
+    p0 = re[0] if frac(n / 2.0) != 0 else None
     pairs = []
     for m in range(1, n // 2 + 1):
-        j = 2 * m - 1
-        pairs.append((-2 * re[j], re[j] * re[j] + im[j] * im[j]))
-    # Low-pass sections: ([A2, A1, A0], [B2, B1, B0]).
+        j = 2 * m - 1  # entry 2m
+        pairs.append((-2 * re[j], re[j] * re[j] + im[j] * im[j], None))
+    return pairs, p0
+
+
+def zolotarev_prototype(n, S, Ap):
+    """The pairs (b1, b0, Wz) and the real pole of an odd order."""
+    k1 = math.sqrt(S * S - 1) / S
+    t = (math.sqrt(k1) + 1) / (1 - math.sqrt(k1))
+    g = math.exp((Ap / 20) * LN10)
+    L = (g + 1) / (g - 1)
+    L = math.exp((1.0 / n) * math.log(L))
+    m = math.sqrt(k1) * ((2 * t + L) + 1 / L) / ((2 * t - L) - 1 / L)
+    r = math.sqrt(k1)
+    h = (2 * r) / (k1 + 1)
+    d = m * m - 1
+    half = round_even(trunc(n / 2.0))
+    odd = 2 * half < n
+    p0 = -math.sqrt(d) * S if odd else None
+    pairs = []
+    for i in range(1, half + 1):
+        theta = (i * P) / n if odd else ((2 * i - 1) * P) / (2 * n)
+        c = (math.cos(theta) / math.sin(theta)) * (math.cos(theta) / math.sin(theta))
+        wz = ((r * c + 1) * S) / math.sqrt(h * c + 1)
+        x = wz / S
+        den = d + x * x
+        pole_re = -math.sqrt((d * (wz * wz - 1)) * (x * x - 1)) / den
+        pole_im = -(m * math.sqrt(d + 1 / (S * S)) * wz) / den
+        pairs.append((-2 * pole_re, pole_re * pole_re + pole_im * pole_im, wz))
+    return pairs, p0
+
+
+def design(kind, approximation, fs, pass_hz, stop_hz, As, Ap):
+    C, S = normalise(kind, fs, pass_hz, stop_hz)
+    n = order_of(approximation, As, Ap, S)
+    if approximation == ZOLOTAREV:
+        pairs, p0 = zolotarev_prototype(n, S, Ap)
+    else:
+        pairs, p0 = grouped_poles(approximation, n, Ap)
+    sign = 1 if kind == LOW_PASS else -1
+    # Sections: ([A2, A1, A0], [B2, B1, B0]).
     sections = []
-    for b1, b0 in pairs:
-        B = [(C * C - b1 * C) + b0, b0 * 2 - (C * 2) * C, (b1 * C + C * C) + b0]
-        sections.append(([1.0, 2.0, 1.0], B))
-    if odd:
-        sections.append(([0.0, 1.0, 1.0], [0.0, (C + p0) * (-1), C - p0]))
-    # Section normalisation.
+    for b1, b0, wz in pairs:
+        middle = b0 * 2 - (C * 2) * C if kind == LOW_PASS else (C * 2) * C - b0 * 2
+        B = [(C * C - b1 * C) + b0, middle, (b1 * C + C * C) + b0]
+        if wz is None:
+            A = [1.0, 2.0 * sign, 1.0]
+        else:
+            zero_sum = C * C + wz * wz
+            A = [zero_sum, (wz * wz - C * C) * (2 * sign), zero_sum]
+        sections.append((A, B))
+    if p0 is not None:
+        B1 = (C + p0) * (-1) if kind == LOW_PASS else C + p0
+        sections.append(([0.0, 1.0 * sign, 1.0], [0.0, B1, C - p0]))
+    # Section normalisation: |B0| out of the denominator, |A0| out of the numerator.
     norm = []
     for A, B in sections:
         b = abs(B[2])
@@ -149,7 +229,7 @@ class Cascade:
 
     def fixed_step(self, x):
         for k, (A, B) in enumerate(self.sections):
-            g = (1 / self.gains[k]) * self.norm[k]
+            g = (1 / self.gains[k]) * self.norm[k] if self.gains[k] != 0 else self.norm[k]
             y = self.alu(g * x + self.s1[k])
             self.s1[k] = self.alu(g * A[1] * x - B[1] * y + self.s2[k])
             self.s2[k] = self.alu(g * A[0] * x - B[0] * y)
@@ -157,14 +237,30 @@ class Cascade:
         return x
 
 
-def analyse(sections, norm, fs, pass_hz, amplitude, adc_bits, alu_bits, coeff_bits, sweep):
+def run_length(kind, fs, pass_hz, stop_hz):
+    """Samples per run: periods of the kind's reference frequency, at most 6000."""
+    if kind == LOW_PASS:
+        period_count = round_even(fs * 8 / pass_hz)
+        return min(round_even(fs / pass_hz * period_count), 6000)
+    period_count = round_even(fs * 4 / stop_hz)
+    return min(round_even(fs / stop_hz * period_count), 6000)
+
+
+def kind_test_signal(kind, amplitude):
+    """Constant for a low-pass filter, alternating for a high-pass one."""
+    if kind == LOW_PASS:
+        return lambda n: float(round_even(amplitude))
+    return lambda n: float(round_even(amplitude * math.cos(n * P)))
+
+
+def analyse(kind, sections, norm, fs, pass_hz, stop_hz, amplitude, adc_bits, alu_bits,
+            coeff_bits, sweep):
     for A, B in sections:
         for t in range(3):
             A[t] = quantise(A[t], coeff_bits)
             B[t] = quantise(B[t], coeff_bits)
-    period_count = round_even(fs * 8 / pass_hz)
-    sample_count = min(round_even(fs / pass_hz * period_count), 6000)
-    test_sample = float(round_even(amplitude))  # the low-pass test signal is constant
+    sample_count = run_length(kind, fs, pass_hz, stop_hz)
+    test_sample = kind_test_signal(kind, amplitude)
 
     # Scaling pass, floating point.
     cascade = Cascade(sections, norm, None, alu_bits)
@@ -174,7 +270,7 @@ def analyse(sections, norm, fs, pass_hz, amplitude, adc_bits, alu_bits, coeff_bi
     stored = 0
     full = False
     for n in range(1, sample_count + 1):
-        outs = cascade.float_step(test_sample)
+        outs = cascade.float_step(test_sample(n))
         if n > half:
             for k in range(count):
                 full = stored >= 5999
@@ -187,7 +283,8 @@ def analyse(sections, norm, fs, pass_hz, amplitude, adc_bits, alu_bits, coeff_bi
     gains = []
     previous = amplitude
     for k in range(count):
-        gains.append(peaks[k] / previous)
+        # No gain without a peak before or in the section: the section then runs unscaled.
+        gains.append(peaks[k] / previous if previous != 0 else 0.0)
         previous = peaks[k]
 
     # Sweep and reference run, fixed point.
@@ -226,7 +323,7 @@ def analyse(sections, norm, fs, pass_hz, amplitude, adc_bits, alu_bits, coeff_bi
         if not end > frequency:
             break
     cascade.clear()
-    reference = run(lambda n: test_sample, first_threshold, [0.0] * (sample_count + 1))
+    reference = run(test_sample, first_threshold, [0.0] * (sample_count + 1))
     return gains, responses, reference
 
 
@@ -257,13 +354,14 @@ def db(amplitude, signal):
 
 
 if __name__ == "__main__":
-    args = [float(a) for a in sys.argv[1:]] or [8000, 1000, 1500, 40, 1, 100, 3900, 100]
-    fs, pass_hz, stop_hz, As, Ap, start, end, step = args
+    args = sys.argv[1:] or ["1", "2", "8000", "1000", "1500", "40", "1", "100", "3900", "100"]
+    kind, approximation = int(args[0]), int(args[1])
+    fs, pass_hz, stop_hz, As, Ap, start, end, step = (float(a) for a in args[2:])
     adc_bits, alu_bits, coeff_bits = 12, 24, 16
     amplitude = float(round_even(pow2(adc_bits - 1)))
-    sections, norm = design(fs, pass_hz, stop_hz, As, Ap)
-    gains, responses, reference = analyse(sections, norm, fs, pass_hz, amplitude, adc_bits,
-                                          alu_bits, coeff_bits, (start, end, step))
+    sections, norm = design(kind, approximation, fs, pass_hz, stop_hz, As, Ap)
+    gains, responses, reference = analyse(kind, sections, norm, fs, pass_hz, stop_hz, amplitude,
+                                          adc_bits, alu_bits, coeff_bits, (start, end, step))
     point_count = round_even(trunc((end - start) / step))
     shown = min(point_count, len(responses))
     print(f"// reference amplitude {reference!r}, {len(responses)} measured, {shown} shown")
@@ -277,4 +375,4 @@ if __name__ == "__main__":
     print("// section, normalisation factor, gain, scaling")
     for k in range(len(norm)):
         print(f'{{"{k + 1}", "{fixed(norm[k]):>12}", "{fixed(gains[k]):>12}", '
-              f'"{fixed(1 / gains[k]):>12}"}},')
+              f'"{fixed(1 / gains[k]) if gains[k] else "без масшт.":>12}"}},')

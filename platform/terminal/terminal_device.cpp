@@ -168,7 +168,9 @@ void startCurses() {
     ::unsetenv("LINES");
     ::unsetenv("COLUMNS");
     // Asked before curses reads keys, so that no reply can arrive as one.
-    session.answers = askTerminal(STDIN_FILENO, STDOUT_FILENO, kQueryTimeout);
+    const char* term = std::getenv("TERM");
+    session.answers = askTerminal(STDIN_FILENO, STDOUT_FILENO, kQueryTimeout,
+                                  mayAskForKittyGraphics(term != nullptr ? term : ""));
     session.screen = newterm(nullptr, stdout, stdin);
     if (session.screen == nullptr) {
         removeSignalRestore();

@@ -153,10 +153,22 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string capabilityQueries() {
-    std::string queries = "\x1b_G";
-    queries += kKittyQueryId;
-    queries += ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+bool mayAskForKittyGraphics(std::string_view term) {
+    for (const std::string_view multiplexerOrConsole : {"tmux", "screen", "linux"}) {
+        if (term.rfind(multiplexerOrConsole, 0) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string capabilityQueries(bool askForKittyGraphics) {
+    std::string queries;
+    if (askForKittyGraphics) {
+        queries += "\x1b_G";
+        queries += kKittyQueryId;
+        queries += ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    }
     queries += "\x1b[16t\x1b[14t\x1b[?2;1;0S\x1b[c";
     return queries;
 }
@@ -183,9 +195,10 @@ TerminalAnswers parseReplies(std::string_view replies) {
     return answers;
 }
 
-TerminalAnswers askTerminal(int input, int output, std::chrono::milliseconds timeout) {
+TerminalAnswers askTerminal(int input, int output, std::chrono::milliseconds timeout,
+                            bool askForKittyGraphics) {
     const RawMode raw(input);
-    if (!raw.active() || !writeAll(output, capabilityQueries())) {
+    if (!raw.active() || !writeAll(output, capabilityQueries(askForKittyGraphics))) {
         return {};
     }
     using Clock = std::chrono::steady_clock;

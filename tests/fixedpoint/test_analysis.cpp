@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime_error.h"
@@ -272,11 +273,17 @@ TEST(Sweep, AOneSampleRunTakesItsOnlySampleAsThePeak) {
     EXPECT_EQ(s.referenceAmplitude, 1000);
 }
 
-TEST(Sweep, OverflowOfTheLastSectionRedrawsTheFrameBeforeTheNextSample) {
-    DesignState s = sweepSetup({1, 0.1}, 0, 1, 100);
+// Four samples at 0 Hz, then a reference run of the constant 1000 with 8-bit words.
+DesignState eightBitRuns(std::vector<double> factors) {
+    DesignState s = sweepSetup(std::move(factors), 0, 1, 100);
     s.aluBits = 8;
     s.sampleCount = 4;
     s.signalAmplitude = 1000;
+    return s;
+}
+
+TEST(Sweep, OverflowOfTheLastSectionRedrawsTheFrameBeforeTheNextSample) {
+    DesignState s = eightBitRuns({1, 0.1});
     AnalysisRecorder sink;
     runSweep(s, sink);
     // First frequency (0 Hz): no overflow, one frame at the first sample. Reference run:
@@ -284,10 +291,7 @@ TEST(Sweep, OverflowOfTheLastSectionRedrawsTheFrameBeforeTheNextSample) {
     // with section 2 at 1 both overflow and every sample after the first redraws.
     EXPECT_EQ(sink.count(AnalysisEvent::Frame), 1);
     EXPECT_EQ(sink.count(AnalysisEvent::Overflow, 1), 4);
-    DesignState t = sweepSetup({1, 1}, 0, 1, 100);
-    t.aluBits = 8;
-    t.sampleCount = 4;
-    t.signalAmplitude = 1000;
+    DesignState t = eightBitRuns({1, 1});
     AnalysisRecorder both;
     runSweep(t, both);
     EXPECT_EQ(both.count(AnalysisEvent::Frame, 1), 3);

@@ -9,9 +9,7 @@
 
 #include "design/design_chain.h"
 #include "fixedpoint/analysis.h"
-#include "fixedpoint/quantisation.h"
 #include "fixedpoint/sweep_plan.h"
-#include "platform/arith.h"
 #include "tests/support/analysis_recorder.h"
 #include "tests/support/example_designs.h"
 
@@ -36,17 +34,9 @@ void analyse(DesignState& s, const Realisation& r) {
     s.sweepFreqHz = 50;
     s.sweepEndHz = 3950;
     s.sweepStepHz = 300;
-    s.sweepPointCount = roundToInt16(intPart((s.sweepEndHz - s.sweepFreqHz) / s.sweepStepHz));
     s.overflowFlag = 1;
-    quantiseDigits(s);
-    computePeriodCount(s);
-    applyQuantisation(s);
-    s.sweepStartHz = s.sweepFreqHz;
-    s.sweepActive = 1;
-    computeSampleCount(s);
-    runScalingPass(s);
     AnalysisRecorder sink;
-    runSweep(s, sink);
+    runAnalysis(s, sink);
 }
 
 TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {

@@ -66,6 +66,18 @@ TEST(CapabilityQueries, AskForGraphicsAndSizesWithDeviceAttributesLast) {
     EXPECT_EQ(queries.substr(queries.size() - 3), "\x1b[c");
 }
 
+TEST(CapabilityQueries, LeaveTheKittyQueryOutWhereItWouldShowAsATitle) {
+    for (const char* term : {"tmux-256color", "tmux", "screen", "screen-256color", "linux"}) {
+        EXPECT_FALSE(mayAskForKittyGraphics(term)) << term;
+    }
+    for (const char* term : {"xterm-kitty", "xterm-256color", "xterm", "foot", ""}) {
+        EXPECT_TRUE(mayAskForKittyGraphics(term)) << term;
+    }
+    const std::string queries = capabilityQueries(false);
+    EXPECT_EQ(queries.find("\x1b_"), std::string::npos);
+    EXPECT_EQ(queries.substr(queries.size() - 3), "\x1b[c");
+}
+
 // A pseudo-terminal whose far end reads the queries and may answer them.
 class QueriedTerminal : public ::testing::Test {
   protected:
