@@ -127,7 +127,10 @@ class FontSizeTest : public ::testing::Test {
         attachDevice(device);
         initGraph(ZEL_FONT_DIR);
     }
-    void TearDown() override { closeGraph(); }
+    void TearDown() override {
+        closeGraph();
+        detachDevice();
+    }
     ScriptedDevice device;
 };
 
