@@ -273,14 +273,24 @@ std::string PtyTerminal::answerQueries(std::string_view written) {
     std::string replies;
     for (std::size_t at = 0; at < written.size();) {
         const std::string_view rest = written.substr(at);
-        if (rest.starts_with("\x1b_")) {
-            const std::size_t end = rest.find("\x1b\\");
-            const std::string_view command = rest.substr(0, end);
-            if (queryAnswers_ == QueryAnswers::Kitty && command.starts_with("\x1b_Gi=31,") &&
-                command.find("a=q") != std::string_view::npos) {
+        if (programCommand_.empty() && rest.starts_with("\x1b_")) {
+            programCommand_ = "\x1b";  // a command begins; it may end reads later
+            ++at;
+            continue;
+        }
+        if (!programCommand_.empty()) {
+            const std::size_t before = programCommand_.size();
+            programCommand_.append(rest);
+            const std::size_t end = programCommand_.find("\x1b\\", before - 1);
+            if (end == std::string::npos) {
+                break;
+            }
+            if (queryAnswers_ == QueryAnswers::Kitty &&
+                programCommand_.starts_with("\x1b_Gi=31,") && programCommand_.find("a=q") < end) {
                 replies += "\x1b_Gi=31;OK\x1b\\";
             }
-            at = end == std::string_view::npos ? written.size() : at + end + 2;
+            at += end + 2 - before;
+            programCommand_.clear();
             continue;
         }
         const bool sized =

@@ -240,6 +240,7 @@ class PtyTerminal {
     std::string output_;
     bool followSizeRequests_ = false;
     QueryAnswers queryAnswers_ = QueryAnswers::Emulator;
+    std::string programCommand_;           // an APC begun in one read and not yet ended
     std::size_t sizeRequestsScanned_ = 0;  // output_ before this holds no request to follow
     bool cursorVisible_ = true;
     bool alternateScreen_ = false;
