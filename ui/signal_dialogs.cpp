@@ -1,6 +1,7 @@
 #include "ui/signal_dialogs.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "ui/fields.h"
@@ -101,13 +102,35 @@ void askSweep(DesignState& s) {
     }
 }
 
+// A word-length box: its shadow, the box of `width` by four painted rows in a single frame,
+// and the title on its second row.
+struct WordLengthBox {
+    struct Corners {
+        int x1, y1, x2, y2;  // screen coordinates
+    } shadow, box;
+    Colour foreground, background;
+    std::uint8_t width;
+    std::string_view title;  // UTF-8
+};
+
+void drawWordLengthBox(const WordLengthBox& box) {
+    constexpr std::uint8_t kRows = 4;
+    drawShadow(box.shadow.x1, box.shadow.y1, box.shadow.x2, box.shadow.y2);
+    openFilledBox(box.foreground, box.background, box.box.x1, box.box.y1, box.box.x2, box.box.y2,
+                  box.width, kRows);
+    drawSingleFrame(1, 1, box.width, kRows);
+    gotoXY(2, 2);
+    write(box.title);
+}
+
 // Light grey on blue, below and left of the signal box.
 void askAluBits(DesignState& s) {
-    drawShadow(15, 15, 38, 18);
-    openFilledBox(LightGray, Blue, 12, 12, 37, 17, 26, 4);
-    drawSingleFrame(1, 1, 26, 4);
-    gotoXY(2, 2);
-    write("Введите разрядность АЛУ ");
+    drawWordLengthBox({.shadow = {15, 15, 38, 18},
+                       .box = {12, 12, 37, 17},
+                       .foreground = LightGray,
+                       .background = Blue,
+                       .width = 26,
+                       .title = "Введите разрядность АЛУ "});
     textColor(kInputColour);
     showWordLengthDefault(8, 3, s.lastInput.aluBits, kAluBitsRule.fallback);
     readIntegerField(s.aluBits, s.lastInput.aluBits, accepting(kAluBitsRule));
@@ -118,11 +141,12 @@ void askAluBits(DesignState& s) {
 void enterAdcBits(DesignState& s) {
     setCursorVisible(false);
     clearScreen(Cyan);
-    drawShadow(6, 6, 37, 11);
-    openFilledBox(White, Magenta, 5, 5, 35, 10, 31, 4);
-    drawSingleFrame(1, 1, 31, 4);
-    gotoXY(2, 2);
-    write("   Введите разрядность АЦП");
+    drawWordLengthBox({.shadow = {6, 6, 37, 11},
+                       .box = {5, 5, 35, 10},
+                       .foreground = White,
+                       .background = Magenta,
+                       .width = 31,
+                       .title = "   Введите разрядность АЦП"});
     showWordLengthDefault(12, 3, s.lastInput.adcBits, kAdcBitsRule.fallback);
     textColor(kInputColour);
     readIntegerField(s.adcBits, s.lastInput.adcBits, accepting(kAdcBitsRule));
@@ -154,11 +178,12 @@ void enterSignalAndAluBits(DesignState& s) {
 
 void enterCoeffBits(DesignState& s) {
     setCursorVisible(false);
-    drawShadow(16, 16, 50, 21);
-    openFilledBox(Blue, LightGray, 15, 15, 49, 20, 35, 4);
-    drawSingleFrame(1, 1, 35, 4);
-    gotoXY(2, 2);
-    write("Введите разрядность коэффициентов");
+    drawWordLengthBox({.shadow = {16, 16, 50, 21},
+                       .box = {15, 15, 49, 20},
+                       .foreground = Blue,
+                       .background = LightGray,
+                       .width = 35,
+                       .title = "Введите разрядность коэффициентов"});
     showWordLengthDefault(13, 3, s.lastInput.coeffBits, kCoeffBitsRule.fallback);
     readIntegerField(s.coeffBits, s.lastInput.coeffBits, accepting(kCoeffBitsRule));
     setCursorVisible(true);
