@@ -129,6 +129,28 @@ TEST(TitlePicture, ShowsInTheBestFormAndEnterGivesACleanTextScreen) {
     }
 }
 
+// A window resized while the picture shows gets the picture anew at its new size and place.
+TEST(TitlePicture, FollowsAResizedWindow) {
+    PtyTerminal term(PtyOptions().answeringQueriesAs(QueryAnswers::Kitty).stayingAtTheTitle());
+    ASSERT_TRUE(term.waitUntil(
+        [&] { return term.output().find("s=532,v=399,") != std::string::npos; }, "the title"));
+    term.settle();
+    const std::size_t before = term.output().size();
+    term.resize(100, 30);
+    // 100x30 cells of 8x16 pixels hold 640x480 from column 11.
+    EXPECT_TRUE(term.waitUntil(
+        [&] {
+            return term.output().find("\x1b[1;11H\x1b_Ga=T", before) != std::string::npos &&
+                   term.output().find("s=640,v=480,", before) != std::string::npos;
+        },
+        "the title at 640x480"))
+        << term.output().substr(before, 200);
+    EXPECT_NE(term.output().find("\x1b_Ga=d,d=I,q=2,i=6480\x1b\\", before), std::string::npos)
+        << "the old image is deleted first";
+    term.pressEnter();
+    EXPECT_TRUE(term.waitForTextAt(9, "ТИП ФИЛЬТРА")) << term.screenText();
+}
+
 // A terminal that shows neither pixels nor colours can show no picture at all: the graphics
 // error at the title, exit code 1. With sixel graphics the same terminal shows the title.
 TEST(TitlePicture, ATerminalWithoutColoursOrGraphicsStopsWithTheGraphicsError) {
