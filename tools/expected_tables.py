@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Independent calculation of the response table and the section table of a low-pass or
-high-pass design (Butterworth, Chebyshev or Zolotarev), for the end-to-end tests.
+"""Independent calculation of the response table and the section table of any of the twelve
+designs (four kinds, three approximations), for the end-to-end tests.
 
 Written from the design and analysis rules alone, in plain Python floats (IEEE doubles, the
-same libm): normalisation, order, poles, grouping, sections, section normalisation,
+same libm): normalisation, order, poles, grouping, sections (the band kinds through the
+Newton root finder), section normalisation,
 quantisation, the scaling pass and the fixed-point sweep with its reference run. Prints the
 rows as the tables show them, exact-binary rounded, ready to paste into the test.
 
-    tools/expected_tables.py [kind approximation fs pass stop As Ap sweepStart sweepEnd step]
+    tools/expected_tables.py [kind approximation fs edges... As Ap sweepStart sweepEnd step]
 
-kind 1 low-pass, 2 high-pass; approximation 1 Butterworth, 2 Chebyshev, 3 Zolotarev; the
+kind 1 low-pass (edges: pass, stop), 2 high-pass (stop, pass), 3 band-pass and 4 band-stop
+(stop 1, pass 1, stop 2, pass 2), the edges in the order the dialogs ask them; approximation
+1 Butterworth, 2 Chebyshev, 3 Zolotarev; the
 word lengths and the amplitude are the dialogs' defaults (12, 24, 16 bits; 2048). Without
 arguments: the low-pass Chebyshev design 8000/1000/1500/40/1, swept 100 to 3900 by 100.
 """
@@ -39,19 +42,59 @@ def pow2(x):
     return math.exp(x * LN2)
 
 
-LOW_PASS, HIGH_PASS = 1, 2
+P2 = 6.28318
+LOW_PASS, HIGH_PASS, BAND_PASS, BAND_STOP = 1, 2, 3, 4
 BUTTERWORTH, CHEBYSHEV, ZOLOTAREV = 1, 2, 3
 
 
-def normalise(kind, fs, pass_hz, stop_hz):
-    """The bilinear constant C and the prototype stop edge S."""
-    theta_p = (pass_hz / fs) * P
-    theta_s = (stop_hz / fs) * P
-    if kind == LOW_PASS:
-        C = math.cos(theta_p) / math.sin(theta_p)
-        return C, (C * math.sin(theta_s)) / math.cos(theta_s)
-    C = math.sin(theta_p) / math.cos(theta_p)
-    return C, (C * math.cos(theta_s)) / math.sin(theta_s)
+class Spec:
+    """The edges in hertz by the dialogs' names; the band centre for the band kinds."""
+
+    def __init__(self, kind, fs, edges):
+        self.kind = kind
+        self.fs = fs
+        self.pass_high = self.pass_low = self.stop_low = self.stop_high = 0.0
+        if kind == LOW_PASS:
+            self.pass_high, self.stop_high = edges
+        elif kind == HIGH_PASS:
+            self.stop_low, self.pass_low = edges
+        else:
+            self.stop_low, self.pass_low, self.stop_high, self.pass_high = edges
+        if kind == BAND_PASS:
+            self.centre = (self.pass_high - self.pass_low) / 2 + self.pass_low
+        else:
+            self.centre = (self.stop_high - self.stop_low) / 2 + self.stop_low
+
+
+def normalise(spec):
+    """The bilinear constant C, the prototype stop edge S and the band centre factor."""
+    fs = spec.fs
+    if spec.kind in (LOW_PASS, HIGH_PASS):
+        pass_hz = spec.pass_high if spec.kind == LOW_PASS else spec.pass_low
+        stop_hz = spec.stop_high if spec.kind == LOW_PASS else spec.stop_low
+        theta_p = (pass_hz / fs) * P
+        theta_s = (stop_hz / fs) * P
+        if spec.kind == LOW_PASS:
+            C = math.cos(theta_p) / math.sin(theta_p)
+            return C, (C * math.sin(theta_s)) / math.cos(theta_s), 0.0
+        C = math.sin(theta_p) / math.cos(theta_p)
+        return C, (C * math.cos(theta_s)) / math.sin(theta_s), 0.0
+    delta = ((spec.pass_high - spec.pass_low) * P) / fs
+    sigma = ((spec.pass_high + spec.pass_low) * P) / fs
+    if spec.kind == BAND_PASS:
+        C = math.cos(delta) / math.sin(delta)
+    else:
+        C = math.sin(delta) / math.cos(delta)
+    alpha = math.cos(sigma) / math.cos(delta)
+
+    def image(f):
+        w = (f * P2) / fs
+        if spec.kind == BAND_PASS:
+            return C * ((alpha - math.cos(w)) / math.sin(w))
+        return (C * math.sin(w)) / (alpha - math.cos(w))
+
+    low, high = abs(image(spec.stop_low)), abs(image(spec.stop_high))
+    return C, high if high <= low else low, alpha
 
 
 def round_order_up(v):
@@ -139,13 +182,137 @@ def zolotarev_prototype(n, S, Ap):
     return pairs, p0
 
 
-def design(kind, approximation, fs, pass_hz, stop_hz, As, Ap):
-    C, S = normalise(kind, fs, pass_hz, stop_hz)
+def newton(coefficients, z):
+    """Newton's method from z on the polynomial c_0 + c_1 w + ... (ascending), at most 500
+    steps: (root, converged), or (None, False) when the derivative vanishes."""
+    zr, zi = z
+    for _ in range(500):
+        pr, pi = 1.0, 0.0
+        fr, fi = coefficients[0], 0.0
+        dr, di = 0.0, 0.0
+        for k in range(1, len(coefficients)):
+            ck = coefficients[k]
+            dr = dr + (k * ck) * pr
+            di = di + (k * ck) * pi
+            pr, pi = pr * zr - pi * zi, pr * zi + pi * zr
+            fr = fr + ck * pr
+            fi = fi + ck * pi
+        den = dr * dr + di * di
+        if den == 0:
+            return None, False
+        # -F/D as F times the conjugate of D over |D|^2.
+        step_r = -((fr * dr + fi * di) / den)
+        step_i = -((fi * dr - fr * di) / den)
+        zr, zi = zr + step_r, zi + step_i
+        if abs(step_r) + abs(step_i) < 1e-5:
+            return (zr, zi), True
+    return (zr, zi), False
+
+
+def factor_quartic(poly):
+    """Two monic quadratic factors of poly (ascending, 5 coefficients): [c1, b1, c2, b2]."""
+    if poly[4] == 0:
+        raise SystemExit("Коэффициент при старшей равен нулю")
+    work = list(reversed(poly))  # descending
+    polish = list(poly)  # ascending
+    roots = []
+    while len(work) > 1:
+        if work[-1] == 0:
+            roots.append((0.0, 0.0))
+            work.pop()
+            polish.pop(0)
+            continue
+        x, y = 0.00500101, 0.01000101
+        root = None
+        for _ in range(5):
+            x, y = -10 * y, -10 * x
+            found, converged = newton(list(reversed(work)), (x, y))
+            if converged:
+                root = found
+                break
+        if root is None:
+            raise SystemExit("Решение не найдено за 500 итераций")
+        polished, _ = newton(polish, root)
+        zr, zi = polished if polished is not None else root
+        d = len(work) - 1
+        if abs(zi) - 1e-4 * abs(zr) >= 0:
+            u, v = 2 * zr, zr * zr + zi * zi
+            roots += [(zr, zi), (zr, -zi)]
+            d -= 2
+        else:
+            u, v = zr, 0.0
+            roots.append((zr, 0.0))
+            d -= 1
+        # Deflate in place (1-based indices of the rule shifted to 0-based).
+        work[1] = work[1] + u * work[0]
+        for i in range(2, d + 1):
+            work[i] = work[i] + u * work[i - 1] - v * work[i - 2]
+        del work[d + 1:]
+    roots = roots[:4]
+    swapped = True
+    while swapped:
+        swapped = False
+        for i in range(3):
+            if abs(roots[i + 1][1]) < abs(roots[i][1]):
+                roots[i], roots[i + 1] = roots[i + 1], roots[i]
+                swapped = True
+    total = sum(abs(im) for _, im in roots)
+    real_count = sum(1 for _, im in roots if im == 0)
+    (r1, i1), (r2, _), (r3, i3), (r4, _) = roots
+    if total <= 1e-5:
+        return [r1 * r2, -(r1 + r2), r3 * r4, -(r3 + r4)]
+    if real_count == 2:
+        return [r1 * r2, -(r1 + r2), i3 * i3 + r3 * r3, -2 * r3]
+    return [i1 * i1 + r1 * r1, -2 * r1, i3 * i3 + r3 * r3, -2 * r3]
+
+
+def band_sections(kind, approximation, C, alpha, pairs, p0):
+    sections = []
+    for b1, b0, wz in pairs:
+        top = (C * C - b1 * C) + b0
+        bottom = (b1 * C + C * C) + b0
+        if kind == BAND_PASS:
+            w3 = ((alpha * 2) * C) * b1 - ((alpha * 4) * C) * C
+            w2 = ((C * 2) * C) * ((alpha * 2) * alpha + 1) - b0 * 2
+            w1 = ((alpha * (-2)) * C) * (b1 + C * 2)
+        else:
+            w3 = (alpha * 2) * (b1 * C - b0 * 2)
+            w2 = (((alpha * 2) * alpha + 1) * 2) * b0 - (C * 2) * C
+            w1 = (alpha * (-2)) * (b1 * C + b0 * 2)
+        f = factor_quartic([bottom, w1, w2, w3, top])
+        if wz is None:
+            A = [-1.0, 0.0, 1.0] if kind == BAND_PASS else [1.0, alpha * (-2), 1.0]
+            sections.append((list(A), [1.0, f[1], f[0]]))
+            sections.append((list(A), [1.0, f[3], f[2]]))
+            continue
+        zero_sum = C * C + wz * wz
+        if kind == BAND_PASS:
+            z3 = (alpha * (-4)) * (C * C)
+            z2 = ((C * C) * 2) * ((alpha * alpha) * 2 + 1) - (wz * wz) * 2
+        else:
+            z3 = (alpha * (-4)) * (wz * wz)
+            z2 = (C * C) * (-2) + (((alpha * alpha) * 2 + 1) * 2) * (wz * wz)
+        g = factor_quartic([zero_sum, z3, z2, z3, zero_sum])
+        sections.append(([1.0, g[1], g[0]], [1.0, f[1], f[0]]))
+        sections.append(([1.0, g[3], g[2]], [1.0, f[3], f[2]]))
+    if p0 is not None:
+        if kind == BAND_PASS:
+            sections.append(([-1.0, 0.0, 1.0], [C + p0, (C * (-2)) * alpha, C - p0]))
+        else:
+            sections.append(([1.0, alpha * (-2), 1.0], [(C + p0) * (-1), (alpha * 2) * p0, C - p0]))
+    return sections
+
+
+def design(spec, approximation, As, Ap):
+    kind = spec.kind
+    C, S, alpha = normalise(spec)
     n = order_of(approximation, As, Ap, S)
     if approximation == ZOLOTAREV:
         pairs, p0 = zolotarev_prototype(n, S, Ap)
     else:
         pairs, p0 = grouped_poles(approximation, n, Ap)
+    if kind in (BAND_PASS, BAND_STOP):
+        return normalised(band_sections(kind, approximation, C, alpha, pairs, p0))
     sign = 1 if kind == LOW_PASS else -1
     # Sections: ([A2, A1, A0], [B2, B1, B0]).
     sections = []
@@ -161,8 +328,13 @@ def design(kind, approximation, fs, pass_hz, stop_hz, As, Ap):
     if p0 is not None:
         B1 = (C + p0) * (-1) if kind == LOW_PASS else C + p0
         sections.append(([0.0, 1.0 * sign, 1.0], [0.0, B1, C - p0]))
-    # Section normalisation: |B0| out of the denominator, |A0| out of the numerator.
+    return normalised(sections)
+
+
+def normalised(sections):
+    """|B0| out of each denominator, |A0| out of each numerator; the factors |A0|/|B0|."""
     norm = []
+    overall = 1.0
     for A, B in sections:
         b = abs(B[2])
         factor = 1 / b
@@ -171,8 +343,9 @@ def design(kind, approximation, fs, pass_hz, stop_hz, As, Ap):
         a = abs(A[2])
         for t in range(3):
             A[t] = A[t] / a
+        overall = (factor * overall) * a
         norm.append(factor * a)
-    return sections, norm
+    return sections, norm, overall
 
 
 def quantise(c, coeff_bits):
@@ -237,30 +410,43 @@ class Cascade:
         return x
 
 
-def run_length(kind, fs, pass_hz, stop_hz):
+def run_length(spec):
     """Samples per run: periods of the kind's reference frequency, at most 6000."""
-    if kind == LOW_PASS:
-        period_count = round_even(fs * 8 / pass_hz)
-        return min(round_even(fs / pass_hz * period_count), 6000)
-    period_count = round_even(fs * 4 / stop_hz)
-    return min(round_even(fs / stop_hz * period_count), 6000)
+    fs = spec.fs
+    if spec.kind == LOW_PASS:
+        period_count = round_even(fs * 8 / spec.pass_high)
+        samples = round_even(fs / spec.pass_high * period_count)
+    elif spec.kind == HIGH_PASS:
+        period_count = round_even(fs * 4 / spec.stop_low)
+        samples = round_even(fs / spec.stop_low * period_count)
+    elif spec.kind == BAND_PASS:
+        period_count = round_even(spec.centre * 7 / (spec.pass_high - spec.pass_low))
+        samples = round_even(fs / spec.stop_low * period_count)
+    else:
+        period_count = round_even(spec.centre * 7 / (spec.stop_high - spec.stop_low))
+        samples = round_even(fs / spec.pass_low * period_count)
+    return min(samples, 6000)
 
 
-def kind_test_signal(kind, amplitude):
-    """Constant for a low-pass filter, alternating for a high-pass one."""
-    if kind == LOW_PASS:
-        return lambda n: float(round_even(amplitude))
-    return lambda n: float(round_even(amplitude * math.cos(n * P)))
+def kind_test_signal(spec, amplitude):
+    """Constant for low-pass and band-stop, alternating for high-pass, a sine at the band
+    centre for band-pass."""
+    if spec.kind == HIGH_PASS:
+        return lambda n: float(round_even(amplitude * math.cos(n * P)))
+    if spec.kind == BAND_PASS:
+        return lambda n: float(
+            round_even(amplitude * math.sin(((n * P2) * spec.centre) / spec.fs)))
+    return lambda n: float(round_even(amplitude))
 
 
-def analyse(kind, sections, norm, fs, pass_hz, stop_hz, amplitude, adc_bits, alu_bits,
-            coeff_bits, sweep):
+def analyse(spec, sections, norm, amplitude, adc_bits, alu_bits, coeff_bits, sweep):
+    fs = spec.fs
     for A, B in sections:
         for t in range(3):
             A[t] = quantise(A[t], coeff_bits)
             B[t] = quantise(B[t], coeff_bits)
-    sample_count = run_length(kind, fs, pass_hz, stop_hz)
-    test_sample = kind_test_signal(kind, amplitude)
+    sample_count = run_length(spec)
+    test_sample = kind_test_signal(spec, amplitude)
 
     # Scaling pass, floating point.
     cascade = Cascade(sections, norm, None, alu_bits)
@@ -356,12 +542,17 @@ def db(amplitude, signal):
 if __name__ == "__main__":
     args = sys.argv[1:] or ["1", "2", "8000", "1000", "1500", "40", "1", "100", "3900", "100"]
     kind, approximation = int(args[0]), int(args[1])
-    fs, pass_hz, stop_hz, As, Ap, start, end, step = (float(a) for a in args[2:])
+    numbers = [float(a) for a in args[2:]]
+    edge_count = 2 if kind in (LOW_PASS, HIGH_PASS) else 4
+    fs, edges = numbers[0], numbers[1:1 + edge_count]
+    As, Ap, start, end, step = numbers[1 + edge_count:]
+    spec = Spec(kind, fs, edges)
     adc_bits, alu_bits, coeff_bits = 12, 24, 16
     amplitude = float(round_even(pow2(adc_bits - 1)))
-    sections, norm = design(kind, approximation, fs, pass_hz, stop_hz, As, Ap)
-    gains, responses, reference = analyse(kind, sections, norm, fs, pass_hz, stop_hz, amplitude,
-                                          adc_bits, alu_bits, coeff_bits, (start, end, step))
+    sections, norm, overall = design(spec, approximation, As, Ap)
+    print(f"// overall gain {exponent(overall, 15)}")
+    gains, responses, reference = analyse(spec, sections, norm, amplitude, adc_bits, alu_bits,
+                                          coeff_bits, (start, end, step))
     point_count = round_even(trunc((end - start) / step))
     shown = min(point_count, len(responses))
     print(f"// reference amplitude {reference!r}, {len(responses)} measured, {shown} shown")

@@ -1,9 +1,10 @@
 // Whole designs typed into the real program, through the fixed-point analysis to the response
 // table and the section table, every number read back from the terminal: a low-pass
-// Chebyshev design (fs 8000, pass edge 1000, stop edge 1500, As 40, Ap 1) and a high-pass
-// Zolotarev one (stop edge 1000, pass edge 1500, the rest the same), with the default word
-// lengths (converter 12, ALU 24, coefficients 16) and amplitude (2048), swept 100 to 3900 by
-// 100: 38 points on three pages.
+// Chebyshev design (fs 8000, pass edge 1000, stop edge 1500, As 40, Ap 1), a high-pass
+// Zolotarev one (stop edge 1000, pass edge 1500, the rest the same) and a band-pass Zolotarev
+// one (stop edges 800 and 1800, pass edges 1000 and 1500), with the default word lengths
+// (converter 12, ALU 24, coefficients 16) and amplitude (2048), swept 100 to 3900 by 100: 38
+// points on three pages.
 //
 // The expected rows were computed apart from the program by tools/expected_tables.py, which
 // follows the design, the quantisation, the scaling pass and the fixed-point sweep with the
@@ -116,6 +117,55 @@ const std::vector<Row> kHighPassZolotarevSections = {
     {"2", "     2.13578", "     2.95960", "     0.33788"},
 };
 
+// The band-pass test signal is a sine at the band centre 1250 Hz; reference amplitude 2028.
+const std::vector<Row> kBandPassZolotarevResponse = {
+    {" 1.000E+0002", "     7.00000", "     0.00345", "   -49.32464"},
+    {" 2.000E+0002", "     9.00000", "     0.00444", "   -47.14175"},
+    {" 3.000E+0002", "     9.00000", "     0.00444", "   -47.14175"},
+    {" 4.000E+0002", "     8.00000", "     0.00394", "   -48.16480"},
+    {" 5.000E+0002", "    10.00000", "     0.00493", "   -46.22660"},
+    {" 6.000E+0002", "    22.00000", "     0.01085", "   -39.37815"},
+    {" 7.000E+0002", "    24.00000", "     0.01183", "   -38.62237"},
+    {" 8.000E+0002", "    24.00000", "     0.01183", "   -38.62237"},
+    {" 9.000E+0002", "   112.00000", "     0.05523", "   -25.24224"},
+    {" 1.000E+0003", "  1941.00000", "     0.95710", "    -0.46609"},
+    {" 1.100E+0003", "  2264.00000", "     1.11637", "     0.87093"},
+    {" 1.200E+0003", "  2074.00000", "     1.02268", "     0.10958"},
+    {" 1.300E+0003", "  2174.00000", "     1.07199", "     0.51859"},
+    {" 1.400E+0003", "  2079.00000", "     1.02515", "     0.13049"},
+    {" 1.500E+0003", "  1992.00000", "     0.98225", "    -0.24081"},
+    {" 1.600E+0003", "   259.00000", "     0.12771", "   -17.96060"},
+    {" 1.700E+0003", "    47.00000", "     0.02318", "   -32.78464"},
+    {" 1.800E+0003", "    23.00000", "     0.01134", "   -38.99204"},
+    {" 1.900E+0003", "    22.00000", "     0.01085", "   -39.37815"},
+    {" 2.000E+0003", "    10.00000", "     0.00493", "   -46.22660"},
+    {" 2.100E+0003", "    11.00000", "     0.00542", "   -45.39875"},
+    {" 2.200E+0003", "    17.00000", "     0.00838", "   -41.61762"},
+    {" 2.300E+0003", "    13.00000", "     0.00641", "   -43.94773"},
+    {" 2.400E+0003", "     8.00000", "     0.00394", "   -48.16480"},
+    {" 2.500E+0003", "     4.00000", "     0.00197", "   -54.18540"},
+    {" 2.600E+0003", "    10.00000", "     0.00493", "   -46.22660"},
+    {" 2.700E+0003", "    11.00000", "     0.00542", "   -45.39875"},
+    {" 2.800E+0003", "     9.00000", "     0.00444", "   -47.14175"},
+    {" 2.900E+0003", "    10.00000", "     0.00493", "   -46.22660"},
+    {" 3.000E+0003", "    16.00000", "     0.00789", "   -42.14420"},
+    {" 3.100E+0003", "     8.00000", "     0.00394", "   -48.16480"},
+    {" 3.200E+0003", "     9.00000", "     0.00444", "   -47.14175"},
+    {" 3.300E+0003", "    10.00000", "     0.00493", "   -46.22660"},
+    {" 3.400E+0003", "    10.00000", "     0.00493", "   -46.22660"},
+    {" 3.500E+0003", "     8.00000", "     0.00394", "   -48.16480"},
+    {" 3.600E+0003", "     8.00000", "     0.00394", "   -48.16480"},
+    {" 3.700E+0003", "    13.00000", "     0.00641", "   -43.94773"},
+    {" 3.800E+0003", "    14.00000", "     0.00690", "   -43.30404"},
+};
+
+const std::vector<Row> kBandPassZolotarevSections = {
+    {"1", "     0.87798", "     3.70244", "     0.27009"},
+    {"2", "     0.86348", "     9.63463", "     0.10379"},
+    {"3", "     0.95995", "     1.71486", "     0.58314"},
+    {"4", "     0.94813", "     2.44562", "     0.40889"},
+};
+
 constexpr int kRowsPerPage = 15;
 constexpr int kFirstRow = 8;
 // The exit prompt stands on the body's last row, below the 15 rows of a page.
@@ -194,6 +244,13 @@ const AnalysedDesign kHighPassZolotarev{.name = "HighPassZolotarev",
                                         .approximationCaption = "Золотарева",
                                         .response = &kHighPassZolotarevResponse,
                                         .sections = &kHighPassZolotarevSections};
+const AnalysedDesign kBandPassZolotarev{.name = "BandPassZolotarev",
+                                        .kind = BandPass,
+                                        .approximation = Zolotarev,
+                                        .kindCaption = "ПФ",
+                                        .approximationCaption = "Золотарева",
+                                        .response = &kBandPassZolotarevResponse,
+                                        .sections = &kBandPassZolotarevSections};
 
 // The design up to the result menu, with the default word lengths.
 void analyse(PtyTerminal& term, const AnalysedDesign& design,
@@ -205,11 +262,18 @@ void analyse(PtyTerminal& term, const AnalysedDesign& design,
         spec.passEdgeHighHz = "1000";
         spec.stopEdgeHighHz = "1500";
         ASSERT_TRUE(answerAll(term, lowPassDialog({}, spec)));
-    } else {
+    } else if (design.kind == HighPass) {
         SpecEntries spec = rest;
         spec.stopEdgeLowHz = "1000";
         spec.passEdgeLowHz = "1500";
         ASSERT_TRUE(answerAll(term, highPassDialog({}, spec)));
+    } else {
+        SpecEntries spec = rest;
+        spec.stopEdgeLowHz = "800";
+        spec.passEdgeLowHz = "1000";
+        spec.passEdgeHighHz = "1500";
+        spec.stopEdgeHighHz = "1800";
+        ASSERT_TRUE(answerAll(term, bandDialog({}, spec)));
     }
     ASSERT_TRUE(pickApproximation(term, design.approximation));
     ASSERT_TRUE(passCascadeScreens(term));
@@ -271,7 +335,9 @@ TEST_P(WalkTables, TheAnalysisShowsTheResponseAndTheSectionFactors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, WalkTables,
-                         ::testing::Values(kLowPassChebyshev, kHighPassZolotarev), CaseName());
+                         ::testing::Values(kLowPassChebyshev, kHighPassZolotarev,
+                                           kBandPassZolotarev),
+                         CaseName());
 
 // An amplitude of 0.4 rounds every test sample to 0: the scaling pass measures no gain, so
 // the sections run unscaled, and the reference amplitude is 0. The tables say so in words and
@@ -310,8 +376,9 @@ TEST(WalkTableMarks, ASignalThatRoundsToSilenceShowsMarksInsteadOfQuotients) {
     ASSERT_TRUE(leaveThroughExit(term));
 }
 
-// The overall gain of this band-stop design is 0.520546104364330464...: its shortest decimal
-// form 0.5205461043643305 would round up in the fifteenth digit.
+// The overall gain of this band-stop design is 0.520546104364330464... (the independent
+// calculation gives it too): its shortest decimal form 0.5205461043643305 would round up in
+// the fifteenth digit.
 TEST(WalkNumberOutput, TheOverallGainIsRoundedFromItsExactBinaryValue) {
     PtyTerminal term;
     ASSERT_TRUE(pickFilterKind(term, BandStop));
