@@ -33,14 +33,22 @@ void showWordLengthDefault(int column, int row, std::int16_t& remembered,
 
 // The notice's place to the right of the signal dialog, painted cyan.
 void paintNoticeArea() {
-    openFilledBox(Blue, LightCyan, 57, 6, 79, 14, 23, 7);
+    openFilledBox({.foreground = Blue,
+                   .background = LightCyan,
+                   .window = {57, 6, 79, 14},
+                   .fillWidth = 23,
+                   .fillRows = 7});
 }
 
 // White on red. The fill is more than the window holds, so the window scrolls and all of it
 // turns red; the frame's right side stands one column inside the painted area.
 void drawSignalBox() {
     drawShadow(10, 10, 55, 15);
-    openFilledBox(White, Red, 8, 8, 53, 14, 44, 8);
+    openFilledBox({.foreground = White,
+                   .background = Red,
+                   .window = {8, 8, 53, 14},
+                   .fillWidth = 44,
+                   .fillRows = 8});
     drawSingleFrame(1, 1, 45, 7);
     gotoXY(2, 2);
     write("Введите параметры входного сигнала ");
@@ -105,9 +113,7 @@ void askSweep(DesignState& s) {
 // A word-length box: its shadow, the box of `width` by four painted rows in a single frame,
 // and the title on its second row.
 struct WordLengthBox {
-    struct Corners {
-        int x1, y1, x2, y2;  // screen coordinates
-    } shadow, box;
+    Corners shadow, window;  // screen coordinates
     Colour foreground, background;
     std::uint8_t width;
     std::string_view title;  // UTF-8
@@ -116,8 +122,11 @@ struct WordLengthBox {
 void drawWordLengthBox(const WordLengthBox& box) {
     constexpr std::uint8_t kRows = 4;
     drawShadow(box.shadow.x1, box.shadow.y1, box.shadow.x2, box.shadow.y2);
-    openFilledBox(box.foreground, box.background, box.box.x1, box.box.y1, box.box.x2, box.box.y2,
-                  box.width, kRows);
+    openFilledBox({.foreground = box.foreground,
+                   .background = box.background,
+                   .window = box.window,
+                   .fillWidth = box.width,
+                   .fillRows = kRows});
     drawSingleFrame(1, 1, box.width, kRows);
     gotoXY(2, 2);
     write(box.title);
@@ -126,7 +135,7 @@ void drawWordLengthBox(const WordLengthBox& box) {
 // Light grey on blue, below and left of the signal box.
 void askAluBits(DesignState& s) {
     drawWordLengthBox({.shadow = {15, 15, 38, 18},
-                       .box = {12, 12, 37, 17},
+                       .window = {12, 12, 37, 17},
                        .foreground = LightGray,
                        .background = Blue,
                        .width = 26,
@@ -142,7 +151,7 @@ void enterAdcBits(DesignState& s) {
     setCursorVisible(false);
     clearScreen(Cyan);
     drawWordLengthBox({.shadow = {6, 6, 37, 11},
-                       .box = {5, 5, 35, 10},
+                       .window = {5, 5, 35, 10},
                        .foreground = White,
                        .background = Magenta,
                        .width = 31,
@@ -179,7 +188,7 @@ void enterSignalAndAluBits(DesignState& s) {
 void enterCoeffBits(DesignState& s) {
     setCursorVisible(false);
     drawWordLengthBox({.shadow = {16, 16, 50, 21},
-                       .box = {15, 15, 49, 20},
+                       .window = {15, 15, 49, 20},
                        .foreground = Blue,
                        .background = LightGray,
                        .width = 35,
