@@ -72,6 +72,10 @@ double largestAttenuation(const DesignState& s, int n) {
     return largest;
 }
 
+bool hasRange(const Scales& scales) {
+    return scales.fmax > 0 && scales.fmax > scales.fmin;
+}
+
 Scales scalesFor(const DesignState& s) {
     const double height = getMaxY() - 50;
     const double r = s.graphRangeDb;
@@ -79,8 +83,9 @@ Scales scalesFor(const DesignState& s) {
     scales.sy = r <= 1 ? height * r : height / r;
     scales.fmin = s.sweepStartHz;
     scales.fmax = s.sweepEndHz;
-    // No frequency range to spread: every point stands on the axis.
-    scales.sx = scales.fmax > 0 ? (getMaxX() - 10) / scales.fmax : 0;
+    // A sweep that ends at zero or below its start has no range to spread: every point
+    // stands on the axis, and so does its one tick.
+    scales.sx = hasRange(scales) ? (getMaxX() - 10) / scales.fmax : 0;
     return scales;
 }
 
@@ -180,25 +185,19 @@ std::string digitsOf(double integerValue) {
 
 // Steps 16 to 20: labels at the rounded-up unit values, the unit, the dotted tick lines.
 void drawFrequencyTicks(const Scales& scales, const FrequencyUnit& unit) {
+    const int tickCount = hasRange(scales) ? kTickCount : 0;
     const double step = (scales.fmax - scales.fmin) / kTickCount;
-    std::array<double, kTickCount + 1> labels{};
-    for (int k = 0; k <= kTickCount; ++k) {
-        labels[static_cast<std::size_t>(k)] = std::ceil((scales.fmin + k * step) / unit.divisor);
-    }
-    const double unitsMax = scales.fmax / unit.divisor;
-    const double labelScale = unitsMax > 0 ? (getMaxX() - 10) / unitsMax : 0;
-    std::array<int, kTickCount + 1> ticks{};
-    for (std::size_t k = 0; k < ticks.size(); ++k) {
-        ticks[k] = toCoordinate(labels[k] * labelScale - (labels[0] * labelScale - kAxisX));
-    }
+    const double labelScale =
+        hasRange(scales) ? (getMaxX() - 10) / (scales.fmax / unit.divisor) : 0;
+    const double firstLabel = std::ceil(scales.fmin / unit.divisor);
     setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
-    for (std::size_t k = 0; k < ticks.size(); ++k) {
-        outTextXY(ticks[k], getMaxY() - 16, digitsOf(labels[k]));
-    }
-    outTextXY(getMaxX() - 95, getMaxY() - 16, unit.text);
-    for (const int x : ticks) {
+    for (int k = 0; k <= tickCount; ++k) {
+        const double label = std::ceil((scales.fmin + k * step) / unit.divisor);
+        const int x = toCoordinate(label * labelScale - (firstLabel * labelScale - kAxisX));
+        outTextXY(x, getMaxY() - 16, digitsOf(label));
         line(x, getMaxY() - 20, x, 10);
     }
+    outTextXY(getMaxX() - 95, getMaxY() - 16, unit.text);
 }
 
 // Step 23: "-" and the digits of one decibel label; 1000 and more draws nothing.

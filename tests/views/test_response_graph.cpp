@@ -385,6 +385,20 @@ TEST_F(ResponseGraphTest, AZeroReferenceOrAZeroEndDrawsWithoutNaN) {
     EXPECT_FALSE(rowsOf(waits.front(), LightMagenta, 50, 50).empty());
 }
 
+TEST_F(ResponseGraphTest, ASweepEndingBelowItsStartHasOneTickAtTheAxisAndNoCurve) {
+    analyse({0, 20, 40}, {2000, 1000, 100, -10});
+    const auto waits = showGraph();
+    ASSERT_EQ(waits.size(), 1u);
+    const Picture& graph = waits.back();
+    expectWhiteText(graph, 50, 463, "2");
+    EXPECT_TRUE(rowsOf(graph, Yellow, 3, 636).empty()) << "no curve";
+    for (int y = 461; y <= 476; ++y) {
+        for (int x = 3; x < 48; ++x) {
+            ASSERT_EQ(graph.at(x, y), Black) << "nothing left of the axis: " << x << "," << y;
+        }
+    }
+}
+
 TEST_F(ResponseGraphTest, AHistorySlotThatNeverGotACurveIsNeitherDrawnNorWaitedFor) {
     analyse(sixtyDbResponse());
     analyse(sixtyDbResponse());  // two analyses, no graph in between
