@@ -26,12 +26,16 @@ SignalAhead::SignalAhead(const DesignState& s, std::int32_t padding, bool useThr
       bandCentreHz_(s.bandCentreHz),
       sampleRateHz_(s.sampleRateHz),
       signalAmplitude_(s.signalAmplitude),
-      sampleCount_(std::max<std::int32_t>(s.sampleCount, 0)) {
+      sampleCount_(std::max<std::int32_t>(s.sampleCount, 0)),
+      chunkCount_((sampleCount_ + kChunk - 1) / kChunk) {
     const auto size = static_cast<std::size_t>(sampleCount_ + 1 + padding);
     local_.assign(size, 0.0);
     if (useThread) {
         for (Slot& slot : slots_) {
             slot.values.assign(size, 0.0);
+            for (std::atomic<int>& d : slot.done) {
+                d = 0;
+            }
         }
         producer_ = std::thread([this] { produce(); });
     }
@@ -40,10 +44,43 @@ SignalAhead::SignalAhead(const DesignState& s, std::int32_t padding, bool useThr
 SignalAhead::~SignalAhead() {
     if (producer_.joinable()) {
         stop_ = true;
-        finishedRuns_ = static_cast<int>(runs_.size()) + kSlots;
-        finishedRuns_.notify_all();
+        wake();
         producer_.join();
     }
+}
+
+namespace {
+
+// A chunk takes a few microseconds, less than falling asleep and being woken: spin first.
+constexpr int kSpins = 20000;
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+}  // namespace
+
+template <typename Ready>
+void SignalAhead::waitUntil(Ready ready) {
+    for (int i = 0; i < kSpins; ++i) {
+        if (ready()) {
+            return;
+        }
+        relax();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, ready);
+}
+
+// Taking the lock orders the change before a waiter's test or after it has started waiting,
+// so no wake-up is lost.
+void SignalAhead::wake() {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    changed_.notify_all();
 }
 
 double SignalAhead::sample(int run, std::int32_t n) const {
@@ -54,63 +91,79 @@ double SignalAhead::sample(int run, std::int32_t n) const {
     return kindTestSample(filterKind_, n, bandCentreHz_, sampleRateHz_, signalAmplitude_);
 }
 
+void SignalAhead::computeChunk(int run, int chunk, double* values) const {
+    const std::int32_t first = chunk * kChunk + 1;
+    const std::int32_t last = std::min(first + kChunk - 1, sampleCount_);
+    for (std::int32_t n = first; n <= last; ++n) {
+        values[n] = sample(run, n);
+    }
+}
+
+bool SignalAhead::computeNextChunk(Slot& slot, int run) {
+    const std::int64_t base = run * kRunStride;
+    std::int64_t c = slot.claimed.load();
+    while (c >= base && c - base < chunkCount_) {
+        if (slot.claimed.compare_exchange_weak(c, c + 1)) {
+            const int chunk = static_cast<int>(c - base);
+            computeChunk(run, chunk, slot.values.data());
+            slot.done[chunk].store(run + 1, std::memory_order_release);
+            wake();
+            return true;
+        }
+    }
+    return false;
+}
+
 void SignalAhead::produce() {
     try {
         for (int run = 0; run < static_cast<int>(runs_.size()); ++run) {
             Slot& slot = slots_[run % kSlots];
             // The slot is free once the cascade has finished the run that used it before.
-            for (int done = finishedRuns_.load(); done <= run - kSlots;
-                 done = finishedRuns_.load()) {
-                finishedRuns_.wait(done);
-            }
-            if (!produceRun(run, slot)) {
+            waitUntil([&] { return stop_ || finishedRuns_ > run - kSlots; });
+            if (stop_) {
                 return;
+            }
+            slot.claimed = run * kRunStride;
+            wake();
+            while (!stop_ && finishedRuns_ <= run && computeNextChunk(slot, run)) {
             }
         }
     } catch (...) {
-        // The cascade computes the samples itself from here on and meets the same refusal.
-        failed_ = true;
-        for (Slot& slot : slots_) {
-            slot.progress = std::numeric_limits<std::int64_t>::max();
-            slot.progress.notify_all();
-        }
+        stopProducing();
     }
 }
 
-bool SignalAhead::produceRun(int run, Slot& slot) {
-    const std::int64_t base = run * kRunStride;
-    slot.progress = base;
-    for (std::int32_t n = 1; n <= sampleCount_;) {
-        if (stop_) {
-            return false;
-        }
-        if (finishedRuns_.load(std::memory_order_relaxed) > run) {
-            break;
-        }
-        const std::int32_t end = std::min(n + kChunk - 1, sampleCount_);
-        for (; n <= end; ++n) {
-            slot.values[static_cast<std::size_t>(n)] = sample(run, n);
-        }
-        slot.progress.store(base + end, std::memory_order_release);
-        slot.progress.notify_one();
-    }
-    return true;
+// The cascade's thread computes the samples itself from here on and meets the same refusal.
+void SignalAhead::stopProducing() {
+    failed_ = true;
+    wake();
+}
+
+bool SignalAhead::shared() const {
+    return producer_.joinable() && !failed_;
 }
 
 const double* SignalAhead::samples(int run, std::int32_t upTo) {
     upTo = std::min(upTo, sampleCount_);
-    if (producer_.joinable() && !failed_) {
-        Slot& slot = slots_[run % kSlots];
-        const std::int64_t wanted = run * kRunStride + upTo;
-        for (std::int64_t p = slot.progress.load(std::memory_order_acquire); p < wanted;
-             p = slot.progress.load(std::memory_order_acquire)) {
-            slot.progress.wait(p, std::memory_order_acquire);
-        }
-        if (!failed_) {
-            return slot.values.data();
-        }
+    if (!shared()) {
+        return computeHere(run, upTo);
     }
-    return computeHere(run, upTo);
+    if (readyRun_ != run) {
+        readyRun_ = run;
+        readyChunks_ = 0;
+    }
+    Slot& slot = slots_[run % kSlots];
+    const int needed = (upTo + kChunk - 1) / kChunk;
+    waitUntil([&] { return failed_ || slot.claimed >= run * kRunStride; });
+    for (; readyChunks_ < needed && !failed_; ++readyChunks_) {
+        std::atomic<int>& done = slot.done[readyChunks_];
+        const auto ready = [&] { return failed_ || done.load(std::memory_order_acquire) == run + 1; };
+        // While the other thread computes the chunk, compute the ones it has not claimed yet.
+        while (!ready() && computeNextChunk(slot, run)) {
+        }
+        waitUntil(ready);
+    }
+    return failed_ ? computeHere(run, upTo) : slot.values.data();
 }
 
 const double* SignalAhead::computeHere(int run, std::int32_t upTo) {
@@ -126,7 +179,7 @@ const double* SignalAhead::computeHere(int run, std::int32_t upTo) {
 
 void SignalAhead::finished(int run) {
     finishedRuns_.store(run + 1);
-    finishedRuns_.notify_all();
+    wake();
 }
 
 }  // namespace zel
