@@ -50,6 +50,7 @@ int runWithTerminal() {
         return exitCode;
     } catch (const zel::ProgramExit& exit) {
         zel::restoreTerminal();
+        std::fputs(exit.message.c_str(), stderr);
         return exit.code;
     } catch (const zel::RunTimeError& error) {
         zel::restoreTerminal();

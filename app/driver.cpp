@@ -8,7 +8,6 @@
 #include "design/validation.h"
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/quantisation.h"
-#include "platform/arith.h"
 #include "platform/console.h"
 #include "ui/design_refusal.h"
 #include "ui/message_boxes.h"
@@ -82,10 +81,6 @@ void enterRealisation(DesignState& s) {
     showMaxAmplitude(s.adcBits);
     enterSignalAndAluBits(s);
     enterCoeffBits(s);
-}
-
-void countSweepPoints(DesignState& s) {
-    s.sweepPointCount = roundToInt16(intPart((s.sweepEndHz - s.sweepFreqHz) / s.sweepStepHz));
 }
 
 // designCount is 8 bits; it stops at 255 rather than wrapping to 0, which would make the

@@ -59,7 +59,7 @@ void showCount(int count) {
 void BM_ProgressStep(benchmark::State& state) {
     PacedDevice device;
     zel::resetConsole();
-    zel::attachDevice(device);
+    const zel::AttachedDevice attached(device);
     int count = 1;
     for (auto _ : state) {
         showCount(count);

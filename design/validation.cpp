@@ -1,7 +1,10 @@
 #include "design/validation.h"
 
+#include "design/design_chain.h"
+
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace zel {
@@ -34,6 +37,23 @@ bool allFinite(std::initializer_list<double> values) {
         }
     }
     return true;
+}
+
+// The cascade is scaled next: a constant term so small that its reciprocal overflows (a
+// subnormal edge frequency gives one), or factors whose product does, would make the gain and
+// the scaled coefficients infinite. Scaled here on a copy, by the very same steps.
+bool scalesFinitely(const DesignState& s) {
+    const auto scaled = std::make_unique<DesignState>(s);
+    normaliseSections(*scaled);
+    for (int k = 1; k <= scaled->sectionCount; ++k) {
+        for (int part = 1; part <= 2; ++part) {
+            const auto& terms = scaled->sectionCoeffs[k].coef[part];
+            if (!allFinite({terms[1], terms[2], terms[3], scaled->normFactor[k]})) {
+                return false;
+            }
+        }
+    }
+    return std::isfinite(scaled->overallGain);
 }
 
 }  // namespace
@@ -100,7 +120,7 @@ std::optional<DesignRefusal> checkSections(const DesignState& s) {
             }
         }
     }
-    return std::nullopt;
+    return scalesFinitely(s) ? std::nullopt : std::optional{refusal(s, Reason::NotFinite)};
 }
 
 }  // namespace zel

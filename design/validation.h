@@ -33,7 +33,8 @@ int largestOrder(std::uint8_t filterKind, std::uint8_t approximationKind);
 std::optional<DesignRefusal> checkOrder(const DesignState& s);
 // After the prototype: its constants, sections and zeros.
 std::optional<DesignRefusal> checkPrototype(const DesignState& s);
-// After the cascade is computed.
+// After the cascade is computed: its coefficients, and what scaling the sections would make
+// of them.
 std::optional<DesignRefusal> checkSections(const DesignState& s);
 
 }  // namespace zel

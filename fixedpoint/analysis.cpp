@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fixedpoint/quantisation.h"
 #include "fixedpoint/simulator.h"
 #include "platform/arith.h"
 #include "platform/runtime_error.h"
@@ -81,6 +82,10 @@ void startRun(DesignState& s, RunWork& work) {
 }
 
 }  // namespace
+
+void countSweepPoints(DesignState& s) {
+    s.sweepPointCount = roundToInt16(intPart((s.sweepEndHz - s.sweepFreqHz) / s.sweepStepHz));
+}
 
 void computePeriodCount(DesignState& s) {
     double periods = 0;
@@ -219,6 +224,18 @@ void runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOn
             startRun(s, work);
         }
     }
+}
+
+void runAnalysis(DesignState& s, AnalysisSink& sink) {
+    countSweepPoints(s);
+    quantiseDigits(s);
+    computePeriodCount(s);
+    applyQuantisation(s);
+    s.sweepStartHz = s.sweepFreqHz;
+    s.sweepActive = 1;
+    computeSampleCount(s);
+    runScalingPass(s);
+    runSweep(s, sink);
 }
 
 }  // namespace zel

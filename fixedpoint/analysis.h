@@ -8,6 +8,9 @@
 
 namespace zel {
 
+// sweepPointCount := Round(Int((sweepEndHz - sweepFreqHz) / sweepStepHz)), the number of
+// points the result views are given (the dialog accepts only sweeps whose count fits).
+void countSweepPoints(DesignState& s);
 // periodCount from the filter kind's reference frequency; beyond 16 bits it saturates.
 void computePeriodCount(DesignState& s);
 // sampleCount from periodCount, at most 6000 (and never below 0).
@@ -62,5 +65,11 @@ using FixedPointRun = std::function<std::int32_t(DesignState&, RunWork&, Analysi
 // straightforward reference it matches.
 void runSweep(DesignState& s, AnalysisSink& sink);
 void runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne);
+
+// The analysis of a normalised cascade with its word lengths and sweep entered, in the order
+// the interactive program runs it but without its screens: the point count, the digits, the
+// period count, the quantised coefficients, the sweep start, the run length, the scaling pass
+// and the sweep.
+void runAnalysis(DesignState& s, AnalysisSink& sink);
 
 }  // namespace zel

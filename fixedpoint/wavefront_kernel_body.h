@@ -79,15 +79,22 @@ inline Vec magnitude(Vec v) {
 
 // Lane i of the result is lane i - 1 of the lanes (before, current): the output of the section
 // before, one step earlier, becomes a section's input.
+// (GCC and clang spell the shuffle differently; clang builds the fuzz targets.)
+#if defined(__clang__)
+#define ZEL_SHUFFLE(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#else
+#define ZEL_SHUFFLE(a, b, ...) __builtin_shuffle(a, b, Mask{__VA_ARGS__})
+#endif
 inline Vec shiftInto(Vec before, Vec current) {
 #if defined(__AVX512F__)
-    return __builtin_shuffle(before, current, Mask{7, 8, 9, 10, 11, 12, 13, 14});
+    return ZEL_SHUFFLE(before, current, 7, 8, 9, 10, 11, 12, 13, 14);
 #elif defined(__AVX2__)
-    return __builtin_shuffle(before, current, Mask{3, 4, 5, 6});
+    return ZEL_SHUFFLE(before, current, 3, 4, 5, 6);
 #else
-    return __builtin_shuffle(before, current, Mask{1, 2});
+    return ZEL_SHUFFLE(before, current, 1, 2);
 #endif
 }
+#undef ZEL_SHUFFLE
 
 inline Mask laneIndices(int v) {
     Mask m;

@@ -1,13 +1,15 @@
 #include "headless/design_command.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "headless/design_options.h"
 #include "headless/design_run.h"
-#include "headless/output_file.h"
 #include "headless/reports.h"
 #include "platform/runtime_error.h"
+#include "platform/whole_file.h"
 
 namespace zel {
 namespace {
@@ -22,8 +24,11 @@ void report(const std::string& line) {
 
 void deliver(const DesignOptions& options, const std::string& text) {
     if (options.outputPath.empty()) {
-        std::fputs(text.c_str(), stdout);
-        std::fflush(stdout);
+        // A full disk or a closed pipe must not pass for a delivered report.
+        if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+            throw RunTimeError(kDiskWriteError, "отчет не записывается", "стандартный вывод",
+                               std::strerror(errno));
+        }
     } else {
         writeFileWhole(options.outputPath, text);
     }

@@ -1,5 +1,6 @@
 #include "headless/design_options.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "ui/fields.h"
@@ -13,7 +14,7 @@ const char* const kDesignUsage =
     "         --pass ГЦ[,ГЦ] --stop ГЦ[,ГЦ] --attenuation ДБ --ripple ДБ\n"
     "         [--adc БИТ] [--alu БИТ] [--coeff БИТ] [--amplitude A]\n"
     "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--format text|json|csv|c]\n"
-    "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
+    "         [--output ФАЙЛ]\n"
     "Проектирует фильтр, квантует коэффициенты и анализирует каскад в арифметике\n"
     "с фиксированной точкой без диалогов; файл настроек daduv1.ini не читается\n"
     "и не пишется.\n"
@@ -28,10 +29,10 @@ const char* const kDesignUsage =
     "  --alu          разрядность АЛУ, 1..32 (24)\n"
     "  --coeff        разрядность коэффициентов, 4..16 (16)\n"
     "  --amplitude    амплитуда колебаний, больше 0 и не более 32767 (2^(adc-1))\n"
-    "  --sweep        интервал частот и шаг, Гц (fs/200:fs/2:fs/200)\n"
+    "  --sweep        интервал частот и шаг, Гц (от степени 10 выше fs/200 до fs/2\n"
+    "                 с шагом fs/200)\n"
     "  --format       отчет: text, json, csv или заголовок C (text)\n"
     "  --output       файл отчета (стандартный вывод)\n"
-    "  --graph        график АЧХ в файл PNG\n"
     "Коды завершения: 0 готово, 1 корни не найдены, 2 неверный параметр;\n"
     "ошибка файла завершается кодом ошибки времени выполнения.\n";
 
@@ -53,7 +54,6 @@ enum class Option {
     Sweep,
     Format,
     Output,
-    Graph,
 };
 
 struct OptionName {
@@ -76,7 +76,6 @@ constexpr OptionName kOptionNames[] = {
     {"--sweep", Option::Sweep},
     {"--format", Option::Format},
     {"--output", Option::Output},
-    {"--graph", Option::Graph},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
@@ -215,9 +214,6 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
         case Option::Output:
             options.outputPath = std::string(text);
             break;
-        case Option::Graph:
-            options.graphPath = std::string(text);
-            break;
     }
 }
 
@@ -349,7 +345,8 @@ DesignOptions parseDesignOptions(const std::vector<std::string>& arguments) {
 
 SweepOption defaultSweep(double sampleRateHz) {
     const double step = sampleRateHz / 200;
-    return {step, sampleRateHz / 2, step};
+    const double start = std::pow(10.0, std::floor(std::log10(step)) + 1);
+    return {start, sampleRateHz / 2, step};
 }
 
 void applySpecification(const DesignOptions& options, DesignState& s) {

@@ -33,7 +33,6 @@ struct DesignOptions {
     std::optional<SweepOption> sweep;
     ReportFormat format = ReportFormat::Text;
     std::string outputPath;  // empty: standard output
-    std::string graphPath;   // empty: no picture
     std::string command;     // the command line as typed, for the reports
     bool helpWanted = false;
 };
@@ -53,8 +52,8 @@ void applySpecification(const DesignOptions& options, DesignState& s);
 // Throws UsageError for a value the dialogs refuse.
 void applyRealisation(const DesignOptions& options, DesignState& s);
 
-// The sweep used when --sweep is not given: a hundredth of half the sampling rate as start
-// and step, up to half the sampling rate.
+// The sweep used when --sweep is not given: up to half the sampling rate in steps of a
+// hundredth of it, from the first power of ten above the step, so that the graph can show it.
 SweepOption defaultSweep(double sampleRateHz);
 
 // What `zelmorin design --help` prints.

@@ -72,21 +72,14 @@ std::string rootFinderMessage(const RootFinderFailure& failure) {
     return "разложение полинома не удалось: решение не найдено за 500 итераций";
 }
 
-// The stages from the normalisation to the raw cascade, each refusal checked where the
-// interactive program checks it.
+// The specification checked as the interactive program checks it, then the design pass.
 void designCascade(DesignState& s) {
     refuseDesign(checkSpecification(s), s);
-    normaliseSpecification(s);
-    estimateOrder(s);
-    refuseDesign(checkOrder(s), s);
-    buildPrototype(s);
-    refuseDesign(checkPrototype(s), s);
     try {
-        computeSections(s);
+        refuseDesign(designRawCascade(s), s);
     } catch (const RootFinderFailure& failure) {
         throw DesignFailure{rootFinderMessage(failure)};
     }
-    refuseDesign(checkSections(s), s);
 }
 
 // Keeps what the fixed-point runs tell: overflows counted per run and section, and the peaks.

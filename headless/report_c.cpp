@@ -35,7 +35,7 @@ void addComment(std::string& out, const HeadlessDesign& design, const DesignOpti
     addLine(out, " *   " + commentText(options.command));
     std::string edges;
     for (const NamedEdge& edge : specificationEdges(s)) {
-        edges += " " + std::string(edge.field) + " " + shortNumber(edge.hertz);
+        edges.append(" ").append(edge.field).append(" ").append(shortNumber(edge.hertz));
     }
     addLine(out, " * Specification: kind " + std::string(kindName(s.filterKind)) +
                      ", approximation " + std::string(approximationName(s.approximationKind)) +

@@ -51,7 +51,10 @@ void addCascade(std::string& out, std::string_view title, const SectionArray& ca
         for (int part = 1; part <= 2; ++part) {
             std::string line = part == 1 ? formatInteger(k, 4) + "  " : std::string(6, ' ');
             for (int term = 1; term <= 3; ++term) {
-                line += (term > 1 ? " " : "") + formatFixed(cascade[k].coef[part][term], 10, 6);
+                if (term > 1) {
+                    line += ' ';
+                }
+                line += formatFixed(cascade[k].coef[part][term], 10, 6);
             }
             addLine(out, line);
         }
@@ -122,7 +125,12 @@ void addResponse(std::string& out, const HeadlessDesign& design) {
         head += formatInteger(k, 6);
     }
     addLine(out, head);
+    const int shown = shownPointCount(s.sweepPointCount, s.responseCount);
+    int index = 0;
     for (const ResponseRow& row : responseRows(design)) {
+        if (++index == shown + 1) {
+            addLine(out, "  (дальше измерено, но в таблице экрана не показано)");
+        }
         std::string line = formatExponent(row.frequencyHz, 12) + " " +
                            formatFixed(row.amplitude, 12, 5) + "  " +
                            formatFixed(row.relative, 12, 5) + "  " +

@@ -21,17 +21,19 @@ class DetachedDevice final : public Device {
     void tone(const TextScreen&, int, int) override {}
 };
 
-struct ConsoleState {
-    TextScreen screen;
-    Device* device = nullptr;
-    bool scanPending = false;  // the second byte of an extended key is still to be read
-    std::uint8_t pendingScan = 0;
-};
-
 DetachedDevice detached;
 
+// Everything the console keeps between calls, in one place, so that one reset starts afresh.
+struct ConsoleState {
+    TextScreen screen;
+    Device* device = &detached;
+    bool scanPending = false;  // the second byte of an extended key is still to be read
+    std::uint8_t pendingScan = 0;
+    CursorShape keptCursorShape{};
+};
+
 ConsoleState& state() {
-    static ConsoleState console{TextScreen{}, &detached};
+    static ConsoleState console;
     return console;
 }
 
@@ -69,12 +71,22 @@ Device& device() {
 void attachDevice(Device& newDevice) {
     state().device = &newDevice;
 }
+void detachDevice() {
+    state().device = &detached;
+}
 
 void resetConsole() {
     ConsoleState& console = state();
-    console.screen = TextScreen{};
-    console.scanPending = false;
-    console.pendingScan = 0;
+    Device* const attached = console.device;
+    console = ConsoleState{};
+    console.device = attached;
+}
+
+AttachedDevice::AttachedDevice(Device& attached) : previous_(&device()) {
+    attachDevice(attached);
+}
+AttachedDevice::~AttachedDevice() {
+    attachDevice(*previous_);
 }
 
 void window(int x1, int y1, int x2, int y2) {
@@ -128,6 +140,12 @@ CursorShape cursorShape() {
 }
 void setCursorShape(CursorShape shape) {
     screen().setCursorShape(shape);
+}
+CursorShape keptCursorShape() {
+    return state().keptCursorShape;
+}
+void keepCursorShape(CursorShape shape) {
+    state().keptCursorShape = shape;
 }
 
 std::uint8_t readKey() {

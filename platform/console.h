@@ -14,10 +14,26 @@ namespace zel {
 
 TextScreen& screen();
 Device& device();
-// main() attaches the terminal, tests a scripted device. The device must outlive its use.
+// main() attaches the terminal, tests a scripted device. The device must outlive its use:
+// detach it, or attach it through AttachedDevice, before it goes.
 void attachDevice(Device& newDevice);
-// A fresh screen, no pending key, the default cursor shape (tests start from here).
+// Back to no device: nothing is shown and waiting for a key is an error.
+void detachDevice();
+// A fresh screen, no pending key, the default cursor shape and nothing remembered of a hidden
+// cursor (tests start from here). The attached device stays.
 void resetConsole();
+
+// Attaches a device for its own lifetime and then gives the console back the device before.
+class AttachedDevice {
+  public:
+    explicit AttachedDevice(Device& attached);
+    ~AttachedDevice();
+    AttachedDevice(const AttachedDevice&) = delete;
+    AttachedDevice& operator=(const AttachedDevice&) = delete;
+
+  private:
+    Device* previous_;
+};
 
 void window(int x1, int y1, int x2, int y2);
 void clrScr();
@@ -36,6 +52,9 @@ void writeFixed(double value, int width, int decimals);
 void writeExponent(double value, int width);
 CursorShape cursorShape();
 void setCursorShape(CursorShape shape);
+// The visible shape a hidden cursor comes back with; the default shape until one is kept.
+CursorShape keptCursorShape();
+void keepCursorShape(CursorShape shape);
 
 // Keyboard. readKey waits without echo; an extended key reads as 0 and then its scan code.
 std::uint8_t readKey();

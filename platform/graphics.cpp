@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -158,22 +159,40 @@ void clearPages() {
     }
 }
 
-std::string fontPath(Font font) {
-    const std::string& directory = state().fontDirectory;
+std::string fontPath(Font font, const std::string& directory) {
     if (directory.empty()) {
         return fontFileName(font);
     }
     return directory + "/" + fontFileName(font);
 }
 
-StrokeFont readFontFile(Font font) {
-    const std::string path = fontPath(font);
-    std::ifstream in(path, std::ios::binary);
+// Where the fonts are looked for, as a user can find it.
+std::string fontPlace(const std::string& directory) {
+    std::error_code error;
+    const auto place = std::filesystem::absolute(directory.empty() ? "." : directory, error);
+    return error ? directory : place.lexically_normal().string();
+}
+
+[[noreturn]] void failFontOpen(Font font, const std::string& directory, int cause) {
+    throw RunTimeError(runTimeCodeForErrno(cause, kFileNotFound), "файл шрифта не открывается",
+                       fontFileName(font),
+                       std::string(std::strerror(cause)) +
+                           "; файлы шрифтов trip.chr, litt.chr, sans.chr и goth.chr "
+                           "ищутся в каталоге " +
+                           fontPlace(directory));
+}
+
+std::ifstream openFontFile(Font font, const std::string& directory) {
+    errno = 0;
+    std::ifstream in(fontPath(font, directory), std::ios::binary);
     if (!in) {
-        const int cause = errno;
-        throw RunTimeError(runTimeCodeForErrno(cause, kFileNotFound), "файл шрифта не открывается",
-                           fontFileName(font), std::strerror(cause));
+        failFontOpen(font, directory, errno != 0 ? errno : ENOENT);
     }
+    return in;
+}
+
+StrokeFont readFontFile(Font font) {
+    std::ifstream in = openFontFile(font, state().fontDirectory);
     std::ostringstream content;
     content << in.rdbuf();
     auto parsed = parseStrokeFont(content.str());
@@ -218,6 +237,10 @@ const char* fontFileName(Font font) {
             return "goth.chr";
     }
     return "";
+}
+
+void checkFontFile(Font font, const std::string& directory) {
+    openFontFile(font, directory);
 }
 
 int toCoordinate(double value) {

@@ -30,6 +30,10 @@ enum class Font : std::uint8_t {
 };
 inline constexpr int kFontCount = 4;
 const char* fontFileName(Font font);
+// Opens a font file for reading and closes it again, as the start-up check does. A file
+// that cannot be opened is the run-time error naming it and the directory the fonts are
+// looked for in (`directory`; empty: the current directory).
+void checkFontFile(Font font, const std::string& directory);
 
 enum class TextDirection : std::uint8_t { Horizontal };
 

@@ -41,10 +41,20 @@ struct Decimal {
 // Enough fraction digits in scientific form for the exact expansion of any double.
 constexpr int kExactPrecision = 780;
 
+// A bound on the significant digits of the exact expansion, so that ordinary values do not
+// pay for the longest one: with magnitude = m x 2^(e - 53), m below 2^53 (16 digits), the
+// expansion is m x 5^(53 - e) / 10^(53 - e) or m x 2^(e - 53), and each factor of 5 or 2
+// adds less than one digit.
+int exactPrecision(double magnitude) {
+    int exponent = 0;
+    std::frexp(magnitude, &exponent);
+    return std::min(kExactPrecision, 17 + std::abs(53 - exponent));
+}
+
 Decimal decimalOf(double magnitude) {
     char buffer[kExactPrecision + 16];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific, kExactPrecision);
+                                      std::chars_format::scientific, exactPrecision(magnitude));
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const auto e = text.find('e');
     Decimal decimal;
@@ -53,7 +63,7 @@ Decimal decimalOf(double magnitude) {
             decimal.digits.push_back(ch);
         }
     }
-    // The expansion ends long before the precision: its padding zeros round nothing.
+    // The expansion ends before the precision: its padding zeros round nothing.
     decimal.digits.erase(decimal.digits.find_last_not_of('0') + 1);
     // to_chars writes no terminating zero: the exponent is read from the text itself.
     const std::string_view exponentText = text.substr(e + 1);

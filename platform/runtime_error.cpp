@@ -10,8 +10,8 @@ RunTimeError::RunTimeError(int errorCode, std::string what, std::string file, st
       fileName(std::move(file)),
       reason(std::move(why)) {}
 
-void endProgram(int exitCode) {
-    throw ProgramExit{exitCode};
+void endProgram(int exitCode, std::string message) {
+    throw ProgramExit{exitCode, std::move(message)};
 }
 
 int runTimeCodeForErrno(int errnoValue, int fallback) {

@@ -28,11 +28,14 @@ struct RunTimeError : std::runtime_error {
 };
 
 // The program ends normally with this exit code (Esc in the analysis, a failure box, ...).
+// `message`, when not empty, is printed once the terminal has been given back, so that a
+// reason written on the program's own screen is still read.
 struct ProgramExit {
     int code;
+    std::string message = {};
 };
 
-[[noreturn]] void endProgram(int exitCode);
+[[noreturn]] void endProgram(int exitCode, std::string message = {});
 
 // Maps an errno value of a failed file operation to a run-time error number; `fallback` is
 // used for errors without a classic number of their own (read or write failures).

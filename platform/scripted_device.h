@@ -40,7 +40,10 @@ class ScriptedDevice final : public Device {
     bool canShowPictures() const override { return canShowPictures_; }
     void setCanShowPictures(bool can) { canShowPictures_ = can; }
     Key waitKey(const TextScreen& screen) override;
-    bool keyWaiting() override { return !keys_.empty(); }
+    bool keyWaiting() override { return !keysOnlyWhenAsked_ && !keys_.empty(); }
+    // A user who waits for the program: keys reach only a wait for a key, never a poll, so
+    // keys meant for the screens after a long computation are not read during it.
+    void setKeysOnlyWhenAsked(bool onlyWhenAsked) { keysOnlyWhenAsked_ = onlyWhenAsked; }
     void pause(const TextScreen& screen, int milliseconds) override;
     void tone(const TextScreen& screen, int frequencyHz, int durationMs) override;
 
@@ -65,6 +68,7 @@ class ScriptedDevice final : public Device {
     std::vector<Picture> pictures_;
     bool pictureShown_ = false;
     bool canShowPictures_ = true;
+    bool keysOnlyWhenAsked_ = false;
 };
 
 }  // namespace zel

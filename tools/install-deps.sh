@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev
           libgtest-dev libbenchmark-dev libvterm-dev libpng-dev nlohmann-json3-dev
-          zlib1g-dev libchafa-dev libglib2.0-dev libsixel-dev)
+          zlib1g-dev libchafa-dev libglib2.0-dev libsixel-dev clang libclang-rt-14-dev
+          hershey-fonts-data)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
-# checks that the benchmarks still build (they are run by hand, in Release), and runs the
-# sweep engine's tests in that Release build as well.
+# checks that the benchmarks still build (they are run by hand, in Release), runs the sweep
+# engine's tests in that Release build as well, then runs every fuzz target for a while
+# (ZEL_FUZZ_SECONDS each, 20 by default; 0 leaves them out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -17,3 +18,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 # The sweep engine must match the reference bit for bit with optimisation and wide lanes too.
 build-bench/test_fixedpoint --gtest_filter='*SweepEngine*:*WavefrontKernel*' --gtest_brief=1
+fuzz_seconds="${ZEL_FUZZ_SECONDS:-20}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  tools/fuzz.sh --seconds "$fuzz_seconds"
+fi

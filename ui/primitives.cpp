@@ -5,13 +5,6 @@
 namespace zel {
 namespace {
 
-constexpr CursorShape kDefaultShape{};
-
-CursorShape& rememberedShape() {
-    static CursorShape shape = kDefaultShape;
-    return shape;
-}
-
 struct FrameCharacters {
     std::uint8_t topLeft, horizontal, topRight, vertical, bottomLeft, bottomRight;
 };
@@ -52,12 +45,12 @@ void setColors(Colour foreground, Colour background) {
 
 void setCursorVisible(bool visible) {
     if (visible) {
-        setCursorShape(rememberedShape());
+        setCursorShape(keptCursorShape());
         return;
     }
     const CursorShape current = cursorShape();
     if (current.visible()) {
-        rememberedShape() = current;
+        keepCursorShape(current);
     }
     setCursorShape(CursorShape{static_cast<std::uint8_t>(32), current.endLine});
 }
@@ -96,10 +89,6 @@ void openFilledBox(Colour foreground, Colour background, int x1, int y1, int x2,
     setColors(foreground, background);
     window(x1, y1, x2, y2);
     fillBlanks(1, 1, fillWidth, fillRows);
-}
-
-void forgetRememberedCursorShape() {
-    rememberedShape() = kDefaultShape;
 }
 
 }  // namespace zel

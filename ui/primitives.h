@@ -29,7 +29,4 @@ void drawShadow(int x1, int y1, int x2, int y2);
 void openFilledBox(Colour foreground, Colour background, int x1, int y1, int x2, int y2,
                    std::uint8_t fillWidth, std::uint8_t fillRows);
 
-// Tests start from a visible default shape.
-void forgetRememberedCursorShape();
-
 }  // namespace zel

@@ -16,6 +16,8 @@ namespace {
 constexpr int kFrameLeft = 28;
 constexpr int kCountLeft = 37;
 constexpr int kCountRight = 43;
+constexpr Colour kBoxForeground = Yellow;
+constexpr Colour kBoxBackground = Black;
 
 std::int64_t steadyMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -51,7 +53,7 @@ void showIterationCount(std::int32_t count) {
 }
 
 void showOverflowBox(std::int16_t k) {
-    setColors(Yellow, Black);
+    setColors(kBoxForeground, kBoxBackground);
     window(46, 15, 72, 21);
     fillBlanks(1, 1, 26, 4);
     drawDoubleFrame(1, 1, 26, 4);
@@ -83,7 +85,24 @@ ProgressDisplay::ProgressDisplay() : ProgressDisplay(steadyMilliseconds) {}
 ProgressDisplay::ProgressDisplay(Clock clock) : clock_(std::move(clock)) {}
 
 void ProgressDisplay::frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) {
+    if (pendingBox_ != 0) {
+        // The frame clears the whole screen: of the box only the colours and the hidden
+        // cursor it leaves set would show, in the frame's blanks.
+        pendingBox_ = 0;
+        setColors(kBoxForeground, kBoxBackground);
+        setCursorVisible(false);
+    }
+    const std::uint8_t attrBefore = screen().textAttr();
+    const CursorShape cursorBefore = screen().cursorShape();
+    for (const DrawnFrame& frame : frames_) {
+        if (frame.sampleCount == sampleCount && frame.sweepPointCount == sweepPointCount &&
+            frame.attrBefore == attrBefore && frame.cursorBefore == cursorBefore) {
+            screen() = frame.after;
+            return;
+        }
+    }
     showIterationFrame(sampleCount, sweepPointCount);
+    frames_.push_back({sampleCount, sweepPointCount, attrBefore, cursorBefore, screen()});
 }
 
 void ProgressDisplay::progress(std::int32_t iterationCount) {
@@ -91,24 +110,39 @@ void ProgressDisplay::progress(std::int32_t iterationCount) {
 }
 
 bool ProgressDisplay::escapePressed() {
+    drawPendingBox();  // polling the keyboard may show the screen
     return escapeWaiting();
 }
 
 void ProgressDisplay::overflow(std::int16_t section, std::int32_t) {
-    showOverflowBox(section);
-    const bool firstOfSection = !boxShown_[section];
-    if (firstOfSection) {
-        boxShown_[section] = true;
-        presentProgressScreen();
-    }
+    pendingBox_ = section;
     const std::int64_t now = clock_();
-    if (firstOfSection || !paused_ || now - lastPauseMs_ >= kPauseIntervalMs) {
-        delay(kOverflowPauseMs);
-        lastPauseMs_ = now;
-        paused_ = true;
+    if (!boxShown_[section]) {
+        boxShown_[section] = true;
+        drawPendingBox();
+        presentProgressScreen();
+    } else if (!pauseDue(now)) {
+        return;
+    }
+    drawPendingBox();
+    delay(kOverflowPauseMs);
+    lastPauseMs_ = now;
+    paused_ = true;
+}
+
+void ProgressDisplay::runDone(std::int16_t, const SectionPeaks&) {
+    drawPendingBox();
+}
+
+void ProgressDisplay::drawPendingBox() {
+    if (pendingBox_ != 0) {
+        showOverflowBox(pendingBox_);
+        pendingBox_ = 0;
     }
 }
 
-void ProgressDisplay::runDone(std::int16_t, const SectionPeaks&) {}
+bool ProgressDisplay::pauseDue(std::int64_t nowMs) const {
+    return !paused_ || nowMs - lastPauseMs_ >= kPauseIntervalMs;
+}
 
 }  // namespace zel

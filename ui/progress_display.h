@@ -3,8 +3,10 @@
 // the overflow box of a section, and Esc to leave the program.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "fixedpoint/analysis_sink.h"
+#include "platform/text_screen.h"
 
 namespace zel {
 
@@ -29,6 +31,12 @@ void presentProgressScreen();
 // followed by a pause only when it is the first box of its section (which is also sent to the
 // terminal at once, so that no overflowing section goes unseen, however fast the run) or when
 // a frame interval has passed since the last pause: the pauses cost a few percent at most.
+//
+// Drawing is spared where the screen would come out the same: every box covers the one before
+// it, so only the last box drawn before the screen can next be shown is drawn (and none when
+// a frame redraw wipes it first); the frame clears the whole screen, so what it leaves depends
+// only on its numbers, the text colour and the cursor shape it starts from, and a redraw from
+// the same ones puts back the screen kept from the first.
 class ProgressDisplay final : public AnalysisSink {
   public:
     using Clock = std::function<std::int64_t()>;  // monotonic milliseconds
@@ -45,10 +53,22 @@ class ProgressDisplay final : public AnalysisSink {
     void runDone(std::int16_t index, const SectionPeaks& peaks) override;
 
   private:
+    void drawPendingBox();
+    bool pauseDue(std::int64_t nowMs) const;
+
     Clock clock_;
     CheckedArray<bool, 1, kMaxSections> boxShown_{};
     std::int64_t lastPauseMs_ = 0;
     bool paused_ = false;
+    std::int16_t pendingBox_ = 0;  // the section of a box not drawn yet, 0 for none
+    struct DrawnFrame {
+        std::int32_t sampleCount;
+        std::int16_t sweepPointCount;
+        std::uint8_t attrBefore;
+        CursorShape cursorBefore;
+        TextScreen after;
+    };
+    std::vector<DrawnFrame> frames_;
 };
 
 }  // namespace zel

@@ -180,9 +180,6 @@ void writeRatioCell(int column, int row, double ratio) {
     }
 }
 
-}  // namespace
-
-// Not finite when the signal amplitude is 0: max keeps a NaN as it is.
 // The reciprocal of the measured gain; a section without one runs unscaled.
 void writeScalingCell(int column, int row, double measuredGain) {
     const double scaling = 1.0 / measuredGain;
@@ -193,6 +190,9 @@ void writeScalingCell(int column, int row, double measuredGain) {
     }
 }
 
+}  // namespace
+
+// Not finite when the signal amplitude is 0: max keeps a NaN as it is.
 double gainDb(double amplitude, double signalAmplitude) {
     const double ratio = std::max(amplitude / signalAmplitude, kSmallestRatio);
     return 20.0 * (std::log(ratio) / std::log(10.0));

@@ -9,6 +9,8 @@ namespace zel {
 namespace {
 
 constexpr PixelSize kClassicCell{8, 16};
+constexpr PixelSize kXtermLargestSixel{1000, 1000};
+constexpr PixelSize kUnlimited{1 << 20, 1 << 20};
 
 std::string cursorTo(Origin origin) {
     return "\x1b[" + std::to_string(origin.row + 1) + ";" + std::to_string(origin.column + 1) + "H";
@@ -53,10 +55,19 @@ PixelSize cellSizeOf(const TerminalAnswers& answers, int columns, int rows,
     return perCell(kernelWindow).value_or(kClassicCell);
 }
 
-PicturePlacement placePicture(PictureForm form, int columns, int rows, PixelSize cell) {
+PixelSize largestPictureOf(const TerminalAnswers& answers, PictureForm form) {
+    if (form != PictureForm::Sixel) {
+        return kUnlimited;
+    }
+    return answers.largestSixel.value_or(kXtermLargestSixel);
+}
+
+PicturePlacement placePicture(PictureForm form, int columns, int rows, PixelSize cell,
+                              PixelSize largest) {
     const int usableRows = std::max(1, form == PictureForm::Sixel ? rows - 1 : rows);
     const int usableColumns = std::max(1, columns);
-    const PixelSize fitted = fitFourByThree({usableColumns * cell.width, usableRows * cell.height});
+    const PixelSize fitted = fitFourByThree({std::min(usableColumns * cell.width, largest.width),
+                                             std::min(usableRows * cell.height, largest.height)});
     PicturePlacement placement;
     placement.pixels = fitted;
     if (form == PictureForm::Symbols) {

@@ -40,9 +40,15 @@ struct PicturePlacement {
     bool operator==(const PicturePlacement&) const = default;
 };
 
-// The largest 4:3 picture in the window, centred. A sixel image leaves the last row free:
-// the terminal moves the cursor below the image, and at the bottom row it would scroll.
-PicturePlacement placePicture(PictureForm form, int columns, int rows, PixelSize cell);
+// The largest picture the terminal takes: for sixel what it reported, else xterm's default
+// limit of 1000×1000 (a larger image is not shown at all); no limit for the other forms.
+PixelSize largestPictureOf(const TerminalAnswers& answers, PictureForm form);
+
+// The largest 4:3 picture in the window and within `largest`, centred. A sixel image leaves
+// the last row free: the terminal moves the cursor below the image, and at the bottom row it
+// would scroll.
+PicturePlacement placePicture(PictureForm form, int columns, int rows, PixelSize cell,
+                              PixelSize largest);
 
 struct PictureStyle {
     PictureForm form = PictureForm::None;

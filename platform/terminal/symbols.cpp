@@ -2,6 +2,7 @@
 
 #include <chafa.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -24,36 +25,138 @@ ChafaSymbolTags tagsFor(SymbolSet symbols) {
                                         CHAFA_SYMBOL_TAG_SEXTANT);
 }
 
-std::vector<std::uint8_t> rgbOf(const Picture& picture) {
-    std::vector<std::uint8_t> rgb(picture.pixels.size() * 3);
-    std::uint8_t* out = rgb.data();
+// A one-pixel line covers an eighth of a cell and would vanish in chafa's cell colours, which
+// are averages. So the picture is first reduced to blocks as fine as the symbols (2 across and
+// 4 down per cell; 2 by 2 for half blocks), in which any colour other than the picture's
+// background wins over it. chafa gets these blocks at its own resolution of 8×8 pixels per
+// cell and picks the symbols; the colours of a cell are then taken from those its blocks have.
+constexpr int kChafaCellPixels = 8;
+
+struct Blocks {
+    int across = 0;  // per cell
+    int down = 0;
+    int columns = 0;  // cells
+    int rows = 0;
+    std::vector<std::uint8_t> colours;  // palette colours, row by row of blocks
+
+    std::uint8_t at(int x, int y) const {
+        return colours[static_cast<std::size_t>(y * columns * across + x)];
+    }
+};
+
+std::uint8_t mostFrequentColour(const Picture& picture) {
+    std::array<int, 16> counts{};
     for (const std::uint8_t colour : picture.pixels) {
-        const Rgb& value = kPaletteRgb[colour & 0x0F];
-        *out++ = value.r;
-        *out++ = value.g;
-        *out++ = value.b;
+        ++counts[colour & 0x0F];
+    }
+    return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) -
+                                     counts.begin());
+}
+
+// Block edges in picture pixels: every block covers at least one pixel.
+int blockEdge(int block, int blocks, int pixels) {
+    return std::min(block * pixels / blocks, pixels - 1);
+}
+
+// The colour a block shows: its most frequent colour other than the background, if any.
+std::uint8_t blockColour(const Picture& picture, int bx, int by, const Blocks& blocks,
+                         std::uint8_t background) {
+    const int across = blocks.columns * blocks.across;
+    const int down = blocks.rows * blocks.down;
+    const int x0 = blockEdge(bx, across, Picture::kWidth);
+    const int x1 = std::max(x0 + 1, blockEdge(bx + 1, across, Picture::kWidth));
+    const int y0 = blockEdge(by, down, Picture::kHeight);
+    const int y1 = std::max(y0 + 1, blockEdge(by + 1, down, Picture::kHeight));
+    std::array<int, 16> counts{};
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            ++counts[picture.at(x, y) & 0x0F];
+        }
+    }
+    counts[background] = 0;
+    const auto most = std::max_element(counts.begin(), counts.end());
+    return *most > 0 ? static_cast<std::uint8_t>(most - counts.begin()) : background;
+}
+
+Blocks blocksOf(const Picture& picture, int columns, int rows, SymbolSet symbols) {
+    Blocks blocks;
+    blocks.across = 2;
+    blocks.down = symbols == SymbolSet::Blocks ? 2 : 4;
+    blocks.columns = columns;
+    blocks.rows = rows;
+    const std::uint8_t background = mostFrequentColour(picture);
+    for (int by = 0; by < rows * blocks.down; ++by) {
+        for (int bx = 0; bx < columns * blocks.across; ++bx) {
+            blocks.colours.push_back(blockColour(picture, bx, by, blocks, background));
+        }
+    }
+    return blocks;
+}
+
+std::vector<std::uint8_t> rgbOf(const Blocks& blocks) {
+    const int blockWidth = kChafaCellPixels / blocks.across;
+    const int blockHeight = kChafaCellPixels / blocks.down;
+    const int width = blocks.columns * kChafaCellPixels;
+    const int height = blocks.rows * kChafaCellPixels;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width * height) * 3);
+    std::uint8_t* out = rgb.data();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgb& colour = kPaletteRgb[blocks.at(x / blockWidth, y / blockHeight)];
+            *out++ = colour.r;
+            *out++ = colour.g;
+            *out++ = colour.b;
+        }
     }
     return rgb;
 }
 
-// A cell colour that chafa averaged over several palette colours goes to the nearest one.
-std::uint8_t nearestPaletteColour(int packed) {
-    const int r = (packed >> 16) & 0xFF;
-    const int g = (packed >> 8) & 0xFF;
-    const int b = packed & 0xFF;
+// The colours of a cell's blocks, as a set of bits.
+unsigned coloursInCell(const Blocks& blocks, int column, int row) {
+    unsigned present = 0;
+    for (int y = row * blocks.down; y < (row + 1) * blocks.down; ++y) {
+        for (int x = column * blocks.across; x < (column + 1) * blocks.across; ++x) {
+            present |= 1U << blocks.at(x, y);
+        }
+    }
+    return present;
+}
+
+int distance(int packed, Rgb colour) {
+    const int dr = ((packed >> 16) & 0xFF) - colour.r;
+    const int dg = ((packed >> 8) & 0xFF) - colour.g;
+    const int db = (packed & 0xFF) - colour.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+// Of the colours in `present`, the one nearest to a colour chafa computed.
+std::uint8_t nearestOf(unsigned present, int packed) {
     std::uint8_t best = 0;
     int bestDistance = std::numeric_limits<int>::max();
-    for (std::size_t i = 0; i < kPaletteRgb.size(); ++i) {
-        const int dr = r - kPaletteRgb[i].r;
-        const int dg = g - kPaletteRgb[i].g;
-        const int db = b - kPaletteRgb[i].b;
-        const int distance = dr * dr + dg * dg + db * db;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = static_cast<std::uint8_t>(i);
+    for (std::uint8_t colour = 0; colour < 16; ++colour) {
+        if ((present & (1U << colour)) != 0 &&
+            distance(packed, kPaletteRgb[colour]) < bestDistance) {
+            bestDistance = distance(packed, kPaletteRgb[colour]);
+            best = colour;
         }
     }
     return best;
+}
+
+// chafa's two colours taken to the cell's own. Where both would become the same colour of a
+// cell that has two or more, one of chafa's colours was a mix (a thin line with its
+// surroundings): the one farther from that colour takes the nearest of the others.
+SymbolCell cellColours(char32_t symbol, int foreground, int background, unsigned present) {
+    std::uint8_t fg = nearestOf(present, foreground);
+    std::uint8_t bg = nearestOf(present, background);
+    if (fg == bg && (present & ~(1U << fg)) != 0) {
+        if (distance(foreground, kPaletteRgb[fg]) >= distance(background, kPaletteRgb[bg])) {
+            fg = nearestOf(present & ~(1U << bg), foreground);
+        } else {
+            bg = nearestOf(present & ~(1U << fg), background);
+        }
+    }
+    return {symbol, fg, bg};
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -102,19 +205,26 @@ SymbolCell brightInForeground(SymbolCell cell) {
     return cell;
 }
 
+void appendParameter(std::string& out, int value) {
+    out += ';';
+    out += std::to_string(value);
+}
+
 void appendColours(std::string& out, Palette palette, SymbolCell cell) {
     const int foreground = terminalColour(palette, cell.foreground);
     const int background = terminalColour(palette, cell.background);
     out += "\x1b[0";
     if (palette == Palette::Xterm256) {
-        out += ";38;5;" + std::to_string(foreground) + ";48;5;" + std::to_string(background);
+        out += ";38;5";
+        appendParameter(out, foreground);
+        out += ";48;5";
+        appendParameter(out, background);
     } else {
-        const bool bold = palette == Palette::Ansi8 && cell.foreground >= 8;
-        out += bold ? ";1" : "";
-        out += foreground < 8 ? ";" + std::to_string(30 + foreground)
-                              : ";" + std::to_string(90 + foreground - 8);
-        out += background < 8 ? ";" + std::to_string(40 + background)
-                              : ";" + std::to_string(100 + background - 8);
+        if (palette == Palette::Ansi8 && cell.foreground >= 8) {
+            out += ";1";  // bold brings the brightness
+        }
+        appendParameter(out, foreground < 8 ? 30 + foreground : 90 + foreground - 8);
+        appendParameter(out, background < 8 ? 40 + background : 100 + background - 8);
     }
     out += 'm';
 }
@@ -131,11 +241,15 @@ std::vector<SymbolCell> symbolCells(const Picture& picture, int columns, int row
     chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
     chafa_canvas_config_set_symbol_map(config.get(), map.get());
     chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-    chafa_canvas_config_set_work_factor(config.get(), 1.0f);
+    // Half of chafa's effort: the same symbols on pictures of thin lines, in a fraction of the
+    // time.
+    chafa_canvas_config_set_work_factor(config.get(), 0.5f);
     const CanvasPointer canvas(chafa_canvas_new(config.get()), chafa_canvas_unref);
-    const std::vector<std::uint8_t> rgb = rgbOf(picture);
-    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), Picture::kWidth,
-                                 Picture::kHeight, Picture::kWidth * 3);
+    const Blocks blocks = blocksOf(picture, columns, rows, symbols);
+    const std::vector<std::uint8_t> rgb = rgbOf(blocks);
+    const int width = columns * kChafaCellPixels;
+    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), width,
+                                 rows * kChafaCellPixels, width * 3);
     std::vector<SymbolCell> cells;
     cells.reserve(static_cast<std::size_t>(columns * rows));
     for (int y = 0; y < rows; ++y) {
@@ -143,8 +257,9 @@ std::vector<SymbolCell> symbolCells(const Picture& picture, int columns, int row
             int foreground = 0;
             int background = 0;
             chafa_canvas_get_colors_at(canvas.get(), x, y, &foreground, &background);
-            cells.push_back({static_cast<char32_t>(chafa_canvas_get_char_at(canvas.get(), x, y)),
-                             nearestPaletteColour(foreground), nearestPaletteColour(background)});
+            cells.push_back(
+                cellColours(static_cast<char32_t>(chafa_canvas_get_char_at(canvas.get(), x, y)),
+                            foreground, background, coloursInCell(blocks, x, y)));
         }
     }
     return cells;
@@ -156,8 +271,10 @@ std::string symbolOutput(const std::vector<SymbolCell>& cells, int columns, Orig
     out.reserve(cells.size() * 8);
     const auto width = static_cast<std::size_t>(columns);
     for (std::size_t start = 0; start < cells.size(); start += width) {
-        out += "\x1b[" + std::to_string(origin.row + 1 + static_cast<int>(start / width)) + ";" +
-               std::to_string(origin.column + 1) + "H";
+        out += "\x1b[";
+        out += std::to_string(origin.row + 1 + static_cast<int>(start / width));
+        appendParameter(out, origin.column + 1);
+        out += 'H';
         SymbolCell previous{0, 0xFF, 0xFF};
         for (std::size_t i = start; i < start + width && i < cells.size(); ++i) {
             const SymbolCell cell =

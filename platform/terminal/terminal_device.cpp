@@ -55,6 +55,7 @@ struct CursesSession {
     TerminalAnswers answers;  // what the terminal said it can show, asked before curses
     PictureStyle pictureStyle;
     PixelSize cell;
+    PixelSize largestPicture;
     bool pictureShown = false;
     std::string exitSequence;  // what a signal sends on its way out
     // Sent after endwin: a clear for terminals without an alternate screen, and the size the
@@ -147,6 +148,7 @@ void setUpPictures() {
     session.pictureStyle = {choosePictureForm(session.answers, session.palette), session.palette,
                             symbolSetFor(term != nullptr ? term : "")};
     session.cell = cellSizeOf(session.answers, COLS, LINES, kernelWindowPixels());
+    session.largestPicture = largestPictureOf(session.answers, session.pictureStyle.form);
     if (const std::string removal = pictureRemoval(session.pictureStyle.form); !removal.empty()) {
         session.exitSequence = "\x18" + removal + session.exitSequence;
         armSignalRestore(session.exitSequence);
@@ -166,7 +168,9 @@ void startCurses() {
     ::unsetenv("LINES");
     ::unsetenv("COLUMNS");
     // Asked before curses reads keys, so that no reply can arrive as one.
-    session.answers = askTerminal(STDIN_FILENO, STDOUT_FILENO, kQueryTimeout);
+    const char* term = std::getenv("TERM");
+    session.answers = askTerminal(STDIN_FILENO, STDOUT_FILENO, kQueryTimeout,
+                                  mayAskForKittyGraphics(term != nullptr ? term : ""));
     session.screen = newterm(nullptr, stdout, stdin);
     if (session.screen == nullptr) {
         removeSignalRestore();
@@ -329,8 +333,11 @@ class TerminalDevice final : public Device {
         return key;
     }
 
-    // One key from the terminal within timeoutMs, if one came that the program reads. Keys
-    // typed while the notice shows are dropped: the user cannot see what they would do.
+    // Keys typed while the notice shows are dropped: the user cannot see what they would do.
+    // A picture fills the window whatever its size, so under a picture keys count.
+    bool keysCount() const { return origin_.has_value() || session.pictureShown; }
+
+    // One key from the terminal within timeoutMs, if one came that the program reads.
     std::optional<Key> readKey(int timeoutMs) {
         if (!session.active) {
             return std::nullopt;
@@ -348,10 +355,10 @@ class TerminalDevice final : public Device {
         }
         if (read >= KEY_MIN) {
             utf8_.reset();
-            return origin_ ? keyForFunctionKey(read) : std::nullopt;
+            return keysCount() ? keyForFunctionKey(read) : std::nullopt;
         }
         const auto character = utf8_.feed(static_cast<std::uint8_t>(read));
-        if (!character || !origin_) {
+        if (!character || !keysCount()) {
             return std::nullopt;
         }
         return keyForCharacter(*character);
@@ -377,8 +384,8 @@ class TerminalDevice final : public Device {
         if (!session.active) {
             return;
         }
-        const PicturePlacement placement =
-            placePicture(session.pictureStyle.form, COLS, LINES, session.cell);
+        const PicturePlacement placement = placePicture(session.pictureStyle.form, COLS, LINES,
+                                                        session.cell, session.largestPicture);
         const std::string bytes = pictureRemoval(session.pictureStyle.form) +
                                   pictureBytes(picture_, placement, session.pictureStyle);
         session.pictureShown = true;

@@ -39,6 +39,15 @@ void takeDeviceAttributes(std::string_view parameters, TerminalAnswers& answers)
     }
 }
 
+// CSI ? 2 ; 0 ; width ; height S: the largest sixel image (status 0: the query succeeded).
+void takeGraphicsAttributes(std::string_view parameters, TerminalAnswers& answers) {
+    const std::vector<int> numbers = numbersOf(parameters);
+    if (numbers.size() == 4 && numbers[0] == 2 && numbers[1] == 0 && numbers[2] > 0 &&
+        numbers[3] > 0) {
+        answers.largestSixel = PixelSize{numbers[2], numbers[3]};
+    }
+}
+
 // CSI 4 ; height ; width t (text area) and CSI 6 ; height ; width t (cell).
 void takeWindowReport(std::string_view parameters, TerminalAnswers& answers) {
     const std::vector<int> numbers = numbersOf(parameters);
@@ -76,8 +85,11 @@ std::size_t parseControlSequence(std::string_view replies, std::size_t at,
         return std::string_view::npos;
     }
     const std::string_view parameters = replies.substr(at, end - at);
-    if (replies[end] == 'c' && !parameters.empty() && parameters.front() == '?') {
+    const bool privateMode = !parameters.empty() && parameters.front() == '?';
+    if (replies[end] == 'c' && privateMode) {
         takeDeviceAttributes(parameters.substr(1), answers);
+    } else if (replies[end] == 'S' && privateMode) {
+        takeGraphicsAttributes(parameters.substr(1), answers);
     } else if (replies[end] == 't') {
         takeWindowReport(parameters, answers);
     }
@@ -141,11 +153,23 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string capabilityQueries() {
-    std::string queries = "\x1b_G";
-    queries += kKittyQueryId;
-    queries += ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-    queries += "\x1b[16t\x1b[14t\x1b[c";
+bool mayAskForKittyGraphics(std::string_view term) {
+    for (const std::string_view multiplexerOrConsole : {"tmux", "screen", "linux"}) {
+        if (term.rfind(multiplexerOrConsole, 0) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string capabilityQueries(bool askForKittyGraphics) {
+    std::string queries;
+    if (askForKittyGraphics) {
+        queries += "\x1b_G";
+        queries += kKittyQueryId;
+        queries += ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    }
+    queries += "\x1b[16t\x1b[14t\x1b[?2;1;0S\x1b[c";
     return queries;
 }
 
@@ -171,9 +195,10 @@ TerminalAnswers parseReplies(std::string_view replies) {
     return answers;
 }
 
-TerminalAnswers askTerminal(int input, int output, std::chrono::milliseconds timeout) {
+TerminalAnswers askTerminal(int input, int output, std::chrono::milliseconds timeout,
+                            bool askForKittyGraphics) {
     const RawMode raw(input);
-    if (!raw.active() || !writeAll(output, capabilityQueries())) {
+    if (!raw.active() || !writeAll(output, capabilityQueries(askForKittyGraphics))) {
         return {};
     }
     using Clock = std::chrono::steady_clock;

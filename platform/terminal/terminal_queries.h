@@ -1,6 +1,7 @@
 #pragma once
 // Asking the terminal what it can show, once at start-up before curses takes it over: the
-// kitty graphics query, the text area and the cell size in pixels, and the primary device
+// kitty graphics query, the text area and the cell size in pixels, the largest sixel image
+// (xterm refuses a larger one outright), and the primary device
 // attributes (DA1), which every terminal answers and which come last, so their reply is the
 // fence after which nothing more is awaited. Replies are read here and never reach the
 // program as keys.
@@ -19,6 +20,7 @@ struct TerminalAnswers {
     bool sixel = false;  // DA1 listed attribute 4
     std::optional<PixelSize> textArea;
     std::optional<PixelSize> cell;
+    std::optional<PixelSize> largestSixel;
     bool operator==(const TerminalAnswers&) const = default;
 };
 
@@ -26,8 +28,13 @@ struct TerminalAnswers {
 // nothing still shows the title at once.
 inline constexpr std::chrono::milliseconds kQueryTimeout{180};
 
+// Whether the kitty graphics query may be sent to a terminal of this TERM: tmux and screen
+// take it for a window title and show it in their status line, and the Linux console can
+// show no kitty graphics anyway.
+bool mayAskForKittyGraphics(std::string_view term);
+
 // The queries, in the order they are sent.
-std::string capabilityQueries();
+std::string capabilityQueries(bool askForKittyGraphics = true);
 
 // What a terminal said, read from everything it sent back (other bytes, such as keys typed
 // meanwhile, are passed over).
@@ -35,6 +42,7 @@ TerminalAnswers parseReplies(std::string_view replies);
 
 // Sends the queries to `output` and reads the replies from `input` (a terminal, put into
 // non-canonical mode without echo meanwhile) until the DA1 reply or the timeout.
-TerminalAnswers askTerminal(int input, int output, std::chrono::milliseconds timeout);
+TerminalAnswers askTerminal(int input, int output, std::chrono::milliseconds timeout,
+                            bool askForKittyGraphics = true);
 
 }  // namespace zel

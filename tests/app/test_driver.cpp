@@ -24,14 +24,23 @@ class DriverTest : public ScreenTest {
         directory_ = fs::temp_directory_path() / ("zel-driver-" + std::to_string(::getpid()) + "-" +
                                                   std::to_string(counter_++));
         fs::create_directories(directory_);
+        for (const char* font : {"trip.chr", "litt.chr", "sans.chr", "goth.chr"}) {
+            fs::copy_file(fs::path(ZEL_FONT_DIR) / font, directory_ / font);
+        }
         fs::current_path(directory_);
         s = std::make_unique<DesignState>();
     }
     void TearDown() override {
         fs::current_path(previous_);
         fs::remove_all(directory_);
+        ScreenTest::TearDown();
     }
 
+    // The title screen waits for Enter before the settings are read.
+    void startUpPastTheTitle() {
+        keys.pressEnter();
+        startUp(*s);
+    }
     void down() { keys.pressExtended(kScanDown); }
     void right(int times = 1) {
         for (int i = 0; i < times; ++i) {
@@ -82,8 +91,9 @@ class DriverTest : public ScreenTest {
 };
 
 TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
-    startUp(*s);
+    startUpPastTheTitle();
     EXPECT_EQ(s->polyDegree, 4);
+    EXPECT_EQ(keys.pictures().size(), 2u) << "the title screen came first";
     typeWholeDesign();
     runDesign(*s);
     EXPECT_EQ(keys.keysLeft(), 0u);
@@ -120,7 +130,7 @@ TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
 }
 
 TEST_F(DriverTest, TheResultMenuLoopsWithoutRepeatingTheTone) {
-    startUp(*s);
+    startUpPastTheTitle();
     typeWholeDesign();
     runDesign(*s);
     keys.pressEnter();  // "ТАБЛИЦА"
@@ -139,7 +149,7 @@ TEST_F(DriverTest, TheResultMenuLoopsWithoutRepeatingTheTone) {
 }
 
 TEST_F(DriverTest, ANewDesignStartsAtTheFilterKindMenuWithTheLastValuesAsDefaults) {
-    startUp(*s);
+    startUpPastTheTitle();
     typeWholeDesign();
     runDesign(*s);
     right(3);
@@ -153,7 +163,7 @@ TEST_F(DriverTest, ANewDesignStartsAtTheFilterKindMenuWithTheLastValuesAsDefault
 }
 
 TEST_F(DriverTest, ABrokenSpecificationIsRefusedAndAskedAgainWithTheTypedValues) {
-    startUp(*s);
+    startUpPastTheTitle();
     typeLowPassSpecification("1500", "1000");  // pass edge above the stop edge
     keys.pressEnter();                         // the refusal box
     EXPECT_THROW(runDesign(*s), ScriptExhausted);
@@ -164,7 +174,7 @@ TEST_F(DriverTest, ABrokenSpecificationIsRefusedAndAskedAgainWithTheTypedValues)
 }
 
 TEST_F(DriverTest, AnOrderThatDoesNotFitSendsTheUserBackToTheSpecification) {
-    startUp(*s);
+    startUpPastTheTitle();
     // Butterworth needs order 97 here: more poles than the prototype holds.
     typeLowPassSpecification("1000", "1050");
     keys.pressEnter();  // Butterworth
@@ -175,30 +185,10 @@ TEST_F(DriverTest, AnOrderThatDoesNotFitSendsTheUserBackToTheSpecification) {
     EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    ( 1000.0 ):");
 }
 
-// Keys pressed while the analysis runs are read and ignored; this user waits for the menu.
-class KeysOnlyWhenAsked final : public Device {
-  public:
-    explicit KeysOnlyWhenAsked(ScriptedDevice& keys) : keys_(keys) {}
-    void present(const TextScreen& screen) override { keys_.present(screen); }
-    void presentThrottled(const TextScreen& screen) override { keys_.presentThrottled(screen); }
-    void presentPicture(const Picture& picture) override { keys_.presentPicture(picture); }
-    bool canShowPictures() const override { return keys_.canShowPictures(); }
-    Key waitKey(const TextScreen& screen) override { return keys_.waitKey(screen); }
-    bool keyWaiting() override { return false; }
-    void pause(const TextScreen& screen, int milliseconds) override {
-        keys_.pause(screen, milliseconds);
-    }
-    void tone(const TextScreen& screen, int frequencyHz, int durationMs) override {
-        keys_.tone(screen, frequencyHz, durationMs);
-    }
-
-  private:
-    ScriptedDevice& keys_;
-};
-
 TEST_F(DriverTest, TheProgramEndsWithExitCodeZeroAfterTheLastMenuChoice) {
-    KeysOnlyWhenAsked user(keys);
-    attachDevice(user);
+    // Keys pressed while the analysis runs are read and ignored; this user waits for the menu.
+    keys.setKeysOnlyWhenAsked(true);
+    keys.pressEnter();  // the title screen
     typeWholeDesign();
     right(4);
     keys.pressEnter();
@@ -207,7 +197,7 @@ TEST_F(DriverTest, TheProgramEndsWithExitCodeZeroAfterTheLastMenuChoice) {
 }
 
 TEST_F(DriverTest, KeysPressedDuringTheAnalysisAreReadAndIgnored) {
-    startUp(*s);
+    startUpPastTheTitle();
     typeWholeDesign();
     right(4);  // pressed during the sweep: not seen by the result menu
     keys.pressKey('x');
@@ -217,6 +207,7 @@ TEST_F(DriverTest, KeysPressedDuringTheAnalysisAreReadAndIgnored) {
 }
 
 TEST_F(DriverTest, EscDuringTheAnalysisEndsTheProgramWithExitCodeZero) {
+    keys.pressEnter();  // the title screen
     typeWholeDesign();
     keys.pressKey(kEscape);
     try {

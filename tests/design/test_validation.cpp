@@ -140,5 +140,38 @@ TEST(ValidationTest, ANonFinitePrototypeOrSectionIsRefused) {
     EXPECT_EQ(checkSections(s), std::nullopt);
 }
 
+// A high-pass with a subnormal pass edge (2.2e-310 Hz can be typed) gives a denominator whose
+// reciprocal overflows: the design is refused before the scaled cascade shows an infinite gain.
+TEST(ValidationTest, ACascadeWhoseScalingOverflowsIsRefused) {
+    struct Case {
+        const char* name;
+        double constantTerm;  // B0 of every section
+        int sections;
+        bool refused;
+    };
+    for (const Case& c : {
+             Case{"subnormal", 4.16572e-315, 1, true},
+             Case{"small but invertible", 1e-300, 1, false},
+             Case{"gains overflow together", 1e-20, 20, true},
+             Case{"ordinary", 0.5, 20, false},
+         }) {
+        DesignState s;
+        s.sectionCount = static_cast<std::int16_t>(c.sections);
+        for (int k = 1; k <= c.sections; ++k) {
+            auto& numerator = s.sectionCoeffs[k].coef[1];
+            auto& denominator = s.sectionCoeffs[k].coef[2];
+            numerator[2] = -1;
+            numerator[3] = 1;
+            denominator[2] = c.constantTerm;
+            denominator[3] = c.constantTerm;
+        }
+        const auto refused = checkSections(s);
+        EXPECT_EQ(refused.has_value(), c.refused) << c.name;
+        if (refused) {
+            EXPECT_EQ(refused->reason, Reason::NotFinite) << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zel

@@ -28,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr Timeout kPumpSlice = 20ms;
 constexpr Timeout kQuietPeriod = 40ms;
+constexpr const char* kFontFiles[] = {"trip.chr", "litt.chr", "sans.chr", "goth.chr"};
 // Longer than the program's Esc delay, so that a key after Esc is not read as Alt+key.
 constexpr Timeout kAfterEscape = 80ms;
 
@@ -147,8 +148,18 @@ std::string describe(const ExitStatus& status) {
            ")";
 }
 
+void copyFontFiles(const std::filesystem::path& directory) {
+    for (const char* name : kFontFiles) {
+        std::filesystem::copy_file(std::filesystem::path(ZEL_FONT_DIR) / name, directory / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 PtyTerminal::PtyTerminal(PtyOptions options) {
     start(options);
+    if (options.passTitle) {
+        passTitleScreen();
+    }
 }
 
 PtyTerminal::~PtyTerminal() {
@@ -174,6 +185,9 @@ void PtyTerminal::start(const PtyOptions& options) {
     columns_ = options.columns;
     rows_ = options.rows;
     workDir_ = options.workDir.empty() ? ownDir_.path() : options.workDir;
+    if (options.copyFonts) {
+        copyFontFiles(workDir_);
+    }
     setUpEmulator();
     startChild(options);
 }
@@ -277,6 +291,12 @@ std::string PtyTerminal::answerQueries(std::string_view written) {
         } else if (answersQueries && rest.starts_with("\x1b[14t")) {
             replies += sized ? areaReply : "";
             at += 5;
+        } else if (answersQueries && rest.starts_with("\x1b[?2;1;0S")) {
+            if (queryAnswers_ == QueryAnswers::Sixel) {
+                replies += "\x1b[?2;0;" + std::to_string(columns_ * 8) + ";" +
+                           std::to_string(rows_ * 16) + "S";
+            }
+            at += 9;
         } else if (answersQueries && rest.starts_with("\x1b[c")) {
             replies += queryAnswers_ == QueryAnswers::Kitty   ? "\x1b[?62;22c"
                        : queryAnswers_ == QueryAnswers::Sixel ? "\x1b[?63;1;2;4;6;9;15;22c"
@@ -324,6 +344,42 @@ void PtyTerminal::followSizeRequests() {
 // A frame may reach us in several reads; a condition met half-way through one counts only
 // once the output has stopped. True when more output came (the condition is to be checked
 // again).
+// The title is a picture: a kitty image sent to be shown, a sixel image, or symbols on the
+// screen (block elements, sextants, braille). The terminal queries before it are none of these.
+bool PtyTerminal::titleShown() const {
+    if (output_.find("\x1b_Ga=T") != std::string::npos ||
+        output_.find("\x1bP0;1;0q") != std::string::npos) {
+        return true;
+    }
+    auto isPictureSymbol = [](char32_t c) {
+        return (c >= 0x2580 && c <= 0x259F) || (c >= 0x2800 && c <= 0x28FF) ||
+               (c >= 0x1FB00 && c <= 0x1FBFF);
+    };
+    for (int row = 1; row <= rows_; ++row) {
+        for (int column = 1; column <= columns_; ++column) {
+            if (isPictureSymbol(character(column, row))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Enter goes once the title has been drawn: keys typed before the program waits for them
+// (while it asks the terminal what it can show, or asks a small window to grow) are not its.
+void PtyTerminal::passTitleScreen() {
+    const auto deadline = Clock::now() + kDefaultTimeout;
+    while (!titleShown() && Clock::now() < deadline) {
+        pump(kPumpSlice);
+        reap(child_, status_);
+        if (status_.ended) {
+            return;
+        }
+    }
+    pumpUntilQuiet(deadline);
+    pressEnter();
+}
+
 bool PtyTerminal::pumpUntilQuiet(Clock::time_point deadline) {
     bool more = false;
     while (Clock::now() < deadline && pump(kQuietPeriod)) {

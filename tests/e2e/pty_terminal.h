@@ -66,6 +66,10 @@ enum class QueryAnswers {
     None,      // nothing at all
 };
 
+// The font files of the build ("trip.chr", "litt.chr", "sans.chr", "goth.chr"), copied into
+// a directory; the program needs them in its working directory.
+void copyFontFiles(const std::filesystem::path& directory);
+
 // PtyTerminal term(PtyOptions().withSize(100, 30).withWorkDir(dir.path()));
 struct PtyOptions {
     int columns = 80;
@@ -81,6 +85,10 @@ struct PtyOptions {
     // many terminal windows do; otherwise the request is ignored.
     bool followSizeRequests = false;
     QueryAnswers queryAnswers = QueryAnswers::Emulator;
+    // The four font files are copied into the work directory before the program starts.
+    bool copyFonts = true;
+    // The title screen is passed with Enter before the constructor returns.
+    bool passTitle = true;
 
     PtyOptions& withSize(int newColumns, int newRows) {
         columns = newColumns;
@@ -109,6 +117,14 @@ struct PtyOptions {
     }
     PtyOptions& answeringQueriesAs(QueryAnswers answers) {
         queryAnswers = answers;
+        return *this;
+    }
+    PtyOptions& withoutFontCopies() {
+        copyFonts = false;
+        return *this;
+    }
+    PtyOptions& stayingAtTheTitle() {
+        passTitle = false;
         return *this;
     }
 };
@@ -194,6 +210,8 @@ class PtyTerminal {
   private:
     void start(const PtyOptions& options);
     void startChild(const PtyOptions& options);
+    bool titleShown() const;
+    void passTitleScreen();
     void setUpEmulator();
     // Reads what the program wrote for up to `wait`; false once nothing more can come.
     bool pump(Timeout wait);

@@ -79,10 +79,11 @@ bool screenBlank(const PtyTerminal& term) {
     return term.screenText().find_first_not_of(" \n") == std::string::npos;
 }
 
-// vt100 pads its sequences ($<2>, $<50>) and has no alternate screen: the restore sends no
-// padding mark, and the program's screen does not stay behind.
+// The Linux console has no alternate screen and pads one of its sequences: the restore sends
+// no padding mark, and the program's screen does not stay behind. (vt100, which pads many,
+// has no colours and so shows no picture: it ends at the title, as the next test shows.)
 TEST(NoAlternateScreen, ASignalLeavesTheScreenClearedWithoutPaddingMarks) {
-    PtyTerminal term(PtyOptions().withEnvironment("TERM", "vt100"));
+    PtyTerminal term(PtyOptions().withEnvironment("TERM", "linux"));
     ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
     const std::size_t before = term.output().size();
     term.sendSignal(SIGTERM);
@@ -93,17 +94,24 @@ TEST(NoAlternateScreen, ASignalLeavesTheScreenClearedWithoutPaddingMarks) {
     EXPECT_TRUE(term.cursorVisible());
 }
 
-// A run-time error at start-up (a settings file too short) ends the ordinary way: the screen
-// is cleared and the report stands at the top.
+// An end at start-up ends the ordinary way: the screen is cleared and the report stands at
+// the top. On the Linux console a settings file too short is a run-time error; vt100 has no
+// colours, shows no picture and so already stops at the title with the graphics error.
 TEST(NoAlternateScreen, AnOrdinaryEndClearsTheScreenBeforeTheReport) {
-    for (const char* type : {"vt100", "linux"}) {
+    struct Case {
+        const char* type;
+        int exitCode;
+        const char* report;
+    };
+    for (const Case& c :
+         {Case{"vt100", 1, "Ошибка графики : -2"}, Case{"linux", 100, "Ошибка выполнения 100"}}) {
         TempDir directory;
         std::ofstream(directory.path() / "daduv1.ini", std::ios::binary) << "short";
-        PtyTerminal term(PtyOptions().withEnvironment("TERM", type).withWorkDir(directory.path()));
-        ASSERT_TRUE(term.waitForExit().exitedWith(100)) << type;
-        EXPECT_EQ(term.rowText(1).rfind("Ошибка выполнения 100", 0), 0u) << type << "\n"
-                                                                         << term.screenText();
-        EXPECT_EQ(term.output().find("$<"), std::string::npos) << type;
+        PtyTerminal term(
+            PtyOptions().withEnvironment("TERM", c.type).withWorkDir(directory.path()));
+        ASSERT_TRUE(term.waitForExit().exitedWith(c.exitCode)) << c.type;
+        EXPECT_EQ(term.rowText(1).rfind(c.report, 0), 0u) << c.type << "\n" << term.screenText();
+        EXPECT_EQ(term.output().find("$<"), std::string::npos) << c.type;
     }
 }
 

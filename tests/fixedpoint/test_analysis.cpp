@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime_error.h"
@@ -270,11 +273,17 @@ TEST(Sweep, AOneSampleRunTakesItsOnlySampleAsThePeak) {
     EXPECT_EQ(s.referenceAmplitude, 1000);
 }
 
-TEST(Sweep, OverflowOfTheLastSectionRedrawsTheFrameBeforeTheNextSample) {
-    DesignState s = sweepSetup({1, 0.1}, 0, 1, 100);
+// Four samples at 0 Hz, then a reference run of the constant 1000 with 8-bit words.
+DesignState eightBitRuns(std::vector<double> factors) {
+    DesignState s = sweepSetup(std::move(factors), 0, 1, 100);
     s.aluBits = 8;
     s.sampleCount = 4;
     s.signalAmplitude = 1000;
+    return s;
+}
+
+TEST(Sweep, OverflowOfTheLastSectionRedrawsTheFrameBeforeTheNextSample) {
+    DesignState s = eightBitRuns({1, 0.1});
     AnalysisRecorder sink;
     runSweep(s, sink);
     // First frequency (0 Hz): no overflow, one frame at the first sample. Reference run:
@@ -282,10 +291,7 @@ TEST(Sweep, OverflowOfTheLastSectionRedrawsTheFrameBeforeTheNextSample) {
     // with section 2 at 1 both overflow and every sample after the first redraws.
     EXPECT_EQ(sink.count(AnalysisEvent::Frame), 1);
     EXPECT_EQ(sink.count(AnalysisEvent::Overflow, 1), 4);
-    DesignState t = sweepSetup({1, 1}, 0, 1, 100);
-    t.aluBits = 8;
-    t.sampleCount = 4;
-    t.signalAmplitude = 1000;
+    DesignState t = eightBitRuns({1, 1});
     AnalysisRecorder both;
     runSweep(t, both);
     EXPECT_EQ(both.count(AnalysisEvent::Frame, 1), 3);
@@ -320,6 +326,56 @@ TEST(Sweep, StopsAfterAThousandFrequencies) {
     runSweep(s, sink);
     EXPECT_EQ(s.responseCount, 1000);
     EXPECT_EQ(sink.runIndices().back(), 0);
+}
+
+// One low-pass section 0.1 (1 + 2 z^-1 + z^-2) / (1 - z^-1 + 0.25 z^-2): zeros at -1, a double
+// pole at 0.5, gain 1.6 at 0 Hz. Its response, from the transfer function itself.
+DesignState dampedLowPass() {
+    DesignState s = passThrough(LowPass, {0.1}, 4000, 1000);
+    auto& c = s.sectionCoeffs[1].coef;
+    c[1][1] = 1;
+    c[1][2] = 2;
+    c[2][1] = 0.25;
+    c[2][2] = -1;
+    return s;
+}
+
+double dampedLowPassGain(double frequencyHz, double scale) {
+    // The test signals' angle per sample, with their circle constant.
+    const double w = frequencyHz * 2 * 3.14159 / 8000;
+    const std::complex<double> z1 = std::polar(1.0, -w);
+    return std::abs(scale * (1.0 + 2.0 * z1 + z1 * z1) / (1.0 - z1 + 0.25 * z1 * z1));
+}
+
+TEST(ScalingPass, MeasuresTheGainOfARealSectionAtTheTestSignal) {
+    // The transient (0.5^n) is gone long before the stored second half.
+    DesignState s = dampedLowPass();
+    runScalingPass(s);
+    EXPECT_NEAR(s.measuredGain[1], 1.6, 1e-12);
+}
+
+TEST(Sweep, AmplitudesFollowTheSectionsResponseWithinTheQuantisation) {
+    DesignState s = dampedLowPass();
+    s.measuredGain[1] = 1.6;  // scaled to unit gain at 0 Hz: g = 0.1 / 1.6
+    s.aluBits = 24;
+    s.adcBits = 12;
+    s.overflowFlag = 1;
+    s.sweepFreqHz = 100;
+    s.sweepEndHz = 700;
+    s.sweepStepHz = 200;
+    s.sweepActive = 1;
+    AnalysisRecorder sink;
+    runSweep(s, sink);
+    ASSERT_EQ(s.responseCount, 3);
+    // The largest of N samples per period lies within an angle of pi/N of the crest, so at
+    // least cos(pi f / fs) of it; integer states add a few units either way.
+    for (int i = 1; i <= 3; ++i) {
+        const double frequency = 100 + 200 * (i - 1);
+        const double crest = 1000 * dampedLowPassGain(frequency, 0.0625);
+        EXPECT_GE(s.responseAmplitude[i], crest * std::cos(3.14159 * frequency / 8000) - 3) << i;
+        EXPECT_LE(s.responseAmplitude[i], crest + 3) << i;
+    }
+    EXPECT_NEAR(s.referenceAmplitude, 1000, 3);
 }
 
 }  // namespace

@@ -15,9 +15,23 @@ extern char** environ;
 
 namespace zel {
 
+namespace {
+
+// The directories of one test process, removed when it ends.
+struct ProcessDirectory {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zel-headless-" + std::to_string(::getpid()));
+    ~ProcessDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+}  // namespace
+
 std::string freshDirectory(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("zel-headless-" + std::to_string(::getpid())) / name;
+    static const ProcessDirectory root;
+    const auto dir = root.path / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

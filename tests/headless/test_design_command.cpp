@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -133,7 +135,7 @@ TEST(DesignCommandTest, HelpListsEveryOptionAndTheProgramsHelpMentionsTheCommand
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option :
          {"--kind", "--approx", "--fs", "--pass", "--stop", "--attenuation", "--ripple", "--adc",
-          "--alu", "--coeff", "--amplitude", "--sweep", "--format", "--output", "--graph"}) {
+          "--alu", "--coeff", "--amplitude", "--sweep", "--format", "--output"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const CommandResult programHelp = runZelmorin({"--help"});
@@ -187,6 +189,16 @@ TEST(DesignCommandTest, AnUnwritableOutputIsARunTimeErrorAndLeavesNothingBehind)
     EXPECT_TRUE(directoryEntries(dir + "/adir").empty());
     EXPECT_TRUE(directoryEntries(dir + "/locked").empty());
     std::filesystem::permissions(dir + "/locked", std::filesystem::perms::owner_all);
+}
+
+TEST(DesignCommandTest, AReportThatCannotReachStandardOutputIsAWriteError) {
+    std::string command = ZEL_BINARY;
+    for (std::size_t i = 0; i < kLowPass.size(); ++i) {
+        command += " " + kLowPass[i];
+    }
+    const int status = std::system((command + " >/dev/full 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 101);
 }
 
 }  // namespace

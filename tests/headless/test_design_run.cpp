@@ -29,12 +29,13 @@ TEST(HeadlessDefaultsTest, WordLengthsAmplitudeAndSweepDefaultAsTheDialogsDo) {
     EXPECT_EQ(s.aluBits, 24);
     EXPECT_EQ(s.coeffBits, 16);
     EXPECT_EQ(s.signalAmplitude, 2048.0);
-    // A hundredth of half the sampling rate as start and step, up to half of it.
-    EXPECT_EQ(s.sweepStartHz, 40.0);
+    // Up to half the sampling rate in steps of a hundredth of it, from the first power of ten
+    // above the step.
+    EXPECT_EQ(s.sweepStartHz, 100.0);
     EXPECT_EQ(s.sweepStepHz, 40.0);
     EXPECT_EQ(s.sweepEndHz, 4000.0);
-    EXPECT_EQ(s.sweepPointCount, 99);
-    EXPECT_EQ(s.responseCount, 99);
+    EXPECT_EQ(s.sweepPointCount, 97);
+    EXPECT_EQ(s.responseCount, 98);
 }
 
 TEST(HeadlessDefaultsTest, TheAmplitudeFollowsTheConverterAndAFractionalStartMovesUp) {

@@ -344,6 +344,19 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
     }
 }
 
+// The command is the one text in the reports that comes from outside as typed.
+TEST(ReportTextTest, TheCommandSurvivesQuotesBackslashesAndLineEndsInJsonAndCsv) {
+    std::vector<std::string> arguments = kExamples.front().arguments;
+    arguments.insert(arguments.end(), {"--output", "a \"b\" \\c,\nd\te"});
+    const DesignOptions typed = parseDesignOptions(arguments);
+    auto design = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(typed, *design);
+    EXPECT_EQ(nlohmann::json::parse(jsonReport(*design, typed)).at("command"), typed.command);
+    const std::string csv = csvReport(*design, typed);
+    EXPECT_NE(csv.find("command,\"zelmorin design --kind lp"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("a \"\"b\"\" \\c,\nd\te\"\n"), std::string::npos) << csv;
+}
+
 INSTANTIATE_TEST_SUITE_P(Designs, ReportTest, ::testing::ValuesIn(kExamples), CaseName());
 
 }  // namespace

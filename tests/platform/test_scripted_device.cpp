@@ -24,6 +24,17 @@ TEST(ScriptedDeviceTest, KeysComeOutInTheOrderTheyWereQueued) {
     EXPECT_THROW(device.waitKey(screen), ScriptExhausted);
 }
 
+TEST(ScriptedDeviceTest, AUserWhoWaitsHandsKeysOnlyToAWait) {
+    ScriptedDevice device;
+    device.setKeysOnlyWhenAsked(true);
+    device.pressKey('x');
+    EXPECT_FALSE(device.keyWaiting()) << "a poll sees no key";
+    EXPECT_EQ(device.waitKey(TextScreen{}), ordinaryKey('x'));
+    device.setKeysOnlyWhenAsked(false);
+    device.pressKey('y');
+    EXPECT_TRUE(device.keyWaiting());
+}
+
 TEST(ScriptedDeviceTest, WaitingPresentsTheScreenAndThrottledFramesAreNotCopied) {
     ScriptedDevice device;
     TextScreen screen;

@@ -21,11 +21,13 @@ inline std::string repeated(const std::string& piece, int count) {
 
 class ScreenTest : public ::testing::Test {
   protected:
+    // The scripted device is attached for the test only: the console never keeps a device
+    // that is gone.
     void SetUp() override {
         resetConsole();
-        forgetRememberedCursorShape();
         attachDevice(keys);
     }
+    void TearDown() override { detachDevice(); }
 
     // Screen coordinates, 1-based.
     std::string text(int row, int from = 1, int to = TextScreen::kColumns) const {

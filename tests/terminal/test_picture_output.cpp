@@ -70,6 +70,7 @@ TEST(PlacePicture, CentresTheLargestFourByThreePicture) {
         int columns, rows;
         PixelSize cell;
         PicturePlacement expected;
+        PixelSize largest = {1 << 20, 1 << 20};
     };
     for (const Case& c : {
              // 80x30 cells of 8x16 are exactly 640x480.
@@ -78,13 +79,31 @@ TEST(PlacePicture, CentresTheLargestFourByThreePicture) {
              // Sixel keeps the last row free.
              Case{PictureForm::Sixel, 80, 25, {8, 16}, {{8, 0}, {64, 24}, {512, 384}}},
              Case{PictureForm::Sixel, 100, 40, {10, 20}, {{0, 0}, {100, 38}, {1000, 750}}},
+             // Within the largest image the terminal takes.
+             Case{PictureForm::Sixel,
+                  160,
+                  50,
+                  {10, 20},
+                  {{50, 13}, {60, 23}, {600, 450}},
+                  {600, 1000}},
              // Symbols cover whole cells, the nearest number of them.
              Case{PictureForm::Symbols, 80, 25, {8, 16}, {{6, 0}, {67, 25}, {532, 399}}},
              Case{PictureForm::Symbols, 200, 50, {8, 16}, {{33, 0}, {133, 50}, {1064, 798}}},
          }) {
-        EXPECT_EQ(placePicture(c.form, c.columns, c.rows, c.cell), c.expected)
+        EXPECT_EQ(placePicture(c.form, c.columns, c.rows, c.cell, c.largest), c.expected)
             << static_cast<int>(c.form) << " " << c.columns << "x" << c.rows;
     }
+}
+
+TEST(LargestPictureOf, LimitsSixelImagesOnly) {
+    TerminalAnswers answers;
+    EXPECT_EQ(largestPictureOf(answers, PictureForm::Sixel), (PixelSize{1000, 1000}))
+        << "xterm's own limit when the terminal does not say";
+    answers.largestSixel = PixelSize{1200, 792};
+    EXPECT_EQ(largestPictureOf(answers, PictureForm::Sixel), (PixelSize{1200, 792}));
+    const PixelSize kitty = largestPictureOf(answers, PictureForm::Kitty);
+    EXPECT_GE(kitty.width, 100000);
+    EXPECT_GE(kitty.height, 100000);
 }
 
 TEST(PictureBytes, PutThePictureAtItsPlaceInTheChosenForm) {

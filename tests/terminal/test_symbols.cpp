@@ -59,6 +59,30 @@ TEST(SymbolCells, ShowsCellsSplitIntoTwoColoursWithHalfBlocks) {
     }
 }
 
+// One-pixel lines cover an eighth of a cell: they must keep their colour, not fade into the
+// background they share the cell with.
+TEST(SymbolCells, KeepsLinesOnePixelWideInTheirColour) {
+    const Picture lines = picture([](int x, int y) -> std::uint8_t {
+        return y == 240 ? 14 : x == 321 ? 15 : 0;
+    });
+    for (const SymbolSet set : {SymbolSet::Rich, SymbolSet::Blocks}) {
+        const std::vector<SymbolCell> cells = symbolCells(lines, 80, 30, set);
+        const auto shows = [&](int column, int row, std::uint8_t colour) {
+            const SymbolCell& cell = cells[static_cast<std::size_t>(row * 80 + column)];
+            return cell.symbol != U' ' && cell.symbol != U'█' &&
+                   (cell.foreground == colour || cell.background == colour);
+        };
+        for (const int column : {0, 10, 79}) {
+            EXPECT_TRUE(shows(column, 15, 14)) << "the yellow line at column " << column;
+        }
+        for (const int row : {0, 7, 29}) {
+            EXPECT_TRUE(shows(40, row, 15)) << "the white line at row " << row;
+        }
+        EXPECT_EQ(cells[5 * 80 + 5], (SymbolCell{U' ', cells[5 * 80 + 5].foreground, 0}))
+            << "away from the lines, black";
+    }
+}
+
 TEST(SymbolCells, KeepsToTheSymbolsOfEachSet) {
     const Picture known = testing::knownPicture();
     const std::set<char32_t> blocks = {U' ', U'█', U'▀', U'▄', U'▌', U'▐'};

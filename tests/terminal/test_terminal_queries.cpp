@@ -21,30 +21,34 @@ TEST(ParseReplies, ReadsWhatEachTerminalSays) {
         std::string replies;
         TerminalAnswers expected;
     };
+    constexpr auto none = std::nullopt;
     const Case cases[] = {
         {"kitty",
          "\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[4;400;640t\x1b[?62;22c",
-         {true, true, false, PixelSize{640, 400}, PixelSize{8, 16}}},
+         {true, true, false, PixelSize{640, 400}, PixelSize{8, 16}, none}},
         {"xterm as a VT340",
-         "\x1b[6;13;7t\x1b[4;325;560t\x1b[?63;1;2;4;6;9;15;22c",
-         {true, false, true, PixelSize{560, 325}, PixelSize{7, 13}}},
-        {"tmux", "\x1b[?1;2c", {true, false, false, std::nullopt, std::nullopt}},
+         "\x1b[6;13;7t\x1b[4;325;560t\x1b[?2;0;1000;792S\x1b[?63;1;2;4;6;9;15;22c",
+         {true, false, true, PixelSize{560, 325}, PixelSize{7, 13}, PixelSize{1000, 792}}},
+        {"a failed sixel size query",
+         "\x1b[?2;3;0S\x1b[?63;4c",
+         {true, false, true, none, none, none}},
+        {"tmux", "\x1b[?1;2c", {true, false, false, none, none, none}},
         {"kitty protocol refused",
          "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62c",
-         {true, false, false, std::nullopt, std::nullopt}},
+         {true, false, false, none, none, none}},
         {"another image's reply",
          "\x1b_Gi=7;OK\x1b\\\x1b[?62c",
-         {true, false, false, std::nullopt, std::nullopt}},
-        {"attribute 24 is not 4", "\x1b[?1;24c", {true, false, false, std::nullopt, std::nullopt}},
+         {true, false, false, none, none, none}},
+        {"attribute 24 is not 4", "\x1b[?1;24c", {true, false, false, none, none, none}},
         {"keys typed before the replies",
          "ab\x1b[A\r\x1b[?64;4c",
-         {true, false, true, std::nullopt, std::nullopt}},
+         {true, false, true, none, none, none}},
         {"an empty size report",
          "\x1b[4;0;0t\x1b[6;;t\x1b[?62c",
-         {true, false, false, std::nullopt, std::nullopt}},
+         {true, false, false, none, none, none}},
         {"DA1 still arriving",
          "\x1b_Gi=31;OK\x1b\\\x1b[?62;4",
-         {false, true, false, std::nullopt, std::nullopt}},
+         {false, true, false, none, none, none}},
         {"nothing", "", {}},
     };
     for (const Case& c : cases) {
@@ -58,6 +62,19 @@ TEST(CapabilityQueries, AskForGraphicsAndSizesWithDeviceAttributesLast) {
     EXPECT_NE(queries.find("a=q"), std::string::npos);
     EXPECT_NE(queries.find("\x1b[16t"), std::string::npos);
     EXPECT_NE(queries.find("\x1b[14t"), std::string::npos);
+    EXPECT_NE(queries.find("\x1b[?2;1;0S"), std::string::npos);
+    EXPECT_EQ(queries.substr(queries.size() - 3), "\x1b[c");
+}
+
+TEST(CapabilityQueries, LeaveTheKittyQueryOutWhereItWouldShowAsATitle) {
+    for (const char* term : {"tmux-256color", "tmux", "screen", "screen-256color", "linux"}) {
+        EXPECT_FALSE(mayAskForKittyGraphics(term)) << term;
+    }
+    for (const char* term : {"xterm-kitty", "xterm-256color", "xterm", "foot", ""}) {
+        EXPECT_TRUE(mayAskForKittyGraphics(term)) << term;
+    }
+    const std::string queries = capabilityQueries(false);
+    EXPECT_EQ(queries.find("\x1b_"), std::string::npos);
     EXPECT_EQ(queries.substr(queries.size() - 3), "\x1b[c");
 }
 

@@ -105,7 +105,7 @@ TEST_F(MessageBoxTest, WaitRedrawsTheHintAfterEveryIgnoredKey) {
     keys.pressKey('x');
     keys.pressEnter();
     ScribbleBeforeFirstKey scribbler(keys);
-    attachDevice(scribbler);
+    const AttachedDevice attached(scribbler);
 
     waitForEnter();
 

@@ -1,6 +1,7 @@
 #pragma once
-// Reports and pictures reach their file whole or not at all: written to a temporary file
-// beside it and renamed over it, so a failed run leaves nothing partial behind.
+// Files the program makes (reports, pictures) arrive whole or not at all: written to a
+// temporary file beside the target and renamed over it, so a failed run leaves nothing
+// partial behind.
 #include <string>
 #include <string_view>
 

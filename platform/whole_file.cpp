@@ -1,4 +1,4 @@
-#include "headless/output_file.h"
+#include "platform/whole_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,0 +1,79 @@
+// A headless run of the heaviest design the analysis takes (a band-pass of 20 sections, 6000
+// samples per run, 1000 sweep frequencies) against the analysis alone on the same design: the
+// run adds the design, the overflow map and the report, which should cost little beside it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fixedpoint/analysis.h"
+#include "headless/design_options.h"
+#include "headless/design_run.h"
+#include "headless/reports.h"
+
+namespace zel {
+namespace {
+
+const std::vector<std::string> kHeaviest{"--kind",   "bp",      "--approx",      "butterworth",
+                                         "--fs",     "48000",   "--pass",        "500,560",
+                                         "--stop",   "470,600", "--attenuation", "120",
+                                         "--ripple", "1",       "--sweep",       "20:24000:24"};
+
+// Nothing to show and nobody to press Esc.
+class Unwatched final : public AnalysisSink {
+  public:
+    void frameRedraw(std::int32_t, std::int16_t) override {}
+    void progress(std::int32_t) override {}
+    bool escapePressed() override { return false; }
+    void overflow(std::int16_t, std::int32_t) override {}
+    void runDone(std::int16_t, const SectionPeaks&) override {}
+};
+
+bool isHeaviest(const DesignState& s) {
+    return s.sectionCount == 20 && s.sampleCount == 6000 && s.responseCount == 1000;
+}
+
+void headlessRun(benchmark::State& state, ReportFormat format) {
+    DesignOptions options = parseDesignOptions(kHeaviest);
+    options.format = format;
+    for (auto _ : state) {
+        auto design = std::make_unique<HeadlessDesign>();
+        runHeadlessDesign(options, *design);
+        if (!isHeaviest(design->state)) {
+            state.SkipWithError("the design is not the heaviest one");
+            break;
+        }
+        benchmark::DoNotOptimize(formatReport(*design, options));
+    }
+}
+
+// The sweep and the reference run again on the quantised, scaled design of a headless run.
+void analysisAlone(benchmark::State& state) {
+    auto design = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(parseDesignOptions(kHeaviest), *design);
+    if (!isHeaviest(design->state)) {
+        state.SkipWithError("the design is not the heaviest one");
+        return;
+    }
+    auto s = std::make_unique<DesignState>();
+    Unwatched sink;
+    for (auto _ : state) {
+        *s = design->state;
+        s->sweepFreqHz = s->sweepStartHz;
+        s->sweepActive = 1;
+        s->overflowFlag = 1;
+        runScalingPass(*s);
+        runSweep(*s, sink);
+        benchmark::DoNotOptimize(s->referenceAmplitude);
+    }
+}
+
+BENCHMARK(analysisAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headlessRun, Text, ReportFormat::Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headlessRun, Json, ReportFormat::Json)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headlessRun, Csv, ReportFormat::Csv)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headlessRun, CHeader, ReportFormat::C)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,124 @@
+// The straightforward fixed-point sweep: the cost of one section-sample for cascades of 3, 10
+// and 20 sections, and the whole analysis of the worst case (20 sections, 6000 samples at each
+// of 1000 frequencies and the reference run, no run settling) with the progress display
+// connected to the scripted device.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "fixedpoint/analysis.h"
+#include "platform/console.h"
+#include "platform/scripted_device.h"
+#include "ui/progress_display.h"
+
+namespace {
+
+// Stable low-pass sections with unit gain at 0 Hz: zeros at z = -1, poles of radius 0.9 at
+// angles spread over the pass band.
+std::unique_ptr<zel::DesignState> cascade(int sections) {
+    auto s = std::make_unique<zel::DesignState>();
+    s->filterKind = zel::LowPass;
+    s->sectionCount = static_cast<std::int16_t>(sections);
+    s->sampleRateHz = 8000;
+    s->signalAmplitude = 2048;
+    s->adcBits = 12;
+    s->aluBits = 24;
+    s->sampleCount = zel::kMaxOutputSamples;
+    for (int k = 1; k <= sections; ++k) {
+        const double angle = 0.1 + 0.5 * k / sections;
+        auto& c = s->sectionCoeffs[k].coef;
+        c[1][1] = 1;
+        c[1][2] = 2;
+        c[2][1] = 0.81;
+        c[2][2] = -1.8 * std::cos(angle);
+        s->normFactor[k] = (1 + c[2][2] + c[2][1]) / 4;
+        s->measuredGain[k] = 1;
+    }
+    return s;
+}
+
+class SilentSink final : public zel::AnalysisSink {
+  public:
+    void frameRedraw(std::int32_t, std::int16_t) override {}
+    void progress(std::int32_t) override {}
+    bool escapePressed() override { return false; }
+    void overflow(std::int16_t, std::int32_t) override {}
+    void runDone(std::int16_t, const zel::SectionPeaks&) override {}
+};
+
+// One run of 6000 samples at 1000 Hz; a threshold of 0 never lets it settle.
+void BM_ReferenceRun(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    auto s = cascade(sections);
+    s->sweepActive = 1;
+    s->sweepFreqHz = 1000;
+    SilentSink sink;
+    for (auto _ : state) {
+        zel::RunWork work;
+        benchmark::DoNotOptimize(zel::runFixedPoint(*s, work, sink));
+    }
+    const double sectionSamples =
+        static_cast<double>(state.iterations()) * sections * zel::kMaxOutputSamples;
+    // Shown in seconds with an SI prefix: "25n" is 25 ns per section-sample.
+    state.counters["s_per_section_sample"] = benchmark::Counter(
+        sectionSamples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReferenceRun)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The last section passes nothing, so every output is 0 and so is every peak: a threshold of
+// peak / 50 = 0 lets no run after the first settle; a converter word of 0 bits makes the first
+// threshold Round(2^-1)/100 = 0 as well.
+void BM_WorstCaseAnalysis(benchmark::State& state) {
+    auto design = cascade(20);
+    design->normFactor[20] = 0;
+    design->adcBits = 0;
+    zel::ScriptedDevice device;
+    zel::resetConsole();
+    zel::AttachedDevice attached(device);
+    std::int32_t samples = 0;
+    for (auto _ : state) {
+        zel::DesignState& s = *design;
+        s.sweepFreqHz = 1;
+        s.sweepStartHz = 1;
+        s.sweepEndHz = 1000.5;
+        s.sweepStepHz = 1;
+        s.sweepPointCount = 999;
+        s.sweepActive = 1;
+        s.overflowFlag = 1;
+        zel::ProgressDisplay display;
+        if (state.range(0) == 0) {
+            zel::runSweepWith(s, display, zel::runFixedPoint);
+        } else {
+            zel::runSweep(s, display);
+        }
+        samples = s.iterationCount - 1;
+    }
+    state.counters["samples"] = samples;
+    state.counters["responses"] = design->responseCount;
+}
+// Argument 0: the straightforward per-sample runs; 1: the fast engine runSweep uses.
+BENCHMARK(BM_WorstCaseAnalysis)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Every section saturates on every sample: 8-bit words and an input sixteen times their
+// limit. Each sample then redraws the progress frame and draws twenty overflow boxes.
+void BM_SaturatingRun(benchmark::State& state) {
+    auto s = cascade(20);
+    s->aluBits = 8;
+    s->sweepActive = 0;
+    s->overflowFlag = 1;
+    zel::ScriptedDevice device;
+    zel::resetConsole();
+    zel::AttachedDevice attached(device);
+    zel::ProgressDisplay display;
+    for (auto _ : state) {
+        zel::RunWork work;
+        benchmark::DoNotOptimize(zel::runFixedPoint(*s, work, display));
+    }
+    state.counters["samples"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * zel::kMaxOutputSamples,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SaturatingRun)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,43 @@
+// The design chain from arbitrary specifications: every design is refused with a message,
+// ends in the root finder's failure, or gives a cascade of finite coefficients, factors and
+// gain. No other ending (a run-time error, a crash, undefined behaviour) is allowed.
+#include <cmath>
+#include <cstdint>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_design.h"
+
+namespace {
+
+bool finite(const zel::SectionArray& cascade, int sections) {
+    for (int k = 1; k <= sections; ++k) {
+        for (int part = 1; part <= 2; ++part) {
+            for (int term = 1; term <= 3; ++term) {
+                if (!std::isfinite(cascade[k].coef[part][term])) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    zel::HeadlessDesign design;
+    if (!zel::fuzz::designed(zel::fuzz::specificationFrom(input), design)) {
+        return 0;
+    }
+    const zel::DesignState& s = design.state;
+    ZEL_FUZZ_CHECK(s.sectionCount >= 1 && s.sectionCount <= zel::kMaxSections);
+    ZEL_FUZZ_CHECK(finite(design.rawCascade, s.sectionCount));
+    ZEL_FUZZ_CHECK(finite(design.normalisedCascade, s.sectionCount));
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        ZEL_FUZZ_CHECK(std::isfinite(s.normFactor[k]));
+    }
+    ZEL_FUZZ_CHECK(std::isfinite(s.overallGain));
+    ZEL_FUZZ_CHECK(zel::fuzz::responsesFinite(s));
+    return 0;
+}

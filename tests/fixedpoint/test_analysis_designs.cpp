@@ -1,0 +1,77 @@
+// Whole analyses of real designs of every kind and approximation, at the extremes of the word
+// lengths and amplitudes the dialogs accept: whatever the arithmetic does, every result is a
+// finite number and nothing fails.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "design/design_chain.h"
+#include "fixedpoint/analysis.h"
+#include "fixedpoint/sweep_plan.h"
+#include "tests/support/analysis_recorder.h"
+#include "tests/support/example_designs.h"
+
+namespace zel {
+namespace {
+
+struct Realisation {
+    std::int16_t adcBits, aluBits, coeffBits;
+    double amplitude;
+};
+
+struct KindEdges {
+    std::uint8_t kind;
+    std::vector<double> edges;
+};
+
+void analyse(DesignState& s, const Realisation& r) {
+    s.adcBits = r.adcBits;
+    s.aluBits = r.aluBits;
+    s.coeffBits = r.coeffBits;
+    s.signalAmplitude = r.amplitude;
+    s.sweepFreqHz = 50;
+    s.sweepEndHz = 3950;
+    s.sweepStepHz = 300;
+    s.overflowFlag = 1;
+    AnalysisRecorder sink;
+    runAnalysis(s, sink);
+}
+
+TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
+    const std::vector<KindEdges> kinds{{LowPass, {1000, 1500}},
+                                       {HighPass, {1500, 2000}},
+                                       {BandPass, {800, 1000, 1500, 1800}},
+                                       {BandStop, {800, 1000, 1500, 1800}}};
+    const std::vector<Realisation> realisations{
+        {12, 24, 16, 2048}, {1, 1, 4, 1}, {16, 32, 4, 32767}, {8, 8, 5, 32767}, {16, 16, 16, 1}};
+    for (const KindEdges& k : kinds) {
+        for (const std::uint8_t approximation : {Butterworth, Chebyshev, Zolotarev}) {
+            for (const Realisation& r : realisations) {
+                const std::string where = "kind " + std::to_string(k.kind) + " approximation " +
+                                          std::to_string(approximation) + " alu " +
+                                          std::to_string(r.aluBits) + " coeff " +
+                                          std::to_string(r.coeffBits);
+                DesignState s = specification(k.kind, approximation, k.edges, 40, 1);
+                ASSERT_FALSE(designRawCascade(s).has_value()) << where;
+                normaliseSections(s);
+                ASSERT_NO_THROW(analyse(s, r)) << where;
+                EXPECT_GT(s.sampleCount, 0) << where;
+                EXPECT_EQ(s.responseCount, countSweepFrequencies(50, 3950, 300, 1000)) << where;
+                for (int i = 1; i <= s.sectionCount; ++i) {
+                    EXPECT_TRUE(std::isfinite(s.measuredGain[i]) && s.measuredGain[i] >= 0)
+                        << where << " section " << i << ": " << s.measuredGain[i];
+                }
+                for (int i = 1; i <= s.responseCount; ++i) {
+                    EXPECT_TRUE(std::isfinite(s.responseAmplitude[i])) << where << " point " << i;
+                    EXPECT_LE(s.responseAmplitude[i], 32765) << where << " point " << i;
+                }
+                EXPECT_TRUE(std::isfinite(s.referenceAmplitude)) << where;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,16 @@
+#pragma once
+// The text screen as an SVG picture: every cell on an exact grid, in the colours of the
+// classic palette, and the cursor where it is visible. No font file is needed; the viewer's
+// monospace font draws the characters.
+#include <string>
+
+#include "platform/text_screen.h"
+
+namespace zel {
+
+inline constexpr int kSvgCellWidth = 9;
+inline constexpr int kSvgCellHeight = 18;
+
+std::string screenSvg(const TextScreen& screen, const std::string& title);
+
+}  // namespace zel
