@@ -8,8 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/design_state.h"
 #include "design/design_chain.h"
@@ -26,7 +27,7 @@ namespace zel {
 namespace {
 
 constexpr std::int32_t kRunSamples = 6000;
-constexpr int kRunsPerIteration = 8;
+constexpr int kRunsPerIteration = 40;
 
 // A band-stop Butterworth cascade of exactly `sections` sections (the band kinds make one
 // section per prototype pole), quantised to 16-bit coefficients, 16-bit arithmetic, scaled.
@@ -74,6 +75,10 @@ class NoSink final : public AnalysisSink {
     void frameRedraw(std::int32_t, std::int16_t) override {}
     void progress(std::int32_t count) override { benchmark::DoNotOptimize(count); }
     bool escapePressed() override { return false; }
+    bool progressRun(std::int32_t first, std::int32_t count) override {
+        benchmark::DoNotOptimize(first + count);
+        return false;
+    }
     void overflow(std::int16_t, std::int32_t) override {}
     void runDone(std::int16_t, const SectionPeaks&) override {}
 };
@@ -91,11 +96,10 @@ void unsettledRuns(DesignState& s, RunOne runOne) {
 }
 
 void reportPerSectionSample(benchmark::State& state, int sections) {
-    const double sectionSamples =
-        static_cast<double>(sections) * kRunSamples * kRunsPerIteration;
-    state.counters["ns_per_section_sample"] = benchmark::Counter(
-        sectionSamples * 1e-9,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const double sectionSamples = static_cast<double>(sections) * kRunSamples * kRunsPerIteration;
+    state.counters["ns_per_section_sample"] =
+        benchmark::Counter(sectionSamples * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
 }
 
 void BM_EngineRuns(benchmark::State& state) {
@@ -201,22 +205,45 @@ BENCHMARK(BM_WorstCaseAnalysis)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-}  // namespace
-}  // namespace zel
-
-namespace zel {
-namespace {
-
-void BM_SweepSample(benchmark::State& state) {
-    std::int32_t n = 1;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(sweepSample(n, 2000, 8000, 1234.5));
-        n = n % 6000 + 1;
+// What limits the short cascades: the kernel alone on each instruction set, one block of steps
+// after another (section k's output feeds section k + 1 one step later, every step waits for
+// the two roundings and saturations of the step before).
+void BM_WavefrontKernel(benchmark::State& state) {
+    const auto isa = static_cast<LaneIsa>(state.range(0));
+    const int sections = static_cast<int>(state.range(1));
+    if (!laneIsaAvailable(isa)) {
+        state.SkipWithError("this processor lacks these instructions");
+        return;
     }
+    auto c = std::make_unique<WavefrontCascade>();
+    auto h = std::make_unique<WavefrontHistory>();
+    c->sectionCount = sections;
+    for (int lane = 0; lane < sections; ++lane) {
+        c->g.lane[lane] = 0.5;
+        c->gA1.lane[lane] = 0.3;
+        c->b1.lane[lane] = -1.2;
+        c->gA2.lane[lane] = 0.1;
+        c->b2.lane[lane] = 0.6;
+    }
+    setAluWordLength(*c, 16);
+    const std::vector<double> input(kRunSamples + kWavefrontBlock + 1, 1000.0);
+    constexpr std::int32_t kSteps = kRunSamples / kWavefrontBlock * kWavefrontBlock;
+    for (auto _ : state) {
+        for (std::int32_t t = 1; t <= kSteps; t += kWavefrontBlock) {
+            benchmark::DoNotOptimize(
+                advanceWavefront(isa, *c, *h, input.data(), t, t + kWavefrontBlock - 1));
+        }
+    }
+    state.counters["ns_per_section_sample"] = benchmark::Counter(
+        static_cast<double>(sections) * kSteps * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SweepSample);
+BENCHMARK(BM_WavefrontKernel)
+    ->ArgNames({"isa", "sections"})
+    ->ArgsProduct({{0, 1, 2}, {3, 8, 10, 20}});
 
-void BM_EngineRunsInline(benchmark::State& state) {
+// The engine with the test signal computed on the cascade's own thread, and the signal alone.
+void BM_EngineRunsOneThread(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
     const DesignState design = bandStopCascade(sections);
     for (auto _ : state) {
@@ -228,28 +255,16 @@ void BM_EngineRunsInline(benchmark::State& state) {
     }
     reportPerSectionSample(state, sections);
 }
-BENCHMARK(BM_EngineRunsInline)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRunsOneThread)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
-void BM_KernelOnly(benchmark::State& state) {
-    const int sections = static_cast<int>(state.range(0));
-    auto c = std::make_unique<WavefrontCascade>();
-    auto h = std::make_unique<WavefrontHistory>();
-    c->sectionCount = sections;
-    for (int k = 0; k < sections; ++k) {
-        c->g.lane[k] = 0.5; c->gA1.lane[k] = 0.3; c->b1.lane[k] = -1.2; c->gA2.lane[k] = 0.1; c->b2.lane[k] = 0.6;
-    }
-    setAluWordLength(*c, 16);
-    std::vector<double> input(kRunSamples + 64, 1000.0);
+void BM_TestSignalSample(benchmark::State& state) {
+    std::int32_t n = 1;
     for (auto _ : state) {
-        for (std::int32_t t = 1; t + 31 <= kRunSamples; t += 32) {
-            benchmark::DoNotOptimize(advanceWavefront(bestLaneIsa(), *c, *h, input.data(), t, t + 31));
-        }
+        benchmark::DoNotOptimize(sweepSample(n, 2000, 8000, 1234.5));
+        n = n % kRunSamples + 1;
     }
-    state.counters["ns_per_section_sample"] = benchmark::Counter(
-        static_cast<double>(sections) * (kRunSamples / 32 * 32) * 1e-9,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_KernelOnly)->Arg(3)->Arg(8)->Arg(10)->Arg(16)->Arg(20)->Arg(24);
+BENCHMARK(BM_TestSignalSample);
 
 }  // namespace
 }  // namespace zel

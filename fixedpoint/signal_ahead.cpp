@@ -1,6 +1,7 @@
 #include "fixedpoint/signal_ahead.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "fixedpoint/simulator.h"
 
@@ -37,6 +38,8 @@ SignalAhead::SignalAhead(const DesignState& s, std::int32_t padding, bool useThr
                 d = 0;
             }
         }
+        // The first run is open at once, so the cascade need not wait for the thread to start.
+        slots_[0].claimed = 0;
         producer_ = std::thread([this] { produce(); });
     }
 }
@@ -51,8 +54,10 @@ SignalAhead::~SignalAhead() {
 
 namespace {
 
-// A chunk takes a few microseconds, less than falling asleep and being woken: spin first.
-constexpr int kSpins = 20000;
+// A chunk takes a few microseconds. The cascade's thread waits for one that the other thread
+// is computing at most this long; beyond it, that thread is not running (a loaded machine) and
+// the cascade's thread computes the rest of the run itself.
+constexpr auto kLongestWait = std::chrono::microseconds(50);
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -62,23 +67,43 @@ void relax() {
 #endif
 }
 
-}  // namespace
-
 template <typename Ready>
-void SignalAhead::waitUntil(Ready ready) {
-    for (int i = 0; i < kSpins; ++i) {
-        if (ready()) {
-            return;
-        }
+bool spinUntil(Ready ready) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; !ready(); ++i) {
         relax();
+        if (i % 64 == 0 && std::chrono::steady_clock::now() - start > kLongestWait) {
+            return ready();
+        }
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, ready);
+    return true;
 }
 
-// Taking the lock orders the change before a waiter's test or after it has started waiting,
-// so no wake-up is lost.
+}  // namespace
+
+// Only the signal thread sleeps here, waiting for a free slot or for the end.
+template <typename Ready>
+void SignalAhead::waitUntil(Ready ready) {
+    if (ready()) {
+        return;
+    }
+    ++sleepers_;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, ready);
+    }
+    --sleepers_;
+}
+
+// A waiter counts itself before its last test, so a change made before that test is seen by
+// it and one made after finds it counted. Taking the lock orders the change before the test
+// under the lock or after the waiter has started waiting, so no wake-up is lost.
 void SignalAhead::wake() {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (sleepers_ == 0) {
+        return;
+    }
     { std::lock_guard<std::mutex> lock(mutex_); }
     changed_.notify_all();
 }
@@ -107,7 +132,6 @@ bool SignalAhead::computeNextChunk(Slot& slot, int run) {
             const int chunk = static_cast<int>(c - base);
             computeChunk(run, chunk, slot.values.data());
             slot.done[chunk].store(run + 1, std::memory_order_release);
-            wake();
             return true;
         }
     }
@@ -123,8 +147,9 @@ void SignalAhead::produce() {
             if (stop_) {
                 return;
             }
-            slot.claimed = run * kRunStride;
-            wake();
+            if (run > 0) {
+                slot.claimed = run * kRunStride;
+            }
             while (!stop_ && finishedRuns_ <= run && computeNextChunk(slot, run)) {
             }
         }
@@ -136,7 +161,6 @@ void SignalAhead::produce() {
 // The cascade's thread computes the samples itself from here on and meets the same refusal.
 void SignalAhead::stopProducing() {
     failed_ = true;
-    wake();
 }
 
 bool SignalAhead::shared() const {
@@ -145,7 +169,7 @@ bool SignalAhead::shared() const {
 
 const double* SignalAhead::samples(int run, std::int32_t upTo) {
     upTo = std::min(upTo, sampleCount_);
-    if (!shared()) {
+    if (!shared() || localRun_ == run) {
         return computeHere(run, upTo);
     }
     if (readyRun_ != run) {
@@ -153,17 +177,32 @@ const double* SignalAhead::samples(int run, std::int32_t upTo) {
         readyChunks_ = 0;
     }
     Slot& slot = slots_[run % kSlots];
+    if (!spinUntil([&] { return failed_ || slot.claimed >= run * kRunStride; })) {
+        return takeOver(run, slot, upTo);
+    }
     const int needed = (upTo + kChunk - 1) / kChunk;
-    waitUntil([&] { return failed_ || slot.claimed >= run * kRunStride; });
     for (; readyChunks_ < needed && !failed_; ++readyChunks_) {
         std::atomic<int>& done = slot.done[readyChunks_];
-        const auto ready = [&] { return failed_ || done.load(std::memory_order_acquire) == run + 1; };
+        const auto ready = [&] {
+            return failed_ || done.load(std::memory_order_acquire) == run + 1;
+        };
         // While the other thread computes the chunk, compute the ones it has not claimed yet.
         while (!ready() && computeNextChunk(slot, run)) {
         }
-        waitUntil(ready);
+        if (!spinUntil(ready)) {
+            return takeOver(run, slot, upTo);
+        }
     }
     return failed_ ? computeHere(run, upTo) : slot.values.data();
+}
+
+// The rest of the run on this thread: the chunks known to be complete are copied.
+const double* SignalAhead::takeOver(int run, const Slot& slot, std::int32_t upTo) {
+    const std::int32_t ready = std::min(readyChunks_ * kChunk, sampleCount_);
+    std::copy(slot.values.begin() + 1, slot.values.begin() + 1 + ready, local_.begin() + 1);
+    localRun_ = run;
+    localReady_ = ready;
+    return computeHere(run, upTo);
 }
 
 const double* SignalAhead::computeHere(int run, std::int32_t upTo) {

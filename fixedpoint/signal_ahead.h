@@ -2,7 +2,8 @@
 // The test-signal samples of the fixed-point runs, computed with the very calls the per-sample
 // runs make (so the bits are the same) by a second thread running ahead of the cascade and by
 // the cascade's own thread whenever it would otherwise wait: the sine costs about as much as a
-// whole cascade of sections, and the two threads share it.
+// whole cascade of sections, and the two threads share it. The cascade's thread never sleeps:
+// when the other thread does not get to run, it computes the samples itself.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -42,7 +43,7 @@ class SignalAhead {
 
   private:
     static constexpr int kSlots = 4;
-    static constexpr std::int32_t kChunk = 256;
+    static constexpr std::int32_t kChunk = 128;
     static constexpr int kMaxChunks = (kMaxOutputSamples + kChunk - 1) / kChunk;
     static constexpr std::int64_t kRunStride = 1 << 16;
 
@@ -59,7 +60,7 @@ class SignalAhead {
     // Claims the next chunk of run `run` that no thread has claimed and computes it; false
     // when every chunk of the run is claimed.
     bool computeNextChunk(Slot& slot, int run);
-    // Blocks until ready() holds; the other thread calls wake() after changing what it tests.
+    // Blocks the signal thread until ready() holds; wake() follows every change it tests.
     template <typename Ready>
     void waitUntil(Ready ready);
     void wake();
@@ -67,6 +68,7 @@ class SignalAhead {
     void stopProducing();
     bool shared() const;
     const double* computeHere(int run, std::int32_t upTo);
+    const double* takeOver(int run, const Slot& slot, std::int32_t upTo);
 
     std::vector<PlannedRun> runs_;
     std::uint8_t filterKind_;
@@ -81,6 +83,7 @@ class SignalAhead {
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::condition_variable changed_;
+    std::atomic<int> sleepers_{0};
     // The cascade's thread: chunks of the current run it knows to be complete.
     int readyRun_ = -1;
     int readyChunks_ = 0;

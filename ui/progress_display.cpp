@@ -85,6 +85,7 @@ ProgressDisplay::ProgressDisplay() : ProgressDisplay(steadyMilliseconds) {}
 ProgressDisplay::ProgressDisplay(Clock clock) : clock_(std::move(clock)) {}
 
 void ProgressDisplay::frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) {
+    drawPendingCount();
     if (pendingBox_ != 0) {
         // The frame clears the whole screen: of the box only the colours and the hidden
         // cursor it leaves set would show, in the frame's blanks.
@@ -106,7 +107,19 @@ void ProgressDisplay::frameRedraw(std::int32_t sampleCount, std::int16_t sweepPo
 }
 
 void ProgressDisplay::progress(std::int32_t iterationCount) {
+    pendingCount_ = 0;
     showIterationCount(iterationCount);
+}
+
+bool ProgressDisplay::progressRun(std::int32_t firstCount, std::int32_t count) {
+    pendingCount_ = firstCount + count - 1;
+    untilKeyPoll_ -= count;
+    if (untilKeyPoll_ > 0) {
+        return false;
+    }
+    untilKeyPoll_ = kSamplesPerKeyPoll;
+    drawPendingCount();
+    return escapePressed();
 }
 
 bool ProgressDisplay::escapePressed() {
@@ -131,7 +144,15 @@ void ProgressDisplay::overflow(std::int16_t section, std::int32_t) {
 }
 
 void ProgressDisplay::runDone(std::int16_t, const SectionPeaks&) {
+    drawPendingCount();
     drawPendingBox();
+}
+
+void ProgressDisplay::drawPendingCount() {
+    if (pendingCount_ != 0) {
+        showIterationCount(pendingCount_);
+        pendingCount_ = 0;
+    }
 }
 
 void ProgressDisplay::drawPendingBox() {
