@@ -123,6 +123,9 @@ struct DesignState {
     double graphRangeDb = 0;
     CheckedArray<std::int16_t, 1, 3> curveColours{};
     CheckedArray<CheckedArray<double, 1, kMaxResponses>, 1, 3> curveHistory{};
+    // How many points each curve of curveHistory holds (0: none yet), so that an earlier
+    // curve is drawn over the points it has and never over values it did not store.
+    CheckedArray<std::int16_t, 1, 3> curvePointCounts{};
 };
 
 }  // namespace zel

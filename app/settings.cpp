@@ -136,22 +136,28 @@ bool settingsFilePresent() {
     return ::stat(kSettingsFileName, &info) == 0;
 }
 
-// Opened for reading and writing, as the classic program did, so a read-only file is refused.
-// Non-blocking, so that a pipe or device under that name cannot hang the start-up; only a
-// plain file is accepted.
-FileDescriptor openSettingsForUpdate() {
-    FileDescriptor file(::open(kSettingsFileName, O_RDWR | O_NONBLOCK | O_CLOEXEC));
+// Non-blocking, so that a pipe or device under that name cannot hang the program; only a
+// plain file is accepted. Its size goes to `size`.
+FileDescriptor openPlainFile(const char* path, int accessMode, int fallbackCode, off_t& size) {
+    FileDescriptor file(::open(path, accessMode | O_NONBLOCK | O_CLOEXEC));
     if (file.fd < 0) {
-        failSystemCall(kDiskReadError, kOpenFailure);
+        failSystemCall(fallbackCode, kOpenFailure);
     }
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) {
-        failSystemCall(kDiskReadError, kOpenFailure);
+        failSystemCall(fallbackCode, kOpenFailure);
     }
     if (!S_ISREG(info.st_mode)) {
         failFileOperation(kAccessDenied, kOpenFailure, "это не обычный файл");
     }
+    size = info.st_size;
     return FileDescriptor(file.release());
+}
+
+// Opened for reading and writing, as the classic program did, so a read-only file is refused.
+FileDescriptor openSettingsForUpdate() {
+    off_t size = 0;
+    return openPlainFile(kSettingsFileName, O_RDWR, kDiskReadError, size);
 }
 
 RecordBytes readFirstRecord(const FileDescriptor& file) {
@@ -324,19 +330,10 @@ void replaceThroughTemporary(TemporaryFile& temporary, FileDescriptor& file,
 // record over its first 72 bytes, never truncated first, then a longer file cut to the record.
 // The old values are lost only to a write torn inside those 72 bytes.
 void overwriteInPlace(const std::string& target, const RecordBytes& bytes) {
-    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd < 0) {
-        failSystemCall(kDiskWriteError, kOpenFailure);
-    }
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0) {
-        failSystemCall(kDiskWriteError, kOpenFailure);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        failFileOperation(kAccessDenied, kOpenFailure, "это не обычный файл");
-    }
+    off_t size = 0;
+    FileDescriptor file = openPlainFile(target.c_str(), O_WRONLY, kDiskWriteError, size);
     writeRecordAt(file, bytes);
-    if (info.st_size > static_cast<off_t>(bytes.size()) &&
+    if (size > static_cast<off_t>(bytes.size()) &&
         ::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) {
         failSystemCall(kDiskWriteError, kWriteFailure);
     }

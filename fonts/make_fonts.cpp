@@ -160,6 +160,31 @@ Glyph withDiaeresis(Glyph base, int dotRow) {
     return base;
 }
 
+// The Hershey set has no small э: its slot repeats the capital. The small letter is the
+// capital brought down to the x-height and narrowed a little, as the other small letters are.
+constexpr int kSmallELetter = 29;  // Э
+constexpr int kXHeight = -5;
+constexpr double kSmallWidth = 0.8;
+
+int scaledRound(double value) {
+    return static_cast<int>(value < 0 ? value - 0.5 : value + 0.5);
+}
+
+Glyph smallFromCapital(const Glyph& capital) {
+    const double heightRatio =
+        static_cast<double>(kBaseline - kXHeight) / static_cast<double>(kBaseline - kTopLine);
+    Glyph small{scaledRound(capital.advance * kSmallWidth), {}};
+    for (const auto& stroke : capital.strokes) {
+        std::vector<FontPoint> moved;
+        for (const FontPoint& p : stroke) {
+            moved.push_back({scaledRound(p.x * kSmallWidth),
+                             scaledRound(kBaseline - (kBaseline - p.y) * heightRatio)});
+        }
+        small.strokes.push_back(std::move(moved));
+    }
+    return small;
+}
+
 constexpr int kCapitalDotRow = -15;
 constexpr int kSmallDotRow = -8;
 
@@ -201,6 +226,8 @@ StrokeFont buildFont(const FontPlan& plan, const std::string& directory) {
         font.glyphs[static_cast<std::size_t>(smallLetterCode(letter))] =
             convert(slot(cyrillic, kSmallSlots[letter], "cyrillic.jhf"));
     }
+    font.glyphs[static_cast<std::size_t>(smallLetterCode(kSmallELetter))] =
+        smallFromCapital(*font.glyphs[static_cast<std::size_t>(kCapitalA + kSmallELetter)]);
     font.glyphs[kCapitalYo] = withDiaeresis(
         *font.glyphs[static_cast<std::size_t>(kCapitalA + kYeLetter)], kCapitalDotRow);
     font.glyphs[kSmallYo] = withDiaeresis(

@@ -179,7 +179,9 @@ std::string fontPlace(const std::string& directory) {
                        std::string(std::strerror(cause)) +
                            "; файлы шрифтов trip.chr, litt.chr, sans.chr и goth.chr "
                            "ищутся в каталоге " +
-                           fontPlace(directory));
+                           fontPlace(directory) +
+                           " (сборка кладёт их рядом с программой, tools/zelmorin.sh — "
+                           "в каталог, где её запускает)");
 }
 
 std::ifstream openFontFile(Font font, const std::string& directory) {

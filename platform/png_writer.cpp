@@ -2,14 +2,10 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
 
 #include "platform/colours.h"
-#include "platform/runtime_error.h"
+#include "platform/whole_file.h"
 
 namespace zel {
 namespace {
@@ -24,15 +20,6 @@ std::array<std::uint8_t, kPaletteBytes> paletteBytes() {
         bytes[3 * i + 2] = kPaletteRgb[i].b;
     }
     return bytes;
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-[[noreturn]] void failWrite(const std::string& path, int cause) {
-    throw RunTimeError(runTimeCodeForErrno(cause, kDiskWriteError), "файл рисунка не записывается",
-                       path, std::strerror(cause));
 }
 
 }  // namespace
@@ -62,18 +49,8 @@ std::vector<std::uint8_t> encodePng(const Picture& picture) {
 
 void writePng(const Picture& picture, const std::string& path) {
     const std::vector<std::uint8_t> bytes = encodePng(picture);
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        failWrite(path, errno);
-    }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-        std::fflush(file.get()) != 0) {
-        failWrite(path, errno);
-    }
-    std::FILE* raw = file.release();
-    if (std::fclose(raw) != 0) {
-        failWrite(path, errno);
-    }
+    writeFileWhole(path,
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace zel

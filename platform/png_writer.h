@@ -11,8 +11,8 @@ namespace zel {
 
 // The PNG bytes of a picture.
 std::vector<std::uint8_t> encodePng(const Picture& picture);
-// Writes the PNG of a picture to `path`, replacing a file there; a failure is the run-time
-// error of a file that cannot be written, naming the file.
+// Writes the PNG of a picture to `path`, whole or not at all, replacing a file there; a
+// failure is the run-time error of a file that cannot be written, naming the file.
 void writePng(const Picture& picture, const std::string& path);
 
 }  // namespace zel

@@ -64,7 +64,12 @@ void showDesignRefusal(const DesignRefusal& refusal) {
     for (auto& line : explanation(refusal)) {
         lines.push_back(BoxText{3, row++, std::move(line)});
     }
-    showMessageBox(graphStyleBox(12, 12, 61, 49, std::move(lines), 18));
+    showMessageBox(graphStyleBox({.windowX1 = 12,
+                                  .windowY1 = 12,
+                                  .windowX2 = 61,
+                                  .frameX2 = 49,
+                                  .lines = std::move(lines),
+                                  .promptColumn = 18}));
     // The box hid the cursor; the dialog asked again shows it where the first pass did.
     setCursorVisible(true);
 }

@@ -4,13 +4,17 @@
 
 namespace zel {
 
-bool readEnterKey() {
-    const std::uint8_t code = readKey();
-    if (code == 0) {
+bool readKeyIs(std::uint8_t code) {
+    const std::uint8_t read = readKey();
+    if (read == 0) {
         readKey();
         return false;
     }
-    return code == kEnter;
+    return read == code;
+}
+
+bool readEnterKey() {
+    return readKeyIs(kEnter);
 }
 
 void readKeysUntilEnter() {

@@ -67,24 +67,23 @@ void showWaitHint() {
 
 }  // namespace
 
-MessageBox graphStyleBox(int windowX1, int windowY1, int windowX2, std::uint8_t frameX2,
-                         std::vector<BoxText> lines, std::uint8_t promptColumn) {
+MessageBox graphStyleBox(GraphStyleBox box) {
     return MessageBox{.foreground = Blue,
                       .background = LightGray,
-                      .windowX1 = windowX1,
-                      .windowY1 = windowY1,
-                      .windowX2 = windowX2,
-                      .windowY2 = windowY1 + 9,
-                      .fillWidth = static_cast<std::uint8_t>(windowX2 - windowX1 + 1),
+                      .windowX1 = box.windowX1,
+                      .windowY1 = box.windowY1,
+                      .windowX2 = box.windowX2,
+                      .windowY2 = box.windowY1 + 9,
+                      .fillWidth = static_cast<std::uint8_t>(box.windowX2 - box.windowX1 + 1),
                       .fillRows = 8,
                       .doubleFrame = false,
                       .frameX1 = 2,
                       .frameY1 = 2,
-                      .frameX2 = frameX2,
+                      .frameX2 = box.frameX2,
                       .frameY2 = 7,
                       .endLines = false,
-                      .lines = std::move(lines),
-                      .prompt = {promptColumn, 6, "Нажмите -<Enter>"}};
+                      .lines = std::move(box.lines),
+                      .prompt = {box.promptColumn, 6, "Нажмите -<Enter>"}};
 }
 
 void showMessageBox(const MessageBox& box) {
@@ -125,19 +124,25 @@ void showRootFinderFailure(const RootFinderFailure& failure) {
 }
 
 void showFrequencyScaleLimit(double u) {
-    showMessageBox(graphStyleBox(26, 9, 55, 28,
-                                 {{4, 3, "Необходимо чтобы"},
-                                  {4, 4, "выполнялось условие"},
-                                  {3, 5, "(Fmax+Fmin/)" + formatExponent(u, 7) + "<101"}},
-                                 8));
+    showMessageBox(graphStyleBox({.windowX1 = 26,
+                                  .windowY1 = 9,
+                                  .windowX2 = 55,
+                                  .frameX2 = 28,
+                                  .lines = {{4, 3, "Необходимо чтобы"},
+                                            {4, 4, "выполнялось условие"},
+                                            {3, 5, "(Fmax+Fmin/)" + formatExponent(u, 7) + "<101"}},
+                                  .promptColumn = 8}));
 }
 
 void showFrequencyTooHigh() {
-    showMessageBox(graphStyleBox(28, 9, 52, 24,
-                                 {{3, 3, "Необходимо уменьшить"},
-                                  {3, 4, "значения вводимых"},
-                                  {3, 5, "частот до единиц МГц"}},
-                                 6));
+    showMessageBox(graphStyleBox({.windowX1 = 28,
+                                  .windowY1 = 9,
+                                  .windowX2 = 52,
+                                  .frameX2 = 24,
+                                  .lines = {{3, 3, "Необходимо уменьшить"},
+                                            {3, 4, "значения вводимых"},
+                                            {3, 5, "частот до единиц МГц"}},
+                                  .promptColumn = 6}));
 }
 
 }  // namespace zel

@@ -34,8 +34,13 @@ void showMessageBox(const MessageBox& box);
 // The form of the response graph's boxes: blue on light grey, a window of ten rows from
 // windowY1 whose first eight are painted, a single frame from (2, 2) to (frameX2, 7) and the
 // red prompt "Нажмите -<Enter>" on row 6.
-MessageBox graphStyleBox(int windowX1, int windowY1, int windowX2, std::uint8_t frameX2,
-                         std::vector<BoxText> lines, std::uint8_t promptColumn);
+struct GraphStyleBox {
+    int windowX1, windowY1, windowX2;  // screen coordinates
+    std::uint8_t frameX2;              // window coordinates
+    std::vector<BoxText> lines;
+    std::uint8_t promptColumn;
+};
+MessageBox graphStyleBox(GraphStyleBox box);
 
 void waitForEnter();
 [[noreturn]] void showNoConvergence();

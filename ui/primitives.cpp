@@ -84,11 +84,10 @@ void drawShadow(int x1, int y1, int x2, int y2) {
     clearWindow(Black, x1, y1, x2, y2);
 }
 
-void openFilledBox(Colour foreground, Colour background, int x1, int y1, int x2, int y2,
-                   std::uint8_t fillWidth, std::uint8_t fillRows) {
-    setColors(foreground, background);
-    window(x1, y1, x2, y2);
-    fillBlanks(1, 1, fillWidth, fillRows);
+void openFilledBox(const FilledBox& box) {
+    setColors(box.foreground, box.background);
+    window(box.window.x1, box.window.y1, box.window.x2, box.window.y2);
+    fillBlanks(1, 1, box.fillWidth, box.fillRows);
 }
 
 }  // namespace zel

@@ -25,8 +25,17 @@ void clearWindow(Colour background, int x1, int y1, int x2, int y2);
 void clearScreen(Colour background);
 // The black shadow window of a box: background black, open, clear.
 void drawShadow(int x1, int y1, int x2, int y2);
+// A box: its colours, its window in screen coordinates and how many blanks paint it (a fill
+// wider than the window wraps, one longer than it scrolls).
+struct Corners {
+    int x1, y1, x2, y2;  // top left, bottom right
+};
+struct FilledBox {
+    Colour foreground, background;
+    Corners window;
+    std::uint8_t fillWidth, fillRows;
+};
 // The box itself: colours, window, fillBlanks(1, 1, fillWidth, fillRows).
-void openFilledBox(Colour foreground, Colour background, int x1, int y1, int x2, int y2,
-                   std::uint8_t fillWidth, std::uint8_t fillRows);
+void openFilledBox(const FilledBox& box);
 
 }  // namespace zel

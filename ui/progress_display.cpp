@@ -6,6 +6,7 @@
 
 #include "platform/colours.h"
 #include "platform/console.h"
+#include "ui/keys.h"
 #include "ui/primitives.h"
 
 namespace zel {
@@ -65,15 +66,7 @@ void showOverflowBox(std::int16_t k) {
 }
 
 bool escapeWaiting() {
-    if (!keyPressed()) {
-        return false;
-    }
-    const std::uint8_t code = readKey();
-    if (code == 0) {
-        readKey();
-        return false;
-    }
-    return code == kEscape;
+    return keyPressed() && readKeyIs(kEscape);
 }
 
 void presentProgressScreen() {

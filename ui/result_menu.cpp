@@ -11,7 +11,11 @@ constexpr MenuItems kResultItems{"ТАБЛИЦА", "КОЭФФИЦИЕНТЫ", "
 
 // Screen rows 9 to 11, black on green, framed; the bar runs along the middle row.
 void drawMenuBox() {
-    openFilledBox(Black, Green, 1, 9, 80, 15, 80, 3);
+    openFilledBox({.foreground = Black,
+                   .background = Green,
+                   .window = {1, 9, 80, 15},
+                   .fillWidth = 80,
+                   .fillRows = 3});
     drawSingleFrame(1, 1, 80, 3);
 }
 

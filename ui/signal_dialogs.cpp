@@ -1,6 +1,7 @@
 #include "ui/signal_dialogs.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "ui/fields.h"
@@ -32,14 +33,22 @@ void showWordLengthDefault(int column, int row, std::int16_t& remembered,
 
 // The notice's place to the right of the signal dialog, painted cyan.
 void paintNoticeArea() {
-    openFilledBox(Blue, LightCyan, 57, 6, 79, 14, 23, 7);
+    openFilledBox({.foreground = Blue,
+                   .background = LightCyan,
+                   .window = {57, 6, 79, 14},
+                   .fillWidth = 23,
+                   .fillRows = 7});
 }
 
 // White on red. The fill is more than the window holds, so the window scrolls and all of it
 // turns red; the frame's right side stands one column inside the painted area.
 void drawSignalBox() {
     drawShadow(10, 10, 55, 15);
-    openFilledBox(White, Red, 8, 8, 53, 14, 44, 8);
+    openFilledBox({.foreground = White,
+                   .background = Red,
+                   .window = {8, 8, 53, 14},
+                   .fillWidth = 44,
+                   .fillRows = 8});
     drawSingleFrame(1, 1, 45, 7);
     gotoXY(2, 2);
     write("Введите параметры входного сигнала ");
@@ -101,13 +110,36 @@ void askSweep(DesignState& s) {
     }
 }
 
+// A word-length box: its shadow, the box of `width` by four painted rows in a single frame,
+// and the title on its second row.
+struct WordLengthBox {
+    Corners shadow, window;  // screen coordinates
+    Colour foreground, background;
+    std::uint8_t width;
+    std::string_view title;  // UTF-8
+};
+
+void drawWordLengthBox(const WordLengthBox& box) {
+    constexpr std::uint8_t kRows = 4;
+    drawShadow(box.shadow.x1, box.shadow.y1, box.shadow.x2, box.shadow.y2);
+    openFilledBox({.foreground = box.foreground,
+                   .background = box.background,
+                   .window = box.window,
+                   .fillWidth = box.width,
+                   .fillRows = kRows});
+    drawSingleFrame(1, 1, box.width, kRows);
+    gotoXY(2, 2);
+    write(box.title);
+}
+
 // Light grey on blue, below and left of the signal box.
 void askAluBits(DesignState& s) {
-    drawShadow(15, 15, 38, 18);
-    openFilledBox(LightGray, Blue, 12, 12, 37, 17, 26, 4);
-    drawSingleFrame(1, 1, 26, 4);
-    gotoXY(2, 2);
-    write("Введите разрядность АЛУ ");
+    drawWordLengthBox({.shadow = {15, 15, 38, 18},
+                       .window = {12, 12, 37, 17},
+                       .foreground = LightGray,
+                       .background = Blue,
+                       .width = 26,
+                       .title = "Введите разрядность АЛУ "});
     textColor(kInputColour);
     showWordLengthDefault(8, 3, s.lastInput.aluBits, kAluBitsRule.fallback);
     readIntegerField(s.aluBits, s.lastInput.aluBits, accepting(kAluBitsRule));
@@ -118,11 +150,12 @@ void askAluBits(DesignState& s) {
 void enterAdcBits(DesignState& s) {
     setCursorVisible(false);
     clearScreen(Cyan);
-    drawShadow(6, 6, 37, 11);
-    openFilledBox(White, Magenta, 5, 5, 35, 10, 31, 4);
-    drawSingleFrame(1, 1, 31, 4);
-    gotoXY(2, 2);
-    write("   Введите разрядность АЦП");
+    drawWordLengthBox({.shadow = {6, 6, 37, 11},
+                       .window = {5, 5, 35, 10},
+                       .foreground = White,
+                       .background = Magenta,
+                       .width = 31,
+                       .title = "   Введите разрядность АЦП"});
     showWordLengthDefault(12, 3, s.lastInput.adcBits, kAdcBitsRule.fallback);
     textColor(kInputColour);
     readIntegerField(s.adcBits, s.lastInput.adcBits, accepting(kAdcBitsRule));
@@ -154,11 +187,12 @@ void enterSignalAndAluBits(DesignState& s) {
 
 void enterCoeffBits(DesignState& s) {
     setCursorVisible(false);
-    drawShadow(16, 16, 50, 21);
-    openFilledBox(Blue, LightGray, 15, 15, 49, 20, 35, 4);
-    drawSingleFrame(1, 1, 35, 4);
-    gotoXY(2, 2);
-    write("Введите разрядность коэффициентов");
+    drawWordLengthBox({.shadow = {16, 16, 50, 21},
+                       .window = {15, 15, 49, 20},
+                       .foreground = Blue,
+                       .background = LightGray,
+                       .width = 35,
+                       .title = "Введите разрядность коэффициентов"});
     showWordLengthDefault(13, 3, s.lastInput.coeffBits, kCoeffBitsRule.fallback);
     readIntegerField(s.coeffBits, s.lastInput.coeffBits, accepting(kCoeffBitsRule));
     setCursorVisible(true);

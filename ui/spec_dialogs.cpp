@@ -87,7 +87,11 @@ void askSpecRows(DesignState& s, std::span<const SpecRow> rows, std::uint8_t fir
 // White on magenta in a double frame over a black shadow; `rows` painted rows.
 void drawSpecBox(int top, std::uint8_t rows) {
     drawShadow(10, top + 2, 67, 22);
-    openFilledBox(White, Magenta, 8, top, 65, 21, 58, rows);
+    openFilledBox({.foreground = White,
+                   .background = Magenta,
+                   .window = {8, top, 65, 21},
+                   .fillWidth = 58,
+                   .fillRows = rows});
     drawDoubleFrame(1, 1, 58, rows);
     gotoXY(2, 2);
     write(kFrequencyTitle);
@@ -125,7 +129,11 @@ void askRealRow(const RealRow& row, double& value, double& remembered, const Rea
 void chooseFilterKind(DesignState& s) {
     clearScreen(Cyan);
     drawShadow(7, 7, 19, 14);
-    openFilledBox(Yellow, Red, 6, 6, 18, 14, 13, 8);
+    openFilledBox({.foreground = Yellow,
+                   .background = Red,
+                   .window = {6, 6, 18, 14},
+                   .fillWidth = 13,
+                   .fillRows = 8});
     gotoXY(2, 2);
     writeLn("ТИП ФИЛЬТРА");
     s.filterKind = verticalMenu({.column = 2,
@@ -155,7 +163,11 @@ void enterBandSpec(DesignState& s) {
 
 void chooseApproximation(DesignState& s) {
     drawApproximationShadow();
-    openFilledBox(Yellow, Blue, 9, 12, 37, 19, 29, 7);
+    openFilledBox({.foreground = Yellow,
+                   .background = Blue,
+                   .window = {9, 12, 37, 19},
+                   .fillWidth = 29,
+                   .fillRows = 7});
     gotoXY(2, 2);
     writeLn("Выберите вид аппроксимации");
     // A light green background shows as green.

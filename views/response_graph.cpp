@@ -1,10 +1,340 @@
-// Not built yet: filled by its own issue.
 #include "views/response_graph.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "fixedpoint/sweep_plan.h"
+#include "platform/colours.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "ui/message_boxes.h"
+#include "views/title_screen.h"
+
 namespace zel {
+namespace {
+
+// Amplitude ratios below these floors count as them: 100 dB for the stored curves and the
+// range, 80 dB for the drawing of the current curve. A ratio is also held below the
+// reciprocal of the stored floor, so that no level is infinite.
+constexpr double kStoredFloor = 1e-5;
+constexpr double kDrawnFloor = 1e-4;
+constexpr double kLargestRatio = 1 / kStoredFloor;
+
+constexpr int kAxisX = 50;
+constexpr int kZeroDbY = 30;
+constexpr int kTopClampY = 1;
+constexpr int kTickCount = 5;
+constexpr int kDbLabelCount = 4;
+constexpr int kLabelSize = 5;
+constexpr double kTooHighHz = 10'000'000;
+constexpr double kScaleLimit = 101;
+constexpr int kCurrentCurve = 1;
+constexpr int kHistorySlots = 3;
+constexpr int kFirstCandidateColour = Yellow;
+
+struct Scales {
+    double sy = 0;  // pixels per decibel
+    double sx = 0;  // pixels per hertz
+    double fmin = 0;
+    double fmax = 0;
+};
+
+// The amplitude ratio of a point against the reference, floored. A reference of zero (or
+// none that is a number) gives no ratio: the point counts as the floor.
+double ratio(double amplitude, double reference, double floor) {
+    if (!(reference > 0) || !std::isfinite(reference) || !std::isfinite(amplitude)) {
+        return floor;
+    }
+    return std::clamp(amplitude / reference, floor, kLargestRatio);
+}
+
+double decibels(double ratioValue) {
+    return 20 * std::log10(ratioValue);
+}
+
+int pointCount(const DesignState& s) {
+    return shownPointCount(s.sweepPointCount, s.responseCount);
+}
+
+// Step 3: the largest attenuation of this response; none for fewer than two points.
+double largestAttenuation(const DesignState& s, int n) {
+    if (n < 2) {
+        return 0;
+    }
+    double largest = 0;
+    for (int i = 1; i <= n; ++i) {
+        largest = std::max(
+            largest,
+            std::abs(decibels(ratio(s.responseAmplitude[i], s.referenceAmplitude, kStoredFloor))));
+    }
+    return largest;
+}
+
+bool hasRange(const Scales& scales) {
+    return scales.fmax > 0 && scales.fmax > scales.fmin;
+}
+
+Scales scalesFor(const DesignState& s) {
+    const double height = getMaxY() - 50;
+    const double r = s.graphRangeDb;
+    Scales scales;
+    scales.sy = r <= 1 ? height * r : height / r;
+    scales.fmin = s.sweepStartHz;
+    scales.fmax = s.sweepEndHz;
+    // A sweep that ends at zero or below its start has no range to spread: every point
+    // stands on the axis, and so does its one tick.
+    scales.sx = hasRange(scales) ? (getMaxX() - 10) / scales.fmax : 0;
+    return scales;
+}
+
+void copySlot(DesignState& s, int from, int to) {
+    s.curveHistory[to] = s.curveHistory[from];
+    s.curveColours[to] = s.curveColours[from];
+    s.curvePointCounts[to] = s.curvePointCounts[from];
+}
+
+// Step 7: the first display after a new design moves the curves one slot on.
+void shiftHistory(DesignState& s) {
+    if (s.graphPending != 1) {
+        return;
+    }
+    if (s.designCount > 2) {
+        copySlot(s, 2, 3);
+    }
+    if (s.designCount > 1) {
+        copySlot(s, 1, 2);
+    }
+}
+
+// Step 8.
+void storeCurrentCurve(DesignState& s, int n) {
+    for (int i = 1; i <= n; ++i) {
+        s.curveHistory[kCurrentCurve][i] =
+            std::abs(decibels(ratio(s.responseAmplitude[i], s.referenceAmplitude, kStoredFloor)));
+    }
+    s.curvePointCounts[kCurrentCurve] = static_cast<std::int16_t>(n);
+}
+
+void drawFrameAndAxes() {
+    setActivePage(0);
+    setVisualPage(0);
+    setBkColor(Black);
+    setColor(Yellow);
+    setLineStyle(LineStyle::SolidThick);
+    rectangle(1, 1, getMaxX(), getMaxY());
+    setColor(White);
+    setLineStyle(LineStyle::Solid);
+    line(kAxisX, 10, kAxisX, getMaxY() - 10);
+    line(10, getMaxY() - 20, getMaxX() - 10, getMaxY() - 20);
+    setLineStyle(LineStyle::Dotted);
+}
+
+struct FrequencyUnit {
+    double divisor;
+    const char* text;
+};
+
+// Step 14: chosen by the start of the sweep alone.
+FrequencyUnit unitFor(double fmin) {
+    constexpr std::array<FrequencyUnit, 7> kUnits{{
+        {1, "Гц"},
+        {10, "*10 Гц"},
+        {100, "*100 Гц"},
+        {1000, "*1000 Гц"},
+        {10000, "*10000 Гц"},
+        {100000, "*100000 Гц"},
+        {1000000, "*1000000 Гц"},
+    }};
+    std::size_t k = 0;
+    while (k + 1 < kUnits.size() && fmin >= kUnits[k + 1].divisor) {
+        ++k;
+    }
+    return kUnits[k];
+}
+
+// Step 15: back to text for the box, then graphics once more and closed.
+template <typename ShowBox>
+void refuse(ShowBox showBox) {
+    restoreCrtMode();
+    showBox();
+    setGraphMode();
+    closeGraph();
+}
+
+bool refusedRange(const Scales& scales, const FrequencyUnit& unit) {
+    if (scales.fmin >= kTooHighHz) {
+        refuse([] { showFrequencyTooHigh(); });
+        return true;
+    }
+    if ((scales.fmax + scales.fmin) / unit.divisor >= kScaleLimit) {
+        refuse([&] { showFrequencyScaleLimit(unit.divisor); });
+        return true;
+    }
+    return false;
+}
+
+// An integer value as its decimal digits; every digit, however many (a tick label can reach
+// 100 and more when Fmax / u lies just below 101).
+std::string digitsOf(double integerValue) {
+    constexpr double kLargestShown = 1e15;
+    const double shown = std::clamp(integerValue, -kLargestShown, kLargestShown);
+    return std::to_string(static_cast<long long>(shown));
+}
+
+// Steps 16 to 20: labels at the rounded-up unit values, the unit, the dotted tick lines.
+void drawFrequencyTicks(const Scales& scales, const FrequencyUnit& unit) {
+    const int tickCount = hasRange(scales) ? kTickCount : 0;
+    const double step = (scales.fmax - scales.fmin) / kTickCount;
+    const double labelScale =
+        hasRange(scales) ? (getMaxX() - 10) / (scales.fmax / unit.divisor) : 0;
+    const double firstLabel = std::ceil(scales.fmin / unit.divisor);
+    setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
+    for (int k = 0; k <= tickCount; ++k) {
+        const double label = std::ceil((scales.fmin + k * step) / unit.divisor);
+        const int x = toCoordinate(label * labelScale - (firstLabel * labelScale - kAxisX));
+        outTextXY(x, getMaxY() - 16, digitsOf(label));
+        line(x, getMaxY() - 20, x, 10);
+    }
+    outTextXY(getMaxX() - 95, getMaxY() - 16, unit.text);
+}
+
+// Step 23: "-" and the digits of one decibel label; 1000 and more draws nothing.
+void drawDecibelLabel(int y, long value) {
+    if (value >= 1000) {
+        return;
+    }
+    outTextXY(10, y, "-");
+    const std::string digits = std::to_string(value);
+    if (value >= 100) {
+        outTextXY(20, y, digits.substr(0, 1));
+        outTextXY(30, y, digits.substr(1));
+    } else {
+        outTextXY(20, y, digits);
+    }
+}
+
+// Steps 21 to 23. A range so small that the grid step rounds to no pixel at all has only
+// its 0 dB line and label: further lines would lie on it.
+void drawLevelGrid(const Scales& scales, double range) {
+    const int step = toCoordinate(range * scales.sy / kTickCount);
+    const int last = getMaxY() - 50;
+    line(kAxisX, kZeroDbY, getMaxX() - 10, kZeroDbY);
+    if (step >= 1) {
+        for (int y = kZeroDbY + step; y < last; y += step) {
+            line(kAxisX, y, getMaxX() - 10, y);
+        }
+    }
+    outTextXY(10, kZeroDbY, "0");
+    outTextXY(20, 10, "A(F) [дБ]");
+    if (step < 1) {
+        return;
+    }
+    for (int k = 1; k <= kDbLabelCount; ++k) {
+        const double value = std::nearbyint(k * step / scales.sy);
+        drawDecibelLabel(kZeroDbY + k * step, static_cast<long>(value));
+    }
+}
+
+// Step 24: yellow for the first design, then the first of 14, 13, ..., 1, 14 again that
+// differs from the colours of the two curves before.
+std::int16_t currentColour(const DesignState& s) {
+    if (s.designCount == 1) {
+        return kFirstCandidateColour;
+    }
+    for (std::int16_t colour = kFirstCandidateColour; colour >= 1; --colour) {
+        if (colour != s.curveColours[2] && colour != s.curveColours[3]) {
+            return colour;
+        }
+    }
+    return kFirstCandidateColour;
+}
+
+int xOf(double f, const Scales& scales) {
+    return toCoordinate(f * scales.sx - (scales.fmin * scales.sx - kAxisX));
+}
+
+int yOf(double attenuation, const Scales& scales) {
+    return toCoordinate(scales.sy * attenuation + kZeroDbY);
+}
+
+// Step 25: the current curve from the amplitudes, held at the top edge where the response
+// rises above the reference that far.
+void drawCurrentCurve(const DesignState& s, const Scales& scales, int n) {
+    if (n < 1) {
+        return;
+    }
+    const double first = ratio(s.responseAmplitude[1], s.referenceAmplitude, kDrawnFloor);
+    moveTo(kAxisX, yOf(std::abs(decibels(first)), scales));
+    double f = scales.fmin;
+    for (int i = 2; i <= n; ++i) {
+        f += s.sweepStepHz;
+        double d = -decibels(ratio(s.responseAmplitude[i], s.referenceAmplitude, kDrawnFloor));
+        if (yOf(d, scales) < kTopClampY) {
+            d = (kTopClampY - kZeroDbY) / scales.sy;
+        }
+        lineTo(xOf(f, scales), yOf(d, scales));
+    }
+}
+
+// Steps 27 and 28: an earlier curve against the current sweep, over the points it has.
+void drawStoredCurve(const DesignState& s, const Scales& scales, int slot, int n) {
+    const int points = std::min<int>(n, s.curvePointCounts[slot]);
+    if (points < 1) {
+        return;
+    }
+    const auto& curve = s.curveHistory[slot];
+    moveTo(kAxisX, yOf(curve[1], scales));
+    double f = scales.fmin;
+    for (int i = 2; i <= points; ++i) {
+        f += s.sweepStepHz;
+        lineTo(xOf(f, scales), yOf(curve[i], scales));
+    }
+}
+
+void showAndWait() {
+    setVisualPage(0);
+    readLine();
+}
+
+void setCurveStyle(int colour) {
+    setLineStyle(LineStyle::Solid);
+    setColor(colour);
+}
+
+}  // namespace
 
 void showResponseGraph(DesignState& s) {
+    startGraphics();
+    const int n = pointCount(s);
+    s.graphRangeDb = std::max(s.graphRangeDb, largestAttenuation(s, n));
+    const Scales scales = scalesFor(s);
+    shiftHistory(s);
+    storeCurrentCurve(s, n);
+
+    drawFrameAndAxes();
+    const FrequencyUnit unit = unitFor(scales.fmin);
+    if (refusedRange(scales, unit)) {
+        return;
+    }
+    drawFrequencyTicks(scales, unit);
+    drawLevelGrid(scales, s.graphRangeDb);
+
+    s.curveColours[kCurrentCurve] = currentColour(s);
+    setCurveStyle(s.curveColours[kCurrentCurve]);
+    drawCurrentCurve(s, scales, n);
+    showAndWait();
+    // A slot the history moved on before any curve reached it has nothing to show.
+    for (int slot = 2; slot <= kHistorySlots; ++slot) {
+        if (s.designCount > slot - 1 && s.curveColours[slot] != 0) {
+            setCurveStyle(s.curveColours[slot]);
+            drawStoredCurve(s, scales, slot, n);
+            showAndWait();
+        }
+    }
     s.graphPending = 0;
+    closeGraph();
 }
 
 }  // namespace zel

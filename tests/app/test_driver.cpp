@@ -140,6 +140,7 @@ TEST_F(DriverTest, TheResultMenuLoopsWithoutRepeatingTheTone) {
     keys.pressEnter();  // its wait
     right(2);
     keys.pressEnter();  // "ГРАФИК": no wait of the driver's own
+    keys.pressEnter();  // the graph's own wait after its one curve
     right(4);
     keys.pressEnter();  // "ВЫХОД"
     EXPECT_EQ(runResultMenu(*s), MenuOutcome::EndProgram);

@@ -273,14 +273,24 @@ std::string PtyTerminal::answerQueries(std::string_view written) {
     std::string replies;
     for (std::size_t at = 0; at < written.size();) {
         const std::string_view rest = written.substr(at);
-        if (rest.starts_with("\x1b_")) {
-            const std::size_t end = rest.find("\x1b\\");
-            const std::string_view command = rest.substr(0, end);
-            if (queryAnswers_ == QueryAnswers::Kitty && command.starts_with("\x1b_Gi=31,") &&
-                command.find("a=q") != std::string_view::npos) {
+        if (programCommand_.empty() && rest.starts_with("\x1b_")) {
+            programCommand_ = "\x1b";  // a command begins; it may end reads later
+            ++at;
+            continue;
+        }
+        if (!programCommand_.empty()) {
+            const std::size_t before = programCommand_.size();
+            programCommand_.append(rest);
+            const std::size_t end = programCommand_.find("\x1b\\", before - 1);
+            if (end == std::string::npos) {
+                break;
+            }
+            if (queryAnswers_ == QueryAnswers::Kitty &&
+                programCommand_.starts_with("\x1b_Gi=31,") && programCommand_.find("a=q") < end) {
                 replies += "\x1b_Gi=31;OK\x1b\\";
             }
-            at = end == std::string_view::npos ? written.size() : at + end + 2;
+            at += end + 2 - before;
+            programCommand_.clear();
             continue;
         }
         const bool sized =
@@ -527,6 +537,40 @@ ExitStatus PtyTerminal::waitForExit(Timeout timeout) {
     while (pump(0ms)) {
     }
     return status_;
+}
+
+namespace {
+
+// The last time the output switched a mode, it switched it to `on`.
+bool lastSwitchIs(const std::string& output, const std::string& on, const std::string& off) {
+    const auto lastOn = output.rfind(on);
+    const auto lastOff = output.rfind(off);
+    return lastOn != std::string::npos && (lastOff == std::string::npos || lastOff < lastOn);
+}
+
+}  // namespace
+
+::testing::AssertionResult terminalRestored(const PtyTerminal& term) {
+    const termios modes = term.modes();
+    std::string faults;
+    const auto expect = [&](bool condition, const char* fault) {
+        if (!condition) {
+            faults += std::string(faults.empty() ? "" : "; ") + fault;
+        }
+    };
+    expect((modes.c_lflag & ICANON) != 0, "line editing left off");
+    expect((modes.c_lflag & ECHO) != 0, "echo left off");
+    expect((modes.c_lflag & ISIG) != 0, "signal keys left off");
+    expect((modes.c_iflag & IXON) != 0, "flow control left off");
+    expect(!term.alternateScreen(), "left in the alternate screen");
+    expect(term.cursorVisible(), "the cursor left hidden");
+    expect(lastSwitchIs(term.output(), "\x1b[?1049l", "\x1b[?1049h"),
+           "the alternate screen was not left");
+    expect(lastSwitchIs(term.output(), "\x1b[?25h", "\x1b[?25l"), "the cursor was left hidden");
+    if (faults.empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << faults;
 }
 
 ExitStatus PtyTerminal::waitForExitUnread(Timeout timeout) {

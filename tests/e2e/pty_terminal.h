@@ -240,6 +240,7 @@ class PtyTerminal {
     std::string output_;
     bool followSizeRequests_ = false;
     QueryAnswers queryAnswers_ = QueryAnswers::Emulator;
+    std::string programCommand_;           // an APC begun in one read and not yet ended
     std::size_t sizeRequestsScanned_ = 0;  // output_ before this holds no request to follow
     bool cursorVisible_ = true;
     bool alternateScreen_ = false;
@@ -247,6 +248,10 @@ class PtyTerminal {
     int cursorColumn_ = 0;
     ExitStatus status_;
 };
+
+// What a program that ended left behind is the terminal as it was: line editing, echo, the
+// signal keys and flow control on, the normal screen back, the cursor shown.
+::testing::AssertionResult terminalRestored(const PtyTerminal& term);
 
 // The program run without a terminal: standard input from a file, output into pipes.
 struct PlainRun {

@@ -1,6 +1,9 @@
 // Pictures in the terminal: the program asks the terminal what it can show before anything
 // else, whatever the terminal answers (kitty, sixel, or nothing at all) no reply arrives as a
-// key, and the dialogs work at once.
+// key, the title is shown in the best form the terminal has, and Enter brings back a clean
+// text screen.
+#include <algorithm>
+
 #include "tests/e2e/pty_terminal.h"
 
 namespace zel::e2e {
@@ -36,6 +39,135 @@ TEST(PictureQueries, ComeFirstAndNoReplyArrivesAsAKey) {
         // The high-pass dialog asks for the stop edge first.
         EXPECT_TRUE(term.waitForText("граничная задержки =       (")) << term.screenText();
     }
+}
+
+constexpr int kBlue = 1;
+constexpr int kCyan = 3;
+
+bool isPictureSymbol(char32_t c) {
+    return (c >= 0x2580 && c <= 0x259F) || (c >= 0x1FB00 && c <= 0x1FBFF);
+}
+
+int cellsWhere(const PtyTerminal& term, const std::function<bool(int, int)>& condition) {
+    int count = 0;
+    for (int row = 1; row <= term.rows(); ++row) {
+        for (int column = 1; column <= term.columns(); ++column) {
+            count += condition(column, row) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// What the title must look like in each form, on 80x25 cells of 8x16 pixels: the largest 4:3
+// picture, 532x399 (67x25 cells) centred from column 7; sixel keeps the last row free and
+// shows 512x384 from column 9.
+struct TitleCase {
+    const char* name;
+    QueryAnswers answers;
+    const char* pictureStart;  // in the output; empty for symbols
+};
+constexpr TitleCase kTitleCases[] = {
+    {"kitty", QueryAnswers::Kitty, "\x1b[1;7H\x1b_Ga=T,f=24,o=z,q=2,C=1,i=6480,s=532,v=399,"},
+    {"sixel", QueryAnswers::Sixel, "\x1b[1;9H\x1bP0;1;0q\"1;1;512;384#"},
+    {"silent", QueryAnswers::None, ""},
+    {"libvterm", QueryAnswers::Emulator, ""},
+};
+
+TEST(TitlePicture, ShowsInTheBestFormAndEnterGivesACleanTextScreen) {
+    for (const TitleCase& c : kTitleCases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal term(PtyOptions().answeringQueriesAs(c.answers).stayingAtTheTitle());
+        const std::string_view start = c.pictureStart;
+        if (!start.empty()) {
+            ASSERT_TRUE(term.waitUntil(
+                [&] { return term.output().find(start) != std::string::npos; }, "the picture"))
+                << term.output().substr(0, 200);
+            term.settle();
+            // Pixels cover the window, not text: nothing but blanks is in the cells.
+            EXPECT_EQ(cellsWhere(term, [&](int x, int y) { return term.character(x, y) > U' '; }),
+                      0)
+                << term.screenText();
+        } else {
+            // Symbols: the title's blue over the picture's 67 columns of every row.
+            ASSERT_TRUE(term.waitUntil(
+                [&] {
+                    return cellsWhere(term, [&](int x, int y) {
+                               return term.background(x, y) == kBlue ||
+                                      term.foreground(x, y) == kBlue;
+                           }) >= 60 * 25;
+                },
+                "the blue title in symbols"))
+                << term.screenText();
+            EXPECT_GT(
+                cellsWhere(term,
+                           [&](int x, int y) { return isPictureSymbol(term.character(x, y)); }),
+                50)
+                << "the title's letters are drawn with block symbols";
+            EXPECT_EQ(cellsWhere(
+                          term, [&](int x, int y) { return x < 7 && term.character(x, y) > U' '; }),
+                      0)
+                << "left of the picture nothing";
+        }
+        EXPECT_EQ(term.screenText().find("ТИП ФИЛЬТРА"), std::string::npos);
+        const std::size_t beforeEnter = term.output().size();
+        term.pressEnter();
+        ASSERT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
+        term.settle();
+        if (c.answers == QueryAnswers::Kitty) {
+            EXPECT_NE(term.output().find("\x1b_Ga=d,d=I,q=2,i=6480\x1b\\", beforeEnter),
+                      std::string::npos)
+                << "the kitty image is deleted";
+        }
+        // The text screen is whole: no symbol left behind, the desktop cyan where no box is.
+        EXPECT_EQ(
+            cellsWhere(term, [&](int x, int y) { return isPictureSymbol(term.character(x, y)); }),
+            0)
+            << term.screenText();
+        EXPECT_EQ(term.background(40, 20), kCyan);
+        EXPECT_EQ(term.background(80, 25), kCyan);
+        EXPECT_EQ(term.background(1, 1), kCyan);
+    }
+}
+
+// A window resized while the picture shows gets the picture anew at its new size and place.
+TEST(TitlePicture, FollowsAResizedWindow) {
+    PtyTerminal term(PtyOptions().answeringQueriesAs(QueryAnswers::Kitty).stayingAtTheTitle());
+    ASSERT_TRUE(term.waitUntil(
+        [&] { return term.output().find("s=532,v=399,") != std::string::npos; }, "the title"));
+    term.settle();
+    const std::size_t before = term.output().size();
+    term.resize(100, 30);
+    // 100x30 cells of 8x16 pixels hold 640x480 from column 11.
+    EXPECT_TRUE(term.waitUntil(
+        [&] {
+            return term.output().find("\x1b[1;11H\x1b_Ga=T", before) != std::string::npos &&
+                   term.output().find("s=640,v=480,", before) != std::string::npos;
+        },
+        "the title at 640x480"))
+        << term.output().substr(before, 200);
+    EXPECT_NE(term.output().find("\x1b_Ga=d,d=I,q=2,i=6480\x1b\\", before), std::string::npos)
+        << "the old image is deleted first";
+    term.pressEnter();
+    EXPECT_TRUE(term.waitForTextAt(9, "ТИП ФИЛЬТРА")) << term.screenText();
+}
+
+// A terminal that shows neither pixels nor colours can show no picture at all: the graphics
+// error at the title, exit code 1. With sixel graphics the same terminal shows the title.
+TEST(TitlePicture, ATerminalWithoutColoursOrGraphicsStopsWithTheGraphicsError) {
+    PtyTerminal plain(PtyOptions().withEnvironment("TERM", "vt100").stayingAtTheTitle());
+    ASSERT_TRUE(plain.waitForExit().exitedWith(1)) << plain.screenText();
+    EXPECT_NE(plain.screenText().find("Ошибка графики : -2"), std::string::npos)
+        << plain.screenText();
+
+    PtyTerminal sixel(PtyOptions()
+                          .withEnvironment("TERM", "vt100")
+                          .answeringQueriesAs(QueryAnswers::Sixel)
+                          .stayingAtTheTitle());
+    ASSERT_TRUE(
+        sixel.waitUntil([&] { return sixel.output().find("\x1bP0;1;0q") != std::string::npos; },
+                        "the sixel title"));
+    sixel.pressEnter();
+    EXPECT_TRUE(sixel.waitForText("ТИП ФИЛЬТРА"));
 }
 
 }  // namespace

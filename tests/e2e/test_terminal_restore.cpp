@@ -11,26 +11,6 @@
 namespace zel::e2e {
 namespace {
 
-// The last time the output switched a mode, it switched it to `on`.
-bool lastSwitchIs(const std::string& output, const std::string& on, const std::string& off) {
-    const auto lastOn = output.rfind(on);
-    const auto lastOff = output.rfind(off);
-    return lastOn != std::string::npos && (lastOff == std::string::npos || lastOff < lastOn);
-}
-
-void expectRestored(const PtyTerminal& term) {
-    const termios modes = term.modes();
-    EXPECT_NE(modes.c_lflag & ICANON, 0u) << "line editing left off";
-    EXPECT_NE(modes.c_lflag & ECHO, 0u) << "echo left off";
-    EXPECT_NE(modes.c_lflag & ISIG, 0u) << "signal keys left off";
-    EXPECT_FALSE(term.alternateScreen());
-    EXPECT_TRUE(term.cursorVisible());
-    EXPECT_TRUE(lastSwitchIs(term.output(), "\x1b[?1049l", "\x1b[?1049h"))
-        << "the alternate screen was not left";
-    EXPECT_TRUE(lastSwitchIs(term.output(), "\x1b[?25h", "\x1b[?25l"))
-        << "the cursor was left hidden";
-}
-
 struct Ending {
     const char* name;
     int signal;
@@ -50,7 +30,7 @@ TEST_P(SignalEnding, RestoresTheTerminalAndEndsByTheSignal) {
     }
     const ExitStatus status = term.waitForExit();
     EXPECT_TRUE(status.killedBy(ending.signal)) << describe(status);
-    expectRestored(term);
+    EXPECT_TRUE(terminalRestored(term));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, SignalEnding,
@@ -67,7 +47,7 @@ TEST(SignalEnding, WhileTheNoticeShows) {
     ASSERT_TRUE(term.waitForText("слишком мало"));
     term.sendSignal(SIGTERM);
     EXPECT_TRUE(term.waitForExit().killedBy(SIGTERM));
-    expectRestored(term);
+    EXPECT_TRUE(terminalRestored(term));
 }
 
 // Under nohup a closed window sends no signal that ends the program; it notices the terminal
@@ -88,7 +68,7 @@ TEST(RunTimeErrorEnding, ReportsOnTheRestoredTerminal) {
     PtyTerminal term(PtyOptions().withWorkDir(directory.path()));
     const ExitStatus status = term.waitForExit();
     EXPECT_TRUE(status.exitedWith(100)) << describe(status);
-    expectRestored(term);
+    EXPECT_TRUE(terminalRestored(term));
     EXPECT_TRUE(term.waitForText("Ошибка выполнения 100"));
     const auto restored = term.output().rfind("\x1b[?1049l");
     const auto report = term.output().find("Ошибка выполнения 100");

@@ -111,6 +111,22 @@ std::vector<Field> lowPassDialog(const Spec& defaults, const SpecEntries& typed)
     };
 }
 
+std::vector<Field> highPassDialog(const Spec& defaults, const SpecEntries& typed) {
+    const int top = kLowPassTop;
+    return {
+        specField(top, 4, " граничная задержки =       ( ", defaults.stopEdgeLowHz, 1,
+                  " ):", typed.stopEdgeLowHz),
+        specField(top, 5, " граничная пропускания =    ( ", defaults.passEdgeLowHz, 1,
+                  " ):", typed.passEdgeLowHz),
+        specField(top, 6, " дискретизации =            ( ", defaults.sampleRateHz, 1,
+                  " ):", typed.sampleRateHz),
+        specField(top, 7, " затухание гарант.(дБ) =    ( ", defaults.stopAttenuationDb, 1,
+                  " ):", typed.stopAttenuationDb),
+        specField(top, 8, " неравномерность зат.(дБ) = ( ", defaults.passRippleDb, 3,
+                  " ):", typed.passRippleDb),
+    };
+}
+
 std::vector<Field> bandDialog(const Spec& defaults, const SpecEntries& typed) {
     const int top = kBandTop;
     return {

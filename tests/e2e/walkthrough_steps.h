@@ -68,10 +68,12 @@ struct SpecEntries {
     std::string stopAttenuationDb{};
     std::string passRippleDb{};
 };
-// The fields of the low-pass dialog (pass edge, stop edge, rate, attenuation, ripple) and of
-// the band dialog (stop 1, pass 1, stop 2, pass 2, rate, attenuation, ripple), in the order
-// they are asked, at their screen positions.
+// The fields of the low-pass dialog (pass edge, stop edge, rate, attenuation, ripple), of the
+// high-pass dialog (stop edge, pass edge, then the same) and of the band dialog (stop 1,
+// pass 1, stop 2, pass 2, rate, attenuation, ripple), in the order they are asked, at their
+// screen positions.
 std::vector<Field> lowPassDialog(const Spec& defaults, const SpecEntries& typed);
+std::vector<Field> highPassDialog(const Spec& defaults, const SpecEntries& typed);
 std::vector<Field> bandDialog(const Spec& defaults, const SpecEntries& typed);
 
 // The word-length and test-signal dialogs.

@@ -130,25 +130,30 @@ TEST(FloatStep, SectionsFeedEachOther) {
     EXPECT_EQ(s.sectionInput[3], 1.5);
 }
 
-TEST(FixedStep, MeasuredGainOfAHalfDoublesTheScaledInput) {
+struct ScalingCase {
+    const char* name;
+    double measuredGain;
+    double output;  // of the input 10 through the factor 1.5 and the scaling
+};
+
+class SectionScaling : public ::testing::TestWithParam<ScalingCase> {};
+
+TEST_P(SectionScaling, MultipliesTheInputByTheReciprocalOfTheMeasuredGain) {
     DesignState s = oneSection(1.5, 0, 0, 0, 0);
     s.aluBits = 24;
-    s.measuredGain[1] = 0.5;
+    s.measuredGain[1] = GetParam().measuredGain;
     AnalysisRecorder sink;
     fixedStep(s, 10, 1, sink);
-    EXPECT_EQ(s.sectionOutput[1], 30);
+    EXPECT_EQ(s.sectionOutput[1], GetParam().output);
 }
 
-TEST(FixedStep, AGainThatCouldNotBeMeasuredRunsUnscaled) {
-    DesignState s = oneSection(1.5, 0, 0, 0, 0);
-    s.aluBits = 24;
-    s.measuredGain[1] = 0;
-    AnalysisRecorder sink;
-    fixedStep(s, 10, 1, sink);
-    EXPECT_EQ(s.sectionOutput[1], 15);
-    EXPECT_EQ(scalingFactor(0), 1);
-    EXPECT_EQ(scalingFactor(0.25), 4);
-}
+INSTANTIATE_TEST_SUITE_P(Gains, SectionScaling,
+                         ::testing::Values(ScalingCase{"HalfDoubles", 0.5, 30},
+                                           ScalingCase{"OneLeavesIt", 1, 15},
+                                           ScalingCase{"FourQuarters", 4, 4},  // 3.75
+                                           // Not measured: the section runs unscaled.
+                                           ScalingCase{"ZeroRunsUnscaled", 0, 15}),
+                         CaseName{});
 
 TEST(FixedStep, StatesAreQuantisedHalvesToEvenAndUseTheQuantisedOutput) {
     // y = Round(x + s1); s1 = 0.25 x - 0.5 y + s2; s2 = 0.35 x - 0.1 y.

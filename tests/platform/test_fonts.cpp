@@ -100,7 +100,7 @@ TEST(Fonts, LatinAndCyrillicLettersShareCapLineBaselineAndXHeight) {
             EXPECT_EQ(extent(capital).top, -12) << fontFileName(font) << " " << capital;
             EXPECT_EQ(extent(capital).bottom, 9) << fontFileName(font) << " " << capital;
         }
-        for (const char* small : {"x", "х", "м", "а"}) {
+        for (const char* small : {"x", "х", "м", "а", "э", "я"}) {
             EXPECT_EQ(extent(small).bottom, 9) << fontFileName(font) << " " << small;
             EXPECT_NEAR(extent(small).top, -5, 1) << fontFileName(font) << " " << small;
         }
@@ -127,7 +127,10 @@ class FontSizeTest : public ::testing::Test {
         attachDevice(device);
         initGraph(ZEL_FONT_DIR);
     }
-    void TearDown() override { closeGraph(); }
+    void TearDown() override {
+        closeGraph();
+        detachDevice();
+    }
     ScriptedDevice device;
 };
 

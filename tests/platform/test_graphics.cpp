@@ -42,7 +42,10 @@ class GraphicsTest : public ::testing::Test {
         attachDevice(device);
         initGraph("");
     }
-    void TearDown() override { closeGraph(); }
+    void TearDown() override {
+        closeGraph();
+        detachDevice();
+    }
 
     ScriptedDevice device;
 };

@@ -208,7 +208,11 @@ TEST_F(PrimitivesTest, ABoxOverItsShadowLeavesTheShadowOneColumnRightAndOneRowBe
     window(1, 1, 80, 25);
     clrScr();
     drawShadow(7, 7, 19, 14);
-    openFilledBox(Yellow, Red, 6, 6, 18, 14, 13, 8);
+    openFilledBox({.foreground = Yellow,
+                   .background = Red,
+                   .window = {6, 6, 18, 14},
+                   .fillWidth = 13,
+                   .fillRows = 8});
     drawSingleFrame(1, 1, 13, 8);
     for (int row = 6; row <= 13; ++row) {
         for (int column = 6; column <= 18; ++column) {
