@@ -6,6 +6,7 @@
 
 #include "platform/colours.h"
 #include "platform/console.h"
+#include "platform/runtime_error.h"
 #include "ui/keys.h"
 #include "ui/primitives.h"
 
@@ -106,13 +107,23 @@ void ProgressDisplay::progress(std::int32_t iterationCount) {
 
 bool ProgressDisplay::progressRun(std::int32_t firstCount, std::int32_t count) {
     pendingCount_ = firstCount + count - 1;
-    untilKeyPoll_ -= count;
-    if (untilKeyPoll_ > 0) {
-        return false;
-    }
-    untilKeyPoll_ = kSamplesPerKeyPoll;
+    keyPollsOwed_ += count;
+    return keyPollsOwed_ >= kSamplesPerKeyPoll && pollOwedKeys();
+}
+
+// The polls of the samples since the last: each would have read one waiting key.
+bool ProgressDisplay::pollOwedKeys() {
     drawPendingCount();
-    return escapePressed();
+    const std::int32_t owed = std::exchange(keyPollsOwed_, 0);
+    for (std::int32_t i = 0; i < owed; ++i) {
+        if (escapePressed()) {
+            return true;
+        }
+        if (!keyPressed()) {
+            break;
+        }
+    }
+    return false;
 }
 
 bool ProgressDisplay::escapePressed() {
@@ -138,6 +149,9 @@ void ProgressDisplay::overflow(std::int16_t section, std::int32_t) {
 
 void ProgressDisplay::runDone(std::int16_t, const SectionPeaks&) {
     drawPendingCount();
+    if (keyPollsOwed_ > 0 && pollOwedKeys()) {
+        endProgram(0);
+    }
     drawPendingBox();
 }
 

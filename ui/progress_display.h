@@ -46,9 +46,10 @@ class ProgressDisplay final : public AnalysisSink {
     ProgressDisplay();
     explicit ProgressDisplay(Clock clock);
 
-    // Samples in a row without frames or overflows: only the last count is drawn, and only
-    // every kSamplesPerKeyPoll samples, right before the keyboard is polled (which is when the
-    // screen may be shown) and before anything else is drawn.
+    // Samples in a row without frames or overflows: only the last count is drawn, before the
+    // keyboard is polled (which is when the screen may be shown) and before anything else is
+    // drawn. The keyboard is polled every kSamplesPerKeyPoll such samples and at the end of a
+    // run, as often as the samples went by (so keys typed meanwhile are read, and Esc leaves).
     static constexpr std::int32_t kSamplesPerKeyPoll = 1024;
 
     void frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) override;
@@ -61,6 +62,7 @@ class ProgressDisplay final : public AnalysisSink {
   private:
     void drawPendingBox();
     void drawPendingCount();
+    bool pollOwedKeys();
     bool pauseDue(std::int64_t nowMs) const;
 
     Clock clock_;
@@ -69,7 +71,7 @@ class ProgressDisplay final : public AnalysisSink {
     bool paused_ = false;
     std::int16_t pendingBox_ = 0;    // the section of a box not drawn yet, 0 for none
     std::int32_t pendingCount_ = 0;  // a count not drawn yet, 0 for none
-    std::int32_t untilKeyPoll_ = 0;  // samples of progressRun before the next poll
+    std::int32_t keyPollsOwed_ = 0;  // samples of progressRun since the keyboard was polled
     struct DrawnFrame {
         std::int32_t sampleCount;
         std::int16_t sweepPointCount;
