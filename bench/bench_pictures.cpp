@@ -1,49 +1,55 @@
 // Encoding one 640×480 picture for the terminal in each form (kitty graphics, sixel, Unicode
-// symbols), and the size of a response graph as sixel. The graph is drawn through the
-// graphics model as the graph view draws it: thick frame, axes, dotted grid, three curves.
+// symbols), and the size of each (the "bytes" counter): the picture is the response graph
+// itself, drawn by the graph view with three curves.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <unistd.h>
 
-#include "platform/colours.h"
-#include "platform/graphics.h"
+#include <cmath>
+#include <cstdlib>
+
+#include "app/design_state.h"
+#include "platform/console.h"
+#include "platform/scripted_device.h"
 #include "platform/terminal/kitty.h"
 #include "platform/terminal/picture_output.h"
 #include "platform/terminal/sixel.h"
 #include "platform/terminal/symbols.h"
+#include "views/response_graph.h"
 
 namespace {
 
+// Three successive designs of a low-pass whose attenuation rises to 60 dB, each graph shown
+// (Enter at every wait); the picture is the last one, with its three curves.
 zel::Picture graphPicture() {
     using namespace zel;
-    initGraph("");
-    setColor(Yellow);
-    setLineStyle(LineStyle::SolidThick);
-    rectangle(1, 1, getMaxX(), getMaxY());
-    setColor(White);
-    setLineStyle(LineStyle::Solid);
-    line(50, 10, 50, getMaxY() - 10);
-    line(10, getMaxY() - 20, getMaxX() - 10, getMaxY() - 20);
-    setLineStyle(LineStyle::Dotted);
-    for (int k = 0; k <= 5; ++k) {
-        const int x = 50 + k * 116;
-        line(x, getMaxY() - 20, x, 10);
+    if (chdir(ZEL_FONT_DIR) != 0) {
+        std::abort();
     }
-    for (int y = 30; y < getMaxY() - 50; y += 86) {
-        line(50, y, getMaxX() - 10, y);
-    }
-    setLineStyle(LineStyle::Solid);
-    const int colours[] = {LightRed, LightMagenta, Yellow};
-    for (int curve = 0; curve < 3; ++curve) {
-        setColor(colours[curve]);
-        moveTo(50, 30);
-        for (int i = 1; i <= 200; ++i) {
-            const double f = i / 200.0;
-            const double db = 60.0 / (1.0 + std::exp(-(f - 0.3 - 0.1 * curve) * 30.0));
-            lineTo(50 + static_cast<int>(f * 580), 30 + static_cast<int>(db * 7.15));
+    ScriptedDevice device;
+    attachDevice(device);
+    DesignState s;
+    for (int design = 1; design <= 3; ++design) {
+        s.sweepStartHz = 100;
+        s.sweepEndHz = 4000;
+        s.sweepStepHz = 10;
+        s.sweepPointCount = 391;
+        s.responseCount = 391;
+        s.referenceAmplitude = 1;
+        for (int i = 1; i <= 391; ++i) {
+            const double f = 100.0 + 10.0 * (i - 1);
+            const double edge = 800.0 + 200.0 * design;
+            const double db = 60.0 / (1.0 + std::exp(-(f - edge) / 90.0));
+            s.responseAmplitude[i] = std::pow(10.0, -db / 20);
         }
+        ++s.designCount;
+        s.graphPending = 1;
+        for (int wait = 0; wait < design; ++wait) {
+            device.pressEnter();
+        }
+        showResponseGraph(s);
     }
-    return shownPicture();
+    return device.pictures().back();
 }
 
 const zel::Picture& graph() {

@@ -17,6 +17,18 @@ double clampTo(double v, double limit) {
     return v > 0 ? limit : -limit;
 }
 
+// 2^(aluBits - 1). The exponential would be most of the cost of every quantisation, and the
+// word length stays the same for a whole analysis, so the last one is remembered.
+double wordLimit(std::int16_t aluBits) {
+    thread_local std::int16_t lastBits = 1;
+    thread_local double lastLimit = 1;
+    if (aluBits != lastBits) {
+        lastBits = aluBits;
+        lastLimit = powerOfTwo(aluBits - 1);
+    }
+    return lastLimit;
+}
+
 }  // namespace
 
 double powerOfTwo(double x) {
@@ -89,7 +101,7 @@ void aluQuantise(double& v, std::int16_t aluBits) {
     if (roundedMagnitude(v) > kAluCeiling) {
         v = clampTo(v, kAluCeiling);
     }
-    const double limit = powerOfTwo(aluBits - 1);
+    const double limit = wordLimit(aluBits);
     if (roundedMagnitude(v) > limit) {
         v = clampTo(v, limit);
     }
@@ -103,7 +115,7 @@ void overflowCheck(double v, std::int16_t k, std::int16_t aluBits, std::int16_t&
         overflowFlag = 1;
         sink.overflow(k, n);
     }
-    if (roundedMagnitude(v) >= powerOfTwo(aluBits - 1)) {
+    if (roundedMagnitude(v) >= wordLimit(aluBits)) {
         overflowFlag = 1;
         sink.overflow(k, n);
     }

@@ -4,17 +4,18 @@ designs (four kinds, three approximations), for the end-to-end tests.
 
 Written from the design and analysis rules alone, in plain Python floats (IEEE doubles, the
 same libm): normalisation, order, poles, grouping, sections (the band kinds through the
-Newton root finder), section normalisation,
-quantisation, the scaling pass and the fixed-point sweep with its reference run. Prints the
-rows as the tables show them, exact-binary rounded, ready to paste into the test.
+Newton root finder), section normalisation, quantisation, the scaling pass and the
+fixed-point sweep with its reference run. Prints the overall gain and the rows as the tables
+show them, exact-binary rounded, ready to paste into a test.
 
-    tools/expected_tables.py [kind approximation fs edges... As Ap sweepStart sweepEnd step]
+    tools/expected_tables.py [kind approximation fs edges... As Ap sweepStart sweepEnd step
+                              [adcBits [aluBits [coeffBits [amplitude]]]]]
 
 kind 1 low-pass (edges: pass, stop), 2 high-pass (stop, pass), 3 band-pass and 4 band-stop
 (stop 1, pass 1, stop 2, pass 2), the edges in the order the dialogs ask them; approximation
-1 Butterworth, 2 Chebyshev, 3 Zolotarev; the
-word lengths and the amplitude are the dialogs' defaults (12, 24, 16 bits; 2048). Without
-arguments: the low-pass Chebyshev design 8000/1000/1500/40/1, swept 100 to 3900 by 100.
+1 Butterworth, 2 Chebyshev, 3 Zolotarev. Word lengths and amplitude left out take the
+dialogs' defaults (12, 24, 16 bits; 2^(adcBits - 1)). Without arguments: the low-pass
+Chebyshev design 8000/1000/1500/40/1, swept 100 to 3900 by 100.
 """
 import math
 import sys
@@ -545,10 +546,12 @@ if __name__ == "__main__":
     numbers = [float(a) for a in args[2:]]
     edge_count = 2 if kind in (LOW_PASS, HIGH_PASS) else 4
     fs, edges = numbers[0], numbers[1:1 + edge_count]
-    As, Ap, start, end, step = numbers[1 + edge_count:]
+    As, Ap, start, end, step = numbers[1 + edge_count:6 + edge_count]
+    bits = [int(b) for b in numbers[6 + edge_count:9 + edge_count]]
+    adc_bits, alu_bits, coeff_bits = bits + [12, 24, 16][len(bits):]
     spec = Spec(kind, fs, edges)
-    adc_bits, alu_bits, coeff_bits = 12, 24, 16
-    amplitude = float(round_even(pow2(adc_bits - 1)))
+    amplitudes = numbers[9 + edge_count:]
+    amplitude = amplitudes[0] if amplitudes else float(round_even(pow2(adc_bits - 1)))
     sections, norm, overall = design(spec, approximation, As, Ap)
     print(f"// overall gain {exponent(overall, 15)}")
     gains, responses, reference = analyse(spec, sections, norm, amplitude, adc_bits, alu_bits,

@@ -251,7 +251,7 @@ class PtyTerminal {
 
 // What a program that ended left behind is the terminal as it was: line editing, echo, the
 // signal keys and flow control on, the normal screen back, the cursor shown.
-::testing::AssertionResult terminalRestored(const PtyTerminal& term);
+[[nodiscard]] ::testing::AssertionResult terminalRestored(const PtyTerminal& term);
 
 // The program run without a terminal: standard input from a file, output into pipes.
 struct PlainRun {

@@ -13,7 +13,7 @@ const SpecEntries kStopBelowPass{.passEdgeHighHz = "1500",
                                  .stopAttenuationDb = "40",
                                  .passRippleDb = "1"};
 
-::testing::AssertionResult cursorShownAt(PtyTerminal& term, const Field& field) {
+[[nodiscard]] ::testing::AssertionResult cursorShownAt(PtyTerminal& term, const Field& field) {
     return term.waitUntil(
         [&] {
             return term.cursorVisible() &&

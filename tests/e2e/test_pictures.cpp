@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/walkthrough_steps.h"
 
 namespace zel::e2e {
 namespace {
@@ -43,6 +44,7 @@ TEST(PictureQueries, ComeFirstAndNoReplyArrivesAsAKey) {
 
 constexpr int kBlue = 1;
 constexpr int kCyan = 3;
+constexpr int kXtermYellow = 227;
 
 bool isPictureSymbol(char32_t c) {
     return (c >= 0x2580 && c <= 0x259F) || (c >= 0x1FB00 && c <= 0x1FBFF);
@@ -126,6 +128,66 @@ TEST(TitlePicture, ShowsInTheBestFormAndEnterGivesACleanTextScreen) {
         EXPECT_EQ(term.background(40, 20), kCyan);
         EXPECT_EQ(term.background(80, 25), kCyan);
         EXPECT_EQ(term.background(1, 1), kCyan);
+    }
+}
+
+// A second-order Butterworth low-pass up to the result menu, with a short sweep.
+void designUpToTheResultMenu(PtyTerminal& term) {
+    ASSERT_TRUE(walk::pickFilterKind(term, walk::LowPass));
+    ASSERT_TRUE(walk::answerAll(term, walk::lowPassDialog({}, {.passEdgeHighHz = "1000",
+                                                               .stopEdgeHighHz = "2000",
+                                                               .sampleRateHz = "8000",
+                                                               .stopAttenuationDb = "10",
+                                                               .passRippleDb = "3"})));
+    ASSERT_TRUE(walk::pickApproximation(term, walk::Butterworth));
+    ASSERT_TRUE(walk::passCascadeScreens(term));
+    ASSERT_TRUE(walk::answerRealisation(
+        term, {12, 2048, 0, 0, 0, 24, 16},
+        {.sweepStartHz = "100", .sweepEndHz = "3900", .sweepStepHz = "100"}, 2048));
+    ASSERT_TRUE(walk::passQuantisedScreens(term));
+}
+
+// The graph of a design in the form the terminal offers; Enter after its one curve brings
+// the result menu back on a clean text screen.
+TEST(GraphPicture, ShowsInTheBestFormAndEnterReturnsToTheResultMenu) {
+    for (const TitleCase& c : kTitleCases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal term(PtyOptions().answeringQueriesAs(c.answers));
+        ASSERT_NO_FATAL_FAILURE(designUpToTheResultMenu(term));
+        const std::size_t before = term.output().size();
+        term.pressRight();
+        term.pressRight();
+        term.pressEnter();  // ГРАФИК
+        const std::string_view start = c.pictureStart;
+        if (!start.empty()) {
+            ASSERT_TRUE(term.waitUntil(
+                [&] { return term.output().find(start, before) != std::string::npos; },
+                "the graph"));
+            term.settle();
+            EXPECT_EQ(term.screenText().find("ТАБЛИЦА"), std::string::npos);
+        } else {
+            // Symbols: the yellow frame down both sides of the picture's 67 columns (yellow is
+            // xterm's 227 here, also as a background, which the text screen never has).
+            ASSERT_TRUE(term.waitUntil(
+                [&] {
+                    return cellsWhere(term, [&](int x, int y) {
+                               return (x == 7 || x == 73) &&
+                                      (term.foregroundIndex(x, y) == kXtermYellow ||
+                                       term.backgroundIndex(x, y) == kXtermYellow);
+                           }) == 2 * 25;
+                },
+                "the graph's frame in symbols"))
+                << term.screenText();
+        }
+        term.pressEnter();
+        ASSERT_TRUE(walk::waitForResultMenu(term));
+        term.settle();
+        EXPECT_EQ(
+            cellsWhere(term, [&](int x, int y) { return isPictureSymbol(term.character(x, y)); }),
+            0)
+            << term.screenText();
+        EXPECT_EQ(term.text(21, 10, 12), "КОЭФФИЦИЕНТЫ");
+        ASSERT_TRUE(walk::leaveThroughExit(term));
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 constexpr int kFieldColumn = 48;
 constexpr int kFieldRow = 14;
 
-::testing::AssertionResult openLowPassDialog(PtyTerminal& term) {
+[[nodiscard]] ::testing::AssertionResult openLowPassDialog(PtyTerminal& term) {
     if (auto menu = term.waitForTextAt(7, "ТИП ФИЛЬТРА"); !menu) {
         return menu;
     }
@@ -24,7 +24,7 @@ constexpr int kFieldRow = 14;
     return term.waitForTextAt(kFieldRow, "граничная пропускания");
 }
 
-::testing::AssertionResult fieldShows(PtyTerminal& term, const std::string& entry) {
+[[nodiscard]] ::testing::AssertionResult fieldShows(PtyTerminal& term, const std::string& entry) {
     return term.waitUntil(
         [&] { return term.text(kFieldColumn, kFieldRow, static_cast<int>(entry.size())) == entry; },
         "\"" + entry + "\" in the field");
