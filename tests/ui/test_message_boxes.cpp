@@ -36,10 +36,10 @@ TEST_F(MessageBoxTest, WaitShowsTheHintInLightBlueOnLightGreyBottomRight) {
     EXPECT_THROW(waitForEnter(), ScriptExhausted);  // no Enter: it is still waiting
 
     EXPECT_EQ(text(kHintRow, 50, 74), kHint);
-    expectColours(kHintRow, 50, 74, 9, 7);
-    expectColours(kHintRow, 1, 49, 7, 5);
-    expectColours(kHintRow, 75, 80, 7, 5);
-    expectColours(24, 1, 80, 7, 5);  // nothing is cleared
+    expectColours(kHintRow, 50, 74, LightBlue, LightGray);
+    expectColours(kHintRow, 1, 49, LightGray, Magenta);
+    expectColours(kHintRow, 75, 80, LightGray, Magenta);
+    expectColours(24, 1, 80, LightGray, Magenta);  // nothing is cleared
     EXPECT_FALSE(keys.lastFrame().cursorShape().visible());
 }
 
@@ -59,8 +59,8 @@ TEST_P(WaitIgnoredKeys, LeaveTheHintAndKeepWaiting) {
 
     EXPECT_EQ(keys.keysLeft(), 0u);
     EXPECT_EQ(text(kHintRow, 50, 74), kHint);
-    expectColours(kHintRow, 50, 74, 9, 7);
-    expectColours(12, 1, 80, 7, 5);  // the screen was not cleared
+    expectColours(kHintRow, 50, 74, LightBlue, LightGray);
+    expectColours(12, 1, 80, LightGray, Magenta);  // the screen was not cleared
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,7 +125,7 @@ TEST_F(MessageBoxTest, EnterClearsTheWholeScreenBlueAndRestoresTheCursor) {
     EXPECT_EQ(keys.keysLeft(), 0u);
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(text(row), std::string(80, ' ')) << row;
-        expectColours(row, 1, 80, 15, 1);
+        expectColours(row, 1, 80, White, Blue);
     }
     EXPECT_EQ(foregroundOf(screen().textAttr()), 15);
     EXPECT_EQ(backgroundOf(screen().textAttr()), 1);
@@ -294,18 +294,18 @@ TEST_P(BoxLayout, PaintsOnlyItsOwnArea) {
             }
         }
         // The window's last two rows and everything around it stay as they were.
-        expectColours(c.fill.y2 + 1, c.fill.x1, c.fill.x2, 7, 5);
-        expectColours(c.fill.y2 + 2, c.fill.x1, c.fill.x2, 7, 5);
-        expectColours(c.fill.y1 - 1, 1, 80, 7, 5);
-        expectColours(c.fill.y1, 1, c.fill.x1 - 1, 7, 5);
-        expectColours(c.fill.y1, c.fill.x2 + 1, 80, 7, 5);
+        expectColours(c.fill.y2 + 1, c.fill.x1, c.fill.x2, LightGray, Magenta);
+        expectColours(c.fill.y2 + 2, c.fill.x1, c.fill.x2, LightGray, Magenta);
+        expectColours(c.fill.y1 - 1, 1, 80, LightGray, Magenta);
+        expectColours(c.fill.y1, 1, c.fill.x1 - 1, LightGray, Magenta);
+        expectColours(c.fill.y1, c.fill.x2 + 1, 80, LightGray, Magenta);
     } else {
         // No fill: inside the frame, cells without text keep what was there.
-        expectColours(12, 28, 31, 7, 5);
-        expectColours(13, 28, 30, 7, 5);
-        expectColours(9, 1, 80, 7, 5);
-        expectColours(15, 1, 80, 7, 5);
-        expectColours(11, 1, 26, 7, 5);
+        expectColours(12, 28, 31, LightGray, Magenta);
+        expectColours(13, 28, 30, LightGray, Magenta);
+        expectColours(9, 1, 80, LightGray, Magenta);
+        expectColours(15, 1, 80, LightGray, Magenta);
+        expectColours(11, 1, 26, LightGray, Magenta);
     }
 }
 
@@ -390,10 +390,10 @@ TEST_F(MessageBoxTest, GeneralFormWithoutFillDrawsOnlyFrameAndTexts) {
     EXPECT_EQ(text(4, 11, 22), "│один      │");
     EXPECT_EQ(text(5, 11, 22), "│ два      │");
     EXPECT_EQ(text(6, 11, 22), "└──────────┘");
-    expectColours(4, 12, 15, 15, 2);
-    expectColours(4, 16, 21, 7, 5);  // not filled
+    expectColours(4, 12, 15, White, Green);
+    expectColours(4, 16, 21, LightGray, Magenta);  // not filled
     EXPECT_EQ(text(7, 15, 18), "OKzz");
-    expectColours(7, 15, 16, 4, 2);
+    expectColours(7, 15, 16, Red, Green);
 }
 
 }  // namespace

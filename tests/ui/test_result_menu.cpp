@@ -45,11 +45,11 @@ TEST_F(ResultMenuTest, DrawsAFramedGreenBarOnABlackScreen) {
     EXPECT_EQ(text(9), "┌" + repeated("─", 78) + "┐");
     EXPECT_EQ(text(11), "└" + repeated("─", 78) + "┘");
     EXPECT_EQ(text(kBarRow), "│      " + kBar + "    │");
-    expectColours(9, 1, 80, 0, 2);
-    expectColours(11, 1, 80, 0, 2);
-    expectColours(kBarRow, 1, 7, 0, 2);
-    expectColours(kBarRow, 8, 14, 14, 0);  // the first item is selected
-    expectColours(kBarRow, 15, 80, 0, 2);
+    expectColours(9, 1, 80, Black, Green);
+    expectColours(11, 1, 80, Black, Green);
+    expectColours(kBarRow, 1, 7, Black, Green);
+    expectColours(kBarRow, 8, 14, Yellow, Black);  // the first item is selected
+    expectColours(kBarRow, 15, 80, Black, Green);
 }
 
 TEST_F(ResultMenuTest, HidesTheCursorWhileChoosingAndRestoresIt) {

@@ -38,25 +38,25 @@ TEST_F(SignalDialogTest, ConverterDialogFirstStartShowsTwelveAndAcceptsIt) {
     EXPECT_EQ(text(7, 5, 35), "│          (12):              │");
     EXPECT_EQ(text(8, 5, 35), "└" + repeated("─", 29) + "┘");
     for (int row : {5, 6, 8}) {
-        expectColours(row, 5, 35, 15, 5);
+        expectColours(row, 5, 35, White, Magenta);
     }
-    expectColours(7, 5, 20, 15, 5);
-    expectColours(7, 21, 24, 14, 5);  // the field's four blanks, in the typing colour
-    expectColours(7, 25, 35, 15, 5);
+    expectColours(7, 5, 20, White, Magenta);
+    expectColours(7, 21, 24, Yellow, Magenta);  // the field's four blanks, in the typing colour
+    expectColours(7, 25, 35, White, Magenta);
     EXPECT_EQ(s.adcBits, 12);
     EXPECT_EQ(s.lastInput.adcBits, 12);
     // Shadow 6-37, 6-11; the rest of the screen is cyan.
     for (int row = 6; row <= 11; ++row) {
-        expectBackground(row, 36, 37, 0);
+        expectBackground(row, 36, 37, Black);
     }
-    expectBackground(9, 6, 35, 0);
-    expectBackground(10, 6, 35, 0);
-    expectBackground(11, 6, 37, 0);
-    expectBackground(9, 5, 5, 3);
-    expectBackground(5, 36, 37, 3);
-    expectBackground(1, 1, 80, 3);
-    expectBackground(25, 1, 80, 3);
-    expectBackground(7, 38, 80, 3);
+    expectBackground(9, 6, 35, Black);
+    expectBackground(10, 6, 35, Black);
+    expectBackground(11, 6, 37, Black);
+    expectBackground(9, 5, 5, Cyan);
+    expectBackground(5, 36, 37, Cyan);
+    expectBackground(1, 1, 80, Cyan);
+    expectBackground(25, 1, 80, Cyan);
+    expectBackground(7, 38, 80, Cyan);
     // Typed with the cursor hidden; the cursor comes back afterwards.
     EXPECT_FALSE(keys.lastFrame().cursorShape().visible());
     EXPECT_EQ(cursorShape(), (CursorShape{5, 7}));
@@ -67,7 +67,7 @@ TEST_F(SignalDialogTest, ConverterLengthIsTypedInYellowAfterTheDefault) {
     keys.typeLine("14");
     enterAdcBits(s);
     EXPECT_EQ(text(7, 16, 22), "(10):14");
-    expectColours(7, 21, 22, 14, 5);
+    expectColours(7, 21, 22, Yellow, Magenta);
     EXPECT_EQ(s.adcBits, 14);
     EXPECT_EQ(s.lastInput.adcBits, 14);
 }
@@ -97,11 +97,11 @@ TEST_P(MaxAmplitudeNotice, ShowsTwoToTheBitsLessOneInABlueOnCyanBox) {
     EXPECT_EQ(text(11, 57, 79), "│" + std::string(21, ' ') + "│");
     EXPECT_EQ(text(12, 57, 79), "└" + repeated("─", 21) + "┘");
     for (int row = 6; row <= 12; ++row) {
-        expectColours(row, 57, 79, 1, 3);
+        expectColours(row, 57, 79, Blue, Cyan);
     }
-    expectColours(13, 57, 79, 0, 7);
-    expectColours(5, 57, 79, 0, 7);
-    expectColours(8, 80, 80, 0, 7);
+    expectColours(13, 57, 79, Black, LightGray);
+    expectColours(5, 57, 79, Black, LightGray);
+    expectColours(8, 80, 80, Black, LightGray);
 }
 
 // 2^15 does not fit the 16-bit test samples: from 16 bits on the notice shows the largest
@@ -135,10 +135,10 @@ TEST_F(SignalDialogTest, SignalRowsShowDefaultsRightAlignedInSevenBeforeTheirFie
     EXPECT_EQ(text(11, 9, 47), " интервал частот    мин. =(    0.0):100");
     EXPECT_EQ(text(12, 9, 51), "                    макс.=(    0.0):5000.25");
     EXPECT_EQ(text(13, 9, 24), " шаг =(    0.0):");
-    expectColours(9, 9, 43, 15, 4);
-    expectColours(10, 9, 44, 14, 4);
-    expectColours(11, 45, 47, 14, 4);
-    expectColours(13, 9, 24, 14, 4);
+    expectColours(9, 9, 43, White, Red);
+    expectColours(10, 9, 44, Yellow, Red);
+    expectColours(11, 45, 47, Yellow, Red);
+    expectColours(13, 9, 24, Yellow, Red);
     // The notice stays until the step is accepted.
     EXPECT_EQ(text(7, 60, 71), "Максимальное");
     EXPECT_EQ(s.signalAmplitude, 2048);
@@ -158,7 +158,7 @@ TEST_F(SignalDialogTest, ASweepAskedAgainStartsFromBlankRows) {
     EXPECT_EQ(text(11, 9, 51), " интервал частот    мин. =(9999999999.0):  ");
     EXPECT_EQ(text(12, 9, 51), std::string(43, ' '));
     EXPECT_EQ(text(13, 9, 51), std::string(43, ' '));
-    expectColours(12, 9, 51, 14, 4);
+    expectColours(12, 9, 51, Yellow, Red);
 }
 
 TEST_F(SignalDialogTest, RedBoxIsPaintedWholeWithTheFrameOneColumnInside) {
@@ -174,17 +174,17 @@ TEST_F(SignalDialogTest, RedBoxIsPaintedWholeWithTheFrameOneColumnInside) {
     EXPECT_EQ(ch(52, 11), 0xB3);
     EXPECT_EQ(text(14, 40, 53), repeated("─", 12) + "┘ ");
     for (int row = 8; row <= 14; ++row) {
-        expectBackground(row, 38, 53, 4);
-        expectBackground(row, 8, 11, 4);
+        expectBackground(row, 38, 53, Red);
+        expectBackground(row, 8, 11, Red);
     }
     // Shadow 10-55, 10-15.
     for (int row = 10; row <= 15; ++row) {
-        expectBackground(row, 54, 55, 0);
+        expectBackground(row, 54, 55, Black);
     }
-    expectBackground(15, 39, 53, 0);
-    expectColours(9, 54, 55, 0, 7);
-    expectColours(16, 40, 55, 0, 7);
-    expectColours(7, 8, 53, 0, 7);
+    expectBackground(15, 39, 53, Black);
+    expectColours(9, 54, 55, Black, LightGray);
+    expectColours(16, 40, 55, Black, LightGray);
+    expectColours(7, 8, 53, Black, LightGray);
 }
 
 TEST_F(SignalDialogTest, NoticeIsErasedAndTheArithmeticUnitBoxFollows) {
@@ -199,24 +199,24 @@ TEST_F(SignalDialogTest, NoticeIsErasedAndTheArithmeticUnitBoxFollows) {
     // The notice's area, rows 6 to 12, is plain cyan; its window's last rows are untouched.
     for (int row = 6; row <= 12; ++row) {
         EXPECT_EQ(text(row, 57, 79), std::string(23, ' ')) << row;
-        expectColours(row, 57, 79, 1, 3);
+        expectColours(row, 57, 79, Blue, Cyan);
     }
-    expectColours(13, 57, 79, 0, 7);
+    expectColours(13, 57, 79, Black, LightGray);
     // Box window 12-37, 12-17: window (x, y) is screen (11 + x, 11 + y).
     EXPECT_EQ(text(12, 12, 37), "┌" + repeated("─", 24) + "┐");
     EXPECT_EQ(text(13, 12, 37), "│Введите разрядность АЛУ │");
     EXPECT_EQ(text(14, 12, 37), "│      (24):             │");
     EXPECT_EQ(text(15, 12, 37), "└" + repeated("─", 24) + "┘");
-    expectColours(13, 12, 37, 7, 1);
-    expectColours(14, 19, 23, 14, 1);
+    expectColours(13, 12, 37, LightGray, Blue);
+    expectColours(14, 19, 23, Yellow, Blue);
     // Shadow 15-38, 15-18.
     for (int row = 15; row <= 18; ++row) {
-        expectBackground(row, 38, 38, 0);
+        expectBackground(row, 38, 38, Black);
     }
-    expectBackground(16, 15, 37, 0);
-    expectBackground(18, 15, 38, 0);
-    expectColours(16, 12, 14, 0, 7);
-    expectColours(19, 12, 40, 0, 7);
+    expectBackground(16, 15, 37, Black);
+    expectBackground(18, 15, 38, Black);
+    expectColours(16, 12, 14, Black, LightGray);
+    expectColours(19, 12, 40, Black, LightGray);
     EXPECT_EQ(s.aluBits, 24);
     EXPECT_EQ(s.lastInput.aluBits, 24);
     EXPECT_EQ(cursorShape(), (CursorShape{2, 7}));
@@ -492,26 +492,26 @@ TEST_F(SignalDialogTest, CoefficientDialogFirstStartShowsSixteenInBlueOnGrey) {
     EXPECT_EQ(text(17, 15, 49), "│           (16):                 │");
     EXPECT_EQ(text(18, 15, 49), "└" + repeated("─", 33) + "┘");
     for (int row = 15; row <= 18; ++row) {
-        expectColours(row, 15, 49, 1, 7);
+        expectColours(row, 15, 49, Blue, LightGray);
     }
     EXPECT_EQ(s.coeffBits, 16);
     EXPECT_EQ(s.lastInput.coeffBits, 16);
     // Shadow 16-50, 16-21.
     for (int row = 16; row <= 21; ++row) {
-        expectBackground(row, 50, 50, 0);
+        expectBackground(row, 50, 50, Black);
     }
-    expectBackground(19, 16, 49, 0);
-    expectBackground(21, 16, 50, 0);
-    expectColours(19, 15, 15, 0, 5);
-    expectColours(15, 50, 50, 0, 5);
-    expectColours(22, 1, 80, 0, 5);
+    expectBackground(19, 16, 49, Black);
+    expectBackground(21, 16, 50, Black);
+    expectColours(19, 15, 15, Black, Magenta);
+    expectColours(15, 50, 50, Black, Magenta);
+    expectColours(22, 1, 80, Black, Magenta);
 }
 
 TEST_F(SignalDialogTest, CoefficientLengthIsTypedInBlueOnGrey) {
     keys.typeLine("12");
     enterCoeffBits(s);
     EXPECT_EQ(text(17, 27, 33), "(16):12");
-    expectColours(17, 32, 33, 1, 7);
+    expectColours(17, 32, 33, Blue, LightGray);
     EXPECT_EQ(s.coeffBits, 12);
 }
 
@@ -544,7 +544,7 @@ TEST_F(SignalDialogTest, FirstStartWithoutSettingsFileRunsThroughAllFourScreens)
     EXPECT_EQ(ch(5, 5), 0xDA);
     EXPECT_EQ(ch(52, 8), 0xBF);
     EXPECT_EQ(ch(15, 15), 0xDA);
-    expectBackground(1, 1, 80, 3);
+    expectBackground(1, 1, 80, Cyan);
 }
 
 }  // namespace

@@ -32,21 +32,21 @@ TEST_F(SpecDialogTest, FilterKindMenuStandsInARedBoxOnACyanScreen) {
     EXPECT_EQ(text(11, 6, 18), "│   ПФ      │");
     EXPECT_EQ(text(12, 6, 18), "│   ЗФ      │");
     EXPECT_EQ(text(13, 6, 18), "└" + repeated("─", 11) + "┘");
-    expectColours(7, 6, 18, 14, 4);
-    expectColours(9, 7, 17, 14, 0);  // the first item is selected
-    expectColours(10, 7, 17, 14, 4);
-    expectColours(13, 6, 18, 14, 4);
+    expectColours(7, 6, 18, Yellow, Red);
+    expectColours(9, 7, 17, Yellow, Black);  // the first item is selected
+    expectColours(10, 7, 17, Yellow, Red);
+    expectColours(13, 6, 18, Yellow, Red);
     // The shadow: one column right, one row below.
     for (int row = 7; row <= 14; ++row) {
         EXPECT_EQ(bg(19, row), 0) << row;
     }
-    expectBackground(14, 7, 19, 0);
+    expectBackground(14, 7, 19, Black);
     // The rest of the screen is cyan.
     EXPECT_EQ(bg(19, 6), 3);
     EXPECT_EQ(bg(6, 14), 3);
-    expectBackground(1, 1, 80, 3);
-    expectBackground(25, 1, 80, 3);
-    expectBackground(10, 20, 80, 3);
+    expectBackground(1, 1, 80, Cyan);
+    expectBackground(25, 1, 80, Cyan);
+    expectBackground(10, 20, 80, Cyan);
 }
 
 struct KindCase {
@@ -118,21 +118,21 @@ TEST_F(SpecDialogTest, LowPassBoxIsWhiteOnMagentaInADoubleFrameWithAShadow) {
         EXPECT_EQ(ch(65, row), 0xBA) << row;
     }
     for (int row = 11; row <= 20; ++row) {
-        expectColours(row, 8, 65, 15, 5);
+        expectColours(row, 8, 65, White, Magenta);
     }
     // Shadow 10-67, 13-22: the two columns right of the box and the two rows below it.
     for (int row = 13; row <= 22; ++row) {
-        expectBackground(row, 66, 67, 0);
+        expectBackground(row, 66, 67, Black);
     }
-    expectBackground(21, 10, 65, 0);
-    expectBackground(22, 10, 67, 0);
+    expectBackground(21, 10, 65, Black);
+    expectBackground(22, 10, 67, Black);
     // Untouched: above the shadow on the right, left of the shadow below, outside.
-    expectColours(12, 66, 67, 0, 7);
-    expectColours(21, 8, 9, 0, 7);
-    expectColours(10, 1, 80, 0, 7);
-    expectColours(23, 1, 80, 0, 7);
-    expectColours(15, 1, 7, 0, 7);
-    expectColours(15, 68, 80, 0, 7);
+    expectColours(12, 66, 67, Black, LightGray);
+    expectColours(21, 8, 9, Black, LightGray);
+    expectColours(10, 1, 80, Black, LightGray);
+    expectColours(23, 1, 80, Black, LightGray);
+    expectColours(15, 1, 7, Black, LightGray);
+    expectColours(15, 68, 80, Black, LightGray);
 }
 
 struct EdgeCase {
@@ -179,7 +179,7 @@ TEST_P(EdgeOrder, AsksTheEdgesInTheKindsOrderWithTheirDefaults) {
     EXPECT_EQ(s.lastInput.sampleRateHz, 8000);
     EXPECT_EQ(s.lastInput.stopAttenuationDb, 45);
     EXPECT_EQ(s.lastInput.passRippleDb, 0.15);
-    expectColours(14, kEdgeFieldColumn, kEdgeFieldColumn + 2, 15, 5);
+    expectColours(14, kEdgeFieldColumn, kEdgeFieldColumn + 2, White, Magenta);
 }
 
 const std::string kPassPrompt = " граничная пропускания =    ( ";
@@ -240,16 +240,16 @@ TEST_F(SpecDialogTest, BandDialogShowsUnpaddedPromptsAndTwoClosingTexts) {
     EXPECT_EQ(text(10, 8, 65), "╔" + repeated("═", 56) + "╗");
     EXPECT_EQ(text(20, 8, 65), "╚" + repeated("═", 56) + "╝");
     for (int row = 10; row <= 20; ++row) {
-        expectColours(row, 8, 65, 15, 5);
+        expectColours(row, 8, 65, White, Magenta);
     }
     // Shadow 10-67, 12-22.
     for (int row = 12; row <= 22; ++row) {
-        expectBackground(row, 66, 67, 0);
+        expectBackground(row, 66, 67, Black);
     }
-    expectBackground(21, 10, 67, 0);
-    expectBackground(22, 10, 67, 0);
-    expectColours(11, 66, 67, 0, 7);
-    expectColours(9, 1, 80, 0, 7);
+    expectBackground(21, 10, 67, Black);
+    expectBackground(22, 10, 67, Black);
+    expectColours(11, 66, 67, Black, LightGray);
+    expectColours(9, 1, 80, Black, LightGray);
     EXPECT_EQ(s.lastInput, SettingsRecord{});
 }
 
@@ -293,25 +293,25 @@ TEST_F(SpecDialogTest, ApproximationMenuStandsOverADoubleLineOnItsShadow) {
     EXPECT_EQ(text(16, 9, 37), "│      по Чебышеву          │");
     EXPECT_EQ(text(17, 9, 37), "│      по Золотареву        │");
     EXPECT_EQ(text(18, 9, 37), "└" + repeated("─", 27) + "┘");
-    expectColours(13, 9, 37, 14, 1);
-    expectColours(15, 10, 36, 14, 2);  // highlight on background 10, shown green
-    expectColours(16, 10, 36, 14, 1);
+    expectColours(13, 9, 37, Yellow, Blue);
+    expectColours(15, 10, 36, Yellow, Green);  // highlight on background 10, shown green
+    expectColours(16, 10, 36, Yellow, Blue);
     // The double line across screen row 20, light grey on black.
     EXPECT_EQ(text(20, 12, 41), repeated("═", 30));
-    expectColours(20, 12, 41, 7, 0);
-    expectColours(20, 11, 11, 0, 7);
-    expectColours(20, 42, 42, 0, 7);
+    expectColours(20, 12, 41, LightGray, Black);
+    expectColours(20, 11, 11, Black, LightGray);
+    expectColours(20, 42, 42, Black, LightGray);
     // The shadow: right of the box from row 15, below it down to row 22.
     for (int row = 15; row <= 22; ++row) {
-        expectBackground(row, 38, 41, 0);
+        expectBackground(row, 38, 41, Black);
     }
-    expectBackground(19, 12, 37, 0);
-    expectBackground(21, 12, 41, 0);
-    expectBackground(22, 12, 41, 0);
-    expectColours(14, 38, 41, 0, 7);
-    expectColours(19, 9, 11, 0, 7);
-    expectColours(23, 1, 80, 0, 7);
-    expectColours(11, 1, 80, 0, 7);
+    expectBackground(19, 12, 37, Black);
+    expectBackground(21, 12, 41, Black);
+    expectBackground(22, 12, 41, Black);
+    expectColours(14, 38, 41, Black, LightGray);
+    expectColours(19, 9, 11, Black, LightGray);
+    expectColours(23, 1, 80, Black, LightGray);
+    expectColours(11, 1, 80, Black, LightGray);
 }
 
 struct ApproximationCase {
