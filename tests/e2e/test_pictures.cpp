@@ -191,6 +191,27 @@ TEST(GraphPicture, ShowsInTheBestFormAndEnterReturnsToTheResultMenu) {
     }
 }
 
+// The Linux console's font has the half blocks and the full block, not quadrants or sextants.
+TEST(TitlePicture, TheLinuxConsoleGetsBlocksOnly) {
+    PtyTerminal term(PtyOptions().withEnvironment("TERM", "linux").stayingAtTheTitle());
+    ASSERT_TRUE(term.waitUntil(
+        [&] {
+            return cellsWhere(term, [&](int x, int y) {
+                       return isPictureSymbol(term.character(x, y));
+                   }) > 50;
+        },
+        "the title in symbols"));
+    term.settle();
+    const std::u32string blocks = U"▀▄▌▐█";
+    EXPECT_EQ(cellsWhere(term,
+                         [&](int x, int y) {
+                             const char32_t c = term.character(x, y);
+                             return isPictureSymbol(c) && blocks.find(c) == std::u32string::npos;
+                         }),
+              0)
+        << term.screenText();
+}
+
 // A window resized while the picture shows gets the picture anew at its new size and place.
 TEST(TitlePicture, FollowsAResizedWindow) {
     PtyTerminal term(PtyOptions().answeringQueriesAs(QueryAnswers::Kitty).stayingAtTheTitle());
