@@ -57,29 +57,19 @@ const zel::Picture& graph() {
     return picture;
 }
 
-void BM_EncodeKitty(benchmark::State& state) {
+// One encoder on the graph at 640×480.
+void BM_Encode(benchmark::State& state, std::string (*encode)(const zel::PaletteImage&)) {
     const zel::PaletteImage image = zel::scalePicture(graph(), {640, 480});
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string out = zel::encodeKitty(image);
+        const std::string out = encode(image);
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_EncodeKitty)->Unit(benchmark::kMillisecond);
-
-void BM_EncodeSixel(benchmark::State& state) {
-    const zel::PaletteImage image = zel::scalePicture(graph(), {640, 480});
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const std::string out = zel::encodeSixel(image);
-        bytes = out.size();
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
-}
-BENCHMARK(BM_EncodeSixel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Encode, kitty, zel::encodeKitty)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Encode, sixel, zel::encodeSixel)->Unit(benchmark::kMillisecond);
 
 // Symbols for an 80×25 window of 8×16 cells (67×25 cells of picture).
 void BM_EncodeSymbols(benchmark::State& state) {

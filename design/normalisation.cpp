@@ -5,6 +5,30 @@
 namespace zel {
 namespace {
 
+// The sine and the cosine of an edge's angle, as the numerator ("over") and the denominator
+// ("under") of its quotient; the high-pass substitution swaps them.
+struct EdgeQuotient {
+    double over, under;
+};
+
+EdgeQuotient edgeQuotient(double sampleRateHz, double edgeHz, bool swapped) {
+    const double theta = (edgeHz / sampleRateHz) * kP;
+    if (swapped) {
+        return {std::cos(theta), std::sin(theta)};
+    }
+    return {std::sin(theta), std::cos(theta)};
+}
+
+// Low-pass: the cotangent of the pass edge's angle, and the stop edge's image the constant
+// times the tangent of its angle; high-pass: tangent and cotangent.
+void normaliseEdges(double sampleRateHz, double passEdgeHz, double stopEdgeHz, bool highPass,
+                    double& bilinearConstant, double& prototypeStopEdge) {
+    const EdgeQuotient pass = edgeQuotient(sampleRateHz, passEdgeHz, highPass);
+    const EdgeQuotient stop = edgeQuotient(sampleRateHz, stopEdgeHz, highPass);
+    bilinearConstant = pass.under / pass.over;
+    prototypeStopEdge = (bilinearConstant * stop.over) / stop.under;
+}
+
 // Half the bandwidth and half the sum of the pass edges, as digital angles.
 struct BandAngles {
     double delta;
@@ -79,18 +103,14 @@ BandNormalisation normaliseBand(const BandSubstitution& substitution, double sam
 
 void normaliseLowPass(double sampleRateHz, double passEdgeHighHz, double stopEdgeHighHz,
                       double& bilinearConstant, double& prototypeStopEdge) {
-    const double thetaP = (passEdgeHighHz / sampleRateHz) * kP;
-    const double thetaS = (stopEdgeHighHz / sampleRateHz) * kP;
-    bilinearConstant = std::cos(thetaP) / std::sin(thetaP);
-    prototypeStopEdge = (bilinearConstant * std::sin(thetaS)) / std::cos(thetaS);
+    normaliseEdges(sampleRateHz, passEdgeHighHz, stopEdgeHighHz, false, bilinearConstant,
+                   prototypeStopEdge);
 }
 
 void normaliseHighPass(double sampleRateHz, double stopEdgeLowHz, double passEdgeLowHz,
                        double& bilinearConstant, double& prototypeStopEdge) {
-    const double thetaS = (stopEdgeLowHz / sampleRateHz) * kP;
-    const double thetaP = (passEdgeLowHz / sampleRateHz) * kP;
-    bilinearConstant = std::sin(thetaP) / std::cos(thetaP);
-    prototypeStopEdge = (bilinearConstant * std::cos(thetaS)) / std::sin(thetaS);
+    normaliseEdges(sampleRateHz, passEdgeLowHz, stopEdgeLowHz, true, bilinearConstant,
+                   prototypeStopEdge);
 }
 
 void normaliseBandPass(double sampleRateHz, double passEdgeHighHz, double passEdgeLowHz,

@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "headless/design_options.h"
 #include "headless/design_run.h"
+#include "headless/graph_picture.h"
 #include "headless/reports.h"
+#include "platform/png_writer.h"
 #include "platform/runtime_error.h"
 #include "platform/whole_file.h"
 
@@ -46,7 +49,15 @@ int runDesignCommand(const std::vector<std::string>& arguments) {
         // The record is large; it lives on the heap, zero-filled like the program's own.
         auto design = std::make_unique<HeadlessDesign>();
         runHeadlessDesign(options, *design);
+        // Everything is made before anything is written: a refused graph leaves no report.
+        std::optional<Picture> graph;
+        if (!options.graphPath.empty()) {
+            graph = responseGraphPicture(*design);
+        }
         deliver(options, formatReport(*design, options));
+        if (graph) {
+            writePng(*graph, options.graphPath);
+        }
         return kDone;
     } catch (const UsageError& error) {
         report(error.message);

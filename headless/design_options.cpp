@@ -14,7 +14,7 @@ const char* const kDesignUsage =
     "         --pass ГЦ[,ГЦ] --stop ГЦ[,ГЦ] --attenuation ДБ --ripple ДБ\n"
     "         [--adc БИТ] [--alu БИТ] [--coeff БИТ] [--amplitude A]\n"
     "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--format text|json|csv|c]\n"
-    "         [--output ФАЙЛ]\n"
+    "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Проектирует фильтр, квантует коэффициенты и анализирует каскад в арифметике\n"
     "с фиксированной точкой без диалогов; файл настроек daduv1.ini не читается\n"
     "и не пишется.\n"
@@ -33,6 +33,7 @@ const char* const kDesignUsage =
     "                 с шагом fs/200)\n"
     "  --format       отчет: text, json, csv или заголовок C (text)\n"
     "  --output       файл отчета (стандартный вывод)\n"
+    "  --graph        график АЧХ в файл PNG (шрифты *.chr в текущем каталоге)\n"
     "Коды завершения: 0 готово, 1 корни не найдены, 2 неверный параметр;\n"
     "ошибка файла завершается кодом ошибки времени выполнения.\n";
 
@@ -54,6 +55,7 @@ enum class Option {
     Sweep,
     Format,
     Output,
+    Graph,
 };
 
 struct OptionName {
@@ -76,6 +78,7 @@ constexpr OptionName kOptionNames[] = {
     {"--sweep", Option::Sweep},
     {"--format", Option::Format},
     {"--output", Option::Output},
+    {"--graph", Option::Graph},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
@@ -213,6 +216,9 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             break;
         case Option::Output:
             options.outputPath = std::string(text);
+            break;
+        case Option::Graph:
+            options.graphPath = std::string(text);
             break;
     }
 }

@@ -33,6 +33,7 @@ struct DesignOptions {
     std::optional<SweepOption> sweep;
     ReportFormat format = ReportFormat::Text;
     std::string outputPath;  // empty: standard output
+    std::string graphPath;   // empty: no picture
     std::string command;     // the command line as typed, for the reports
     bool helpWanted = false;
 };

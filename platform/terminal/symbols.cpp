@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/colours.h"
+#include "platform/cp866.h"
 
 namespace zel {
 namespace {
@@ -157,24 +158,6 @@ SymbolCell cellColours(char32_t symbol, int foreground, int background, unsigned
         }
     }
     return {symbol, fg, bg};
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // A symbol drawn with its colours exchanged, for those whose complement is a symbol too.

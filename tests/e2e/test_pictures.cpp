@@ -2,6 +2,8 @@
 // else, whatever the terminal answers (kitty, sixel, or nothing at all) no reply arrives as a
 // key, the title is shown in the best form the terminal has, and Enter brings back a clean
 // text screen.
+#include <signal.h>
+
 #include <algorithm>
 
 #include "tests/e2e/pty_terminal.h"
@@ -210,6 +212,19 @@ TEST(TitlePicture, TheLinuxConsoleGetsBlocksOnly) {
                          }),
               0)
         << term.screenText();
+}
+
+// A signal that ends the program while a kitty image shows deletes the image on the way out:
+// it would stay above the shell's text otherwise.
+TEST(TitlePicture, ASignalWhileAKittyImageShowsDeletesIt) {
+    PtyTerminal term(PtyOptions().answeringQueriesAs(QueryAnswers::Kitty).stayingAtTheTitle());
+    ASSERT_TRUE(term.waitUntil(
+        [&] { return term.output().find("s=532,v=399,") != std::string::npos; }, "the title"));
+    term.settle();
+    const std::size_t before = term.output().size();
+    term.sendSignal(SIGTERM);
+    ASSERT_TRUE(term.waitForExit().killedBy(SIGTERM));
+    EXPECT_NE(term.output().find("\x1b_Ga=d,d=I,q=2,i=6480\x1b\\", before), std::string::npos);
 }
 
 // A window resized while the picture shows gets the picture anew at its new size and place.

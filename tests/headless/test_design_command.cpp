@@ -135,7 +135,7 @@ TEST(DesignCommandTest, HelpListsEveryOptionAndTheProgramsHelpMentionsTheCommand
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option :
          {"--kind", "--approx", "--fs", "--pass", "--stop", "--attenuation", "--ripple", "--adc",
-          "--alu", "--coeff", "--amplitude", "--sweep", "--format", "--output"}) {
+          "--alu", "--coeff", "--amplitude", "--sweep", "--format", "--output", "--graph"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const CommandResult programHelp = runZelmorin({"--help"});
