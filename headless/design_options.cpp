@@ -93,10 +93,14 @@ std::string_view nameOf(Option option) {
     return {};
 }
 
+// The message repeats what was typed: control characters (an escape sequence, say) would act
+// on the terminal, so they are shown as '?'.
 [[noreturn]] void refuse(std::string_view option, std::string_view what) {
-    std::string message(option);
-    message += ": ";
-    message += what;
+    std::string message;
+    for (const char ch : std::string(option) + ": " + std::string(what)) {
+        const auto byte = static_cast<unsigned char>(ch);
+        message += byte < 0x20 || byte == 0x7f ? '?' : ch;
+    }
     throw UsageError{std::move(message)};
 }
 
