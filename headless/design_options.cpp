@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "headless/report_numbers.h"
 #include "ui/fields.h"
 #include "ui/signal_rules.h"
 
@@ -93,15 +94,9 @@ std::string_view nameOf(Option option) {
     return {};
 }
 
-// The message repeats what was typed: control characters (an escape sequence, say) would act
-// on the terminal, so they are shown as '?'.
+// The message repeats what was typed.
 [[noreturn]] void refuse(std::string_view option, std::string_view what) {
-    std::string message;
-    for (const char ch : std::string(option) + ": " + std::string(what)) {
-        const auto byte = static_cast<unsigned char>(ch);
-        message += byte < 0x20 || byte == 0x7f ? '?' : ch;
-    }
-    throw UsageError{std::move(message)};
+    throw UsageError{withoutControls(std::string(option) + ": " + std::string(what))};
 }
 
 std::string quoted(std::string_view text) {
