@@ -166,15 +166,20 @@ std::int64_t settleStart(const DesignState& s) {
     return roundEven((3 * s.sampleCount) / 4.0);
 }
 
-bool settleSample(DesignState& s, RunWork& work, std::int32_t n, double out,
-                  std::int64_t settleFrom) {
-    s.outputSamples[n] = out;
-    if (n >= settleFrom) {
+std::int32_t settleSamples(DesignState& s, RunWork& work, std::int32_t first, const double* outputs,
+                           std::int32_t count, std::int64_t settleFrom) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t n = first + i;
+        const double out = outputs[i];
+        s.outputSamples[n] = out;
+        if (n < settleFrom) {
+            continue;
+        }
         const double magnitude = std::fabs(out);
         if (std::fabs(work.peakMagnitude - magnitude) < work.settleThreshold) {
             ++work.settleCount;
             if (work.settleCount > kSettledSamples) {
-                return true;
+                return n;
             }
         }
         const bool rising = n == 1 || magnitude >= std::fabs(s.outputSamples[n - 1]);
@@ -182,7 +187,7 @@ bool settleSample(DesignState& s, RunWork& work, std::int32_t n, double out,
             work.peakMagnitude = magnitude;
         }
     }
-    return false;
+    return 0;
 }
 
 std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
@@ -192,7 +197,8 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
         beginSample(s, sink);
         fixedStep(s, runInput(s, n), n, sink);
         recordSectionPeaks(s, work.sectionPeak);
-        if (settleSample(s, work, n, s.sectionOutput[s.sectionCount], settleFrom)) {
+        const double out = s.sectionOutput[s.sectionCount];
+        if (settleSamples(s, work, n, &out, 1, settleFrom) != 0) {
             return n;
         }
     }

@@ -51,9 +51,10 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink);
 void beginSample(DesignState& s, AnalysisSink& sink);
 // The first sample the settle rule looks at.
 std::int64_t settleStart(const DesignState& s);
-// After: outputSamples[n] := out and the settle rule; true when the run ends at n.
-bool settleSample(DesignState& s, RunWork& work, std::int32_t n, double out,
-                  std::int64_t settleFrom);
+// After: outputSamples[n] := out and the settle rule, for the outputs of `count` samples in a
+// row from `first` on. Returns the sample at which the run ends, 0 when it goes on.
+std::int32_t settleSamples(DesignState& s, RunWork& work, std::int32_t first, const double* outputs,
+                           std::int32_t count, std::int64_t settleFrom);
 
 // Makes one fixed-point run: runFixedPoint, or an engine with the very same results.
 using FixedPointRun = std::function<std::int32_t(DesignState&, RunWork&, AnalysisSink&)>;

@@ -21,6 +21,19 @@ class AnalysisSink {
     virtual void progress(std::int32_t iterationCount) = 0;
     // Right after progress: true when the user asked to leave (the run then ends the program).
     virtual bool escapePressed() = 0;
+    // `count` samples in a row, counted from firstCount on, none of which opens with a frame
+    // redraw or reports an overflow: progress and escapePressed for each in turn, true at the
+    // first Esc. A display may draw only the last count and poll the keyboard less often; the
+    // fast engine reports its samples this way.
+    virtual bool progressRun(std::int32_t firstCount, std::int32_t count) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            progress(firstCount + i);
+            if (escapePressed()) {
+                return true;
+            }
+        }
+        return false;
+    }
     // Section k's output of sample n sits at the arithmetic unit's limit.
     virtual void overflow(std::int16_t section, std::int32_t sample) = 0;
     // A run has ended: index is the response's place (1..responseCount) for a sweep frequency

@@ -1,9 +1,13 @@
 #pragma once
-// The test-signal samples of the coming fixed-point runs, computed ahead of the cascade on a
-// second thread with the very calls the per-sample runs make, so the bits are the same. The
-// sine costs about as much as a whole cascade of sections; beside it, it costs nothing.
+// The test-signal samples of the fixed-point runs, computed with the very calls the per-sample
+// runs make (so the bits are the same) by a second thread running ahead of the cascade and by
+// the cascade's own thread whenever it would otherwise wait: the sine costs about as much as a
+// whole cascade of sections, and the two threads share it. The cascade's thread never sleeps:
+// when the other thread does not get to run, it computes the samples itself.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -31,26 +35,40 @@ class SignalAhead {
     SignalAhead& operator=(const SignalAhead&) = delete;
 
     const std::vector<PlannedRun>& runs() const { return runs_; }
-    // Samples 1..upTo (at most sampleCount) of planned run `run` at [1..upTo]; waits for them
-    // when the other thread is behind. A sample the signal functions refuse throws here.
+    // Samples 1..upTo (at most sampleCount) of planned run `run`, at [1..upTo]. Runs are asked
+    // for in order. A sample the signal functions refuse throws here, on the caller's thread.
     const double* samples(int run, std::int32_t upTo);
     // The cascade is done with run `run`: the other thread need not finish it.
     void finished(int run);
 
   private:
+    static constexpr int kSlots = 4;
+    static constexpr std::int32_t kChunk = 128;
+    static constexpr int kMaxChunks = (kMaxOutputSamples + kChunk - 1) / kChunk;
+    static constexpr std::int64_t kRunStride = 1 << 16;
+
+    // The samples of one run at a time, computed a chunk at a time by whichever thread claims
+    // the chunk first.
     struct Slot {
         std::vector<double> values;
-        // run * kRunStride + samples ready, so that it only ever grows.
-        std::atomic<std::int64_t> progress{-1};
+        std::atomic<std::int64_t> claimed{-1};  // run * kRunStride + chunks claimed so far
+        std::atomic<int> done[kMaxChunks];      // run + 1 once the chunk holds that run's samples
     };
-    static constexpr int kSlots = 4;
-    static constexpr std::int64_t kRunStride = 1 << 16;
-    static constexpr std::int32_t kChunk = 256;
 
     double sample(int run, std::int32_t n) const;
+    void computeChunk(int run, int chunk, double* values) const;
+    // Claims the next chunk of run `run` that no thread has claimed and computes it; false
+    // when every chunk of the run is claimed.
+    bool computeNextChunk(Slot& slot, int run);
+    // Blocks the signal thread until ready() holds; wake() follows every change it tests.
+    template <typename Ready>
+    void waitUntil(Ready ready);
+    void wake();
     void produce();
-    bool produceRun(int run, Slot& slot);
+    void stopProducing();
+    bool shared() const;
     const double* computeHere(int run, std::int32_t upTo);
+    const double* takeOver(int run, const Slot& slot, std::int32_t upTo);
 
     std::vector<PlannedRun> runs_;
     std::uint8_t filterKind_;
@@ -58,11 +76,18 @@ class SignalAhead {
     double sampleRateHz_;
     double signalAmplitude_;
     std::int32_t sampleCount_;
+    int chunkCount_;
     Slot slots_[kSlots];
     std::atomic<int> finishedRuns_{0};
     std::atomic<bool> failed_{false};
     std::atomic<bool> stop_{false};
-    // Used when there is no other thread, or it stopped at a sample it could not compute.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::atomic<int> sleepers_{0};
+    // The cascade's thread: chunks of the current run it knows to be complete.
+    int readyRun_ = -1;
+    int readyChunks_ = 0;
+    // Used when there is no other thread, or it met a sample it could not compute.
     std::vector<double> local_;
     int localRun_ = -1;
     std::int32_t localReady_ = 0;

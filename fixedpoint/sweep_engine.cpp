@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fixedpoint/simulator.h"
+#include "platform/runtime_error.h"
 
 namespace zel {
 namespace {
@@ -55,6 +56,11 @@ void SweepEngine::loadCascade(const DesignState& s, const RunWork& work) {
     setAluWordLength(c, s.aluBits);
 }
 
+double SweepEngine::lastOutput(std::int32_t n) const {
+    const int last = cascade_->sectionCount;
+    return history_->output[slotOf(n + last - 1)].lane[last - 1];
+}
+
 // Sample n around the cascade, as the per-sample run makes it: progress, overflow reports
 // from the history, the output and the settle rule. Returns whether the run ends here.
 bool SweepEngine::finishSample(DesignState& s, RunWork& work, AnalysisSink& sink, std::int32_t n,
@@ -73,7 +79,27 @@ bool SweepEngine::finishSample(DesignState& s, RunWork& work, AnalysisSink& sink
             }
         }
     }
-    return settleSample(s, work, n, h.output[slotOf(n + last - 1)].lane[last - 1], settleFrom_);
+    const double out = lastOutput(n);
+    return settleSamples(s, work, n, &out, 1, settleFrom_) != 0;
+}
+
+// Samples first..last where no section overflowed and no frame is due: the settle rule over
+// all of them first (it touches nothing the user sees), then their progress in one report.
+// Returns the sample at which the run ends, or 0 when it goes on.
+std::int32_t SweepEngine::finishQuietSamples(DesignState& s, RunWork& work, AnalysisSink& sink,
+                                             std::int32_t first, std::int32_t last) {
+    double outputs[kWavefrontBlock];
+    const std::int32_t count = last - first + 1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        outputs[i] = lastOutput(first + i);
+    }
+    const std::int32_t end = settleSamples(s, work, first, outputs, count, settleFrom_);
+    const std::int32_t reported = (end == 0 ? last : end) - first + 1;
+    if (sink.progressRun(s.iterationCount, reported)) {
+        endProgram(0);
+    }
+    s.iterationCount += reported;
+    return end;
 }
 
 // Every section back to the state it had right after sample n, where the run ended; the
@@ -119,10 +145,19 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
             advanceWavefront(options_.isa, *cascade_, *history_, input, step + 1, last);
         // The samples every section has now computed.
         const std::int32_t through = std::min(last - lag, s.sampleCount);
-        for (std::int32_t n = done + 1; n <= through; ++n) {
-            if (finishSample(s, work, sink, n, reached || reachedBefore)) {
+        const bool overflowPossible = reached || reachedBefore;
+        std::int32_t n = done + 1;
+        // A frame is due after an overflow, and overflows need each sample on its own.
+        for (; n <= through && (overflowPossible || s.overflowFlag == 1); ++n) {
+            if (finishSample(s, work, sink, n, overflowPossible)) {
                 rollBackTo(s, work, input, n);
                 return n;
+            }
+        }
+        if (n <= through) {
+            if (const std::int32_t end = finishQuietSamples(s, work, sink, n, through)) {
+                rollBackTo(s, work, input, end);
+                return end;
             }
         }
         if (through == s.sampleCount) {

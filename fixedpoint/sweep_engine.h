@@ -30,8 +30,11 @@ class SweepEngine {
   private:
     bool followsPlan(const DesignState& s, int run) const;
     void loadCascade(const DesignState& s, const RunWork& work);
+    double lastOutput(std::int32_t n) const;
     bool finishSample(DesignState& s, RunWork& work, AnalysisSink& sink, std::int32_t n,
                       bool overflowPossible);
+    std::int32_t finishQuietSamples(DesignState& s, RunWork& work, AnalysisSink& sink,
+                                    std::int32_t first, std::int32_t last);
     void rollBackTo(DesignState& s, RunWork& work, const double* input, std::int32_t n) const;
 
     SweepEngineOptions options_;

@@ -67,10 +67,9 @@ inline Vec roundHalfEven(Vec v) {
 // Round, then saturate at +-limit. Written as comparisons (limit first) so that a NaN stays
 // a NaN, as in the per-sample quantiser.
 inline Vec quantise(Vec v, Vec low, Vec high) {
-    Vec r = roundHalfEven(v);
-    r = low > r ? low : r;
-    r = high < r ? high : r;
-    return r;
+    const Vec r = roundHalfEven(v);
+    const Vec atLeastLow = low > r ? low : r;
+    return high < atLeastLow ? high : atLeastLow;
 }
 
 inline Vec magnitude(Vec v) {

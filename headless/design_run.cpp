@@ -7,9 +7,7 @@
 #include "design/root_finder.h"
 #include "design/validation.h"
 #include "fixedpoint/analysis.h"
-#include "fixedpoint/quantisation.h"
 #include "headless/report_numbers.h"
-#include "platform/arith.h"
 
 namespace zel {
 namespace {
@@ -104,21 +102,6 @@ class AnalysisRecorder final : public AnalysisSink {
     SectionOverflows runOverflows_{};
 };
 
-// The quantisation and the analysis in the order the interactive program runs them.
-void analyseRealisation(HeadlessDesign& design) {
-    DesignState& s = design.state;
-    s.sweepPointCount = roundToInt16(intPart((s.sweepEndHz - s.sweepFreqHz) / s.sweepStepHz));
-    quantiseDigits(s);
-    computePeriodCount(s);
-    applyQuantisation(s);
-    s.sweepStartHz = s.sweepFreqHz;
-    s.sweepActive = 1;
-    computeSampleCount(s);
-    runScalingPass(s);
-    AnalysisRecorder recorder(design);
-    runSweep(s, recorder);
-}
-
 }  // namespace
 
 void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design) {
@@ -131,7 +114,8 @@ void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design) {
     normaliseSections(s);
     design.normalisedCascade = s.sectionCoeffs;
     applyRealisation(options, s);
-    analyseRealisation(design);
+    AnalysisRecorder recorder(design);
+    runAnalysis(s, recorder);
 }
 
 }  // namespace zel

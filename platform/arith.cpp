@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace zel {
 
 std::int64_t roundEven(double x) {
@@ -11,8 +15,13 @@ std::int64_t roundEven(double x) {
         throw RunTimeError(kInvalidFloatingPointOperation,
                            "недопустимая операция с плавающей точкой");
     }
-    // nearbyint follows the current rounding mode, which is round-to-nearest-even by default.
+    // Both follow the current rounding mode, which is round-to-nearest-even by default; the
+    // conversion instruction does it inline (the sweep's test signal rounds every sample).
+#if defined(__x86_64__)
+    return _mm_cvtsd_si64(_mm_set_sd(x));
+#else
     return static_cast<std::int64_t>(std::nearbyint(x));
+#endif
 }
 
 double intPart(double x) {

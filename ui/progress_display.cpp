@@ -6,6 +6,7 @@
 
 #include "platform/colours.h"
 #include "platform/console.h"
+#include "platform/runtime_error.h"
 #include "ui/keys.h"
 #include "ui/primitives.h"
 
@@ -78,6 +79,7 @@ ProgressDisplay::ProgressDisplay() : ProgressDisplay(steadyMilliseconds) {}
 ProgressDisplay::ProgressDisplay(Clock clock) : clock_(std::move(clock)) {}
 
 void ProgressDisplay::frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) {
+    drawPendingCount();
     if (pendingBox_ != 0) {
         // The frame clears the whole screen: of the box only the colours and the hidden
         // cursor it leaves set would show, in the frame's blanks.
@@ -99,7 +101,29 @@ void ProgressDisplay::frameRedraw(std::int32_t sampleCount, std::int16_t sweepPo
 }
 
 void ProgressDisplay::progress(std::int32_t iterationCount) {
+    pendingCount_ = 0;
     showIterationCount(iterationCount);
+}
+
+bool ProgressDisplay::progressRun(std::int32_t firstCount, std::int32_t count) {
+    pendingCount_ = firstCount + count - 1;
+    keyPollsOwed_ += count;
+    return keyPollsOwed_ >= kSamplesPerKeyPoll && pollOwedKeys();
+}
+
+// The polls of the samples since the last: each would have read one waiting key.
+bool ProgressDisplay::pollOwedKeys() {
+    drawPendingCount();
+    const std::int32_t owed = std::exchange(keyPollsOwed_, 0);
+    for (std::int32_t i = 0; i < owed; ++i) {
+        if (escapePressed()) {
+            return true;
+        }
+        if (!keyPressed()) {
+            break;
+        }
+    }
+    return false;
 }
 
 bool ProgressDisplay::escapePressed() {
@@ -124,7 +148,18 @@ void ProgressDisplay::overflow(std::int16_t section, std::int32_t) {
 }
 
 void ProgressDisplay::runDone(std::int16_t, const SectionPeaks&) {
+    drawPendingCount();
+    if (keyPollsOwed_ > 0 && pollOwedKeys()) {
+        endProgram(0);
+    }
     drawPendingBox();
+}
+
+void ProgressDisplay::drawPendingCount() {
+    if (pendingCount_ != 0) {
+        showIterationCount(pendingCount_);
+        pendingCount_ = 0;
+    }
 }
 
 void ProgressDisplay::drawPendingBox() {

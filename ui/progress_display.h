@@ -46,21 +46,32 @@ class ProgressDisplay final : public AnalysisSink {
     ProgressDisplay();
     explicit ProgressDisplay(Clock clock);
 
+    // Samples in a row without frames or overflows: only the last count is drawn, before the
+    // keyboard is polled (which is when the screen may be shown) and before anything else is
+    // drawn. The keyboard is polled every kSamplesPerKeyPoll such samples and at the end of a
+    // run, as often as the samples went by (so keys typed meanwhile are read, and Esc leaves).
+    static constexpr std::int32_t kSamplesPerKeyPoll = 1024;
+
     void frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) override;
     void progress(std::int32_t iterationCount) override;
     bool escapePressed() override;
+    bool progressRun(std::int32_t firstCount, std::int32_t count) override;
     void overflow(std::int16_t section, std::int32_t sample) override;
     void runDone(std::int16_t index, const SectionPeaks& peaks) override;
 
   private:
     void drawPendingBox();
+    void drawPendingCount();
+    bool pollOwedKeys();
     bool pauseDue(std::int64_t nowMs) const;
 
     Clock clock_;
     CheckedArray<bool, 1, kMaxSections> boxShown_{};
     std::int64_t lastPauseMs_ = 0;
     bool paused_ = false;
-    std::int16_t pendingBox_ = 0;  // the section of a box not drawn yet, 0 for none
+    std::int16_t pendingBox_ = 0;    // the section of a box not drawn yet, 0 for none
+    std::int32_t pendingCount_ = 0;  // a count not drawn yet, 0 for none
+    std::int32_t keyPollsOwed_ = 0;  // samples of progressRun since the keyboard was polled
     struct DrawnFrame {
         std::int32_t sampleCount;
         std::int16_t sweepPointCount;

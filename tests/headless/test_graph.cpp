@@ -1,4 +1,3 @@
-#include <png.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "headless/graph_picture.h"
 #include "platform/colours.h"
 #include "tests/headless/command_runner.h"
+#include "tests/support/png_decoding.h"
 #include "tests/support/screen_fixture.h"
 #include "views/response_graph.h"
 
@@ -90,26 +90,15 @@ TEST_F(GraphTest, ThePictureIsTheOneTheScreenShowsForAFirstDesign) {
     }
 }
 
-std::vector<std::uint8_t> decodedRgb(const std::string& path) {
-    const std::string bytes = readFile(path);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    EXPECT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
-    EXPECT_EQ(image.width, 640u);
-    EXPECT_EQ(image.height, 480u);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    EXPECT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-    return rgb;
-}
-
 TEST_F(GraphTest, TheCommandWritesAPngThatDecodesToThatPicture) {
     const std::string dir = directoryWithFonts("graph-command");
     const CommandResult result = runZelmorin(designCommand({"--graph", "response.png"}), dir);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("Порядок фильтра"), std::string::npos) << "the report as well";
     const Picture expected = screenGraph(*designed({}));
-    const std::vector<std::uint8_t> rgb = decodedRgb(dir + "/response.png");
+    const std::string png = readFile(dir + "/response.png");
+    const std::vector<std::uint8_t> rgb =
+        decodeRgb(std::vector<std::uint8_t>(png.begin(), png.end()));
     ASSERT_EQ(rgb.size(), 3u * Picture::kWidth * Picture::kHeight);
     for (int y = 0; y < Picture::kHeight; ++y) {
         for (int x = 0; x < Picture::kWidth; ++x) {

@@ -1,0 +1,270 @@
+// The fixed-point sweep: the engine against the per-sample reference, in nanoseconds per
+// section-sample (one section computing one sample), on band-stop cascades of 3, 10 and 20
+// sections whose runs never settle (the settle threshold is 0, so every run takes all 6000
+// samples); and the whole worst-case analysis, 20 sections x 6000 samples x 1000 frequencies,
+// through runSweep with the progress display drawing into the console model of a device that
+// presents as the terminal does. bench/compare_with_scipy.sh runs these beside
+// scipy.signal.sosfilt.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "app/design_state.h"
+#include "design/design_chain.h"
+#include "fixedpoint/analysis.h"
+#include "fixedpoint/quantisation.h"
+#include "fixedpoint/simulator.h"
+#include "fixedpoint/sweep_engine.h"
+#include "fixedpoint/wavefront_kernel.h"
+#include "platform/console.h"
+#include "platform/terminal/throttle.h"
+#include "ui/progress_display.h"
+
+namespace zel {
+namespace {
+
+constexpr std::int32_t kRunSamples = 6000;
+constexpr int kRunsPerIteration = 40;
+
+// A band-stop Butterworth cascade of exactly `sections` sections (the band kinds make one
+// section per prototype pole), quantised to 16-bit coefficients, 16-bit arithmetic, scaled.
+DesignState bandStopCascade(int sections) {
+    DesignState s;
+    s.filterKind = BandStop;
+    s.approximationKind = Butterworth;
+    s.sampleRateHz = 8000;
+    s.passEdgeLowHz = 1000;
+    s.stopEdgeLowHz = 1200;
+    s.stopEdgeHighHz = 1600;
+    s.passEdgeHighHz = 1900;
+    s.stopAttenuationDb = 40;
+    s.passRippleDb = 1;
+    s.polyDegree = 4;
+    normaliseSpecification(s);
+    estimateOrder(s);
+    s.order = static_cast<std::int16_t>(sections);
+    buildPrototype(s);
+    computeSections(s);
+    normaliseSections(s);
+    if (s.sectionCount != sections) {
+        throw std::logic_error("the band-stop design has another number of sections");
+    }
+    s.adcBits = 12;
+    s.aluBits = 16;
+    s.coeffBits = 16;
+    s.signalAmplitude = 2000;
+    quantiseDigits(s);
+    applyQuantisation(s);
+    computePeriodCount(s);
+    s.sampleCount = kRunSamples;
+    runScalingPass(s);
+    s.sweepFreqHz = 100;
+    s.sweepStepHz = 10;
+    s.sweepEndHz = 100 + 10 * (kRunsPerIteration + 0.5);
+    s.sweepStartHz = s.sweepFreqHz;
+    s.sweepActive = 1;
+    s.overflowFlag = 0;
+    return s;
+}
+
+class NoSink final : public AnalysisSink {
+  public:
+    void frameRedraw(std::int32_t, std::int16_t) override {}
+    void progress(std::int32_t count) override { benchmark::DoNotOptimize(count); }
+    bool escapePressed() override { return false; }
+    bool progressRun(std::int32_t first, std::int32_t count) override {
+        benchmark::DoNotOptimize(first + count);
+        return false;
+    }
+    void overflow(std::int16_t, std::int32_t) override {}
+    void runDone(std::int16_t, const SectionPeaks&) override {}
+};
+
+// kRunsPerIteration sweep frequencies, each run made to take all its samples.
+template <typename RunOne>
+void unsettledRuns(DesignState& s, RunOne runOne) {
+    NoSink sink;
+    for (int run = 0; run < kRunsPerIteration; ++run) {
+        RunWork work;
+        work.settleThreshold = 0;
+        benchmark::DoNotOptimize(runOne(s, work, sink));
+        s.sweepFreqHz = s.sweepFreqHz + s.sweepStepHz;
+    }
+}
+
+void reportPerSectionSample(benchmark::State& state, int sections) {
+    const double sectionSamples = static_cast<double>(sections) * kRunSamples * kRunsPerIteration;
+    state.counters["ns_per_section_sample"] =
+        benchmark::Counter(sectionSamples * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+void BM_EngineRuns(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    const DesignState design = bandStopCascade(sections);
+    for (auto _ : state) {
+        DesignState s = design;
+        SweepEngine engine(s);
+        unsettledRuns(s, [&engine](DesignState& st, RunWork& work, AnalysisSink& sink) {
+            return engine.run(st, work, sink);
+        });
+    }
+    reportPerSectionSample(state, sections);
+}
+BENCHMARK(BM_EngineRuns)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReferenceRuns(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    const DesignState design = bandStopCascade(sections);
+    for (auto _ : state) {
+        DesignState s = design;
+        unsettledRuns(s, runFixedPoint);
+    }
+    reportPerSectionSample(state, sections);
+}
+BENCHMARK(BM_ReferenceRuns)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// Presents at most every frame interval and polls keys at most every poll interval, as the
+// terminal device does, with nothing behind it.
+class PacedDevice final : public Device {
+  public:
+    void present(const TextScreen& screen) override {
+        benchmark::DoNotOptimize(screen.cell(38, 11));
+        ++frames;
+    }
+    void presentThrottled(const TextScreen& screen) override {
+        if (frames_.due()) {
+            present(screen);
+        }
+    }
+    void presentPicture(const Picture&) override {}
+    bool canShowPictures() const override { return false; }
+    Key waitKey(const TextScreen&) override { return ordinaryKey(kEnter); }
+    bool keyWaiting() override {
+        if (keyPolls_.due()) {
+            ++polls;
+        }
+        return false;
+    }
+    void pause(const TextScreen&, int) override {}
+    void tone(const TextScreen&, int, int) override {}
+
+    std::int64_t frames = 0;
+    std::int64_t polls = 0;
+
+  private:
+    Throttle frames_{kFrameInterval};
+    Throttle keyPolls_{kKeyPollInterval};
+};
+
+// 1000 frequencies across the stop band with the settle threshold of 2^(adcBits-1)/100 kept
+// at 0 by the quiet output there: no run ends early.
+DesignState worstCase() {
+    DesignState s = bandStopCascade(20);
+    s.adcBits = 1;
+    s.sweepFreqHz = 1300;
+    s.sweepStepHz = 0.1;
+    s.sweepEndHz = 1300 + 0.1 * 999.5;
+    s.sweepPointCount = 999;
+    s.overflowFlag = 1;
+    return s;
+}
+
+template <typename Sweep>
+void runWorstCase(benchmark::State& state, Sweep sweep, bool display) {
+    const DesignState design = worstCase();
+    PacedDevice device;
+    resetConsole();
+    attachDevice(device);
+    std::int64_t samples = 0;
+    for (auto _ : state) {
+        DesignState s = design;
+        if (display) {
+            ProgressDisplay sink;
+            sweep(s, sink);
+        } else {
+            NoSink sink;
+            sweep(s, sink);
+        }
+        samples = s.iterationCount - 1;
+    }
+    state.counters["samples"] = static_cast<double>(samples);
+    state.counters["frames"] = static_cast<double>(device.frames);
+}
+
+void BM_WorstCaseAnalysis(benchmark::State& state) {
+    runWorstCase(state, runSweep, state.range(0) == 1);
+}
+BENCHMARK(BM_WorstCaseAnalysis)
+    ->ArgName("display")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What limits the short cascades: the kernel alone on each instruction set, one block of steps
+// after another (section k's output feeds section k + 1 one step later, every step waits for
+// the two roundings and saturations of the step before).
+void BM_WavefrontKernel(benchmark::State& state) {
+    const auto isa = static_cast<LaneIsa>(state.range(0));
+    const int sections = static_cast<int>(state.range(1));
+    if (!laneIsaAvailable(isa)) {
+        state.SkipWithError("this processor lacks these instructions");
+        return;
+    }
+    auto c = std::make_unique<WavefrontCascade>();
+    auto h = std::make_unique<WavefrontHistory>();
+    c->sectionCount = sections;
+    for (int lane = 0; lane < sections; ++lane) {
+        c->g.lane[lane] = 0.5;
+        c->gA1.lane[lane] = 0.3;
+        c->b1.lane[lane] = -1.2;
+        c->gA2.lane[lane] = 0.1;
+        c->b2.lane[lane] = 0.6;
+    }
+    setAluWordLength(*c, 16);
+    const std::vector<double> input(kRunSamples + kWavefrontBlock + 1, 1000.0);
+    constexpr std::int32_t kSteps = kRunSamples / kWavefrontBlock * kWavefrontBlock;
+    for (auto _ : state) {
+        for (std::int32_t t = 1; t <= kSteps; t += kWavefrontBlock) {
+            benchmark::DoNotOptimize(
+                advanceWavefront(isa, *c, *h, input.data(), t, t + kWavefrontBlock - 1));
+        }
+    }
+    state.counters["ns_per_section_sample"] = benchmark::Counter(
+        static_cast<double>(sections) * kSteps * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WavefrontKernel)
+    ->ArgNames({"isa", "sections"})
+    ->ArgsProduct({{0, 1, 2}, {3, 8, 10, 20}});
+
+// The engine with the test signal computed on the cascade's own thread, and the signal alone.
+void BM_EngineRunsOneThread(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    const DesignState design = bandStopCascade(sections);
+    for (auto _ : state) {
+        DesignState s = design;
+        SweepEngine engine(s, {bestLaneIsa(), false});
+        unsettledRuns(s, [&engine](DesignState& st, RunWork& work, AnalysisSink& sink) {
+            return engine.run(st, work, sink);
+        });
+    }
+    reportPerSectionSample(state, sections);
+}
+BENCHMARK(BM_EngineRunsOneThread)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_TestSignalSample(benchmark::State& state) {
+    std::int32_t n = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sweepSample(n, 2000, 8000, 1234.5));
+        n = n % kRunSamples + 1;
+    }
+}
+BENCHMARK(BM_TestSignalSample);
+
+}  // namespace
+}  // namespace zel
