@@ -206,16 +206,11 @@ std::string shownDirectory(const std::string& path) {
     return ::getcwd(current.data(), current.size()) != nullptr ? current.c_str() : ".";
 }
 
-[[noreturn]] void failWorkingDirectoryGone() {
-    throw RunTimeError(kPathNotFound, "рабочий каталог программы удалён", kSettingsFileName);
-}
-
 // A directory deleted under the running program still works as the current one, but nothing
 // can be created in it any more: that is said as it is.
 void checkWorkingDirectoryExists() {
-    struct stat info {};
-    if (::stat(".", &info) != 0 || info.st_nlink == 0) {
-        failWorkingDirectoryGone();
+    if (workingDirectoryGone()) {
+        throw RunTimeError(kPathNotFound, "рабочий каталог программы удалён", kSettingsFileName);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "headless/report_numbers.h"
 #include "ui/fields.h"
 #include "ui/signal_rules.h"
 
@@ -34,8 +35,9 @@ const char* const kDesignUsage =
     "  --format       отчет: text, json, csv или заголовок C (text)\n"
     "  --output       файл отчета (стандартный вывод)\n"
     "  --graph        график АЧХ в файл PNG (шрифты *.chr в текущем каталоге)\n"
-    "Коды завершения: 0 готово, 1 корни не найдены, 2 неверный параметр;\n"
-    "ошибка файла завершается кодом ошибки времени выполнения.\n";
+    "Коды завершения: 0 готово; 1 корни не найдены или коэффициент не помещается\n"
+    "в слово заголовка C; 2 неверный параметр; ошибка файла завершается кодом\n"
+    "ошибки времени выполнения.\n";
 
 namespace {
 
@@ -93,11 +95,9 @@ std::string_view nameOf(Option option) {
     return {};
 }
 
+// The message repeats what was typed.
 [[noreturn]] void refuse(std::string_view option, std::string_view what) {
-    std::string message(option);
-    message += ": ";
-    message += what;
-    throw UsageError{std::move(message)};
+    throw UsageError{withoutControls(std::string(option) + ": " + std::string(what))};
 }
 
 std::string quoted(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fixedpoint/simulator.h"
+#include "fixedpoint/sweep_plan.h"
 #include "headless/coefficient_words.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
@@ -73,6 +74,8 @@ void addSpecification(std::string& out, const DesignState& s, const DesignOption
     addRow(out, {"sweepPointCount", std::to_string(s.sweepPointCount)});
     addRow(out, {"sampleCount", std::to_string(s.sampleCount)});
     addRow(out, {"referenceAmplitude", exactNumber(s.referenceAmplitude)});
+    addRow(out, {"shownPointCount",
+                 std::to_string(shownPointCount(s.sweepPointCount, s.responseCount))});
 }
 
 std::vector<std::string> coefficientRow(int k, std::string_view stage, const Biquad& section) {

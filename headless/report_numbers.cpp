@@ -37,6 +37,15 @@ std::string shortNumber(double value) {
     return printed("%.10g", value);
 }
 
+std::string withoutControls(std::string_view text) {
+    std::string shown;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        shown += byte < 0x20 || byte == 0x7f ? '?' : ch;
+    }
+    return shown;
+}
+
 std::string_view kindName(std::uint8_t filterKind) {
     constexpr std::array<std::string_view, 4> kNames{"lp", "hp", "bp", "bs"};
     return nth(kNames, filterKind);

@@ -13,6 +13,10 @@ std::string exactNumber(double value);
 // Up to ten significant digits, for messages and comments.
 std::string shortNumber(double value);
 
+// Control characters (an escape sequence, say) shown as '?', so that a typed text repeated to
+// a terminal cannot act on it.
+std::string withoutControls(std::string_view text);
+
 // The option values of the kind and the approximation ("lp", "chebyshev").
 std::string_view kindName(std::uint8_t filterKind);
 std::string_view approximationName(std::uint8_t approximationKind);

@@ -26,7 +26,7 @@ std::string labelled(std::string_view label, const std::string& value) {
 }
 
 void addSpecification(std::string& out, const DesignState& s, const DesignOptions& options) {
-    addLine(out, options.command);
+    addLine(out, withoutControls(options.command));
     addLine(out, "");
     addLine(out, "Требования к фильтру");
     addLine(out, labelled("  вид фильтра", std::string(kindName(s.filterKind))));

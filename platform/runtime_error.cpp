@@ -1,5 +1,7 @@
 #include "platform/runtime_error.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 namespace zel {
@@ -14,10 +16,15 @@ void endProgram(int exitCode, std::string message) {
     throw ProgramExit{exitCode, std::move(message)};
 }
 
+bool workingDirectoryGone() {
+    struct stat info {};
+    return ::stat(".", &info) != 0 || info.st_nlink == 0;
+}
+
 int runTimeCodeForErrno(int errnoValue, int fallback) {
     switch (errnoValue) {
         case ENOENT:
-            return kFileNotFound;
+            return workingDirectoryGone() ? kPathNotFound : kFileNotFound;
         case ENOTDIR:
             return kPathNotFound;
         case EACCES:

@@ -37,8 +37,14 @@ struct ProgramExit {
 
 [[noreturn]] void endProgram(int exitCode, std::string message = {});
 
+// A working directory deleted under the running program: every name in it is "not found",
+// though no file is missing.
+bool workingDirectoryGone();
+
 // Maps an errno value of a failed file operation to a run-time error number; `fallback` is
-// used for errors without a classic number of their own (read or write failures).
+// used for errors without a classic number of their own (read or write failures). A missing
+// name in a deleted working directory is path not found (3), not file not found (2, which is
+// also the exit code of a missing terminal).
 int runTimeCodeForErrno(int errnoValue, int fallback);
 
 // The text main() prints for a run-time error (UTF-8, one or two lines, ending in '\n').

@@ -1,9 +1,77 @@
 #include "platform/terminal/picture_scaling.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace zel {
+namespace {
+
+std::uint8_t mostFrequentColour(const Picture& picture) {
+    std::array<int, 16> counts{};
+    for (const std::uint8_t colour : picture.pixels) {
+        ++counts[colour & 0x0F];
+    }
+    return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) -
+                                     counts.begin());
+}
+
+// The picture pixels [first, last) that shown pixel i of n stands for: at least one.
+struct Span {
+    int first;
+    int last;
+};
+Span spanOf(int i, int n, int pixels) {
+    const int first = std::min(i * pixels / n, pixels - 1);
+    return {first, std::max(first + 1, (i + 1) * pixels / n)};
+}
+
+// Each shown pixel takes the colour of the one picture pixel it falls on.
+void enlarge(const Picture& picture, PaletteImage& image) {
+    const auto width = static_cast<std::size_t>(image.width);
+    std::vector<int> sourceColumn(width);
+    for (std::size_t x = 0; x < width; ++x) {
+        sourceColumn[x] = static_cast<int>(x * Picture::kWidth / width);
+    }
+    int previousSourceRow = -1;
+    for (int y = 0; y < image.height; ++y) {
+        const int sourceRow = y * Picture::kHeight / image.height;
+        std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * width;
+        if (sourceRow == previousSourceRow) {
+            std::memcpy(row, row - width, width);
+            continue;
+        }
+        for (std::size_t x = 0; x < width; ++x) {
+            row[x] = picture.at(sourceColumn[x], sourceRow);
+        }
+        previousSourceRow = sourceRow;
+    }
+}
+
+// Each shown pixel stands for several picture pixels and takes the most frequent of their
+// colours other than the picture's background, if they have one: a line one pixel wide
+// stays, where taking every second pixel would drop it.
+void reduce(const Picture& picture, PaletteImage& image) {
+    const std::uint8_t background = mostFrequentColour(picture);
+    std::uint8_t* out = image.pixels.data();
+    for (int y = 0; y < image.height; ++y) {
+        const Span rows = spanOf(y, image.height, Picture::kHeight);
+        for (int x = 0; x < image.width; ++x) {
+            const Span columns = spanOf(x, image.width, Picture::kWidth);
+            std::array<int, 16> counts{};
+            for (int sy = rows.first; sy < rows.last; ++sy) {
+                for (int sx = columns.first; sx < columns.last; ++sx) {
+                    ++counts[picture.at(sx, sy) & 0x0F];
+                }
+            }
+            counts[background] = 0;
+            const auto most = std::max_element(counts.begin(), counts.end());
+            *out++ = *most > 0 ? static_cast<std::uint8_t>(most - counts.begin()) : background;
+        }
+    }
+}
+
+}  // namespace
 
 PixelSize fitFourByThree(PixelSize area) {
     const int width = std::max(4, area.width);
@@ -16,24 +84,12 @@ PixelSize fitFourByThree(PixelSize area) {
 
 PaletteImage scalePicture(const Picture& picture, PixelSize size) {
     PaletteImage image{size.width, size.height, {}};
-    const auto width = static_cast<std::size_t>(size.width);
-    image.pixels.resize(width * static_cast<std::size_t>(size.height));
-    std::vector<int> sourceColumn(width);
-    for (std::size_t x = 0; x < width; ++x) {
-        sourceColumn[x] = static_cast<int>(x * Picture::kWidth / width);
-    }
-    int previousSourceRow = -1;
-    for (int y = 0; y < size.height; ++y) {
-        const int sourceRow = y * Picture::kHeight / size.height;
-        std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * width;
-        if (sourceRow == previousSourceRow) {
-            std::memcpy(row, row - width, width);
-            continue;
-        }
-        for (std::size_t x = 0; x < width; ++x) {
-            row[x] = picture.at(sourceColumn[x], sourceRow);
-        }
-        previousSourceRow = sourceRow;
+    image.pixels.resize(static_cast<std::size_t>(size.width) *
+                        static_cast<std::size_t>(size.height));
+    if (size.width >= Picture::kWidth && size.height >= Picture::kHeight) {
+        enlarge(picture, image);
+    } else {
+        reduce(picture, image);
     }
     return image;
 }

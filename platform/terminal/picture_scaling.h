@@ -28,8 +28,10 @@ struct PaletteImage {
 // The largest 4:3 size that fits into an area (at least 4×3, so a picture never vanishes).
 PixelSize fitFourByThree(PixelSize area);
 
-// Nearest-neighbour scaling: every shown pixel takes the colour of the picture pixel it
-// falls on, so thin lines stay crisp and no colour outside the palette appears.
+// The picture at another size, in its own colours only, thin lines kept: enlarged, each
+// shown pixel takes the colour of the picture pixel it falls on; reduced (in either
+// direction), it takes the most frequent colour of the pixels it stands for other than the
+// picture's background (its most frequent colour), if they have one.
 PaletteImage scalePicture(const Picture& picture, PixelSize size);
 
 }  // namespace zel

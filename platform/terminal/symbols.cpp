@@ -9,6 +9,7 @@
 
 #include "platform/colours.h"
 #include "platform/cp866.h"
+#include "platform/terminal/picture_scaling.h"
 
 namespace zel {
 namespace {
@@ -36,69 +37,24 @@ constexpr int kChafaCellPixels = 8;
 struct Blocks {
     int across = 0;  // per cell
     int down = 0;
-    int columns = 0;  // cells
-    int rows = 0;
-    std::vector<std::uint8_t> colours;  // palette colours, row by row of blocks
+    PaletteImage image;  // one pixel per block
 
-    std::uint8_t at(int x, int y) const {
-        return colours[static_cast<std::size_t>(y * columns * across + x)];
-    }
+    std::uint8_t at(int x, int y) const { return image.at(x, y); }
+    int columns() const { return image.width / across; }
+    int rows() const { return image.height / down; }
 };
 
-std::uint8_t mostFrequentColour(const Picture& picture) {
-    std::array<int, 16> counts{};
-    for (const std::uint8_t colour : picture.pixels) {
-        ++counts[colour & 0x0F];
-    }
-    return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) -
-                                     counts.begin());
-}
-
-// Block edges in picture pixels: every block covers at least one pixel.
-int blockEdge(int block, int blocks, int pixels) {
-    return std::min(block * pixels / blocks, pixels - 1);
-}
-
-// The colour a block shows: its most frequent colour other than the background, if any.
-std::uint8_t blockColour(const Picture& picture, int bx, int by, const Blocks& blocks,
-                         std::uint8_t background) {
-    const int across = blocks.columns * blocks.across;
-    const int down = blocks.rows * blocks.down;
-    const int x0 = blockEdge(bx, across, Picture::kWidth);
-    const int x1 = std::max(x0 + 1, blockEdge(bx + 1, across, Picture::kWidth));
-    const int y0 = blockEdge(by, down, Picture::kHeight);
-    const int y1 = std::max(y0 + 1, blockEdge(by + 1, down, Picture::kHeight));
-    std::array<int, 16> counts{};
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            ++counts[picture.at(x, y) & 0x0F];
-        }
-    }
-    counts[background] = 0;
-    const auto most = std::max_element(counts.begin(), counts.end());
-    return *most > 0 ? static_cast<std::uint8_t>(most - counts.begin()) : background;
-}
-
 Blocks blocksOf(const Picture& picture, int columns, int rows, SymbolSet symbols) {
-    Blocks blocks;
-    blocks.across = 2;
-    blocks.down = symbols == SymbolSet::Blocks ? 2 : 4;
-    blocks.columns = columns;
-    blocks.rows = rows;
-    const std::uint8_t background = mostFrequentColour(picture);
-    for (int by = 0; by < rows * blocks.down; ++by) {
-        for (int bx = 0; bx < columns * blocks.across; ++bx) {
-            blocks.colours.push_back(blockColour(picture, bx, by, blocks, background));
-        }
-    }
-    return blocks;
+    const int across = 2;
+    const int down = symbols == SymbolSet::Blocks ? 2 : 4;
+    return {across, down, scalePicture(picture, {columns * across, rows * down})};
 }
 
 std::vector<std::uint8_t> rgbOf(const Blocks& blocks) {
     const int blockWidth = kChafaCellPixels / blocks.across;
     const int blockHeight = kChafaCellPixels / blocks.down;
-    const int width = blocks.columns * kChafaCellPixels;
-    const int height = blocks.rows * kChafaCellPixels;
+    const int width = blocks.columns() * kChafaCellPixels;
+    const int height = blocks.rows() * kChafaCellPixels;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width * height) * 3);
     std::uint8_t* out = rgb.data();
     for (int y = 0; y < height; ++y) {

@@ -81,9 +81,10 @@ TEST(WalkAnalysis, EscDuringTheSweepEndsWithExitCodeZeroAndTheTerminalRestored) 
                                   2048));
     ASSERT_TRUE(startAnalysis(term));
     // The screen changes every few tens of ms while the sweep runs, so the harness's waits,
-    // which want a quiet screen, cannot be used: look while it goes on.
-    for (int tries = 0; tries < 100 && term.text(30, 9, 20) != "Колличество итераций"; ++tries) {
-        term.settle(std::chrono::milliseconds(100));
+    // which want a quiet screen, cannot be used: look often while it goes on (the fast sweep
+    // of this design lasts well under a second in a Release build).
+    for (int tries = 0; tries < 500 && term.text(30, 9, 20) != "Колличество итераций"; ++tries) {
+        term.settle(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(term.text(30, 9, 20), "Колличество итераций");
     EXPECT_EQ(term.text(37, 14, 7), "5976000");  // 6000 samples x (995 points + 1)

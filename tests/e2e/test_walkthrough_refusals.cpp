@@ -56,7 +56,11 @@ const SpecEntries kLowPassChebyshev{.passEdgeHighHz = "1000",
 TEST(WalkRefusals, WordLengthsAndSignalsTheAnalysisCannotTakeAreAskedAgainInPlace) {
     PtyTerminal term;
     ASSERT_TRUE(pickFilterKind(term, LowPass));
-    ASSERT_TRUE(answerAll(term, lowPassDialog({}, kLowPassChebyshev)));
+    const std::vector<Field> spec = lowPassDialog({}, kLowPassChebyshev);
+    // Longer than the field's ten characters: cut, they would be 1000.00000 and 1234567890,
+    // numbers the user did not type.
+    ASSERT_TRUE((refusesAll(term, spec.front(), {"1000.000001", "1234567890123"})));
+    ASSERT_TRUE(answerAll(term, spec));
     ASSERT_TRUE(pickApproximation(term, Chebyshev));
     ASSERT_TRUE(passCascadeScreens(term));
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -327,6 +328,10 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
         EXPECT_EQ(row[5], std::to_string(design->referenceOverflows[k]));
     }
     EXPECT_EQ(csvTable(report, "words").size(), static_cast<std::size_t>(6 * s().sectionCount));
+    const auto spec = csvTable(report, "specification");
+    const std::vector<std::string> shown{
+        "shownPointCount", std::to_string(shownPointCount(s().sweepPointCount, s().responseCount))};
+    EXPECT_NE(std::find(spec.begin(), spec.end(), shown), spec.end());
     const auto response = csvTable(report, "response");
     const auto overflows = csvTable(report, "overflows");
     ASSERT_EQ(response.size(), static_cast<std::size_t>(s().responseCount));

@@ -1,6 +1,8 @@
 // Bringing a picture to the terminal's pixel area: the 4:3 fit and nearest-neighbour scaling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/terminal/picture_scaling.h"
 #include "tests/terminal/known_pictures.h"
 
@@ -30,9 +32,9 @@ TEST(ScalePicture, KeepsEveryPixelAtItsOwnSize) {
     EXPECT_EQ(image.pixels, picture.pixels);
 }
 
-TEST(ScalePicture, TakesTheNearestPicturePixelWhenEnlargingOrShrinking) {
+TEST(ScalePicture, TakesThePicturePixelEachShownPixelFallsOnWhenEnlarging) {
     const Picture picture = testing::knownPicture();
-    for (const PixelSize size : {PixelSize{1280, 960}, PixelSize{320, 240}, PixelSize{532, 399}}) {
+    for (const PixelSize size : {PixelSize{1280, 960}, PixelSize{1000, 750}}) {
         const PaletteImage image = scalePicture(picture, size);
         ASSERT_EQ(image.width, size.width);
         ASSERT_EQ(image.height, size.height);
@@ -43,6 +45,63 @@ TEST(ScalePicture, TakesTheNearestPicturePixelWhenEnlargingOrShrinking) {
                 const int sy = y * Picture::kHeight / size.height;
                 ASSERT_EQ(image.at(x, y), picture.at(sx, sy))
                     << size.width << "x" << size.height << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Taking every second pixel would drop a line one pixel wide that falls between them.
+TEST(ScalePicture, KeepsLinesOnePixelWideWhenReducing) {
+    Picture lines;
+    for (int i = 0; i < Picture::kWidth; ++i) {
+        lines.set(i, 101, 14);
+    }
+    for (int i = 0; i < Picture::kHeight; ++i) {
+        lines.set(333, i, 15);
+    }
+    const PaletteImage image = scalePicture(lines, {320, 240});
+    for (int x = 0; x < 320; ++x) {
+        if (x != 166) {
+            ASSERT_EQ(image.at(x, 50), 14) << x;
+            ASSERT_EQ(image.at(x, 49), 0) << x;
+        }
+    }
+    for (int y = 0; y < 240; ++y) {
+        ASSERT_EQ(image.at(166, y), 15) << y;  // the crossing has more white
+        ASSERT_EQ(image.at(167, y), y == 50 ? 14 : 0) << y;
+    }
+}
+
+// Reduced, a shown pixel has a colour of the pixels it stands for: the background only where
+// they have no other.
+TEST(ScalePicture, ShowsOnlyColoursOfThePixelsAShownPixelStandsFor) {
+    Picture picture = testing::knownPicture();
+    for (int y = 0; y < Picture::kHeight; ++y) {
+        for (int x = 0; x < Picture::kWidth; ++x) {
+            if ((x + y) % 7 != 0) {
+                picture.set(x, y, 0);  // black, the background, most of the picture
+            }
+        }
+    }
+    for (const PixelSize size : {PixelSize{320, 240}, PixelSize{532, 399}, PixelSize{800, 300}}) {
+        const PaletteImage image = scalePicture(picture, size);
+        for (int y = 0; y < size.height; ++y) {
+            const int y0 = std::min(y * Picture::kHeight / size.height, Picture::kHeight - 1);
+            const int y1 = std::max(y0 + 1, (y + 1) * Picture::kHeight / size.height);
+            for (int x = 0; x < size.width; ++x) {
+                const int x0 = std::min(x * Picture::kWidth / size.width, Picture::kWidth - 1);
+                const int x1 = std::max(x0 + 1, (x + 1) * Picture::kWidth / size.width);
+                bool present = false;
+                bool other = false;
+                for (int sy = y0; sy < y1; ++sy) {
+                    for (int sx = x0; sx < x1; ++sx) {
+                        present = present || picture.at(sx, sy) == image.at(x, y);
+                        other = other || picture.at(sx, sy) != 0;
+                    }
+                }
+                ASSERT_TRUE(present) << size.width << "x" << size.height << " " << x << "," << y;
+                ASSERT_EQ(image.at(x, y) != 0, other)
+                    << size.width << "x" << size.height << " " << x << "," << y;
             }
         }
     }

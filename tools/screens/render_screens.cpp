@@ -45,11 +45,11 @@ void chooseChebyshev(ScriptedDevice& keys) {
     keys.pressEnter();
 }
 
-// Amplitude 1000, the sweep from 0 to 4000 Hz in steps of 50 Hz; the word lengths keep their
+// Amplitude 1000, the sweep from 100 to 4000 Hz in steps of 50 Hz; the word lengths keep their
 // defaults (12-bit converter, 24-bit arithmetic unit, 16-bit coefficients).
 void typeRealisation(ScriptedDevice& keys) {
     keys.pressEnter();  // the converter's default
-    for (const char* value : {"1000", "0", "4000", "50"}) {
+    for (const char* value : {"1000", "100", "4000", "50"}) {
         keys.typeLine(value);
     }
     keys.pressEnter();  // the arithmetic unit's default

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "headless/design_options.h"
+#include "headless/design_run.h"
+#include "headless/reports.h"
+
+namespace zel {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+Keys keysOf(const nlohmann::ordered_json& object) {
+    Keys keys;
+    for (const auto& item : object.items()) {
+        keys.push_back(item.key());
+    }
+    return keys;
+}
+
+class ReportSchemaTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        options = parseDesignOptions({"--kind", "bs", "--approx", "zolotarev", "--fs", "8000",
+                                      "--pass", "800,1800", "--stop", "1000,1500", "--attenuation",
+                                      "30", "--ripple", "1", "--sweep", "500:2500:500"});
+        design = std::make_unique<HeadlessDesign>();
+        runHeadlessDesign(options, *design);
+    }
+
+    DesignOptions options;
+    std::unique_ptr<HeadlessDesign> design;
+};
+
+// The keys and their order are what docs/design-command.md documents for the schema name.
+TEST_F(ReportSchemaTest, JsonKeysStandInTheDocumentedOrder) {
+    const auto report = nlohmann::ordered_json::parse(jsonReport(*design, options));
+    EXPECT_EQ(keysOf(report), (Keys{"schema", "command", "specification", "realisation", "order",
+                                    "sectionCount", "overallGain", "sections", "response"}));
+    EXPECT_EQ(keysOf(report.at("specification")),
+              (Keys{"kind", "approximation", "sampleRateHz", "passEdgeLowHz", "passEdgeHighHz",
+                    "stopEdgeLowHz", "stopEdgeHighHz", "stopAttenuationDb", "passRippleDb"}));
+    EXPECT_EQ(
+        keysOf(report.at("realisation")),
+        (Keys{"adcBits", "aluBits", "coeffBits", "fractionBits", "signalAmplitude", "sweepStartHz",
+              "sweepEndHz", "sweepStepHz", "sweepPointCount", "periodCount", "sampleCount"}));
+    const auto& section = report.at("sections").at(0);
+    EXPECT_EQ(keysOf(section),
+              (Keys{"section", "raw", "normalised", "normFactor", "quantised", "measuredGain",
+                    "scalingFactor", "largestMagnitude", "referenceOverflows"}));
+    const Keys coefficients{"A2", "A1", "A0", "B2", "B1", "B0"};
+    EXPECT_EQ(keysOf(section.at("raw")), coefficients);
+    EXPECT_EQ(keysOf(section.at("normalised")), coefficients);
+    EXPECT_EQ(keysOf(section.at("quantised")), coefficients);
+    EXPECT_EQ(keysOf(section.at("quantised").at("B1")), (Keys{"value", "word", "digits"}));
+    EXPECT_EQ(keysOf(report.at("response")),
+              (Keys{"referenceAmplitude", "shownPointCount", "points"}));
+    EXPECT_EQ(keysOf(report.at("response").at("points").at(0)),
+              (Keys{"frequencyHz", "amplitude", "relative", "db", "overflows"}));
+    // Every edge is present: the band-stop kind uses all four.
+    for (const char* edge :
+         {"passEdgeLowHz", "passEdgeHighHz", "stopEdgeLowHz", "stopEdgeHighHz"}) {
+        EXPECT_TRUE(report.at("specification").at(edge).is_number()) << edge;
+    }
+}
+
+TEST(ReportSchemaEdgesTest, EdgesTheKindDoesNotUseAreNull) {
+    const DesignOptions options = parseDesignOptions(
+        {"--kind", "hp", "--approx", "butterworth", "--fs", "8000", "--pass", "2000", "--stop",
+         "1000", "--attenuation", "30", "--ripple", "1", "--sweep", "1000:3000:500"});
+    auto design = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(options, *design);
+    const auto spec = nlohmann::json::parse(jsonReport(*design, options)).at("specification");
+    EXPECT_EQ(spec.at("passEdgeLowHz").get<double>(), 2000.0);
+    EXPECT_EQ(spec.at("stopEdgeLowHz").get<double>(), 1000.0);
+    EXPECT_TRUE(spec.at("passEdgeHighHz").is_null());
+    EXPECT_TRUE(spec.at("stopEdgeHighHz").is_null());
+}
+
+// A word of the digit tables has three integer digits: a coefficient of 8 or more has none,
+// and a header with a wrong word would be worse than none.
+TEST_F(ReportSchemaTest, AHeaderIsRefusedForACoefficientBeyondThreeIntegerDigits) {
+    DesignOptions header = options;
+    header.format = ReportFormat::C;
+    EXPECT_NE(formatReport(*design, header).find("zelmorin_coeff_words"), std::string::npos);
+    for (const double coefficient : {8.0, -9.5}) {
+        design->state.sectionCoeffs[1].coef[2][2] = coefficient;
+        EXPECT_THROW(formatReport(*design, header), DesignFailure) << coefficient;
+    }
+}
+
+}  // namespace
+}  // namespace zel
