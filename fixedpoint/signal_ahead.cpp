@@ -176,16 +176,16 @@ const double* SignalAhead::samples(int run, std::int32_t upTo) {
         return computeHere(run, upTo);
     }
     Slot& slot = slots_[run % kSlots];
-    const int needed = (upTo + kChunk - 1) / kChunk;
-    if (readyRun_ == run && readyChunks_ >= needed) {
-        return slot.values.data();  // without touching what the other thread writes
-    }
     if (readyRun_ != run) {
+        readyRun_ = run;
+        readyChunks_ = 0;
         if (!spinUntil([&] { return failed_ || slot.claimed >= run * kRunStride; })) {
             return takeOver(run, slot, upTo);
         }
-        readyRun_ = run;
-        readyChunks_ = 0;
+    }
+    const int needed = (upTo + kChunk - 1) / kChunk;
+    if (readyChunks_ >= needed) {
+        return slot.values.data();  // without touching what the other thread writes
     }
     for (; readyChunks_ < needed && !failed_; ++readyChunks_) {
         std::atomic<int>& done = slot.done[readyChunks_];
