@@ -169,8 +169,10 @@ void startCurses() {
     ::unsetenv("COLUMNS");
     // Asked before curses reads keys, so that no reply can arrive as one.
     const char* term = std::getenv("TERM");
-    session.answers = askTerminal(STDIN_FILENO, STDOUT_FILENO, kQueryTimeout,
-                                  mayAskForKittyGraphics(term != nullptr ? term : ""));
+    const bool insideTmux = std::getenv("TMUX") != nullptr;  // whatever TERM it was given
+    session.answers =
+        askTerminal(STDIN_FILENO, STDOUT_FILENO, kQueryTimeout,
+                    !insideTmux && mayAskForKittyGraphics(term != nullptr ? term : ""));
     session.screen = newterm(nullptr, stdout, stdin);
     if (session.screen == nullptr) {
         removeSignalRestore();

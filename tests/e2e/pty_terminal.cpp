@@ -45,8 +45,10 @@ int classicOfIndex(int index) {
 // The child's environment: ours without what would change the terminal or the locale, then
 // the fixed terminal and locale, then the test's own additions.
 std::vector<std::string> childEnvironment(const PtyOptions& options) {
-    static constexpr std::array<std::string_view, 5> kDropped = {"TERM=", "LANG=", "LC_",
-                                                                 "COLUMNS=", "LINES="};
+    // TMUX too: the tests run the program in their own terminal, not in the tmux they may
+    // have been started from.
+    static constexpr std::array<std::string_view, 6> kDropped = {"TERM=",    "LANG=",  "LC_",
+                                                                 "COLUMNS=", "LINES=", "TMUX="};
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);

@@ -44,6 +44,19 @@ TEST(PictureQueries, ComeFirstAndNoReplyArrivesAsAKey) {
     }
 }
 
+// tmux shows an APC as the window's title in its status line: inside tmux (whatever TERM
+// says) the kitty query is not sent, the other queries are.
+TEST(PictureQueries, LeaveTheKittyQueryOutInsideTmux) {
+    for (const auto& [name, value] :
+         {std::pair{"TMUX", "/tmp/tmux-1000/default,1234,0"}, std::pair{"TERM", "tmux-256color"}}) {
+        SCOPED_TRACE(name);
+        PtyTerminal term(PtyOptions().withEnvironment(name, value));
+        ASSERT_TRUE(term.waitForText("ТИП ФИЛЬТРА"));
+        EXPECT_EQ(term.output().find("\x1b_G"), std::string::npos);
+        EXPECT_NE(term.output().find("\x1b[14t"), std::string::npos);
+    }
+}
+
 constexpr int kBlue = 1;
 constexpr int kCyan = 3;
 constexpr int kXtermYellow = 227;
