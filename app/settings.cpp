@@ -337,11 +337,12 @@ void overwriteInPlace(const std::string& target, const RecordBytes& bytes) {
 }
 
 // Neither a new file nor the old one: the directory is named, it is what refused.
+// A directory that does not exist (a link's, say) is path not found.
 [[noreturn]] void failDirectoryRefusesFile(const std::string& target, int cause) {
     const std::string what =
         "в каталоге " + shownDirectory(target) + " нельзя создать файл настроек";
-    throw RunTimeError(runTimeCodeForErrno(cause, kDiskWriteError), what, kSettingsFileName,
-                       std::strerror(cause));
+    const int code = cause == ENOENT ? kPathNotFound : runTimeCodeForErrno(cause, kDiskWriteError);
+    throw RunTimeError(code, what, kSettingsFileName, std::strerror(cause));
 }
 
 }  // namespace

@@ -380,8 +380,9 @@ class TerminalDevice final : public Device {
         }
     }
 
-    // The picture fills the window whatever its size; the screen is cleared under it first,
-    // and the cursor hidden.
+    // The picture fills the window whatever its size. The screen is cleared under it when
+    // the picture comes and after a resize; a new picture at the same place covers every cell
+    // and pixel of the one before, so the graph's next curve appears without a flicker.
     void paintPicture() {
         if (!session.active) {
             return;
@@ -390,11 +391,14 @@ class TerminalDevice final : public Device {
                                                         session.cell, session.largestPicture);
         const std::string bytes = pictureRemoval(session.pictureStyle.form) +
                                   pictureBytes(picture_, placement, session.pictureStyle);
+        if (!session.pictureShown || placement != picturePlacement_) {
+            werase(stdscr);
+            clearok(curscr, TRUE);
+            setCursorVisibility(0);
+            wrefresh(stdscr);
+        }
         session.pictureShown = true;
-        werase(stdscr);
-        clearok(curscr, TRUE);
-        setCursorVisibility(0);
-        wrefresh(stdscr);
+        picturePlacement_ = placement;
         writeToTerminal(bytes);
     }
 
@@ -487,6 +491,7 @@ class TerminalDevice final : public Device {
 
     TextScreen model_;  // what the program presented last, kept to repaint after a resize
     Picture picture_;   // the picture shown last, kept to repaint after a resize
+    PicturePlacement picturePlacement_;
     std::array<Cell, kCellCount> painted_{};
     bool paintedValid_ = false;
     std::optional<Origin> origin_;

@@ -551,6 +551,17 @@ TEST_F(SettingsFileTest, ASymbolicLinkKeepsPointingAtTheReplacedTarget) {
     }
 }
 
+// Where the link's directory does not exist, nothing is created: path not found, naming it.
+TEST_F(SettingsFileTest, ALinkIntoAMissingDirectoryIsPathNotFound) {
+    fs::create_symlink("nowhere/real.ini", kSettingsFileName);
+    const auto error = runTimeErrorOf([] { saveSettings(distinctRecord()); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, kPathNotFound);
+    EXPECT_NE(std::string(error->what()).find("nowhere/"), std::string::npos) << error->what();
+    EXPECT_FALSE(fs::exists("nowhere"));
+    EXPECT_TRUE(fs::is_symlink(kSettingsFileName));
+}
+
 TEST_F(SettingsFileTest, ALinkLoopIsAWriteErrorAndChangesNothing) {
     fs::create_symlink("other.ini", kSettingsFileName);
     fs::create_symlink(kSettingsFileName, "other.ini");
