@@ -69,6 +69,9 @@ void relax() {
 
 template <typename Ready>
 bool spinUntil(Ready ready) {
+    if (ready()) {
+        return true;
+    }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 1; !ready(); ++i) {
         relax();
@@ -172,15 +175,18 @@ const double* SignalAhead::samples(int run, std::int32_t upTo) {
     if (!shared() || localRun_ == run) {
         return computeHere(run, upTo);
     }
+    Slot& slot = slots_[run % kSlots];
     if (readyRun_ != run) {
         readyRun_ = run;
         readyChunks_ = 0;
-    }
-    Slot& slot = slots_[run % kSlots];
-    if (!spinUntil([&] { return failed_ || slot.claimed >= run * kRunStride; })) {
-        return takeOver(run, slot, upTo);
+        if (!spinUntil([&] { return failed_ || slot.claimed >= run * kRunStride; })) {
+            return takeOver(run, slot, upTo);
+        }
     }
     const int needed = (upTo + kChunk - 1) / kChunk;
+    if (readyChunks_ >= needed) {
+        return slot.values.data();  // without touching what the other thread writes
+    }
     for (; readyChunks_ < needed && !failed_; ++readyChunks_) {
         std::atomic<int>& done = slot.done[readyChunks_];
         const auto ready = [&] {

@@ -43,16 +43,17 @@ class SignalAhead {
 
   private:
     static constexpr int kSlots = 4;
-    static constexpr std::int32_t kChunk = 128;
+    static constexpr std::int32_t kChunk = 256;
     static constexpr int kMaxChunks = (kMaxOutputSamples + kChunk - 1) / kChunk;
     static constexpr std::int64_t kRunStride = 1 << 16;
 
     // The samples of one run at a time, computed a chunk at a time by whichever thread claims
     // the chunk first.
+    // The counters each sit on a cache line of their own: the other thread writes them.
     struct Slot {
         std::vector<double> values;
-        std::atomic<std::int64_t> claimed{-1};  // run * kRunStride + chunks claimed so far
-        std::atomic<int> done[kMaxChunks];      // run + 1 once the chunk holds that run's samples
+        alignas(64) std::atomic<std::int64_t> claimed{-1};  // run * kRunStride + chunks claimed
+        alignas(64) std::atomic<int> done[kMaxChunks];      // run + 1 once the chunk holds that run
     };
 
     double sample(int run, std::int32_t n) const;

@@ -1,10 +1,9 @@
 #pragma once
 // Asking the terminal what it can show, once at start-up before curses takes it over: the
 // kitty graphics query, the text area and the cell size in pixels, the largest sixel image
-// (xterm refuses a larger one outright), and the primary device
-// attributes (DA1), which every terminal answers and which come last, so their reply is the
-// fence after which nothing more is awaited. Replies are read here and never reach the
-// program as keys.
+// (xterm refuses a larger one outright), and the primary device attributes (DA1), which
+// every terminal answers and which come last, so their reply is the fence after which
+// nothing more is awaited. Replies are read here and never reach the program as keys.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -24,8 +23,8 @@ struct TerminalAnswers {
     bool operator==(const TerminalAnswers&) const = default;
 };
 
-// Long enough for a terminal over a slow link; short enough that a terminal answering
-// nothing still shows the title at once.
+// A local terminal answers within a few milliseconds; this leaves room for a remote one, and
+// a terminal that answers nothing still shows the title within a quarter of a second.
 inline constexpr std::chrono::milliseconds kQueryTimeout{180};
 
 // Whether the kitty graphics query may be sent to a terminal of this TERM: tmux and screen

@@ -11,8 +11,7 @@
 namespace zel::e2e {
 namespace {
 
-struct Ending {
-    const char* name;
+struct Ending : NamedCase {
     int signal;
     bool throughTheKeyboard;  // ^C typed into the terminal rather than a signal sent
 };

@@ -131,8 +131,7 @@ TEST(WalkRefusals, ASweepDownwardsWithATinyStepIsRefused) {
 }
 
 // One broken specification, the box it gives, and the design that follows its correction.
-struct BrokenSpec {
-    const char* name;
+struct BrokenSpec : NamedCase {
     Kind kind;
     SpecEntries broken;
     // Set when the refusal comes only after the order estimate.

@@ -7,8 +7,7 @@
 namespace zel {
 namespace {
 
-struct CountCase {
-    const char* name;
+struct CountCase : NamedCase {
     double start, end, step;
     int limit;
     int count;
@@ -43,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"SmallLimit", 0, 10, 1, 3, 4}),
     CaseName());
 
-struct FitCase {
-    const char* name;
+struct FitCase : NamedCase {
     double start, end, step;
     bool fits;
 };
@@ -73,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Quotients, SweepPointCount,
 namespace zel {
 namespace {
 
-struct ShownPointCase {
-    const char* name;
+struct ShownPointCase : NamedCase {
     std::int16_t sweepPointCount;
     std::int16_t responseCount;
     int shown;

@@ -1,11 +1,23 @@
 #pragma once
-// Names of parameterised test cases, taken from each case's own `name`, so that ctest lists
-// what a case tries instead of a dump of its bytes.
+// Names of parameterised test cases, taken from each case's own `name`, so that ctest and the
+// failure messages say what a case tries instead of dumping its bytes.
 #include <gtest/gtest.h>
 
+#include <concepts>
+#include <ostream>
 #include <string>
 
 namespace zel {
+
+// The first member of a case: its name. A case derived from it prints as its name.
+struct NamedCase {
+    const char* name;
+};
+
+template <std::derived_from<NamedCase> Case>
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 struct CaseName {
     template <class Case>

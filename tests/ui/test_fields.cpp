@@ -23,8 +23,7 @@ class FieldTest : public ScreenTest {
 // Each case ends with an entry the field accepts; every earlier one must be refused, so a
 // case passes only when the field used up all of its lines.
 template <typename T>
-struct EntryCase {
-    const char* name;
+struct EntryCase : NamedCase {
     T initialDefault;
     std::vector<std::string> lines;
     T expected;

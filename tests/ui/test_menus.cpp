@@ -101,8 +101,7 @@ TEST_F(MenuResultTest, LaysOutTheFiveItemsWithGapsOfSix) {
     expectColours(kResultRow + 1, {1, 80, 7, 5});
 }
 
-struct KeyCase {
-    const char* name;
+struct KeyCase : NamedCase {
     std::vector<Press> presses;
     int choice;
 };
@@ -192,8 +191,7 @@ TEST_F(MenuTest, HorizontalItemIsCutToTwentyTwoCharacters) {
     expectColours(1, {57, 80, 7, 5});
 }
 
-struct BarCase {
-    const char* name;
+struct BarCase : NamedCase {
     std::vector<int> lengths;
     std::vector<int> columns;  // expected first column of each item
 };

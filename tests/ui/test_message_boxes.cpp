@@ -43,8 +43,7 @@ TEST_F(MessageBoxTest, WaitShowsTheHintInLightBlueOnLightGreyBottomRight) {
     EXPECT_FALSE(keys.lastFrame().cursorShape().visible());
 }
 
-struct IgnoredKeyCase {
-    const char* name;
+struct IgnoredKeyCase : NamedCase {
     std::function<void(ScriptedDevice&)> press;
 };
 
@@ -147,8 +146,7 @@ struct Rect {
     int x1, y1, x2, y2;  // screen coordinates
 };
 
-struct BoxCase {
-    const char* name;
+struct BoxCase : NamedCase {
     std::function<void()> show;
     bool endsProgram;
     int foreground, background;
@@ -340,8 +338,7 @@ TEST_F(MessageBoxTest, RootFinderFailuresShowTheirBoxAndEndTheProgram) {
     }
 }
 
-struct ScaleCase {
-    const char* name;
+struct ScaleCase : NamedCase {
     double u;
     std::string line;
 };

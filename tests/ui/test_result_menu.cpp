@@ -60,8 +60,7 @@ TEST_F(ResultMenuTest, HidesTheCursorWhileChoosingAndRestoresIt) {
     EXPECT_EQ(cursorShape(), (CursorShape{4, 8}));
 }
 
-struct ChoiceCase {
-    const char* name;
+struct ChoiceCase : NamedCase {
     std::vector<std::uint8_t> scans;  // arrow keys pressed before Enter
     int choice;
 };

@@ -74,8 +74,7 @@ TEST_F(SignalDialogTest, ConverterLengthIsTypedInYellowAfterTheDefault) {
 
 // ---- the largest amplitude --------------------------------------------------------------
 
-struct NoticeCase {
-    const char* name;
+struct NoticeCase : NamedCase {
     std::int16_t bits;
     std::string value;
 };
@@ -222,8 +221,7 @@ TEST_F(SignalDialogTest, NoticeIsErasedAndTheArithmeticUnitBoxFollows) {
     EXPECT_EQ(cursorShape(), (CursorShape{2, 7}));
 }
 
-struct StartCase {
-    const char* name;
+struct StartCase : NamedCase {
     std::string typed;
     double sweepFreqHz;
     double remembered;
@@ -279,8 +277,7 @@ TEST_F(SignalDialogTest, StoredDefaultsAreShownAndAcceptedWithEmptyLines) {
 
 // ---- refused values ---------------------------------------------------------------------
 
-struct RefusalCase {
-    const char* name;
+struct RefusalCase : NamedCase {
     std::function<void(DesignState&)> dialog;
     std::function<void(DesignState&)> prepare;
     std::vector<std::string> lines;  // every line the dialog reads, refused ones included

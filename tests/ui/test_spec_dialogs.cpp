@@ -49,8 +49,7 @@ TEST_F(SpecDialogTest, FilterKindMenuStandsInARedBoxOnACyanScreen) {
     expectBackground(10, 20, 80, Cyan);
 }
 
-struct KindCase {
-    const char* name;
+struct KindCase : NamedCase {
     std::vector<std::uint8_t> scans;
     int kind;
 };
@@ -135,8 +134,7 @@ TEST_F(SpecDialogTest, LowPassBoxIsWhiteOnMagentaInADoubleFrameWithAShadow) {
     expectColours(15, 68, 80, Black, LightGray);
 }
 
-struct EdgeCase {
-    const char* name;
+struct EdgeCase : NamedCase {
     std::function<void(DesignState&)> enter;
     std::string firstPrompt, secondPrompt;
     double DesignState::*firstField;
@@ -314,8 +312,7 @@ TEST_F(SpecDialogTest, ApproximationMenuStandsOverADoubleLineOnItsShadow) {
     expectColours(11, 1, 80, Black, LightGray);
 }
 
-struct ApproximationCase {
-    const char* name;
+struct ApproximationCase : NamedCase {
     std::vector<std::uint8_t> scans;
     int kind;
 };
