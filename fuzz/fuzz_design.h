@@ -4,6 +4,7 @@
 // design run on them.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,11 +13,18 @@
 
 namespace zel::fuzz {
 
+// Any double a field accepts (every entry is refused from 2^127 on, as the settings file
+// cannot hold it): the raw bits with the exponent cut to that limit, subnormals included.
 inline double anyDouble(FuzzedDataProvider& input) {
     const auto bits = input.ConsumeIntegral<std::uint64_t>();
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
-    return value;
+    if (!std::isfinite(value)) {
+        return 0.0;
+    }
+    int exponent = 0;
+    const double mantissa = std::frexp(value, &exponent);
+    return std::ldexp(mantissa, std::min(exponent, 127));
 }
 
 // A value between low and high, or (rarely) any double whatsoever.
