@@ -29,11 +29,9 @@ namespace {
 // computed on a second thread and without.
 std::vector<SweepEngineOptions> engineVariants() {
     std::vector<SweepEngineOptions> variants;
-    for (LaneIsa isa : {LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512}) {
-        if (laneIsaAvailable(isa)) {
-            variants.push_back({isa, true});
-            variants.push_back({isa, false});
-        }
+    for (LaneIsa isa : availableLaneIsas()) {
+        variants.push_back({isa, true});
+        variants.push_back({isa, false});
     }
     return variants;
 }
