@@ -11,4 +11,8 @@ namespace zel {
 // written; the temporary file is removed then.
 void writeFileWhole(const std::string& path, std::string_view contents);
 
+// Writes all of `bytes` to a file descriptor, going on where a signal interrupted the write;
+// false when it takes no more.
+bool writeAll(int fd, std::string_view bytes);
+
 }  // namespace zel

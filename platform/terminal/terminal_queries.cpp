@@ -8,6 +8,8 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/whole_file.h"
+
 namespace zel {
 namespace {
 
@@ -136,20 +138,6 @@ class RawMode {
     termios saved_{};
     bool active_ = false;
 };
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 // Pictures in the terminal: the program asks the terminal what it can show before anything
-// else, whatever the terminal answers (kitty, sixel, or nothing at all) no reply arrives as a
-// key, the title is shown in the best form the terminal has, and Enter brings back a clean
-// text screen.
+// else; whatever the terminal answers (kitty, sixel, or nothing at all) the menu takes only
+// the keys pressed, the title and the graph show in the best form the terminal has, and
+// Enter brings back a clean text screen.
 #include <signal.h>
 
-#include <algorithm>
+#include <functional>
+#include <string>
 
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/walkthrough_steps.h"
@@ -25,7 +26,7 @@ constexpr Terminal kTerminals[] = {
     {"libvterm", QueryAnswers::Emulator},
 };
 
-TEST(PictureQueries, ComeFirstAndNoReplyArrivesAsAKey) {
+TEST(PictureQueries, ComeFirstAndOnceAndTheMenuTakesOnlyTheKeysPressed) {
     for (const Terminal& terminal : kTerminals) {
         SCOPED_TRACE(terminal.name);
         PtyTerminal term(PtyOptions().answeringQueriesAs(terminal.answers));
