@@ -29,13 +29,18 @@ bool laneIsaAvailable(LaneIsa isa) {
 #endif
 }
 
-LaneIsa bestLaneIsa() {
-    for (LaneIsa isa : {LaneIsa::Avx512, LaneIsa::Avx2}) {
+std::vector<LaneIsa> availableLaneIsas() {
+    std::vector<LaneIsa> isas;
+    for (LaneIsa isa : {LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512}) {
         if (laneIsaAvailable(isa)) {
-            return isa;
+            isas.push_back(isa);
         }
     }
-    return LaneIsa::Baseline;
+    return isas;
+}
+
+LaneIsa bestLaneIsa() {
+    return availableLaneIsas().back();
 }
 
 bool advanceWavefront(LaneIsa isa, WavefrontCascade& c, WavefrontHistory& h, const double* input,

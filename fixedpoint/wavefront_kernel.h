@@ -5,6 +5,7 @@
 // does it (round halves to even, then saturate at the limit), in the same order of products
 // and sums, so the results are the same bits whichever instruction set runs the lanes.
 #include <cstdint>
+#include <vector>
 
 namespace zel {
 
@@ -58,9 +59,10 @@ enum class LaneIsa { Baseline, Avx2, Avx512 };
 bool advanceWavefront(LaneIsa isa, WavefrontCascade& c, WavefrontHistory& h, const double* input,
                       std::int32_t firstStep, std::int32_t lastStep);
 
-// The widest lanes this processor runs, and whether it runs a given kind.
-LaneIsa bestLaneIsa();
+// Whether this processor runs a kind of lanes; all it runs, narrowest first; the widest.
 bool laneIsaAvailable(LaneIsa isa);
+std::vector<LaneIsa> availableLaneIsas();
+LaneIsa bestLaneIsa();
 
 // One implementation per instruction set, each built for it.
 bool advanceWavefrontBaseline(WavefrontCascade& c, WavefrontHistory& h, const double* input,

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -28,11 +29,9 @@ namespace {
 // computed on a second thread and without.
 std::vector<SweepEngineOptions> engineVariants() {
     std::vector<SweepEngineOptions> variants;
-    for (LaneIsa isa : {LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512}) {
-        if (laneIsaAvailable(isa)) {
-            variants.push_back({isa, true});
-            variants.push_back({isa, false});
-        }
+    for (LaneIsa isa : availableLaneIsas()) {
+        variants.push_back({isa, true});
+        variants.push_back({isa, false});
     }
     return variants;
 }
@@ -118,6 +117,8 @@ void expectEngineMatchesReference(const DesignState& s, const std::string& where
         }
     }
 }
+
+using FixedPointRunSweep = std::function<void(DesignState&, AnalysisSink&)>;
 
 double uniform(std::mt19937_64& rng, double low, double high) {
     return std::uniform_real_distribution<double>(low, high)(rng);
@@ -274,6 +275,34 @@ TEST(SweepEngine, EscapeEndsTheProgramAtTheSameSample) {
     // In the first run, in the middle of a later run, and in the reference run.
     for (std::int32_t count : {3, 450, 1000}) {
         expectEngineMatchesReference(s, "Esc at " + std::to_string(count), count);
+    }
+}
+
+// An amplitude beyond 16 bits (the dialog refuses it) makes a sample that does not fit: the
+// engine ends with the reference's run-time error, from the cascade's thread.
+TEST(SweepEngine, ASignalBeyondSixteenBitsEndsWithTheReferencesError) {
+    std::mt19937_64 rng(3);
+    DesignState s = longCascade(rng);
+    s.sampleCount = 500;
+    s.signalAmplitude = 40000;
+    const auto errorOf = [&s](const FixedPointRunSweep& sweep) {
+        DesignState copy = s;
+        AnalysisRecorder events;
+        try {
+            sweep(copy, events);
+        } catch (const RunTimeError& e) {
+            return e.code;
+        }
+        return 0;
+    };
+    EXPECT_EQ(errorOf([](DesignState& d, AnalysisSink& e) { runSweepWith(d, e, runFixedPoint); }),
+              kRangeCheckError);
+    for (const SweepEngineOptions& options : engineVariants()) {
+        EXPECT_EQ(errorOf([&options](DesignState& d, AnalysisSink& e) {
+                      runSweepOnEngine(d, e, options);
+                  }),
+                  kRangeCheckError)
+            << describe(options);
     }
 }
 

@@ -14,16 +14,6 @@
 namespace zel {
 namespace {
 
-std::vector<LaneIsa> availableIsas() {
-    std::vector<LaneIsa> isas;
-    for (LaneIsa isa : {LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512}) {
-        if (laneIsaAvailable(isa)) {
-            isas.push_back(isa);
-        }
-    }
-    return isas;
-}
-
 // Values around every place where the quantiser or the overflow test changes its answer for
 // this word length: halves, the limits and their neighbours, zeros, huge values, NaN.
 std::vector<double> probeValues(std::int16_t aluBits, std::mt19937_64& rng) {
@@ -67,7 +57,7 @@ std::vector<double> probeValues(std::int16_t aluBits, std::mt19937_64& rng) {
 // One section with g = 1 and no other coefficient: each step's output is the quantised input.
 TEST(WavefrontKernel, QuantiserAndOverflowTestAgreeWithTheLiteralSteps) {
     std::mt19937_64 rng(7);
-    for (LaneIsa isa : availableIsas()) {
+    for (LaneIsa isa : availableLaneIsas()) {
         for (int bits = -2; bits <= 40; ++bits) {
             const auto aluBits = static_cast<std::int16_t>(bits);
             const std::vector<double> values = probeValues(aluBits, rng);
