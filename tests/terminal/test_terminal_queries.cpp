@@ -95,9 +95,7 @@ TEST(CheckReply, KnowsAWholeReplyItsStartAndKeysThatAreNone) {
              Case{"\x1b[?62;2", ReplyCheck::Incomplete},
              Case{"\x1b_Gi=31;O", ReplyCheck::Incomplete},
              Case{"\x1b_Gi=31;OK\x1b", ReplyCheck::Incomplete},
-             Case{"\x1b"
-                  "a",
-                  ReplyCheck::NotAReply},                   // Alt+a
+             Case{"\033a", ReplyCheck::NotAReply},          // Alt+a
              Case{"\x1b[A", ReplyCheck::NotAReply},         // an arrow curses did not know
              Case{"\x1b[2~", ReplyCheck::NotAReply},        // a function key
              Case{"\x1b[62c", ReplyCheck::NotAReply},       // no private marker
