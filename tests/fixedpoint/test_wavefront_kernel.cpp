@@ -74,8 +74,8 @@ TEST(WavefrontKernel, QuantiserAndOverflowTestAgreeWithTheLiteralSteps) {
                 setAluWordLength(c, aluBits);
                 c.neverNaN = neverNaN;
                 auto h = std::make_unique<WavefrontHistory>();
-                std::vector<double> input(values.size() + 1);
-                std::copy(values.begin(), values.end(), input.begin() + 1);
+                std::vector<double> input{0.0};  // step t reads input[t], from 1 on
+                input.insert(input.end(), values.begin(), values.end());
                 for (std::int32_t t = 1; t <= static_cast<std::int32_t>(values.size()); ++t) {
                     c.state1.lane[0] = -0.0;  // x + (-0) is x, -0 included
                     const bool reached = advanceWavefront(isa, c, *h, input.data(), t, t);
