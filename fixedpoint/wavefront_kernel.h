@@ -35,12 +35,19 @@ struct WavefrontCascade {
     LaneRow peak{};       // largest |output| of the run so far
     double limit = 0;     // the quantiser's saturation value L
     double reported = 0;  // an output whose magnitude reaches this is an overflow
+    // No product or sum of a step can be infinite, so no value NaN (see stepsStayFinite):
+    // the kernel may then saturate in fewer instructions.
+    bool neverNaN = false;
 };
 
 // The quantiser of a word of aluBits bits saturates at 32765 and at 2^(aluBits-1), then
 // rounds: in the lanes, a round followed by a clamp at the rounded smaller limit. The overflow
 // report fires at either limit, so at the smaller one.
 void setAluWordLength(WavefrontCascade& c, std::int16_t aluBits);
+
+// Whether the constants are small enough that, with inputs of 16 bits and stored values within
+// the limit, no product or sum of a step can overflow to infinity (and so none be NaN).
+bool stepsStayFinite(const WavefrontCascade& c);
 
 // What every step left, by step number modulo kHistorySteps.
 struct WavefrontHistory {
