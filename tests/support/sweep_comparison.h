@@ -1,8 +1,8 @@
 #pragma once
-// Two finished sweeps compared bit for bit (NaNs aside), everything the sweep leaves: the responses, the
-// reference amplitude, the gains, the cascade state, the stored outputs, the counters, the
-// frequency, and what the sink saw (frames, progress counts, overflow reports, run ends and
-// their peaks). Header-only, for the tests and the fuzz targets alike.
+// Two finished sweeps compared bit for bit (NaNs aside), everything the sweep leaves: the
+// responses, the reference amplitude, the gains, the cascade state, the stored outputs, the
+// counters, the frequency, and what the sink saw (frames, progress counts, overflow reports, run
+// ends and their peaks). Header-only, for the tests and the fuzz targets alike.
 #include <bit>
 #include <cmath>
 #include <cstdint>
