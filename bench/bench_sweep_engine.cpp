@@ -226,6 +226,7 @@ void BM_WavefrontKernel(benchmark::State& state) {
         c->b2.lane[lane] = 0.6;
     }
     setAluWordLength(*c, 16);
+    c->neverNaN = stepsStayFinite(*c);
     const std::vector<double> input(kRunSamples + kWavefrontBlock + 1, 1000.0);
     constexpr std::int32_t kSteps = kRunSamples / kWavefrontBlock * kWavefrontBlock;
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 #include "fixedpoint/simulator.h"
 
@@ -40,7 +41,11 @@ SignalAhead::SignalAhead(const DesignState& s, std::int32_t padding, bool useThr
         }
         // The first run is open at once, so the cascade need not wait for the thread to start.
         slots_[0].claimed = 0;
-        producer_ = std::thread([this] { produce(); });
+        try {
+            producer_ = std::thread([this] { produce(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the cascade's thread computes every sample.
+        }
     }
 }
 
@@ -157,13 +162,10 @@ void SignalAhead::produce() {
             }
         }
     } catch (...) {
-        stopProducing();
+        // The cascade's thread computes the samples itself from here on and meets the same
+        // refusal.
+        failed_ = true;
     }
-}
-
-// The cascade's thread computes the samples itself from here on and meets the same refusal.
-void SignalAhead::stopProducing() {
-    failed_ = true;
 }
 
 bool SignalAhead::shared() const {

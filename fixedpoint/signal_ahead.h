@@ -48,8 +48,7 @@ class SignalAhead {
     static constexpr std::int64_t kRunStride = 1 << 16;
 
     // The samples of one run at a time, computed a chunk at a time by whichever thread claims
-    // the chunk first.
-    // The counters each sit on a cache line of their own: the other thread writes them.
+    // the chunk first. The counters sit on cache lines of their own: both threads write them.
     struct Slot {
         std::vector<double> values;
         alignas(64) std::atomic<std::int64_t> claimed{-1};  // run * kRunStride + chunks claimed
@@ -66,7 +65,6 @@ class SignalAhead {
     void waitUntil(Ready ready);
     void wake();
     void produce();
-    void stopProducing();
     bool shared() const;
     const double* computeHere(int run, std::int32_t upTo);
     const double* takeOver(int run, const Slot& slot, std::int32_t upTo);
@@ -88,7 +86,8 @@ class SignalAhead {
     // The cascade's thread: chunks of the current run it knows to be complete.
     int readyRun_ = -1;
     int readyChunks_ = 0;
-    // Used when there is no other thread, or it met a sample it could not compute.
+    // The run's samples when there is no other thread, when it met a sample it could not
+    // compute, or when the cascade's thread took the run over.
     std::vector<double> local_;
     int localRun_ = -1;
     std::int32_t localReady_ = 0;

@@ -54,6 +54,7 @@ void SweepEngine::loadCascade(const DesignState& s, const RunWork& work) {
         c.peak.lane[lane] = work.sectionPeak[k];
     }
     setAluWordLength(c, s.aluBits);
+    c.neverNaN = stepsStayFinite(c);
 }
 
 double SweepEngine::lastOutput(std::int32_t n) const {

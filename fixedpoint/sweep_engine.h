@@ -4,6 +4,7 @@
 // sees), from a wavefront of the sections in vector lanes and a test signal computed ahead.
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "app/design_state.h"
 #include "fixedpoint/analysis.h"
@@ -15,7 +16,8 @@ namespace zel {
 
 struct SweepEngineOptions {
     LaneIsa isa = bestLaneIsa();
-    bool signalThread = true;
+    // A second thread for the test signal only helps when there is a second processor.
+    bool signalThread = std::thread::hardware_concurrency() > 1;
 };
 
 class SweepEngine {

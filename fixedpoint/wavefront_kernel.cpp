@@ -13,11 +13,24 @@ void setAluWordLength(WavefrontCascade& c, std::int16_t aluBits) {
     c.limit = std::nearbyint(c.reported);
 }
 
+bool stepsStayFinite(const WavefrontCascade& c) {
+    // Inputs and stored values stay below 2^16: three terms of at most 1e300 * 2^16 each.
+    constexpr double kLargest = 1e300;
+    for (int lane = 0; lane < c.sectionCount; ++lane) {
+        for (const LaneRow* row : {&c.g, &c.gA1, &c.b1, &c.gA2, &c.b2}) {
+            if (!(std::fabs(row->lane[lane]) <= kLargest)) {
+                return false;
+            }
+        }
+    }
+    return c.limit <= kAluCeiling;
+}
+
 bool laneIsaAvailable(LaneIsa isa) {
 #if defined(__x86_64__)
     switch (isa) {
         case LaneIsa::Avx512:
-            return __builtin_cpu_supports("avx512f");
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
         case LaneIsa::Avx2:
             return __builtin_cpu_supports("avx2");
         case LaneIsa::Baseline:
@@ -29,13 +42,18 @@ bool laneIsaAvailable(LaneIsa isa) {
 #endif
 }
 
-LaneIsa bestLaneIsa() {
-    for (LaneIsa isa : {LaneIsa::Avx512, LaneIsa::Avx2}) {
+std::vector<LaneIsa> availableLaneIsas() {
+    std::vector<LaneIsa> isas;
+    for (LaneIsa isa : {LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512}) {
         if (laneIsaAvailable(isa)) {
-            return isa;
+            isas.push_back(isa);
         }
     }
-    return LaneIsa::Baseline;
+    return isas;
+}
+
+LaneIsa bestLaneIsa() {
+    return availableLaneIsas().back();
 }
 
 bool advanceWavefront(LaneIsa isa, WavefrontCascade& c, WavefrontHistory& h, const double* input,

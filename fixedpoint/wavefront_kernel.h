@@ -5,6 +5,7 @@
 // does it (round halves to even, then saturate at the limit), in the same order of products
 // and sums, so the results are the same bits whichever instruction set runs the lanes.
 #include <cstdint>
+#include <vector>
 
 namespace zel {
 
@@ -34,12 +35,19 @@ struct WavefrontCascade {
     LaneRow peak{};       // largest |output| of the run so far
     double limit = 0;     // the quantiser's saturation value L
     double reported = 0;  // an output whose magnitude reaches this is an overflow
+    // No product or sum of a step can be infinite, so no value NaN (see stepsStayFinite):
+    // the kernel may then saturate in fewer instructions.
+    bool neverNaN = false;
 };
 
 // The quantiser of a word of aluBits bits saturates at 32765 and at 2^(aluBits-1), then
 // rounds: in the lanes, a round followed by a clamp at the rounded smaller limit. The overflow
 // report fires at either limit, so at the smaller one.
 void setAluWordLength(WavefrontCascade& c, std::int16_t aluBits);
+
+// Whether the constants are small enough that, with inputs of 16 bits and stored values within
+// the limit, no product or sum of a step can overflow to infinity (and so none be NaN).
+bool stepsStayFinite(const WavefrontCascade& c);
 
 // What every step left, by step number modulo kHistorySteps.
 struct WavefrontHistory {
@@ -58,9 +66,10 @@ enum class LaneIsa { Baseline, Avx2, Avx512 };
 bool advanceWavefront(LaneIsa isa, WavefrontCascade& c, WavefrontHistory& h, const double* input,
                       std::int32_t firstStep, std::int32_t lastStep);
 
-// The widest lanes this processor runs, and whether it runs a given kind.
-LaneIsa bestLaneIsa();
+// Whether this processor runs a kind of lanes; all it runs, narrowest first; the widest.
 bool laneIsaAvailable(LaneIsa isa);
+std::vector<LaneIsa> availableLaneIsas();
+LaneIsa bestLaneIsa();
 
 // One implementation per instruction set, each built for it.
 bool advanceWavefrontBaseline(WavefrontCascade& c, WavefrontHistory& h, const double* input,

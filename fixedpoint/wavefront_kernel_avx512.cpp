@@ -1,4 +1,4 @@
-// The wavefront kernel for AVX-512, built with its compiler flag on x86-64.
+// The wavefront kernel for AVX-512 (F and DQ), built with its compiler flag on x86-64.
 #if defined(__x86_64__)
 #include "fixedpoint/wavefront_kernel_body.h"
 

@@ -72,6 +72,26 @@ inline Vec quantise(Vec v, Vec low, Vec high) {
     return high < atLeastLow ? high : atLeastLow;
 }
 
+#if defined(__AVX512DQ__)
+constexpr bool kOneInstructionSaturation = true;
+#else
+constexpr bool kOneInstructionSaturation = false;
+#endif
+
+// The same where no value can be NaN: AVX-512 saturates in one instruction, the smaller
+// magnitude of the two with the sign of the rounded value (it would turn a NaN into the
+// limit). One instruction less on the path from one sample to the next.
+template <bool kNeverNaN>
+inline Vec quantise(Vec v, Vec low, Vec high) {
+#if defined(__AVX512DQ__)
+    if constexpr (kNeverNaN) {
+        constexpr int kSmallerMagnitudeSignOfFirst = 0x02;
+        return _mm512_range_pd(roundHalfEven(v), high, kSmallerMagnitudeSignOfFirst);
+    }
+#endif
+    return quantise(v, low, high);
+}
+
 inline Vec magnitude(Vec v) {
     return std::bit_cast<Vec>(std::bit_cast<Mask>(v) & ~signBit());
 }
@@ -108,12 +128,12 @@ struct Constants {
 };
 
 // One step of every section of vector v. waiting marks lanes that keep their state.
-template <bool kFill>
+template <bool kFill, bool kNeverNaN>
 inline void stepVector(const Constants& k, Vec in, Vec low, Vec high, Vec& output, Vec& state1,
                        Vec& state2, Vec& peak, Mask waiting) {
-    const Vec y = quantise(k.g * in + state1, low, high);
-    const Vec s1 = quantise(k.gA1 * in - k.b1 * y + state2, low, high);
-    const Vec s2 = quantise(k.gA2 * in - k.b2 * y, low, high);
+    const Vec y = quantise<kNeverNaN>(k.g * in + state1, low, high);
+    const Vec s1 = quantise<kNeverNaN>(k.gA1 * in - k.b1 * y + state2, low, high);
+    const Vec s2 = quantise<kNeverNaN>(k.gA2 * in - k.b2 * y, low, high);
     const Vec m = magnitude(y);
     const Vec p = m > peak ? m : peak;
     if constexpr (kFill) {
@@ -129,7 +149,7 @@ inline void stepVector(const Constants& k, Vec in, Vec low, Vec high, Vec& outpu
     }
 }
 
-template <int kVectors, bool kFill>
+template <int kVectors, bool kFill, bool kNeverNaN>
 bool advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
                   std::int32_t firstStep, std::int32_t lastStep) {
     Constants k[kVectors];
@@ -159,8 +179,8 @@ bool advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
 #pragma GCC unroll 16
         for (int v = 0; v < kVectors; ++v) {
             const Mask waiting = lane[v] >= t;
-            stepVector<kFill>(k[v], in[v], low, high, output[v], state1[v], state2[v], peak[v],
-                              waiting);
+            stepVector<kFill, kNeverNaN>(k[v], in[v], low, high, output[v], state1[v], state2[v],
+                                         peak[v], waiting);
             reached |= magnitude(output[v]) >= reported;
             store(h.output[slot], v, output[v]);
             store(h.state1[slot], v, state1[v]);
@@ -188,11 +208,14 @@ bool advanceAll(WavefrontCascade& c, WavefrontHistory& h, const double* input,
     const std::int32_t lastFill = std::min<std::int32_t>(lastStep, c.sectionCount - 1);
     bool reached = false;
     if (firstStep <= lastFill) {
-        reached = advanceSteps<kVectors, true>(c, h, input, firstStep, lastFill);
+        reached = advanceSteps<kVectors, true, false>(c, h, input, firstStep, lastFill);
         firstStep = lastFill + 1;
     }
     if (firstStep <= lastStep) {
-        reached = advanceSteps<kVectors, false>(c, h, input, firstStep, lastStep) || reached;
+        const auto steps = kOneInstructionSaturation && c.neverNaN
+                               ? &advanceSteps<kVectors, false, kOneInstructionSaturation>
+                               : &advanceSteps<kVectors, false, false>;
+        reached = steps(c, h, input, firstStep, lastStep) || reached;
     }
     return reached;
 }

@@ -9,7 +9,7 @@ tools/install-deps.sh
 jobs="$(nproc)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEL_BENCH=ON >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON -DZEL_BENCH=ON >/dev/null
 benches=$(for f in bench/*.cpp; do basename "$f" .cpp; done)
 # shellcheck disable=SC2086
 cmake --build build-bench -j"$jobs" --target $benches test_fixedpoint

@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "platform/colours.h"
 #include "platform/cp866.h"
@@ -172,6 +173,9 @@ void appendColours(std::string& out, Palette palette, SymbolCell cell) {
 
 std::vector<SymbolCell> symbolCells(const Picture& picture, int columns, int rows,
                                     SymbolSet symbols) {
+    // Four threads take a third off the time; chafa's own choice, one per core, costs more than
+    // it gains on a picture of a few thousand cells.
+    chafa_set_n_threads(static_cast<gint>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U)));
     const SymbolMapPointer map(chafa_symbol_map_new(), chafa_symbol_map_unref);
     chafa_symbol_map_add_by_tags(map.get(), tagsFor(symbols));
     const ConfigPointer config(chafa_canvas_config_new(), chafa_canvas_config_unref);

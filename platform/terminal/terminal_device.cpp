@@ -41,6 +41,10 @@ constexpr int kHangUpExitCode = 128 + SIGHUP;
 // How long a terminal asked to grow is given to do it before the notice shows.
 constexpr auto kGrowWait = std::chrono::milliseconds(400);
 constexpr int kGrowSliceMs = 20;
+// A late reply of the terminal: how long one may be, and how long its next byte may take.
+constexpr std::size_t kLongestReply = 256;
+constexpr int kReplyByteWaitMs = 20;
+constexpr int kEscapeByte = 27;
 constexpr int kCellCount = TextScreen::kColumns * TextScreen::kRows;
 constexpr int kBlack = 0;
 constexpr int kLightGrey = 7;
@@ -359,11 +363,42 @@ class TerminalDevice final : public Device {
             utf8_.reset();
             return keysCount() ? keyForFunctionKey(read) : std::nullopt;
         }
+        if (read == kEscapeByte && lateRepliesPossible_ && dropLateReply()) {
+            return std::nullopt;
+        }
         const auto character = utf8_.feed(static_cast<std::uint8_t>(read));
         if (!character || !keysCount()) {
             return std::nullopt;
         }
         return keyForCharacter(*character);
+    }
+
+    // A terminal whose device attributes did not come before the query timeout may answer
+    // later. Its reply arrives whole, right after its Esc, and is dropped here: read as keys,
+    // the Esc would clear a field and the rest would be typed into it. Bytes after an Esc
+    // that are no reply go back to be read as the keys they are.
+    bool dropLateReply() {
+        std::string bytes(1, '\x1b');
+        for (;;) {
+            const ReplyCheck check = checkReply(bytes);
+            if (check == ReplyCheck::Whole) {
+                lateRepliesPossible_ = !parseReplies(bytes).answered;
+                return true;
+            }
+            const int next = check == ReplyCheck::Incomplete && bytes.size() < kLongestReply
+                                 ? readTerminal(kReplyByteWaitMs)
+                                 : ERR;
+            if (next == ERR || next >= KEY_MIN) {
+                if (next != ERR) {
+                    ungetch(next);
+                }
+                for (std::size_t i = bytes.size() - 1; i >= 1; --i) {
+                    ungetch(static_cast<unsigned char>(bytes[i]));
+                }
+                return false;
+            }
+            bytes += static_cast<char>(next);
+        }
     }
 
     // ncurses has already taken the new size; the terminal may have reflowed what it showed,
@@ -492,6 +527,7 @@ class TerminalDevice final : public Device {
     TextScreen model_;  // what the program presented last, kept to repaint after a resize
     Picture picture_;   // the picture shown last, kept to repaint after a resize
     PicturePlacement picturePlacement_;
+    bool lateRepliesPossible_ = !session.answers.answered;
     std::array<Cell, kCellCount> painted_{};
     bool paintedValid_ = false;
     std::optional<Origin> origin_;

@@ -150,6 +150,39 @@ bool mayAskForKittyGraphics(std::string_view term) {
     return true;
 }
 
+ReplyCheck checkReply(std::string_view bytes) {
+    if (bytes.empty() || bytes[0] != kEscape) {
+        return ReplyCheck::NotAReply;
+    }
+    if (bytes.size() < 3) {
+        return bytes.size() == 1 || bytes[1] == '[' || bytes[1] == '_' ? ReplyCheck::Incomplete
+                                                                       : ReplyCheck::NotAReply;
+    }
+    if (bytes[1] == '_') {
+        const std::size_t end = bytes.find("\x1b\\", 2);
+        if (bytes[2] != 'G' || (end != std::string_view::npos && end + 2 != bytes.size())) {
+            return ReplyCheck::NotAReply;
+        }
+        return end == std::string_view::npos ? ReplyCheck::Incomplete : ReplyCheck::Whole;
+    }
+    if (bytes[1] != '[') {
+        return ReplyCheck::NotAReply;
+    }
+    const std::string_view parameters = bytes.substr(2, bytes.size() - 3);
+    if (parameters.find_first_not_of("0123456789;?") != std::string_view::npos) {
+        return ReplyCheck::NotAReply;
+    }
+    const char last = bytes.back();
+    if (last >= '0' && last <= '?') {
+        return ReplyCheck::Incomplete;
+    }
+    const bool whole =
+        (last == 'c' && parameters.starts_with("?")) ||
+        (last == 't' && (parameters.starts_with("4;") || parameters.starts_with("6;"))) ||
+        (last == 'S' && parameters.starts_with("?2;"));
+    return whole ? ReplyCheck::Whole : ReplyCheck::NotAReply;
+}
+
 std::string capabilityQueries(bool askForKittyGraphics) {
     std::string queries;
     if (askForKittyGraphics) {

@@ -39,6 +39,12 @@ std::string capabilityQueries(bool askForKittyGraphics = true);
 // meanwhile, are passed over).
 TerminalAnswers parseReplies(std::string_view replies);
 
+// Whether bytes from an Esc on are one whole reply to the queries (kitty's graphics reply, a
+// pixel size report, the sixel size, the device attributes), the start of one, or no reply.
+// A reply that comes after the timeout is recognised by this among the keys.
+enum class ReplyCheck { Whole, Incomplete, NotAReply };
+ReplyCheck checkReply(std::string_view bytes);
+
 // Sends the queries to `output` and reads the replies from `input` (a terminal, put into
 // non-canonical mode without echo meanwhile) until the DA1 reply or the timeout.
 TerminalAnswers askTerminal(int input, int output, std::chrono::milliseconds timeout,

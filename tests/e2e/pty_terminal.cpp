@@ -184,6 +184,7 @@ PtyTerminal::~PtyTerminal() {
 void PtyTerminal::start(const PtyOptions& options) {
     followSizeRequests_ = options.followSizeRequests;
     queryAnswers_ = options.queryAnswers;
+    holdReplies_ = options.holdReplies;
     columns_ = options.columns;
     rows_ = options.rows;
     workDir_ = options.workDir.empty() ? ownDir_.path() : options.workDir;
@@ -318,10 +319,17 @@ std::string PtyTerminal::answerQueries(std::string_view written) {
             shown += written[at++];
         }
     }
-    if (!replies.empty()) {
+    if (holdReplies_) {
+        heldReplies_ += replies;
+    } else if (!replies.empty()) {
         writeToProgram(replies.data(), replies.size());
     }
     return shown;
+}
+
+void PtyTerminal::releaseReplies() {
+    writeToProgram(heldReplies_.data(), heldReplies_.size());
+    heldReplies_.clear();
 }
 
 // "ESC [ 8 ; rows ; columns t"; an incomplete request at the end is looked at again once the

@@ -85,6 +85,8 @@ struct PtyOptions {
     // many terminal windows do; otherwise the request is ignored.
     bool followSizeRequests = false;
     QueryAnswers queryAnswers = QueryAnswers::Emulator;
+    // The answers are kept back until the test releases them (a terminal that answers late).
+    bool holdReplies = false;
     // The four font files are copied into the work directory before the program starts.
     bool copyFonts = true;
     // The title screen is passed with Enter before the constructor returns.
@@ -117,6 +119,10 @@ struct PtyOptions {
     }
     PtyOptions& answeringQueriesAs(QueryAnswers answers) {
         queryAnswers = answers;
+        return *this;
+    }
+    PtyOptions& holdingReplies() {
+        holdReplies = true;
         return *this;
     }
     PtyOptions& withoutFontCopies() {
@@ -157,6 +163,8 @@ class PtyTerminal {
     void sendBytes(std::string_view bytes);
     // New window size: the program gets SIGWINCH from the kernel, the emulator follows.
     void resize(int columns, int rows);
+    // Sends the answers to the queries that were held back (PtyOptions::holdingReplies).
+    void releaseReplies();
     // Sends a signal to the program.
     void sendSignal(int signalNumber);
     // Closes the terminal under the program, as closing its window does. Nothing can be
@@ -240,7 +248,9 @@ class PtyTerminal {
     std::string output_;
     bool followSizeRequests_ = false;
     QueryAnswers queryAnswers_ = QueryAnswers::Emulator;
-    std::string programCommand_;           // an APC begun in one read and not yet ended
+    std::string programCommand_;  // an APC begun in one read and not yet ended
+    bool holdReplies_ = false;
+    std::string heldReplies_;
     std::size_t sizeRequestsScanned_ = 0;  // output_ before this holds no request to follow
     bool cursorVisible_ = true;
     bool alternateScreen_ = false;

@@ -58,6 +58,40 @@ TEST(PictureQueries, LeaveTheKittyQueryOutInsideTmux) {
     }
 }
 
+// A terminal whose answers come only after the query timeout: they arrive while the user
+// types into a field and must change nothing there (their Esc would clear the field, the
+// rest would be typed into it).
+TEST(PictureQueries, AnswersThatComeLateAreNotTakenAsKeys) {
+    PtyTerminal term(PtyOptions().answeringQueriesAs(QueryAnswers::Sixel).holdingReplies());
+    ASSERT_TRUE(walk::pickFilterKind(term, walk::LowPass));
+    const std::vector<walk::Field> fields =
+        walk::lowPassDialog({}, {.passEdgeHighHz = "1000", .stopEdgeHighHz = "2000"});
+    ASSERT_TRUE(walk::waitForField(term, fields[0]));
+    term.typeText("10");
+    term.settle(100ms);
+    term.releaseReplies();
+    term.settle(100ms);
+    term.typeLine("00");
+    ASSERT_TRUE(walk::answer(term, fields[1])) << term.screenText();
+    EXPECT_EQ(term.text(fields[0].inputColumn(), fields[0].row, 6), "1000  ") << term.screenText();
+}
+
+// On a terminal that never answered, replies are looked for after every Esc: an Esc the
+// user presses is still a key (it clears the field).
+TEST(PictureQueries, AnEscOnATerminalThatNeverAnsweredIsStillAKey) {
+    PtyTerminal term(PtyOptions().answeringQueriesAs(QueryAnswers::None));
+    ASSERT_TRUE(walk::pickFilterKind(term, walk::LowPass));
+    const std::vector<walk::Field> fields =
+        walk::lowPassDialog({}, {.passEdgeHighHz = "1000", .stopEdgeHighHz = "2000"});
+    ASSERT_TRUE(walk::waitForField(term, fields[0]));
+    term.typeText("77");
+    term.settle(100ms);
+    term.pressEscape();
+    term.typeLine("1000");
+    ASSERT_TRUE(walk::answer(term, fields[1])) << term.screenText();
+    EXPECT_EQ(term.text(fields[0].inputColumn(), fields[0].row, 6), "1000  ") << term.screenText();
+}
+
 constexpr int kBlue = 1;
 constexpr int kCyan = 3;
 constexpr int kXtermYellow = 227;

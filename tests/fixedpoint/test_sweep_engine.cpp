@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -20,6 +20,7 @@
 #include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
 #include "tests/support/example_designs.h"
+#include "tests/support/sweep_comparison.h"
 
 namespace zel {
 namespace {
@@ -28,11 +29,9 @@ namespace {
 // computed on a second thread and without.
 std::vector<SweepEngineOptions> engineVariants() {
     std::vector<SweepEngineOptions> variants;
-    for (LaneIsa isa : {LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512}) {
-        if (laneIsaAvailable(isa)) {
-            variants.push_back({isa, true});
-            variants.push_back({isa, false});
-        }
+    for (LaneIsa isa : availableLaneIsas()) {
+        variants.push_back({isa, true});
+        variants.push_back({isa, false});
     }
     return variants;
 }
@@ -40,46 +39,6 @@ std::vector<SweepEngineOptions> engineVariants() {
 std::string describe(const SweepEngineOptions& o) {
     static const char* const names[] = {"baseline", "avx2", "avx512"};
     return std::string(names[static_cast<int>(o.isa)]) + (o.signalThread ? " threaded" : "");
-}
-
-template <typename Array>
-void expectSameBits(const Array& engine, const Array& reference, int first, int last,
-                    const std::string& what) {
-    for (int i = first; i <= last; ++i) {
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(engine[i]),
-                  std::bit_cast<std::uint64_t>(reference[i]))
-            << what << "[" << i << "]: " << engine[i] << " vs " << reference[i];
-    }
-}
-
-void expectSameSweep(const DesignState& e, const AnalysisRecorder& eventsE, const DesignState& r,
-                     const AnalysisRecorder& eventsR, const std::string& where) {
-    SCOPED_TRACE(where);
-    ASSERT_EQ(e.responseCount, r.responseCount);
-    expectSameBits(e.responseAmplitude, r.responseAmplitude, 1, kMaxResponses, "responseAmplitude");
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(e.referenceAmplitude),
-              std::bit_cast<std::uint64_t>(r.referenceAmplitude));
-    expectSameBits(e.measuredGain, r.measuredGain, 1, kMaxSections, "measuredGain");
-    expectSameBits(e.sectionInput, r.sectionInput, 1, kMaxPoles, "sectionInput");
-    expectSameBits(e.sectionOutput, r.sectionOutput, 1, kMaxPoles, "sectionOutput");
-    expectSameBits(e.sectionState1, r.sectionState1, 1, kMaxPoles, "sectionState1");
-    expectSameBits(e.sectionState2, r.sectionState2, 1, kMaxPoles, "sectionState2");
-    expectSameBits(e.outputSamples, r.outputSamples, 1, kMaxOutputSamples, "outputSamples");
-    EXPECT_EQ(e.iterationCount, r.iterationCount);
-    EXPECT_EQ(e.overflowFlag, r.overflowFlag);
-    EXPECT_EQ(e.sweepActive, r.sweepActive);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(e.sweepFreqHz),
-              std::bit_cast<std::uint64_t>(r.sweepFreqHz));
-    // Frames, progress counts (so the sample each run ended at), overflow reports, run ends.
-    ASSERT_EQ(eventsE.events.size(), eventsR.events.size());
-    for (std::size_t i = 0; i < eventsR.events.size(); ++i) {
-        ASSERT_EQ(eventsE.events[i], eventsR.events[i]) << "event " << i;
-    }
-    ASSERT_EQ(eventsE.runPeaks.size(), eventsR.runPeaks.size());
-    for (std::size_t i = 0; i < eventsR.runPeaks.size(); ++i) {
-        expectSameBits(eventsE.runPeaks[i], eventsR.runPeaks[i], 1, kMaxSections,
-                       "peaks of run " + std::to_string(i));
-    }
 }
 
 // Runs the reference sweep and every engine variant on copies of s and compares them all.
@@ -110,14 +69,14 @@ void expectEngineMatchesReference(const DesignState& s, const std::string& where
             EXPECT_EQ(engineEvents.events, referenceEvents.events)
                 << where << ", " << describe(options);
         } else {
-            expectSameSweep(engine, engineEvents, reference, referenceEvents,
-                            where + ", " + describe(options));
-        }
-        if (::testing::Test::HasFatalFailure()) {
-            return;
+            const auto difference =
+                firstSweepDifference(engine, engineEvents, reference, referenceEvents);
+            ASSERT_FALSE(difference) << *difference << "; " << where << ", " << describe(options);
         }
     }
 }
+
+using FixedPointRunSweep = std::function<void(DesignState&, AnalysisSink&)>;
 
 double uniform(std::mt19937_64& rng, double low, double high) {
     return std::uniform_real_distribution<double>(low, high)(rng);
@@ -274,6 +233,34 @@ TEST(SweepEngine, EscapeEndsTheProgramAtTheSameSample) {
     // In the first run, in the middle of a later run, and in the reference run.
     for (std::int32_t count : {3, 450, 1000}) {
         expectEngineMatchesReference(s, "Esc at " + std::to_string(count), count);
+    }
+}
+
+// An amplitude beyond 16 bits (the dialog refuses it) makes a sample that does not fit: the
+// engine ends with the reference's run-time error, from the cascade's thread.
+TEST(SweepEngine, ASignalBeyondSixteenBitsEndsWithTheReferencesError) {
+    std::mt19937_64 rng(3);
+    DesignState s = longCascade(rng);
+    s.sampleCount = 500;
+    s.signalAmplitude = 40000;
+    const auto errorOf = [&s](const FixedPointRunSweep& sweep) {
+        DesignState copy = s;
+        AnalysisRecorder events;
+        try {
+            sweep(copy, events);
+        } catch (const RunTimeError& e) {
+            return e.code;
+        }
+        return 0;
+    };
+    EXPECT_EQ(errorOf([](DesignState& d, AnalysisSink& e) { runSweepWith(d, e, runFixedPoint); }),
+              kRangeCheckError);
+    for (const SweepEngineOptions& options : engineVariants()) {
+        EXPECT_EQ(errorOf([&options](DesignState& d, AnalysisSink& e) {
+                      runSweepOnEngine(d, e, options);
+                  }),
+                  kRangeCheckError)
+            << describe(options);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -13,16 +14,6 @@
 
 namespace zel {
 namespace {
-
-std::vector<LaneIsa> availableIsas() {
-    std::vector<LaneIsa> isas;
-    for (LaneIsa isa : {LaneIsa::Baseline, LaneIsa::Avx2, LaneIsa::Avx512}) {
-        if (laneIsaAvailable(isa)) {
-            isas.push_back(isa);
-        }
-    }
-    return isas;
-}
 
 // Values around every place where the quantiser or the overflow test changes its answer for
 // this word length: halves, the limits and their neighbours, zeros, huge values, NaN.
@@ -65,37 +56,63 @@ std::vector<double> probeValues(std::int16_t aluBits, std::mt19937_64& rng) {
 }
 
 // One section with g = 1 and no other coefficient: each step's output is the quantised input.
+// Where the engine promises that no value can be infinite or NaN, the kernel may saturate in
+// another way: that one is tried on the finite values.
 TEST(WavefrontKernel, QuantiserAndOverflowTestAgreeWithTheLiteralSteps) {
     std::mt19937_64 rng(7);
-    for (LaneIsa isa : availableIsas()) {
-        for (int bits = -2; bits <= 40; ++bits) {
-            const auto aluBits = static_cast<std::int16_t>(bits);
-            const std::vector<double> values = probeValues(aluBits, rng);
-            WavefrontCascade c;
-            c.sectionCount = 1;
-            c.g.lane[0] = 1;
-            setAluWordLength(c, aluBits);
-            auto h = std::make_unique<WavefrontHistory>();
-            std::vector<double> input(values.size() + 1);
-            std::copy(values.begin(), values.end(), input.begin() + 1);
-            for (std::int32_t t = 1; t <= static_cast<std::int32_t>(values.size()); ++t) {
-                c.state1.lane[0] = -0.0;  // x + (-0) is x, -0 included
-                const bool reached = advanceWavefront(isa, c, *h, input.data(), t, t);
-                double expected = input[static_cast<std::size_t>(t)];
-                aluQuantise(expected, aluBits);
-                const double got = h->output[t % kHistorySteps].lane[0];
-                ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
-                    << "aluBits " << bits << " v " << input[static_cast<std::size_t>(t)] << " isa "
-                    << static_cast<int>(isa);
-                AnalysisRecorder events;
-                std::int16_t flag = 0;
-                overflowCheck(expected, 1, aluBits, flag, t, events);
-                ASSERT_EQ(reached, flag == 1)
-                    << "aluBits " << bits << " v " << input[static_cast<std::size_t>(t)];
-                ASSERT_EQ(reached ? 1 : 0, events.count(AnalysisEvent::Overflow));
+    for (LaneIsa isa : availableLaneIsas()) {
+        for (bool neverNaN : {false, true}) {
+            for (int bits = -2; bits <= 40; ++bits) {
+                const auto aluBits = static_cast<std::int16_t>(bits);
+                std::vector<double> values = probeValues(aluBits, rng);
+                if (neverNaN) {
+                    std::erase_if(values, [](double v) { return !std::isfinite(v); });
+                }
+                WavefrontCascade c;
+                c.sectionCount = 1;
+                c.g.lane[0] = 1;
+                setAluWordLength(c, aluBits);
+                c.neverNaN = neverNaN;
+                auto h = std::make_unique<WavefrontHistory>();
+                std::vector<double> input{0.0};  // step t reads input[t], from 1 on
+                input.insert(input.end(), values.begin(), values.end());
+                for (std::int32_t t = 1; t <= static_cast<std::int32_t>(values.size()); ++t) {
+                    c.state1.lane[0] = -0.0;  // x + (-0) is x, -0 included
+                    const bool reached = advanceWavefront(isa, c, *h, input.data(), t, t);
+                    const double v = input[static_cast<std::size_t>(t)];
+                    double expected = v;
+                    aluQuantise(expected, aluBits);
+                    const double got = h->output[t % kHistorySteps].lane[0];
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(got),
+                              std::bit_cast<std::uint64_t>(expected))
+                        << "aluBits " << bits << " v " << v << " isa " << static_cast<int>(isa)
+                        << (neverNaN ? " finite" : "");
+                    AnalysisRecorder events;
+                    std::int16_t flag = 0;
+                    overflowCheck(expected, 1, aluBits, flag, t, events);
+                    ASSERT_EQ(reached, flag == 1) << "aluBits " << bits << " v " << v;
+                    ASSERT_EQ(reached ? 1 : 0, events.count(AnalysisEvent::Overflow));
+                }
             }
         }
     }
+}
+
+// The promise holds for every cascade the design makes, not for absurd scaling factors.
+TEST(WavefrontKernel, StepsStayFiniteUnlessAConstantIsHuge) {
+    WavefrontCascade c;
+    c.sectionCount = 2;
+    c.g.lane[1] = 1e300;
+    c.b1.lane[0] = -1e300;
+    setAluWordLength(c, 16);
+    EXPECT_TRUE(stepsStayFinite(c));
+    c.gA2.lane[1] = 2e300;
+    EXPECT_FALSE(stepsStayFinite(c));
+    c.gA2.lane[1] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(stepsStayFinite(c));
+    c.gA2.lane[1] = 0;
+    c.g.lane[2] = 1e308;  // beyond the sections: never used
+    EXPECT_TRUE(stepsStayFinite(c));
 }
 
 }  // namespace

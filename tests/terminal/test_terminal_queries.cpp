@@ -78,6 +78,36 @@ TEST(CapabilityQueries, LeaveTheKittyQueryOutWhereItWouldShowAsATitle) {
     EXPECT_EQ(queries.substr(queries.size() - 3), "\x1b[c");
 }
 
+TEST(CheckReply, KnowsAWholeReplyItsStartAndKeysThatAreNone) {
+    struct Case {
+        std::string bytes;
+        ReplyCheck expected;
+    };
+    for (const Case& c : {
+             Case{"\x1b[?62;22c", ReplyCheck::Whole},
+             Case{"\x1b[?63;1;2;4;6;9;15;22c", ReplyCheck::Whole},
+             Case{"\x1b[6;16;8t", ReplyCheck::Whole},
+             Case{"\x1b[4;400;640t", ReplyCheck::Whole},
+             Case{"\x1b[?2;0;1000;792S", ReplyCheck::Whole},
+             Case{"\x1b_Gi=31;OK\x1b\\", ReplyCheck::Whole},
+             Case{"\x1b", ReplyCheck::Incomplete},
+             Case{"\x1b[", ReplyCheck::Incomplete},
+             Case{"\x1b[?62;2", ReplyCheck::Incomplete},
+             Case{"\x1b_Gi=31;O", ReplyCheck::Incomplete},
+             Case{"\x1b_Gi=31;OK\x1b", ReplyCheck::Incomplete},
+             Case{"\033a", ReplyCheck::NotAReply},          // Alt+a
+             Case{"\x1b[A", ReplyCheck::NotAReply},         // an arrow curses did not know
+             Case{"\x1b[2~", ReplyCheck::NotAReply},        // a function key
+             Case{"\x1b[62c", ReplyCheck::NotAReply},       // no private marker
+             Case{"\x1b[8;25;80t", ReplyCheck::NotAReply},  // not a report that was asked for
+             Case{"\x1b[?62c1", ReplyCheck::NotAReply},     // a key after the reply
+             Case{"\x1b_Xabc\x1b\\", ReplyCheck::NotAReply},
+             Case{"1", ReplyCheck::NotAReply},
+         }) {
+        EXPECT_EQ(checkReply(c.bytes), c.expected) << c.bytes.substr(1);
+    }
+}
+
 // A pseudo-terminal whose far end reads the queries and may answer them.
 class QueriedTerminal : public ::testing::Test {
   protected:
