@@ -306,6 +306,11 @@ void putSignal(const DesignOptions& options, DesignState& s) {
         refuse("--sweep",
                "шаг больше 0 и не более " + std::to_string(kMaxResponses) + " частот в интервале");
     }
+    if (!acceptsSweepAtSampleRate(s.sweepFreqHz, s.sweepEndHz, s.sampleRateHz)) {
+        refuse("--sweep",
+               "интервал частот слишком велик для частоты дискретизации: фаза "
+               "сигнала за 6000 отсчетов не конечна");
+    }
 }
 
 }  // namespace

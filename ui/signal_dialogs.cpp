@@ -97,12 +97,13 @@ void blankSweepRows() {
 
 // A step that measures too many frequencies may be no slip of the step at all: with a huge
 // start or end every step is refused. So the whole sweep is asked again from its start, the
-// values just typed as the defaults.
+// values just typed as the defaults. So is a sweep too high for the sampling rate.
 void askSweep(DesignState& s) {
     askSweepStart(s);
     askSweepEnd(s);
     askSweepStep(s);
-    while (!acceptsSweepStep(s.sweepFreqHz, s.sweepEndHz, s.sweepStepHz)) {
+    while (!acceptsSweepStep(s.sweepFreqHz, s.sweepEndHz, s.sweepStepHz) ||
+           !acceptsSweepAtSampleRate(s.sweepFreqHz, s.sweepEndHz, s.sampleRateHz)) {
         blankSweepRows();
         askSweepStart(s);
         askSweepEnd(s);

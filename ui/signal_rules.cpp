@@ -1,8 +1,10 @@
 #include "ui/signal_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/design_state.h"
+#include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
 #include "platform/arith.h"
 
@@ -16,6 +18,15 @@ bool acceptsSweepStep(double startHz, double endHz, double stepHz) {
     return stepHz > 0 &&
            countSweepFrequencies(startHz, endHz, stepHz, kMaxResponses) <= kMaxResponses &&
            sweepPointCountFits(startHz, endHz, stepHz);
+}
+
+bool acceptsSweepAtSampleRate(double startHz, double endHz, double sampleRateHz) {
+    // A rate that is no rate at all never gets this far: the specification was refused.
+    if (!(sampleRateHz > 0)) {
+        return true;
+    }
+    const double highestHz = std::max(std::fabs(startHz), std::fabs(endHz));
+    return std::isfinite(((highestHz * 2) * kCircle * kMaxOutputSamples) / sampleRateHz);
 }
 
 std::int16_t largestAmplitude(std::int16_t bits) {

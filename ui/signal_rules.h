@@ -27,6 +27,11 @@ bool acceptsAmplitude(double amplitude);
 // the result views are given must fit its 16-bit count.
 bool acceptsSweepStep(double startHz, double endHz, double stepHz);
 
+// The test signal's phase, ((f·2)·P·n)/fs, must stay a number at the highest frequency the
+// sweep measures over the longest run: a huge sweep over a tiny sampling rate would make it
+// infinite, and the analysis could not go on.
+bool acceptsSweepAtSampleRate(double startHz, double endHz, double sampleRateHz);
+
 // Round(2^(bits - 1)), the largest amplitude the converter allows and the amplitude's
 // default; 2^15 does not fit the 16-bit test samples, so from 16 bits on the largest
 // amplitude they can hold stands in for it.

@@ -124,7 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SweepStepZero", with(kLowPass, "--sweep", "100:4000:0"), {"--sweep", "1000"}},
         Refusal{"SweepOfMoreThanAThousandPoints",
                 with(kLowPass, "--sweep", "1:4000:2"),
-                {"--sweep", "1000"}}),
+                {"--sweep", "1000"}},
+        Refusal{"SweepTooHighForTheSamplingRate",
+                with(with(with(with(kLowPass, "--fs", "1e-300"), "--pass", "1e-302"), "--stop",
+                          "2e-302"),
+                     "--sweep", "1e37:2e37:1e37"),
+                {"--sweep", "частоты дискретизации"}}),
     CaseName());
 
 TEST(DesignCommandTest, AnOptionGivenTwiceIsRefused) {

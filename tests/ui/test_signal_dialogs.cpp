@@ -391,6 +391,20 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.lastInput.sweepEndHz, 1000);
              EXPECT_EQ(s.sweepStepHz, 10);
          }},
+        // At a sampling rate of 1e-300 Hz the signal's phase at 1e37 Hz is infinite: the sweep
+        // is asked again, and one the rate can carry is taken.
+        {"SweepTooHighForTheSamplingRateAsksTheSweepAgain",
+         enterSignalAndAluBits,
+         [](DesignState& s) {
+             convertedTwelve(s);
+             s.sampleRateHz = 1e-300;
+         },
+         {"", "1e37", "2e37", "1e37", "0", "0", "1", ""},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.sweepFreqHz, 0);
+             EXPECT_EQ(s.sweepEndHz, 0);
+             EXPECT_EQ(s.sweepStepHz, 1);
+         }},
         {"StepOfExactlyThousandFrequenciesAccepted",
          enterSignalAndAluBits,
          convertedTwelve,
