@@ -1,5 +1,6 @@
 #include "views/title_screen.h"
 
+#include <array>
 #include <string>
 
 #include "platform/colours.h"
@@ -21,21 +22,31 @@ constexpr int kShadowX = 90;
 constexpr int kShadowY = 100;
 
 constexpr int kCreditLeft = kTitleX;
-constexpr int kLargeCreditSize = 2;
-constexpr int kLargeCreditTop = 200;
-constexpr int kLargeCreditSpacing = 28;
-constexpr const char* kLargeCredits[] = {
-    "Синтез рекурсивных фильтров",
-    "и моделирование их работы",
-    "с фиксированной точкой",
+
+// Lines of one font and size, `spacing` pixels apart from `top` down.
+struct CreditBlock {
+    Font font;
+    int size;
+    int top;
+    int spacing;
+    std::array<const char*, 3> lines;
 };
-constexpr int kSmallCreditSize = 4;
-constexpr int kSmallCreditTop = 320;
-constexpr int kSmallCreditSpacing = 16;
-constexpr const char* kSmallCredits[] = {
-    "ФНЧ, ФВЧ, ПФ и ЗФ по Баттерворту, Чебышеву и Золотареву;",
-    "каскад звеньев второго порядка, квантование коэффициентов,",
-    "моделирование каскада и его АЧХ в децибелах.",
+
+constexpr CreditBlock kLargeCredits{
+    .font = Font::Triplex,
+    .size = 2,
+    .top = 200,
+    .spacing = 28,
+    .lines = {"Синтез рекурсивных фильтров", "и моделирование их работы", "с фиксированной точкой"},
+};
+constexpr CreditBlock kSmallCredits{
+    .font = Font::Small,
+    .size = 4,
+    .top = 320,
+    .spacing = 16,
+    .lines = {"ФНЧ, ФВЧ, ПФ и ЗФ по Баттерворту, Чебышеву и Золотареву;",
+              "каскад звеньев второго порядка, квантование коэффициентов,",
+              "моделирование каскада и его АЧХ в децибелах."},
 };
 
 constexpr const char* kPrompt = "Нажмите-<Enter>";
@@ -57,18 +68,19 @@ void drawTitle() {
     outTextXY(kTitleX, kTitleY, kTitle);
 }
 
-template <std::size_t N>
-void drawLines(const char* const (&lines)[N], Font font, int size, int top, int spacing) {
-    setTextStyle(font, TextDirection::Horizontal, size);
-    for (std::size_t i = 0; i < N; ++i) {
-        outTextXY(kCreditLeft, top + static_cast<int>(i) * spacing, lines[i]);
+void drawLines(const CreditBlock& block) {
+    setTextStyle(block.font, TextDirection::Horizontal, block.size);
+    int y = block.top;
+    for (const char* text : block.lines) {
+        outTextXY(kCreditLeft, y, text);
+        y += block.spacing;
     }
 }
 
 void drawCredits() {
     setColor(Yellow);
-    drawLines(kLargeCredits, Font::Triplex, kLargeCreditSize, kLargeCreditTop, kLargeCreditSpacing);
-    drawLines(kSmallCredits, Font::Small, kSmallCreditSize, kSmallCreditTop, kSmallCreditSpacing);
+    drawLines(kLargeCredits);
+    drawLines(kSmallCredits);
 }
 
 void drawPrompt() {
