@@ -33,16 +33,16 @@ std::vector<std::uint8_t> encodePng(const Picture& picture) {
     image.colormap_entries = static_cast<png_uint_32>(kPaletteRgb.size());
     const auto palette = paletteBytes();
     png_alloc_size_t size = 0;
+    auto writeInto = [&](void* memory) {
+        if (!png_image_write_to_memory(&image, memory, &size, 0, picture.pixels.data(), 0,
+                                       palette.data())) {
+            throw std::runtime_error(std::string("PNG: ") + image.message);
+        }
+    };
     // The first call measures, the second writes.
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.pixels.data(), 0,
-                                   palette.data())) {
-        throw std::runtime_error(std::string("PNG: ") + image.message);
-    }
+    writeInto(nullptr);
     std::vector<std::uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.pixels.data(), 0,
-                                   palette.data())) {
-        throw std::runtime_error(std::string("PNG: ") + image.message);
-    }
+    writeInto(bytes.data());
     bytes.resize(size);
     return bytes;
 }
