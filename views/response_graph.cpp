@@ -54,6 +54,11 @@ double decibels(double ratioValue) {
     return 20 * std::log10(ratioValue);
 }
 
+// The attenuation of point i as the stored curves keep it.
+double storedAttenuation(const DesignState& s, int i) {
+    return std::abs(decibels(ratio(s.responseAmplitude[i], s.referenceAmplitude, kStoredFloor)));
+}
+
 int pointCount(const DesignState& s) {
     return shownPointCount(s.sweepPointCount, s.responseCount);
 }
@@ -65,9 +70,7 @@ double largestAttenuation(const DesignState& s, int n) {
     }
     double largest = 0;
     for (int i = 1; i <= n; ++i) {
-        largest = std::max(
-            largest,
-            std::abs(decibels(ratio(s.responseAmplitude[i], s.referenceAmplitude, kStoredFloor))));
+        largest = std::max(largest, storedAttenuation(s, i));
     }
     return largest;
 }
@@ -111,8 +114,7 @@ void shiftHistory(DesignState& s) {
 // Step 8.
 void storeCurrentCurve(DesignState& s, int n) {
     for (int i = 1; i <= n; ++i) {
-        s.curveHistory[kCurrentCurve][i] =
-            std::abs(decibels(ratio(s.responseAmplitude[i], s.referenceAmplitude, kStoredFloor)));
+        s.curveHistory[kCurrentCurve][i] = storedAttenuation(s, i);
     }
     s.curvePointCounts[kCurrentCurve] = static_cast<std::int16_t>(n);
 }
