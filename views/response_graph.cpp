@@ -177,6 +177,11 @@ bool refusedRange(const Scales& scales, const FrequencyUnit& unit) {
     return false;
 }
 
+// The pixel column of `value` on a frequency scale whose `start` stands on the axis.
+int columnOf(double value, double start, double pixelsPerUnit) {
+    return toCoordinate(value * pixelsPerUnit - (start * pixelsPerUnit - kAxisX));
+}
+
 // An integer value as its decimal digits; every digit, however many (a tick label can reach
 // 100 and more when Fmax / u lies just below 101).
 std::string digitsOf(double integerValue) {
@@ -195,7 +200,7 @@ void drawFrequencyTicks(const Scales& scales, const FrequencyUnit& unit) {
     setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
     for (int k = 0; k <= tickCount; ++k) {
         const double label = std::ceil((scales.fmin + k * step) / unit.divisor);
-        const int x = toCoordinate(label * labelScale - (firstLabel * labelScale - kAxisX));
+        const int x = columnOf(label, firstLabel, labelScale);
         outTextXY(x, getMaxY() - 16, digitsOf(label));
         line(x, getMaxY() - 20, x, 10);
     }
@@ -254,7 +259,7 @@ std::int16_t currentColour(const DesignState& s) {
 }
 
 int xOf(double f, const Scales& scales) {
-    return toCoordinate(f * scales.sx - (scales.fmin * scales.sx - kAxisX));
+    return columnOf(f, scales.fmin, scales.sx);
 }
 
 int yOf(double attenuation, const Scales& scales) {
