@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "fixedpoint/sweep_plan.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/number_format.h"
 #include "ui/message_boxes.h"
 #include "views/title_screen.h"
 
@@ -187,7 +189,7 @@ int columnOf(double value, double start, double pixelsPerUnit) {
 std::string digitsOf(double integerValue) {
     constexpr double kLargestShown = 1e15;
     const double shown = std::clamp(integerValue, -kLargestShown, kLargestShown);
-    return std::to_string(static_cast<long long>(shown));
+    return formatInteger(static_cast<std::int64_t>(shown));
 }
 
 // Steps 16 to 20: labels at the rounded-up unit values, the unit, the dotted tick lines.
@@ -213,7 +215,7 @@ void drawDecibelLabel(int y, long value) {
         return;
     }
     outTextXY(10, y, "-");
-    const std::string digits = std::to_string(value);
+    const std::string digits = formatInteger(value);
     if (value >= 100) {
         outTextXY(20, y, digits.substr(0, 1));
         outTextXY(30, y, digits.substr(1));
