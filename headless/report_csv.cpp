@@ -124,24 +124,24 @@ void addSectionFactors(std::string& out, const HeadlessDesign& design) {
     }
 }
 
-void addResponse(std::string& out, const HeadlessDesign& design) {
+void addResponse(std::string& out, const std::vector<ResponseRow>& rows) {
     startTable(out, "response", {"frequencyHz", "amplitude", "relative", "db"});
-    for (const ResponseRow& row : responseRows(design)) {
+    for (const ResponseRow& row : rows) {
         addRow(out, {exactNumber(row.frequencyHz), exactNumber(row.amplitude),
                      exactNumber(row.relative), exactNumber(row.decibels)});
     }
 }
 
 // The overflow map: a row per sweep frequency, a column per section.
-void addOverflows(std::string& out, const HeadlessDesign& design) {
+void addOverflows(std::string& out, int sectionCount, const std::vector<ResponseRow>& rows) {
     std::vector<std::string> head{"frequencyHz"};
-    for (int k = 1; k <= design.state.sectionCount; ++k) {
+    for (int k = 1; k <= sectionCount; ++k) {
         head.push_back("section" + std::to_string(k));
     }
     startTable(out, "overflows", head);
-    for (const ResponseRow& row : responseRows(design)) {
+    for (const ResponseRow& row : rows) {
         std::vector<std::string> fields{exactNumber(row.frequencyHz)};
-        for (int k = 1; k <= design.state.sectionCount; ++k) {
+        for (int k = 1; k <= sectionCount; ++k) {
             fields.push_back(std::to_string((*row.overflows)[k]));
         }
         addRow(out, fields);
@@ -156,8 +156,9 @@ std::string csvReport(const HeadlessDesign& design, const DesignOptions& options
     addCascade(out, design);
     addWords(out, design.state);
     addSectionFactors(out, design);
-    addResponse(out, design);
-    addOverflows(out, design);
+    const std::vector<ResponseRow> rows = responseRows(design);
+    addResponse(out, rows);
+    addOverflows(out, design.state.sectionCount, rows);
     return out;
 }
 
