@@ -100,13 +100,10 @@ void addCascade(std::string& out, const HeadlessDesign& design) {
 void addWords(std::string& out, const DesignState& s) {
     startTable(out, "words", {"section", "coefficient", "value", "word", "digits"});
     for (int k = 1; k <= s.sectionCount; ++k) {
-        for (int part = 1; part <= 2; ++part) {
-            for (int term = 1; term <= 3; ++term) {
-                const CoefficientWord word = coefficientWord(s, k, part, term);
-                addRow(out, {std::to_string(k), std::string(coefficientName(part, term)),
-                             exactNumber(s.sectionCoeffs[k].coef[part][term]),
-                             std::to_string(word.word), word.digits});
-            }
+        for (const SectionWord& coefficient : sectionWords(s, k)) {
+            addRow(out, {std::to_string(k), std::string(coefficient.name),
+                         exactNumber(coefficient.value), std::to_string(coefficient.word.word),
+                         coefficient.word.digits});
         }
     }
 }
