@@ -1,6 +1,9 @@
 #include "headless/coefficient_words.h"
 
 #include <cmath>
+#include <cstddef>
+
+#include "headless/report_numbers.h"
 
 namespace zel {
 
@@ -20,6 +23,18 @@ CoefficientWord coefficientWord(const DesignState& s, int section, int part, int
     }
     result.word = intDigits[4] != 0 ? -magnitude : magnitude;
     return result;
+}
+
+std::array<SectionWord, 6> sectionWords(const DesignState& s, int section) {
+    std::array<SectionWord, 6> words;
+    std::size_t i = 0;
+    for (int part = 1; part <= 2; ++part) {
+        for (int term = 1; term <= 3; ++term) {
+            words[i++] = {coefficientName(part, term), s.sectionCoeffs[section].coef[part][term],
+                          coefficientWord(s, section, part, term)};
+        }
+    }
+    return words;
 }
 
 bool wordsFit(const DesignState& s) {

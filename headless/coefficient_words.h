@@ -1,8 +1,10 @@
 #pragma once
 // The quantised coefficients as words, read from the digit tables: the digits as the screen of
 // quantised coefficients shows them, and the signed integer a firmware stores.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/design_state.h"
 
@@ -15,6 +17,16 @@ struct CoefficientWord {
 };
 
 CoefficientWord coefficientWord(const DesignState& s, int section, int part, int term);
+
+// One quantised coefficient of a section with its name, its value and its word.
+struct SectionWord {
+    std::string_view name;
+    double value = 0;
+    CoefficientWord word;
+};
+
+// A section's six coefficients in the order every report lists them: A2, A1, A0, B2, B1, B0.
+std::array<SectionWord, 6> sectionWords(const DesignState& s, int section);
 
 // Whether every word of the cascade fits coeffBits bits in two's complement: a coefficient of
 // magnitude 8 or more has no three integer digits.

@@ -171,12 +171,16 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
     const std::string_view name = nameOf(option);
     switch (option) {
         case Option::Kind:
-            options.filterKind = choice<std::uint8_t>(name, text, {"lp", "hp", "bp", "bs"},
-                                                      {LowPass, HighPass, BandPass, BandStop});
+            options.filterKind = choice<std::uint8_t>(
+                name, text,
+                {kindName(LowPass), kindName(HighPass), kindName(BandPass), kindName(BandStop)},
+                {LowPass, HighPass, BandPass, BandStop});
             break;
         case Option::Approx:
             options.approximationKind =
-                choice<std::uint8_t>(name, text, {"butterworth", "chebyshev", "zolotarev"},
+                choice<std::uint8_t>(name, text,
+                                     {approximationName(Butterworth), approximationName(Chebyshev),
+                                      approximationName(Zolotarev)},
                                      {Butterworth, Chebyshev, Zolotarev});
             break;
         case Option::SampleRate:

@@ -91,11 +91,11 @@ std::string cHeader(const HeadlessDesign& design, const DesignOptions& options) 
     addLine(out, "static const int16_t zelmorin_coeff_words[ZELMORIN_SECTION_COUNT][6] = {");
     for (int k = 1; k <= s.sectionCount; ++k) {
         std::string row = "    {";
-        for (int part = 1; part <= 2; ++part) {
-            for (int term = 1; term <= 3; ++term) {
-                row += (part == 1 && term == 1 ? "" : ", ") +
-                       std::to_string(coefficientWord(s, k, part, term).word);
-            }
+        const char* separator = "";
+        for (const SectionWord& coefficient : sectionWords(s, k)) {
+            row += separator;
+            row += std::to_string(coefficient.word.word);
+            separator = ", ";
         }
         addLine(out, row + (k < s.sectionCount ? "}," : "}"));
     }

@@ -100,13 +100,10 @@ void addCascade(std::string& out, const HeadlessDesign& design) {
 void addWords(std::string& out, const DesignState& s) {
     startTable(out, "words", {"section", "coefficient", "value", "word", "digits"});
     for (int k = 1; k <= s.sectionCount; ++k) {
-        for (int part = 1; part <= 2; ++part) {
-            for (int term = 1; term <= 3; ++term) {
-                const CoefficientWord word = coefficientWord(s, k, part, term);
-                addRow(out, {std::to_string(k), std::string(coefficientName(part, term)),
-                             exactNumber(s.sectionCoeffs[k].coef[part][term]),
-                             std::to_string(word.word), word.digits});
-            }
+        for (const SectionWord& coefficient : sectionWords(s, k)) {
+            addRow(out, {std::to_string(k), std::string(coefficient.name),
+                         exactNumber(coefficient.value), std::to_string(coefficient.word.word),
+                         coefficient.word.digits});
         }
     }
 }
@@ -124,24 +121,24 @@ void addSectionFactors(std::string& out, const HeadlessDesign& design) {
     }
 }
 
-void addResponse(std::string& out, const HeadlessDesign& design) {
+void addResponse(std::string& out, const std::vector<ResponseRow>& rows) {
     startTable(out, "response", {"frequencyHz", "amplitude", "relative", "db"});
-    for (const ResponseRow& row : responseRows(design)) {
+    for (const ResponseRow& row : rows) {
         addRow(out, {exactNumber(row.frequencyHz), exactNumber(row.amplitude),
                      exactNumber(row.relative), exactNumber(row.decibels)});
     }
 }
 
 // The overflow map: a row per sweep frequency, a column per section.
-void addOverflows(std::string& out, const HeadlessDesign& design) {
+void addOverflows(std::string& out, int sectionCount, const std::vector<ResponseRow>& rows) {
     std::vector<std::string> head{"frequencyHz"};
-    for (int k = 1; k <= design.state.sectionCount; ++k) {
+    for (int k = 1; k <= sectionCount; ++k) {
         head.push_back("section" + std::to_string(k));
     }
     startTable(out, "overflows", head);
-    for (const ResponseRow& row : responseRows(design)) {
+    for (const ResponseRow& row : rows) {
         std::vector<std::string> fields{exactNumber(row.frequencyHz)};
-        for (int k = 1; k <= design.state.sectionCount; ++k) {
+        for (int k = 1; k <= sectionCount; ++k) {
             fields.push_back(std::to_string((*row.overflows)[k]));
         }
         addRow(out, fields);
@@ -156,8 +153,9 @@ std::string csvReport(const HeadlessDesign& design, const DesignOptions& options
     addCascade(out, design);
     addWords(out, design.state);
     addSectionFactors(out, design);
-    addResponse(out, design);
-    addOverflows(out, design);
+    const std::vector<ResponseRow> rows = responseRows(design);
+    addResponse(out, rows);
+    addOverflows(out, design.state.sectionCount, rows);
     return out;
 }
 

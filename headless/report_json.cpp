@@ -90,16 +90,13 @@ void writeRealisation(JsonWriter& w, const DesignState& s) {
 void writeQuantised(JsonWriter& w, const DesignState& s, int k) {
     w.key("quantised");
     w.beginObject();
-    for (int part = 1; part <= 2; ++part) {
-        for (int term = 1; term <= 3; ++term) {
-            const CoefficientWord word = coefficientWord(s, k, part, term);
-            w.key(coefficientName(part, term));
-            w.beginObject();
-            numberField(w, "value", s.sectionCoeffs[k].coef[part][term]);
-            integerField(w, "word", word.word);
-            stringField(w, "digits", word.digits);
-            w.endObject();
-        }
+    for (const SectionWord& coefficient : sectionWords(s, k)) {
+        w.key(coefficient.name);
+        w.beginObject();
+        numberField(w, "value", coefficient.value);
+        integerField(w, "word", coefficient.word.word);
+        stringField(w, "digits", coefficient.word.digits);
+        w.endObject();
     }
     w.endObject();
 }

@@ -88,14 +88,12 @@ void addWords(std::string& out, const DesignState& s) {
     addLine(out, "");
     addLine(out, "Разряды коэффициентов (знак, 4, 2, 1, дробные) и слова");
     for (int k = 1; k <= s.sectionCount; ++k) {
-        for (int part = 1; part <= 2; ++part) {
-            for (int term = 1; term <= 3; ++term) {
-                const CoefficientWord word = coefficientWord(s, k, part, term);
-                const std::string prefix =
-                    part == 1 && term == 1 ? formatInteger(k, 4) : std::string(4, ' ');
-                addLine(out, prefix + "  " + std::string(coefficientName(part, term)) + "  " +
-                                 word.digits + formatInteger(word.word, 8));
-            }
+        bool first = true;
+        for (const SectionWord& coefficient : sectionWords(s, k)) {
+            const std::string prefix = first ? formatInteger(k, 4) : std::string(4, ' ');
+            addLine(out, prefix + "  " + std::string(coefficient.name) + "  " +
+                             coefficient.word.digits + formatInteger(coefficient.word.word, 8));
+            first = false;
         }
     }
 }

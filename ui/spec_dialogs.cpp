@@ -170,17 +170,7 @@ void chooseApproximation(DesignState& s) {
                    .fillRows = 7});
     gotoXY(2, 2);
     writeLn("Выберите вид аппроксимации");
-    // A light green background shows as green.
-    s.approximationKind = verticalMenu({.column = 2,
-                                        .topRow = 3,
-                                        .count = 3,
-                                        .normal = {Yellow, Blue},
-                                        .highlight = {Yellow, LightGreen},
-                                        .frameX1 = 1,
-                                        .frameY1 = 1,
-                                        .frameX2 = 29,
-                                        .frameY2 = 7},
-                                       kApproximationItems);
+    s.approximationKind = verticalMenu(kApproximationMenu, kApproximationItems);
 }
 
 }  // namespace zel

@@ -5,6 +5,7 @@
 
 #include "app/design_state.h"
 #include "ui/fields.h"
+#include "ui/menus.h"
 
 namespace zel {
 
@@ -13,6 +14,17 @@ void enterLowPassSpec(DesignState& s);
 void enterHighPassSpec(DesignState& s);
 void enterBandSpec(DesignState& s);
 void chooseApproximation(DesignState& s);
+
+// The approximation list in its window; a light green background shows as green.
+inline constexpr VerticalMenu kApproximationMenu{.column = 2,
+                                                 .topRow = 3,
+                                                 .count = 3,
+                                                 .normal = {Yellow, Blue},
+                                                 .highlight = {Yellow, LightGreen},
+                                                 .frameX1 = 1,
+                                                 .frameY1 = 1,
+                                                 .frameX2 = 29,
+                                                 .frameY2 = 7};
 
 // One typed row of a dialog, also used by the test-signal dialog: at (column, row) of the
 // current window the prompt, then the default in fixed notation (right-aligned in `width`,

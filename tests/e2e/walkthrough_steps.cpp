@@ -95,13 +95,21 @@ std::string fixed(double value, int width, int decimals) {
     return buffer;
 }
 
-std::vector<Field> lowPassDialog(const Spec& defaults, const SpecEntries& typed) {
+namespace {
+
+// An edge row of the low- and high-pass dialogs, which differ only in these two rows.
+struct EdgeRow {
+    const char* prompt;
+    double remembered;
+    std::string entry;
+};
+
+std::vector<Field> singleBandDialog(const Spec& defaults, const SpecEntries& typed,
+                                    const EdgeRow& first, const EdgeRow& second) {
     const int top = kLowPassTop;
     return {
-        specField(top, 4, " граничная пропускания =    ( ", defaults.passEdgeHighHz, 1,
-                  " ):", typed.passEdgeHighHz),
-        specField(top, 5, " граничная задержки =       ( ", defaults.stopEdgeHighHz, 1,
-                  " ):", typed.stopEdgeHighHz),
+        specField(top, 4, first.prompt, first.remembered, 1, " ):", first.entry),
+        specField(top, 5, second.prompt, second.remembered, 1, " ):", second.entry),
         specField(top, 6, " дискретизации =            ( ", defaults.sampleRateHz, 1,
                   " ):", typed.sampleRateHz),
         specField(top, 7, " затухание гарант.(дБ) =    ( ", defaults.stopAttenuationDb, 1,
@@ -111,20 +119,21 @@ std::vector<Field> lowPassDialog(const Spec& defaults, const SpecEntries& typed)
     };
 }
 
+constexpr const char* kPassEdgePrompt = " граничная пропускания =    ( ";
+constexpr const char* kStopEdgePrompt = " граничная задержки =       ( ";
+
+}  // namespace
+
+std::vector<Field> lowPassDialog(const Spec& defaults, const SpecEntries& typed) {
+    return singleBandDialog(defaults, typed,
+                            {kPassEdgePrompt, defaults.passEdgeHighHz, typed.passEdgeHighHz},
+                            {kStopEdgePrompt, defaults.stopEdgeHighHz, typed.stopEdgeHighHz});
+}
+
 std::vector<Field> highPassDialog(const Spec& defaults, const SpecEntries& typed) {
-    const int top = kLowPassTop;
-    return {
-        specField(top, 4, " граничная задержки =       ( ", defaults.stopEdgeLowHz, 1,
-                  " ):", typed.stopEdgeLowHz),
-        specField(top, 5, " граничная пропускания =    ( ", defaults.passEdgeLowHz, 1,
-                  " ):", typed.passEdgeLowHz),
-        specField(top, 6, " дискретизации =            ( ", defaults.sampleRateHz, 1,
-                  " ):", typed.sampleRateHz),
-        specField(top, 7, " затухание гарант.(дБ) =    ( ", defaults.stopAttenuationDb, 1,
-                  " ):", typed.stopAttenuationDb),
-        specField(top, 8, " неравномерность зат.(дБ) = ( ", defaults.passRippleDb, 3,
-                  " ):", typed.passRippleDb),
-    };
+    return singleBandDialog(defaults, typed,
+                            {kStopEdgePrompt, defaults.stopEdgeLowHz, typed.stopEdgeLowHz},
+                            {kPassEdgePrompt, defaults.passEdgeLowHz, typed.passEdgeLowHz});
 }
 
 std::vector<Field> bandDialog(const Spec& defaults, const SpecEntries& typed) {

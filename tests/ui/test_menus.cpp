@@ -7,6 +7,7 @@
 #include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/menus.h"
+#include "ui/spec_dialogs.h"
 
 namespace zel {
 namespace {
@@ -378,16 +379,7 @@ TEST_F(MenuTest, ApproximationMenuHighlightShowsGreen) {
     keys.pressEnter();
 
     const MenuItems items{"БАТТЕРВОРТ", "ЧЕБЫШЕВ", "ЗОЛОТАРЕВ"};
-    const VerticalMenu approximationList{.column = 2,
-                                         .topRow = 3,
-                                         .count = 3,
-                                         .normal = {Yellow, Blue},
-                                         .highlight = {Yellow, LightGreen},
-                                         .frameX1 = 1,
-                                         .frameY1 = 1,
-                                         .frameX2 = 29,
-                                         .frameY2 = 7};
-    EXPECT_EQ(verticalMenu(approximationList, items), 2);
+    EXPECT_EQ(verticalMenu(kApproximationMenu, items), 2);
 
     EXPECT_EQ(text(15, 10, 19), "БАТТЕРВОРТ");
     EXPECT_EQ(text(16, 10, 16), "ЧЕБЫШЕВ");
