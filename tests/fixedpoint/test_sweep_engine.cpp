@@ -21,6 +21,7 @@
 #include "tests/support/case_names.h"
 #include "tests/support/example_designs.h"
 #include "tests/support/sweep_comparison.h"
+#include "tests/support/sweep_setup.h"
 
 namespace zel {
 namespace {
@@ -144,12 +145,10 @@ std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
     runScalingPass(s);
     // Fractional and large steps, a start anywhere in the band; few enough frequencies that
     // the reference stays quick.
-    s.sweepFreqHz = uniform(rng, 0, fs / 2);
+    const double start = uniform(rng, 0, fs / 2);
     const int frequencies = std::clamp(12000 / std::max(s.sampleCount, 1), 1, 10);
-    s.sweepStepHz = uniformInt(rng, 0, 1) == 0 ? uniform(rng, 0.5, 200) : uniform(rng, 500, fs);
-    s.sweepEndHz = s.sweepFreqHz + s.sweepStepHz * uniform(rng, 0.3, frequencies);
-    s.sweepStartHz = s.sweepFreqHz;
-    s.sweepActive = 1;
+    const double step = uniformInt(rng, 0, 1) == 0 ? uniform(rng, 0.5, 200) : uniform(rng, 500, fs);
+    armSweep(s, start, step, start + step * uniform(rng, 0.3, frequencies));
     s.overflowFlag = 1;
     return s;
 }
