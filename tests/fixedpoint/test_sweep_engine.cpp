@@ -42,28 +42,30 @@ std::string describe(const SweepEngineOptions& o) {
     return std::string(names[static_cast<int>(o.isa)]) + (o.signalThread ? " threaded" : "");
 }
 
+// Whether a sweep ends the program (the user pressed Esc).
+bool endsProgram(const std::function<void()>& sweep) {
+    try {
+        sweep();
+    } catch (const ProgramExit&) {
+        return true;
+    }
+    return false;
+}
+
 // Runs the reference sweep and every engine variant on copies of s and compares them all.
 void expectEngineMatchesReference(const DesignState& s, const std::string& where,
                                   std::int32_t escapeAtCount = 0) {
     DesignState reference = s;
     AnalysisRecorder referenceEvents;
     referenceEvents.escapeAtCount = escapeAtCount;
-    bool referenceLeft = false;
-    try {
-        runSweepWith(reference, referenceEvents, runFixedPoint);
-    } catch (const ProgramExit&) {
-        referenceLeft = true;
-    }
+    const bool referenceLeft =
+        endsProgram([&] { runSweepWith(reference, referenceEvents, runFixedPoint); });
     for (const SweepEngineOptions& options : engineVariants()) {
         DesignState engine = s;
         AnalysisRecorder engineEvents;
         engineEvents.escapeAtCount = escapeAtCount;
-        bool engineLeft = false;
-        try {
-            runSweepOnEngine(engine, engineEvents, options);
-        } catch (const ProgramExit&) {
-            engineLeft = true;
-        }
+        const bool engineLeft =
+            endsProgram([&] { runSweepOnEngine(engine, engineEvents, options); });
         ASSERT_EQ(engineLeft, referenceLeft);
         if (referenceLeft) {
             // The program ends here: only what the user saw until then matters.
