@@ -11,8 +11,10 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime_error.h"
+#include "platform/whole_file.h"
 
 namespace zel {
 namespace {
@@ -289,18 +291,10 @@ std::optional<FileDescriptor> createTemporary(TemporaryFile& temporary, mode_t m
     return std::optional<FileDescriptor>(std::in_place, file.release());
 }
 
-void writeRecordAt(const FileDescriptor& file, const RecordBytes& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put =
-            ::pwrite(file.fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put < 0) {
-            failSystemCall(kDiskWriteError, kWriteFailure);
-        }
-        done += static_cast<std::size_t>(put);
+void writeRecord(const FileDescriptor& file, const RecordBytes& bytes) {
+    if (!writeAll(file.fd,
+                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        failSystemCall(kDiskWriteError, kWriteFailure);
     }
 }
 
@@ -312,7 +306,7 @@ void syncToDisk(const FileDescriptor& file) {
 
 void replaceThroughTemporary(TemporaryFile& temporary, FileDescriptor& file,
                              const std::string& target, const RecordBytes& bytes) {
-    writeRecordAt(file, bytes);
+    writeRecord(file, bytes);
     syncToDisk(file);
     closeChecked(file, kDiskWriteError, kWriteFailure);
     if (::rename(temporary.name.c_str(), target.c_str()) != 0) {
@@ -327,7 +321,7 @@ void replaceThroughTemporary(TemporaryFile& temporary, FileDescriptor& file,
 void overwriteInPlace(const std::string& target, const RecordBytes& bytes) {
     off_t size = 0;
     FileDescriptor file = openPlainFile(target.c_str(), O_WRONLY, kDiskWriteError, size);
-    writeRecordAt(file, bytes);
+    writeRecord(file, bytes);
     if (size > static_cast<off_t>(bytes.size()) &&
         ::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) {
         failSystemCall(kDiskWriteError, kWriteFailure);

@@ -268,38 +268,39 @@ int yOf(double attenuation, const Scales& scales) {
     return toCoordinate(scales.sy * attenuation + kZeroDbY);
 }
 
+// A curve over the first `points` points of the sweep, from the axis on, each point at the
+// attenuation `levelAt(i)` gives.
+template <typename LevelAt>
+void drawCurve(const DesignState& s, const Scales& scales, int points, LevelAt levelAt) {
+    if (points < 1) {
+        return;
+    }
+    moveTo(kAxisX, yOf(levelAt(1), scales));
+    double f = scales.fmin;
+    for (int i = 2; i <= points; ++i) {
+        f += s.sweepStepHz;
+        lineTo(xOf(f, scales), yOf(levelAt(i), scales));
+    }
+}
+
 // Step 25: the current curve from the amplitudes, held at the top edge where the response
 // rises above the reference that far.
 void drawCurrentCurve(const DesignState& s, const Scales& scales, int n) {
-    if (n < 1) {
-        return;
-    }
-    const double first = ratio(s.responseAmplitude[1], s.referenceAmplitude, kDrawnFloor);
-    moveTo(kAxisX, yOf(std::abs(decibels(first)), scales));
-    double f = scales.fmin;
-    for (int i = 2; i <= n; ++i) {
-        f += s.sweepStepHz;
-        double d = -decibels(ratio(s.responseAmplitude[i], s.referenceAmplitude, kDrawnFloor));
-        if (yOf(d, scales) < kTopClampY) {
-            d = (kTopClampY - kZeroDbY) / scales.sy;
+    drawCurve(s, scales, n, [&](int i) {
+        const double r = ratio(s.responseAmplitude[i], s.referenceAmplitude, kDrawnFloor);
+        if (i == 1) {
+            return std::abs(decibels(r));
         }
-        lineTo(xOf(f, scales), yOf(d, scales));
-    }
+        const double d = -decibels(r);
+        return yOf(d, scales) < kTopClampY ? (kTopClampY - kZeroDbY) / scales.sy : d;
+    });
 }
 
 // Steps 27 and 28: an earlier curve against the current sweep, over the points it has.
 void drawStoredCurve(const DesignState& s, const Scales& scales, int slot, int n) {
-    const int points = std::min<int>(n, s.curvePointCounts[slot]);
-    if (points < 1) {
-        return;
-    }
     const auto& curve = s.curveHistory[slot];
-    moveTo(kAxisX, yOf(curve[1], scales));
-    double f = scales.fmin;
-    for (int i = 2; i <= points; ++i) {
-        f += s.sweepStepHz;
-        lineTo(xOf(f, scales), yOf(curve[i], scales));
-    }
+    drawCurve(s, scales, std::min<int>(n, s.curvePointCounts[slot]),
+              [&](int i) { return double{curve[i]}; });
 }
 
 void showAndWait() {

@@ -12,10 +12,6 @@ constexpr PixelSize kClassicCell{8, 16};
 constexpr PixelSize kXtermLargestSixel{1000, 1000};
 constexpr PixelSize kUnlimited{1 << 20, 1 << 20};
 
-std::string cursorTo(Origin origin) {
-    return "\x1b[" + std::to_string(origin.row + 1) + ";" + std::to_string(origin.column + 1) + "H";
-}
-
 int cellsFor(int pixels, int cellPixels) {
     return (pixels + cellPixels - 1) / cellPixels;
 }

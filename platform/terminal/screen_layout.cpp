@@ -55,6 +55,10 @@ std::optional<Origin> placeScreen(int columns, int rows) {
     return Origin{(columns - TextScreen::kColumns) / 2, (rows - TextScreen::kRows) / 2};
 }
 
+std::string cursorTo(Origin origin) {
+    return "\x1b[" + std::to_string(origin.row + 1) + ";" + std::to_string(origin.column + 1) + "H";
+}
+
 std::string windowSizeRequest(int columns, int rows) {
     return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
 }

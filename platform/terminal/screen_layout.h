@@ -18,6 +18,9 @@ struct Origin {
 // Centred in a larger terminal; nothing when the terminal is smaller than 80x25.
 std::optional<Origin> placeScreen(int columns, int rows);
 
+// The cursor move to a cell (0-based), as the terminal takes it.
+std::string cursorTo(Origin origin);
+
 // The xterm window-size request: many terminals take it and resize their window to
 // columns x rows (in character cells); the others ignore it.
 std::string windowSizeRequest(int columns, int rows);

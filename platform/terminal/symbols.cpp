@@ -214,10 +214,7 @@ std::string symbolOutput(const std::vector<SymbolCell>& cells, int columns, Orig
     out.reserve(cells.size() * 8);
     const auto width = static_cast<std::size_t>(columns);
     for (std::size_t start = 0; start < cells.size(); start += width) {
-        out += "\x1b[";
-        out += std::to_string(origin.row + 1 + static_cast<int>(start / width));
-        appendParameter(out, origin.column + 1);
-        out += 'H';
+        out += cursorTo({origin.column, origin.row + static_cast<int>(start / width)});
         SymbolCell previous{0, 0xFF, 0xFF};
         for (std::size_t i = start; i < start + width && i < cells.size(); ++i) {
             const SymbolCell cell =

@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/runtime_error.h"
@@ -30,6 +31,7 @@
 #include "platform/terminal/terminal_queries.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/throttle.h"
+#include "platform/whole_file.h"
 
 namespace zel {
 namespace {
@@ -147,10 +149,9 @@ PixelSize kernelWindowPixels() {
 
 // How pictures are shown here. A kitty image lies above the text: every way out deletes it,
 // a signal's included.
-void setUpPictures() {
-    const char* term = std::getenv("TERM");
+void setUpPictures(std::string_view term) {
     session.pictureStyle = {choosePictureForm(session.answers, session.palette), session.palette,
-                            symbolSetFor(term != nullptr ? term : "")};
+                            symbolSetFor(term)};
     session.cell = cellSizeOf(session.answers, COLS, LINES, kernelWindowPixels());
     session.largestPicture = largestPictureOf(session.answers, session.pictureStyle.form);
     if (const std::string removal = pictureRemoval(session.pictureStyle.form); !removal.empty()) {
@@ -160,9 +161,10 @@ void setUpPictures() {
 }
 
 void startCurses() {
+    const char* termVariable = std::getenv("TERM");
+    const std::string term = termVariable != nullptr ? termVariable : "";
     if (!terminalTypeUsable()) {
-        const char* term = std::getenv("TERM");
-        throw NotATerminal(std::string("терминал TERM=") + (term != nullptr ? term : "") +
+        throw NotATerminal("терминал TERM=" + term +
                            " неизвестен или не годится для полноэкранной работы");
     }
     session.modes = saveModes();
@@ -172,11 +174,9 @@ void startCurses() {
     ::unsetenv("LINES");
     ::unsetenv("COLUMNS");
     // Asked before curses reads keys, so that no reply can arrive as one.
-    const char* term = std::getenv("TERM");
     const bool insideTmux = std::getenv("TMUX") != nullptr;  // whatever TERM it was given
-    session.answers =
-        askTerminal(STDIN_FILENO, STDOUT_FILENO, kQueryTimeout,
-                    !insideTmux && mayAskForKittyGraphics(term != nullptr ? term : ""));
+    session.answers = askTerminal(STDIN_FILENO, STDOUT_FILENO, kQueryTimeout,
+                                  !insideTmux && mayAskForKittyGraphics(term));
     session.screen = newterm(nullptr, stdout, stdin);
     if (session.screen == nullptr) {
         removeSignalRestore();
@@ -187,21 +187,15 @@ void startCurses() {
     session.afterEnd = clearingWithoutAlternateScreen();
     setUpInput();
     setUpColours();
-    setUpPictures();
+    setUpPictures(term);
     session.active = true;
     std::atexit(restoreTerminal);
 }
 
+// A terminal that takes nothing cannot be asked anything: what it refuses is given up.
 void writeToTerminal(const std::string& bytes) {
     std::fflush(stdout);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (written <= 0) {
-            return;  // a terminal that takes nothing cannot be asked anything
-        }
-        done += static_cast<std::size_t>(written);
-    }
+    writeAll(STDOUT_FILENO, bytes);
 }
 
 // A terminal smaller than the screen is asked to grow; whatever way the program ends, the

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <set>
+#include <span>
 #include <utility>
 
 #include "platform/colours.h"
@@ -33,6 +34,22 @@ Pixels litPixels() {
         }
     }
     return lit;
+}
+
+// A line from (x1, y1) to (x2, y2) and the pixels it alone lights.
+struct LineCase {
+    int x1, y1, x2, y2;
+    Pixels expected;
+};
+
+// Each line drawn on a fresh screen.
+void expectEachLineLights(std::span<const LineCase> cases) {
+    for (const LineCase& c : cases) {
+        initGraph("");
+        line(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(litPixels(), c.expected)
+            << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
+    }
 }
 
 class GraphicsTest : public ::testing::Test {
@@ -61,11 +78,7 @@ TEST_F(GraphicsTest, TheScreenIs640By480AndStartsBlackWithWhiteSolidLines) {
 }
 
 TEST_F(GraphicsTest, SolidLinesSetBothEndsAndFollowTheExactLineRounded) {
-    struct Case {
-        int x1, y1, x2, y2;
-        Pixels expected;
-    };
-    const Case cases[] = {
+    const LineCase cases[] = {
         {5, 5, 5, 5, {{5, 5}}},
         {10, 10, 10, 13, {{10, 10}, {10, 11}, {10, 12}, {10, 13}}},
         {13, 10, 10, 10, {{10, 10}, {11, 10}, {12, 10}, {13, 10}}},
@@ -75,12 +88,7 @@ TEST_F(GraphicsTest, SolidLinesSetBothEndsAndFollowTheExactLineRounded) {
         {0, 0, 8, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}, {7, 2}, {8, 2}}},
         {0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},
     };
-    for (const Case& c : cases) {
-        initGraph("");
-        line(c.x1, c.y1, c.x2, c.y2);
-        EXPECT_EQ(litPixels(), c.expected)
-            << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
-    }
+    expectEachLineLights(cases);
 }
 
 TEST_F(GraphicsTest, ThickLinesAreThreePixelsAcrossTheirLongerAxis) {
@@ -169,11 +177,7 @@ TEST_F(GraphicsTest, RectanglesDrawTheirFourSidesInTheLineStyle) {
 }
 
 TEST_F(GraphicsTest, DrawingIsClippedAtEveryEdgeOfTheScreen) {
-    struct Case {
-        int x1, y1, x2, y2;
-        Pixels expected;
-    };
-    const Case cases[] = {
+    const LineCase cases[] = {
         {-5, 7, 2, 7, {{0, 7}, {1, 7}, {2, 7}}},
         {637, 7, 700, 7, {{637, 7}, {638, 7}, {639, 7}}},
         {9, -4, 9, 1, {{9, 0}, {9, 1}}},
@@ -182,12 +186,7 @@ TEST_F(GraphicsTest, DrawingIsClippedAtEveryEdgeOfTheScreen) {
         {700, 100, 800, 100, {}},
         {-100, 500, 1000, 500, {}},
     };
-    for (const Case& c : cases) {
-        initGraph("");
-        line(c.x1, c.y1, c.x2, c.y2);
-        EXPECT_EQ(litPixels(), c.expected)
-            << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
-    }
+    expectEachLineLights(cases);
 }
 
 TEST_F(GraphicsTest, AHugeLineCrossesTheScreenWhereItsExactLineDoes) {

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 #include "app/driver.h"
 #include "platform/console.h"
 #include "platform/scripted_device.h"
+#include "platform/whole_file.h"
 #include "tools/screens/screen_svg.h"
 
 namespace zel {
@@ -123,14 +123,6 @@ class ScratchDirectory {
     fs::path path_;
 };
 
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
-
 }  // namespace
 }  // namespace zel
 
@@ -144,8 +136,8 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder);
         const zel::ScratchDirectory scratch;
         for (const zel::Shot& shot : zel::shots()) {
-            zel::writeFile(folder / shot.file,
-                           zel::screenSvg(zel::screenAfter(shot.script), shot.title));
+            zel::writeFileWhole((folder / shot.file).string(),
+                                zel::screenSvg(zel::screenAfter(shot.script), shot.title));
             std::printf("%s\n", (folder / shot.file).c_str());
         }
     } catch (const std::exception& error) {
