@@ -10,6 +10,7 @@
 #include <limits>
 #include <set>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "platform/colours.h"
@@ -364,23 +365,22 @@ TEST_F(GraphicsTextTest, CharacterSizesScaleFromSizeFourAndTextIgnoresTheLineSty
     EXPECT_EQ(textHeight("AB"), 4);
 }
 
+// Choosing `font` fails with a run-time error of `code` that names `fileName`.
+void expectFontError(Font font, int code, const std::string& fileName) {
+    try {
+        setTextStyle(font, TextDirection::Horizontal, 4);
+        FAIL() << "no error for " << fileName;
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.code, code);
+        EXPECT_EQ(error.fileName, fileName);
+    }
+}
+
 TEST_F(GraphicsTextTest, AFontFileThatIsGoneOrBrokenIsARunTimeErrorNamingIt) {
     std::filesystem::remove(directory / "goth.chr");
     std::ofstream(directory / "sans.chr") << "not a font\n";
-    try {
-        setTextStyle(Font::Gothic, TextDirection::Horizontal, 4);
-        FAIL() << "no error";
-    } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code, kFileNotFound);
-        EXPECT_EQ(error.fileName, "goth.chr");
-    }
-    try {
-        setTextStyle(Font::SansSerif, TextDirection::Horizontal, 4);
-        FAIL() << "no error";
-    } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code, kDiskReadError);
-        EXPECT_EQ(error.fileName, "sans.chr");
-    }
+    expectFontError(Font::Gothic, kFileNotFound, "goth.chr");
+    expectFontError(Font::SansSerif, kDiskReadError, "sans.chr");
 }
 
 }  // namespace
