@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/stroke_font.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -254,14 +255,6 @@ std::string readFile(const std::string& path) {
     return content.str();
 }
 
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out.flush()) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,7 +266,8 @@ int main(int argc, char** argv) {
         const std::string notice = commented(readFile(argv[2]));
         for (const FontPlan& plan : kPlans) {
             const StrokeFont font = buildFont(plan, argv[1]);
-            writeFile(std::string(argv[3]) + "/" + plan.file, notice + zel::formatStrokeFont(font));
+            zel::writeFileWhole(std::string(argv[3]) + "/" + plan.file,
+                                notice + zel::formatStrokeFont(font));
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_fonts: %s\n", error.what());

@@ -29,21 +29,28 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     return words;
 }
 
-std::optional<int> parseInt(std::string_view word) {
-    int value = 0;
+// A word that is a number and nothing else.
+template <typename Number>
+std::optional<Number> parseWhole(std::string_view word) {
+    Number value{};
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc{} || end != word.data() + word.size() || value < -kLargestCoordinate ||
-        value > kLargestCoordinate) {
+    if (error != std::errc{} || end != word.data() + word.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> parseInt(std::string_view word) {
+    const auto value = parseWhole<int>(word);
+    if (!value || *value < -kLargestCoordinate || *value > kLargestCoordinate) {
         return std::nullopt;
     }
     return value;
 }
 
 std::optional<double> parseScale(std::string_view word) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc{} || end != word.data() + word.size() || !std::isfinite(value) ||
-        value <= 0 || value > 100) {
+    const auto value = parseWhole<double>(word);
+    if (!value || !std::isfinite(*value) || *value <= 0 || *value > 100) {
         return std::nullopt;
     }
     return value;

@@ -171,22 +171,13 @@ void writeTextCell(int column, int row, std::string_view text) {
     writeLn();
 }
 
-// A quotient, or the mark when the divisor leaves it without a value.
-void writeRatioCell(int column, int row, double ratio) {
-    if (std::isfinite(ratio)) {
-        writeNumberCell(column, row, ratio);
+// A value that has a number, or the words that stand for it when it has none: the mark for
+// a quotient whose divisor is zero, "unscaled" for the reciprocal of a section without a gain.
+void writeValueCell(int column, int row, double value, std::string_view withoutValue) {
+    if (std::isfinite(value)) {
+        writeNumberCell(column, row, value);
     } else {
-        writeTextCell(column, row, kNoRatioMark);
-    }
-}
-
-// The reciprocal of the measured gain; a section without one runs unscaled.
-void writeScalingCell(int column, int row, double measuredGain) {
-    const double scaling = 1.0 / measuredGain;
-    if (std::isfinite(scaling)) {
-        writeNumberCell(column, row, scaling);
-    } else {
-        writeTextCell(column, row, kUnscaledWord);
+        writeTextCell(column, row, withoutValue);
     }
 }
 
@@ -211,8 +202,8 @@ void showResponseTable(const DesignState& s) {
         gotoXY(kFirstCell, row);
         writeExponent(frequency, kNumberWidth);
         writeNumberCell(kSecondCell, row, amplitude);
-        writeRatioCell(kThirdCell, row, amplitude / s.referenceAmplitude);
-        writeRatioCell(kFourthCell, row, gainDb(amplitude, s.signalAmplitude));
+        writeValueCell(kThirdCell, row, amplitude / s.referenceAmplitude, kNoRatioMark);
+        writeValueCell(kFourthCell, row, gainDb(amplitude, s.signalAmplitude), kNoRatioMark);
         frequency += s.sweepStepHz;
         advanceRow(row);
     }
@@ -230,7 +221,7 @@ void showSectionTable(const DesignState& s) {
         writeInteger(k);
         writeNumberCell(kSecondCell, row, s.normFactor[k]);
         writeNumberCell(kThirdCell, row, s.measuredGain[k]);
-        writeScalingCell(kFourthCell, row, s.measuredGain[k]);
+        writeValueCell(kFourthCell, row, 1.0 / s.measuredGain[k], kUnscaledWord);
         advanceRow(row);
     }
 }
