@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/silent_sink.h"
 #include "fixedpoint/analysis.h"
 #include "platform/console.h"
 #include "platform/scripted_device.h"
@@ -38,22 +39,13 @@ std::unique_ptr<zel::DesignState> cascade(int sections) {
     return s;
 }
 
-class SilentSink final : public zel::AnalysisSink {
-  public:
-    void frameRedraw(std::int32_t, std::int16_t) override {}
-    void progress(std::int32_t) override {}
-    bool escapePressed() override { return false; }
-    void overflow(std::int16_t, std::int32_t) override {}
-    void runDone(std::int16_t, const zel::SectionPeaks&) override {}
-};
-
 // One run of 6000 samples at 1000 Hz; a threshold of 0 never lets it settle.
 void BM_ReferenceRun(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
     auto s = cascade(sections);
     s->sweepActive = 1;
     s->sweepFreqHz = 1000;
-    SilentSink sink;
+    zel::SilentSink sink;
     for (auto _ : state) {
         zel::RunWork work;
         benchmark::DoNotOptimize(zel::runFixedPoint(*s, work, sink));

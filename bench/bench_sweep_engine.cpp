@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/design_state.h"
+#include "bench/silent_sink.h"
 #include "design/design_chain.h"
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/quantisation.h"
@@ -70,23 +71,10 @@ DesignState bandStopCascade(int sections) {
     return s;
 }
 
-class NoSink final : public AnalysisSink {
-  public:
-    void frameRedraw(std::int32_t, std::int16_t) override {}
-    void progress(std::int32_t count) override { benchmark::DoNotOptimize(count); }
-    bool escapePressed() override { return false; }
-    bool progressRun(std::int32_t first, std::int32_t count) override {
-        benchmark::DoNotOptimize(first + count);
-        return false;
-    }
-    void overflow(std::int16_t, std::int32_t) override {}
-    void runDone(std::int16_t, const SectionPeaks&) override {}
-};
-
 // kRunsPerIteration sweep frequencies, each run made to take all its samples.
 template <typename RunOne>
 void unsettledRuns(DesignState& s, RunOne runOne) {
-    NoSink sink;
+    SilentSink sink;
     for (int run = 0; run < kRunsPerIteration; ++run) {
         RunWork work;
         work.settleThreshold = 0;
@@ -186,7 +174,7 @@ void runWorstCase(benchmark::State& state, Sweep sweep, bool display) {
             ProgressDisplay sink;
             sweep(s, sink);
         } else {
-            NoSink sink;
+            SilentSink sink;
             sweep(s, sink);
         }
         samples = s.iterationCount - 1;

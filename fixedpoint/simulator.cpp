@@ -78,10 +78,14 @@ double scalingFactor(double measuredGain) {
     return measuredGain == 0 ? 1.0 : 1 / measuredGain;
 }
 
+double fixedSectionGain(const DesignState& s, int k) {
+    return scalingFactor(s.measuredGain[k]) * s.normFactor[k];
+}
+
 void fixedStep(DesignState& s, double x, std::int32_t n, AnalysisSink& sink) {
     s.sectionInput[1] = x;
     for (int k = 1; k <= s.sectionCount; ++k) {
-        const double g = scalingFactor(s.measuredGain[k]) * s.normFactor[k];
+        const double g = fixedSectionGain(s, k);
         const auto& c = s.sectionCoeffs[k].coef;
         const double in = s.sectionInput[k];
         s.sectionOutput[k] = g * in + s.sectionState1[k];

@@ -35,6 +35,8 @@ void floatStep(DesignState& s, double x);
 // The scaling factor of a section: 1/measuredGain, or 1 when the gain could not be measured
 // (the scaling pass stores 0 then).
 double scalingFactor(double measuredGain);
+// The factor of section k's input in the fixed-point runs: its scaling factor times normFactor.
+double fixedSectionGain(const DesignState& s, int k);
 // One input sample through all sections, every stored value quantised, every section output
 // checked for overflow (reported to the sink as sample n).
 void fixedStep(DesignState& s, double x, std::int32_t n, AnalysisSink& sink);

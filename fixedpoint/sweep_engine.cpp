@@ -42,7 +42,7 @@ void SweepEngine::loadCascade(const DesignState& s, const RunWork& work) {
     for (int k = 1; k <= s.sectionCount; ++k) {
         const int lane = k - 1;
         const auto& coef = s.sectionCoeffs[k].coef;
-        const double g = scalingFactor(s.measuredGain[k]) * s.normFactor[k];
+        const double g = fixedSectionGain(s, k);
         c.g.lane[lane] = g;
         c.gA1.lane[lane] = g * coef[1][2];
         c.b1.lane[lane] = coef[2][2];

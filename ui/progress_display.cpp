@@ -144,7 +144,6 @@ void ProgressDisplay::overflow(std::int16_t section, std::int32_t) {
     drawPendingBox();
     delay(kOverflowPauseMs);
     lastPauseMs_ = now;
-    paused_ = true;
 }
 
 void ProgressDisplay::runDone(std::int16_t, const SectionPeaks&) {
@@ -170,7 +169,7 @@ void ProgressDisplay::drawPendingBox() {
 }
 
 bool ProgressDisplay::pauseDue(std::int64_t nowMs) const {
-    return !paused_ || nowMs - lastPauseMs_ >= kPauseIntervalMs;
+    return !lastPauseMs_ || nowMs - *lastPauseMs_ >= kPauseIntervalMs;
 }
 
 }  // namespace zel

@@ -3,6 +3,7 @@
 // the overflow box of a section, and Esc to leave the program.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "fixedpoint/analysis_sink.h"
@@ -67,10 +68,9 @@ class ProgressDisplay final : public AnalysisSink {
 
     Clock clock_;
     CheckedArray<bool, 1, kMaxSections> boxShown_{};
-    std::int64_t lastPauseMs_ = 0;
-    bool paused_ = false;
-    std::int16_t pendingBox_ = 0;    // the section of a box not drawn yet, 0 for none
-    std::int32_t pendingCount_ = 0;  // a count not drawn yet, 0 for none
+    std::optional<std::int64_t> lastPauseMs_;  // none before the first pause
+    std::int16_t pendingBox_ = 0;              // the section of a box not drawn yet, 0 for none
+    std::int32_t pendingCount_ = 0;            // a count not drawn yet, 0 for none
     std::int32_t keyPollsOwed_ = 0;  // samples of progressRun since the keyboard was polled
     struct DrawnFrame {
         std::int32_t sampleCount;

@@ -10,6 +10,7 @@
 #include "platform/runtime_error.h"
 #include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
+#include "tests/support/sweep_setup.h"
 
 namespace zel {
 namespace {
@@ -129,11 +130,7 @@ DesignState sweepSetup(std::vector<double> factors, double start, double end, do
     s.aluBits = 24;
     s.adcBits = 12;
     s.overflowFlag = 1;
-    s.sweepFreqHz = start;
-    s.sweepStartHz = start;
-    s.sweepEndHz = end;
-    s.sweepStepHz = step;
-    s.sweepActive = 1;
+    armSweep(s, start, step, end);
     return s;
 }
 
@@ -360,10 +357,7 @@ TEST(Sweep, AmplitudesFollowTheSectionsResponseWithinTheQuantisation) {
     s.aluBits = 24;
     s.adcBits = 12;
     s.overflowFlag = 1;
-    s.sweepFreqHz = 100;
-    s.sweepEndHz = 700;
-    s.sweepStepHz = 200;
-    s.sweepActive = 1;
+    armSweep(s, 100, 200, 700);
     AnalysisRecorder sink;
     runSweep(s, sink);
     ASSERT_EQ(s.responseCount, 3);

@@ -7,6 +7,7 @@
 
 #include "fixedpoint/simulator.h"
 #include "platform/runtime_error.h"
+#include "tests/support/sweep_setup.h"
 
 namespace zel {
 namespace {
@@ -18,10 +19,7 @@ DesignState sweepOf(double startHz, double stepHz, double endHz, std::int32_t sa
     s.bandCentreHz = 1234;
     s.signalAmplitude = 30000;
     s.sampleCount = samples;
-    s.sweepFreqHz = startHz;
-    s.sweepStepHz = stepHz;
-    s.sweepEndHz = endHz;
-    s.sweepActive = 1;
+    armSweep(s, startHz, stepHz, endHz);
     return s;
 }
 

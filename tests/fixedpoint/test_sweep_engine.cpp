@@ -21,6 +21,7 @@
 #include "tests/support/case_names.h"
 #include "tests/support/example_designs.h"
 #include "tests/support/sweep_comparison.h"
+#include "tests/support/sweep_setup.h"
 
 namespace zel {
 namespace {
@@ -41,28 +42,30 @@ std::string describe(const SweepEngineOptions& o) {
     return std::string(names[static_cast<int>(o.isa)]) + (o.signalThread ? " threaded" : "");
 }
 
+// Whether a sweep ends the program (the user pressed Esc).
+bool endsProgram(const std::function<void()>& sweep) {
+    try {
+        sweep();
+    } catch (const ProgramExit&) {
+        return true;
+    }
+    return false;
+}
+
 // Runs the reference sweep and every engine variant on copies of s and compares them all.
 void expectEngineMatchesReference(const DesignState& s, const std::string& where,
                                   std::int32_t escapeAtCount = 0) {
     DesignState reference = s;
     AnalysisRecorder referenceEvents;
     referenceEvents.escapeAtCount = escapeAtCount;
-    bool referenceLeft = false;
-    try {
-        runSweepWith(reference, referenceEvents, runFixedPoint);
-    } catch (const ProgramExit&) {
-        referenceLeft = true;
-    }
+    const bool referenceLeft =
+        endsProgram([&] { runSweepWith(reference, referenceEvents, runFixedPoint); });
     for (const SweepEngineOptions& options : engineVariants()) {
         DesignState engine = s;
         AnalysisRecorder engineEvents;
         engineEvents.escapeAtCount = escapeAtCount;
-        bool engineLeft = false;
-        try {
-            runSweepOnEngine(engine, engineEvents, options);
-        } catch (const ProgramExit&) {
-            engineLeft = true;
-        }
+        const bool engineLeft =
+            endsProgram([&] { runSweepOnEngine(engine, engineEvents, options); });
         ASSERT_EQ(engineLeft, referenceLeft);
         if (referenceLeft) {
             // The program ends here: only what the user saw until then matters.
@@ -144,12 +147,10 @@ std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
     runScalingPass(s);
     // Fractional and large steps, a start anywhere in the band; few enough frequencies that
     // the reference stays quick.
-    s.sweepFreqHz = uniform(rng, 0, fs / 2);
+    const double start = uniform(rng, 0, fs / 2);
     const int frequencies = std::clamp(12000 / std::max(s.sampleCount, 1), 1, 10);
-    s.sweepStepHz = uniformInt(rng, 0, 1) == 0 ? uniform(rng, 0.5, 200) : uniform(rng, 500, fs);
-    s.sweepEndHz = s.sweepFreqHz + s.sweepStepHz * uniform(rng, 0.3, frequencies);
-    s.sweepStartHz = s.sweepFreqHz;
-    s.sweepActive = 1;
+    const double step = uniformInt(rng, 0, 1) == 0 ? uniform(rng, 0.5, 200) : uniform(rng, 500, fs);
+    armSweep(s, start, step, start + step * uniform(rng, 0.3, frequencies));
     s.overflowFlag = 1;
     return s;
 }

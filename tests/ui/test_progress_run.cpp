@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/text_screen.h"
 #include "tests/support/case_names.h"
+#include "tests/support/sweep_setup.h"
 #include "ui/progress_display.h"
 
 namespace zel {
@@ -65,12 +66,8 @@ DesignState cascade(int sections, double factor, std::int16_t aluBits, std::int3
         s.normFactor[k] = factor;
         s.measuredGain[k] = 1;
     }
-    s.sweepFreqHz = 100;
-    s.sweepStartHz = 100;
-    s.sweepStepHz = 350;
-    s.sweepEndHz = 2000;
+    armSweep(s, 100, 350, 2000);
     s.sweepPointCount = 5;
-    s.sweepActive = 1;
     s.overflowFlag = 1;
     return s;
 }

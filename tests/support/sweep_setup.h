@@ -1,0 +1,16 @@
+#pragma once
+// A design's sweep armed as the analysis starts it: from startHz in steps of stepHz while the
+// frequency stays below endHz.
+#include "app/design_state.h"
+
+namespace zel {
+
+inline void armSweep(DesignState& s, double startHz, double stepHz, double endHz) {
+    s.sweepFreqHz = startHz;
+    s.sweepStartHz = startHz;
+    s.sweepStepHz = stepHz;
+    s.sweepEndHz = endHz;
+    s.sweepActive = 1;
+}
+
+}  // namespace zel
