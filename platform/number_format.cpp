@@ -16,9 +16,9 @@ constexpr int kMaxSignificant = 18;
 // Blank or minus, first digit, point, 'E', exponent sign, four exponent digits.
 constexpr int kExponentOverhead = 8;
 
-std::string padLeft(std::string text, int width) {
+std::string padLeft(std::string text, int width, char fill = ' ') {
     if (static_cast<int>(text.size()) < width) {
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), fill);
     }
     return text;
 }
@@ -106,11 +106,7 @@ std::string signOf(double value, const char* positive) {
 
 // 'E', the exponent's sign and its magnitude in four digits.
 std::string exponentPart(int exponent) {
-    std::string magnitude = std::to_string(std::abs(exponent));
-    if (magnitude.size() < 4) {
-        magnitude.insert(0, 4 - magnitude.size(), '0');
-    }
-    return (exponent < 0 ? "E-" : "E+") + magnitude;
+    return (exponent < 0 ? "E-" : "E+") + padLeft(std::to_string(std::abs(exponent)), 4, '0');
 }
 
 }  // namespace
@@ -122,10 +118,9 @@ std::string formatFixed(double value, int width, int decimals) {
     decimals = std::clamp(decimals, 0, kMaxDecimals);
     const Decimal decimal = decimalOf(std::fabs(value));
     // The digits of |value| x 10^decimals, rounded to an integer.
-    std::string digits = roundedDigits(decimal.digits, decimal.pointPosition + decimals);
-    if (static_cast<int>(digits.size()) <= decimals) {
-        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-    }
+    // At least one digit before the point.
+    const std::string digits =
+        padLeft(roundedDigits(decimal.digits, decimal.pointPosition + decimals), decimals + 1, '0');
     const std::size_t integerLength = digits.size() - static_cast<std::size_t>(decimals);
     std::string text = signOf(value, "") + digits.substr(0, integerLength);
     if (decimals > 0) {
