@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "app/design_state.h"
 #include "platform/console.h"
@@ -14,7 +15,6 @@
 #include "platform/terminal/kitty.h"
 #include "platform/terminal/picture_output.h"
 #include "platform/terminal/sixel.h"
-#include "platform/terminal/symbols.h"
 #include "views/response_graph.h"
 
 namespace {
@@ -57,16 +57,22 @@ const zel::Picture& graph() {
     return picture;
 }
 
-// One encoder on the graph at 640×480.
-void BM_Encode(benchmark::State& state, std::string (*encode)(const zel::PaletteImage&)) {
-    const zel::PaletteImage image = zel::scalePicture(graph(), {640, 480});
+// Runs `encode` over and over; the "bytes" counter is the size of what it made.
+template <typename Encode>
+void measureEncoding(benchmark::State& state, Encode encode) {
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string out = encode(image);
+        const std::string out = encode();
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// One encoder on the graph at 640×480.
+void BM_Encode(benchmark::State& state, std::string (*encode)(const zel::PaletteImage&)) {
+    const zel::PaletteImage image = zel::scalePicture(graph(), {640, 480});
+    measureEncoding(state, [&] { return encode(image); });
 }
 BENCHMARK_CAPTURE(BM_Encode, kitty, zel::encodeKitty)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Encode, sixel, zel::encodeSixel)->Unit(benchmark::kMillisecond);
@@ -75,16 +81,10 @@ BENCHMARK_CAPTURE(BM_Encode, sixel, zel::encodeSixel)->Unit(benchmark::kMillisec
 void BM_EncodeSymbols(benchmark::State& state) {
     const zel::PicturePlacement placement =
         zel::placePicture(zel::PictureForm::Symbols, 80, 25, {8, 16}, {1440, 1080});
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const std::string out =
-            zel::symbolOutput(zel::symbolCells(graph(), placement.cells.width,
-                                               placement.cells.height, zel::SymbolSet::Rich),
-                              placement.cells.width, placement.origin, zel::Palette::Xterm256);
-        bytes = out.size();
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
+    measureEncoding(state, [&] {
+        return zel::pictureBytes(graph(), placement,
+                                 {zel::PictureForm::Symbols, zel::Palette::Xterm256});
+    });
 }
 BENCHMARK(BM_EncodeSymbols)->Unit(benchmark::kMillisecond);
 
@@ -92,14 +92,9 @@ BENCHMARK(BM_EncodeSymbols)->Unit(benchmark::kMillisecond);
 void BM_FullWindowPicture(benchmark::State& state) {
     const auto form = static_cast<zel::PictureForm>(state.range(0));
     const zel::PicturePlacement placement = zel::placePicture(form, 240, 68, {8, 16}, {1440, 1080});
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const std::string out =
-            zel::pictureBytes(graph(), placement, {form, zel::Palette::Xterm256});
-        bytes = out.size();
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
+    measureEncoding(state, [&] {
+        return zel::pictureBytes(graph(), placement, {form, zel::Palette::Xterm256});
+    });
 }
 BENCHMARK(BM_FullWindowPicture)
     ->Arg(static_cast<int>(zel::PictureForm::Kitty))
