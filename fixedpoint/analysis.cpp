@@ -58,13 +58,6 @@ double measureGain(double peak, double peakBefore) {
     return gain;
 }
 
-double runInput(const DesignState& s, std::int32_t n) {
-    if (s.sweepActive == 1) {
-        return sweepSample(n, s.signalAmplitude, s.sampleRateHz, s.sweepFreqHz);
-    }
-    return kindTestSample(s.filterKind, n, s.bandCentreHz, s.sampleRateHz, s.signalAmplitude);
-}
-
 void recordSectionPeaks(const DesignState& s, SectionPeaks& peaks) {
     for (int k = 1; k <= s.sectionCount; ++k) {
         peaks[k] = std::max(peaks[k], std::fabs(s.sectionInput[k + 1]));
@@ -192,10 +185,11 @@ std::int32_t settleSamples(DesignState& s, RunWork& work, std::int32_t first, co
 
 std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
     const std::int64_t settleFrom = settleStart(s);
+    const TestSignal signal = testSignalOf(s);
     std::int32_t n = 1;
     for (; n <= s.sampleCount; ++n) {
         beginSample(s, sink);
-        fixedStep(s, runInput(s, n), n, sink);
+        fixedStep(s, runInputSample(signal, s.sweepActive == 1, s.sweepFreqHz, n), n, sink);
         recordSectionPeaks(s, work.sectionPeak);
         const double out = s.sectionOutput[s.sectionCount];
         if (settleSamples(s, work, n, &out, 1, settleFrom) != 0) {

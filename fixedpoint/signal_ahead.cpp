@@ -24,10 +24,7 @@ std::vector<PlannedRun> planRuns(const DesignState& s) {
 
 SignalAhead::SignalAhead(const DesignState& s, std::int32_t padding, bool useThread)
     : runs_(planRuns(s)),
-      filterKind_(s.filterKind),
-      bandCentreHz_(s.bandCentreHz),
-      sampleRateHz_(s.sampleRateHz),
-      signalAmplitude_(s.signalAmplitude),
+      signal_(testSignalOf(s)),
       sampleCount_(std::max<std::int32_t>(s.sampleCount, 0)),
       chunkCount_((sampleCount_ + kChunk - 1) / kChunk) {
     const auto size = static_cast<std::size_t>(sampleCount_ + 1 + padding);
@@ -118,10 +115,7 @@ void SignalAhead::wake() {
 
 double SignalAhead::sample(int run, std::int32_t n) const {
     const PlannedRun& r = runs_[static_cast<std::size_t>(run)];
-    if (r.sweep) {
-        return sweepSample(n, signalAmplitude_, sampleRateHz_, r.frequencyHz);
-    }
-    return kindTestSample(filterKind_, n, bandCentreHz_, sampleRateHz_, signalAmplitude_);
+    return runInputSample(signal_, r.sweep, r.frequencyHz, n);
 }
 
 void SignalAhead::computeChunk(int run, int chunk, double* values) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/design_state.h"
+#include "fixedpoint/simulator.h"
 
 namespace zel {
 
@@ -70,10 +71,7 @@ class SignalAhead {
     const double* takeOver(int run, const Slot& slot, std::int32_t upTo);
 
     std::vector<PlannedRun> runs_;
-    std::uint8_t filterKind_;
-    double bandCentreHz_;
-    double sampleRateHz_;
-    double signalAmplitude_;
+    TestSignal signal_;
     std::int32_t sampleCount_;
     int chunkCount_;
     Slot slots_[kSlots];

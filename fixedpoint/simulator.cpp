@@ -57,6 +57,17 @@ std::int16_t sweepSample(std::int32_t n, double signalAmplitude, double sampleRa
                         std::sin(((frequencyHz * 2) * kCircle * n) / sampleRateHz));
 }
 
+TestSignal testSignalOf(const DesignState& s) {
+    return {s.filterKind, s.bandCentreHz, s.sampleRateHz, s.signalAmplitude};
+}
+
+std::int16_t runInputSample(const TestSignal& t, bool sweep, double frequencyHz, std::int32_t n) {
+    if (sweep) {
+        return sweepSample(n, t.signalAmplitude, t.sampleRateHz, frequencyHz);
+    }
+    return kindTestSample(t.filterKind, n, t.bandCentreHz, t.sampleRateHz, t.signalAmplitude);
+}
+
 void floatSectionStep(DesignState& s, int k) {
     const double g = s.normFactor[k];
     const auto& c = s.sectionCoeffs[k].coef;

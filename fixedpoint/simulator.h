@@ -25,6 +25,17 @@ std::int16_t kindTestSample(std::uint8_t filterKind, std::int32_t n, double band
 // A sine at frequencyHz, 0 for n <= 0.
 std::int16_t sweepSample(std::int32_t n, double signalAmplitude, double sampleRateHz,
                          double frequencyHz);
+// What the inputs of the runs depend on besides a sweep run's frequency.
+struct TestSignal {
+    std::uint8_t filterKind;
+    double bandCentreHz;
+    double sampleRateHz;
+    double signalAmplitude;
+};
+TestSignal testSignalOf(const DesignState& s);
+// Sample n into section 1: a sweep run's sine at frequencyHz, or the kind's test signal in the
+// reference run.
+std::int16_t runInputSample(const TestSignal& t, bool sweep, double frequencyHz, std::int32_t n);
 
 // Section k of the scaling pass: sectionInput[k] through g (A2 z^-2 + A1 z^-1 + 1) /
 // (B2 z^-2 + B1 z^-1 + 1), g = normFactor[k], into sectionOutput[k] and sectionInput[k + 1].
