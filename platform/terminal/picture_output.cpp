@@ -75,8 +75,8 @@ PicturePlacement placePicture(PictureForm form, int columns, int rows, PixelSize
         placement.cells = {std::min(cellsFor(fitted.width, cell.width), usableColumns),
                            std::min(cellsFor(fitted.height, cell.height), usableRows)};
     }
-    placement.origin = {(usableColumns - placement.cells.width) / 2,
-                        (usableRows - placement.cells.height) / 2};
+    placement.origin = {centredStart(usableColumns, placement.cells.width),
+                        centredStart(usableRows, placement.cells.height)};
     return placement;
 }
 

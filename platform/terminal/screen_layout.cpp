@@ -1,5 +1,6 @@
 #include "platform/terminal/screen_layout.h"
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 
@@ -48,11 +49,16 @@ std::vector<std::string> wrapWords(const std::string& text, int columns) {
 
 }  // namespace
 
+int centredStart(int outer, int inner) {
+    return std::max(0, (outer - inner) / 2);
+}
+
 std::optional<Origin> placeScreen(int columns, int rows) {
     if (columns < TextScreen::kColumns || rows < TextScreen::kRows) {
         return std::nullopt;
     }
-    return Origin{(columns - TextScreen::kColumns) / 2, (rows - TextScreen::kRows) / 2};
+    return Origin{centredStart(columns, TextScreen::kColumns),
+                  centredStart(rows, TextScreen::kRows)};
 }
 
 std::string cursorTo(Origin origin) {

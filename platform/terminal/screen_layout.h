@@ -15,6 +15,9 @@ struct Origin {
     bool operator==(const Origin&) const = default;
 };
 
+// Where something `inner` long starts when centred in `outer`: 0 when it does not fit.
+int centredStart(int outer, int inner);
+
 // Centred in a larger terminal; nothing when the terminal is smaller than 80x25.
 std::optional<Origin> placeScreen(int columns, int rows);
 

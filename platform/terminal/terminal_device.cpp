@@ -502,10 +502,10 @@ class TerminalDevice final : public Device {
         werase(stdscr);
         setCursorVisibility(0);
         const auto lines = smallTerminalNotice(COLS, LINES);
-        const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+        const int top = centredStart(LINES, static_cast<int>(lines.size()));
         for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
             const std::wstring wide = toWide(lines[i]);
-            const int left = std::max(0, (COLS - static_cast<int>(wide.size())) / 2);
+            const int left = centredStart(COLS, static_cast<int>(wide.size()));
             mvwaddnwstr(stdscr, top + static_cast<int>(i), left, wide.c_str(), COLS - left);
         }
         paintedValid_ = false;
