@@ -9,6 +9,7 @@
 #include "headless/design_command.h"
 #include "platform/console.h"
 #include "platform/runtime_error.h"
+#include "platform/stroke_font.h"
 #include "platform/terminal/terminal_device.h"
 
 namespace {
@@ -17,8 +18,8 @@ constexpr const char* kUsage =
     "Использование: zelmorin [--help | --version]\n"
     "       zelmorin design ПАРАМЕТРЫ  (без диалогов; zelmorin design --help)\n"
     "Проектирование рекурсивных цифровых фильтров и анализ их реализации\n"
-    "в арифметике с фиксированной точкой. Запускается в текущем каталоге,\n"
-    "где лежат файлы шрифтов и файл настроек daduv1.ini.\n"
+    "в арифметике с фиксированной точкой. Файл настроек daduv1.ini - в текущем\n"
+    "каталоге; файлы шрифтов *.chr - в текущем каталоге или рядом с программой.\n"
     "\n"
     "Коды завершения:\n"
     "  0    работа окончена (ВЫХОД, Esc во время анализа, --help, --version)\n"
@@ -80,6 +81,8 @@ int runHeadless(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Once, before anything can change what the running program's path resolves to.
+    zel::setProgramDirectory(zel::executableDirectory());
     if (argc >= 2 && std::strcmp(argv[1], "design") == 0) {
         return runHeadless(std::vector<std::string>(argv + 2, argv + argc));
     }

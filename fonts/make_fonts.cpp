@@ -233,6 +233,11 @@ StrokeFont buildFont(const FontPlan& plan, const std::string& directory) {
         *font.glyphs[static_cast<std::size_t>(kCapitalA + kYeLetter)], kCapitalDotRow);
     font.glyphs[kSmallYo] = withDiaeresis(
         *font.glyphs[static_cast<std::size_t>(smallLetterCode(kYeLetter))], kSmallDotRow);
+    // The program refuses a font without one of its characters: never build one.
+    if (const auto missing = zel::firstMissingCharacter(font)) {
+        throw std::runtime_error(std::string(plan.file) + " would have no glyph for code " +
+                                 std::to_string(*missing));
+    }
     return font;
 }
 

@@ -6,6 +6,7 @@
 #include "headless/design_options.h"
 #include "platform/console.h"
 #include "views/response_graph.h"
+#include "views/title_screen.h"
 
 namespace zel {
 namespace {
@@ -53,6 +54,8 @@ class AttachedFor {
 }  // namespace
 
 Picture responseGraphPicture(const HeadlessDesign& design) {
+    // The four fonts are the program's as at its start: checked whole before anything is drawn.
+    loadFontFiles();
     // The graph keeps its history in the record: a copy as it stands after the first analysis.
     auto s = std::make_unique<DesignState>(design.state);
     s->designCount = 1;

@@ -2,19 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
-#include "platform/runtime_error.h"
 #include "platform/stroke_font.h"
 
 namespace zel {
@@ -159,55 +153,24 @@ void clearPages() {
     }
 }
 
-std::string fontPath(Font font, const std::string& directory) {
-    if (directory.empty()) {
-        return fontFileName(font);
+// Fonts read from one directory are kept until fonts are asked for from another.
+void useFontDirectory(const std::string& directory) {
+    GraphicsState& g = state();
+    if (g.fontDirectory != directory) {
+        g.fonts = {};
     }
-    return directory + "/" + fontFileName(font);
+    g.fontDirectory = directory;
 }
 
-// Where the fonts are looked for, as a user can find it.
-std::string fontPlace(const std::string& directory) {
-    std::error_code error;
-    const auto place = std::filesystem::absolute(directory.empty() ? "." : directory, error);
-    return error ? directory : place.lexically_normal().string();
-}
-
-[[noreturn]] void failFontOpen(Font font, const std::string& directory, int cause) {
-    throw RunTimeError(runTimeCodeForErrno(cause, kFileNotFound), "файл шрифта не открывается",
-                       fontFileName(font),
-                       std::string(std::strerror(cause)) +
-                           "; файлы шрифтов trip.chr, litt.chr, sans.chr и goth.chr "
-                           "ищутся в каталоге " +
-                           fontPlace(directory) +
-                           " (сборка кладёт их рядом с программой, tools/zelmorin.sh — "
-                           "в каталог, где её запускает)");
-}
-
-std::ifstream openFontFile(Font font, const std::string& directory) {
-    errno = 0;
-    std::ifstream in(fontPath(font, directory), std::ios::binary);
-    if (!in) {
-        failFontOpen(font, directory, errno != 0 ? errno : ENOENT);
-    }
-    return in;
-}
-
-StrokeFont readFontFile(Font font) {
-    std::ifstream in = openFontFile(font, state().fontDirectory);
-    std::ostringstream content;
-    content << in.rdbuf();
-    auto parsed = parseStrokeFont(content.str());
-    if (!parsed) {
-        throw RunTimeError(kDiskReadError, "файл шрифта повреждён", fontFileName(font));
-    }
-    return std::move(*parsed);
+std::optional<StrokeFont>& fontSlot(Font font) {
+    return state().fonts[static_cast<std::size_t>(font) - 1];
 }
 
 const StrokeFont& currentFont() {
-    auto& slot = state().fonts[static_cast<std::size_t>(state().textStyle.font) - 1];
+    const Font font = state().textStyle.font;
+    auto& slot = fontSlot(font);
     if (!slot) {
-        slot = readFontFile(state().textStyle.font);
+        slot = readFontFile(fontFileName(font), state().fontDirectory);
     }
     return *slot;
 }
@@ -241,8 +204,9 @@ const char* fontFileName(Font font) {
     return "";
 }
 
-void checkFontFile(Font font, const std::string& directory) {
-    openFontFile(font, directory);
+void loadFont(Font font, const std::string& directory) {
+    useFontDirectory(directory);
+    fontSlot(font) = readFontFile(fontFileName(font), directory);
 }
 
 int toCoordinate(double value) {
@@ -258,11 +222,8 @@ int installGraphicsDriver() {
 }
 
 void initGraph(const std::string& fontDirectory) {
+    useFontDirectory(fontDirectory);
     GraphicsState& g = state();
-    if (g.fontDirectory != fontDirectory) {
-        g.fonts = {};
-    }
-    g.fontDirectory = fontDirectory;
     g.background = Black;
     g.colour = kDefaultColour;
     g.lineStyle = LineStyle::Solid;

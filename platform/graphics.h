@@ -30,10 +30,11 @@ enum class Font : std::uint8_t {
 };
 inline constexpr int kFontCount = 4;
 const char* fontFileName(Font font);
-// Opens a font file for reading and closes it again, as the start-up check does. A file
-// that cannot be opened is the run-time error naming it and the directory the fonts are
-// looked for in (`directory`; empty: the current directory).
-void checkFontFile(Font font, const std::string& directory);
+// Reads a font file now and keeps the font for the texts to come, as the start-up check
+// does. The file is looked for in `directory` (empty: the current directory), then in the
+// program's own; one that is missing, no regular file or no complete font is the run-time
+// error naming it (readFontFile).
+void loadFont(Font font, const std::string& directory);
 
 enum class TextDirection : std::uint8_t { Horizontal };
 
@@ -49,7 +50,8 @@ int toCoordinate(double value);
 int installGraphicsDriver();
 // Enters the 640×480 mode: both pages cleared, drawing and shown page 0, background 0,
 // colour 15, solid line, current point (0, 0), small font at size 4. Fonts are read from
-// `fontDirectory` (empty: the current directory) the first time a text style needs them.
+// `fontDirectory` (empty: the current directory; then the program's own) the first time a
+// text style needs them, unless loadFont read them from there already.
 void initGraph(const std::string& fontDirectory);
 // Leaves graphics for the text screen (cleared, as a mode change leaves it) and comes back
 // to a cleared graphics screen with the same settings.

@@ -1,8 +1,18 @@
 #include "platform/stroke_font.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
+
+#include "platform/cp866.h"
+#include "platform/runtime_error.h"
 
 namespace zel {
 namespace {
@@ -56,65 +66,112 @@ std::optional<double> parseScale(std::string_view word) {
     return value;
 }
 
-// One line of the font into `font`; false when it is not a line of the format. `current` is
-// the glyph that stroke lines belong to.
-bool parseLine(const std::vector<std::string_view>& words, StrokeFont& font, Glyph*& current) {
+// What a font's lines build up: the font, and the glyph that stroke lines belong to with the
+// points it has so far.
+struct FontBuilder {
+    StrokeFont font;
+    Glyph* current = nullptr;
+    std::size_t currentPoints = 0;
+};
+
+// What is wrong with a line; empty when it is taken.
+using LineProblem = std::string;
+constexpr const char* kMalformedLine = "не по формату";
+
+LineProblem parseGlyphLine(const std::vector<std::string_view>& words, FontBuilder& builder) {
+    const auto code = parseInt(words[1]);
+    const auto advance = parseInt(words[2]);
+    if (!code || *code < 0 || *code > 255 || !advance || *advance < 0 ||
+        builder.font.glyphs[static_cast<std::size_t>(*code)]) {
+        return kMalformedLine;
+    }
+    auto& slot = builder.font.glyphs[static_cast<std::size_t>(*code)];
+    slot = Glyph{*advance, {}};
+    builder.current = &*slot;
+    builder.currentPoints = 0;
+    return {};
+}
+
+// The bounds are checked before the points are read, so that a huge stroke costs nothing.
+LineProblem parseStrokeLine(const std::vector<std::string_view>& words, FontBuilder& builder) {
+    const std::size_t points = words.size() / 2;
+    if (builder.current->strokes.size() >= kLargestGlyphStrokes) {
+        return "у знака больше " + std::to_string(kLargestGlyphStrokes) + " линий";
+    }
+    if (builder.currentPoints + points > kLargestGlyphPoints) {
+        return "у знака больше " + std::to_string(kLargestGlyphPoints) + " точек";
+    }
+    std::vector<FontPoint> stroke;
+    for (std::size_t i = 1; i < words.size(); i += 2) {
+        const auto x = parseInt(words[i]);
+        const auto y = parseInt(words[i + 1]);
+        if (!x || !y) {
+            return kMalformedLine;
+        }
+        stroke.push_back({*x, *y});
+    }
+    builder.current->strokes.push_back(std::move(stroke));
+    builder.currentPoints += points;
+    return {};
+}
+
+// One line of the font into `builder`.
+LineProblem parseLine(const std::vector<std::string_view>& words, FontBuilder& builder) {
     const std::string_view keyword = words[0];
+    StrokeFont& font = builder.font;
     if (keyword == "scale" && words.size() == 2) {
         const auto scale = parseScale(words[1]);
         font.scale = scale.value_or(0);
-        return scale.has_value();
+        return scale ? LineProblem{} : kMalformedLine;
     }
     if (keyword == "lines" && words.size() == 4) {
         const auto top = parseInt(words[1]);
         const auto baseline = parseInt(words[2]);
         const auto bottom = parseInt(words[3]);
         if (!top || !baseline || !bottom || !(*top < *baseline && *baseline <= *bottom)) {
-            return false;
+            return kMalformedLine;
         }
         font.top = *top;
         font.baseline = *baseline;
         font.bottom = *bottom;
-        return true;
+        return {};
     }
     if (keyword == "glyph" && words.size() == 3) {
-        const auto code = parseInt(words[1]);
-        const auto advance = parseInt(words[2]);
-        if (!code || *code < 0 || *code > 255 || !advance || *advance < 0 ||
-            font.glyphs[static_cast<std::size_t>(*code)]) {
-            return false;
-        }
-        auto& slot = font.glyphs[static_cast<std::size_t>(*code)];
-        slot = Glyph{*advance, {}};
-        current = &*slot;
-        return true;
+        return parseGlyphLine(words, builder);
     }
-    if (keyword == "stroke" && current != nullptr && words.size() >= 3 && words.size() % 2 == 1) {
-        std::vector<FontPoint> stroke;
-        for (std::size_t i = 1; i < words.size(); i += 2) {
-            const auto x = parseInt(words[i]);
-            const auto y = parseInt(words[i + 1]);
-            if (!x || !y) {
-                return false;
-            }
-            stroke.push_back({*x, *y});
-        }
-        current->strokes.push_back(std::move(stroke));
-        return true;
+    if (keyword == "stroke" && builder.current != nullptr && words.size() >= 3 &&
+        words.size() % 2 == 1) {
+        return parseStrokeLine(words, builder);
     }
-    return false;
+    return kMalformedLine;
+}
+
+ParsedFont refused(std::string problem) {
+    return ParsedFont{std::nullopt, std::move(problem)};
 }
 
 }  // namespace
 
-std::optional<StrokeFont> parseStrokeFont(std::string_view text) {
-    StrokeFont font;
-    Glyph* current = nullptr;
+std::optional<std::uint8_t> firstMissingCharacter(const StrokeFont& font) {
+    for (const CodeRange& range : kFontCharacters) {
+        for (int code = range.first; code <= range.last; ++code) {
+            const Glyph* glyph = font.glyph(static_cast<std::uint8_t>(code));
+            if (glyph == nullptr || glyph->advance <= 0 ||
+                (code != ' ' && glyph->strokes.empty())) {
+                return static_cast<std::uint8_t>(code);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+ParsedFont parseStrokeFont(std::string_view text) {
+    FontBuilder builder;
     bool sawMagic = false;
     bool sawScale = false;
     bool sawLines = false;
     std::size_t start = 0;
-    while (start <= text.size()) {
+    for (int lineNumber = 1; start <= text.size(); ++lineNumber) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
             end = text.size();
@@ -127,21 +184,24 @@ std::optional<StrokeFont> parseStrokeFont(std::string_view text) {
         }
         if (!sawMagic) {
             if (words.size() != 2 || words[0] != kMagicWord || words[1] != kFormatVersion) {
-                return std::nullopt;
+                break;
             }
             sawMagic = true;
             continue;
         }
-        if (!parseLine(words, font, current)) {
-            return std::nullopt;
+        if (const LineProblem problem = parseLine(words, builder); !problem.empty()) {
+            return refused("строка " + std::to_string(lineNumber) + ": " + problem);
         }
         sawScale = sawScale || words[0] == "scale";
         sawLines = sawLines || words[0] == "lines";
     }
-    if (!sawMagic || !sawScale || !sawLines) {
-        return std::nullopt;
+    if (!sawMagic) {
+        return refused("нет заголовка «zelfont 1»");
     }
-    return font;
+    if (!sawScale || !sawLines) {
+        return refused(!sawScale ? "нет строки scale" : "нет строки lines");
+    }
+    return ParsedFont{std::move(builder.font), {}};
 }
 
 std::string formatStrokeFont(const StrokeFont& font) {
@@ -163,6 +223,180 @@ std::string formatStrokeFont(const StrokeFont& font) {
         }
     }
     return out.str();
+}
+
+// ---- font files ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kOpenFailure = "файл шрифта не открывается";
+constexpr const char* kReadFailure = "файл шрифта не читается";
+constexpr const char* kBrokenFont = "файл шрифта повреждён";
+
+std::string& recordedProgramDirectory() {
+    static std::string directory;
+    return directory;
+}
+
+// Closes the file however the reading ends.
+class OpenFile {
+  public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+[[noreturn]] void failSystemCall(const char* what, const std::string& path, int cause) {
+    throw RunTimeError(runTimeCodeForErrno(cause, kDiskReadError), what, path,
+                       std::strerror(cause));
+}
+
+std::string sizeLimitReason() {
+    return "файл больше " + std::to_string(kLargestFontFile >> 20) + " МБ";
+}
+
+// A directory, a pipe or a device under a font's name is refused before anything is read.
+void checkRegularFile(const OpenFile& file, const std::string& path) {
+    struct stat info {};
+    if (::fstat(file.fd(), &info) != 0) {
+        failSystemCall(kOpenFailure, path, errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throw RunTimeError(kAccessDenied, kOpenFailure, path, "это каталог, а не файл");
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw RunTimeError(kAccessDenied, kOpenFailure, path,
+                           "это не обычный файл (канал, устройство или сокет)");
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > kLargestFontFile) {
+        throw RunTimeError(kDiskReadError, kBrokenFont, path, sizeLimitReason());
+    }
+}
+
+// The whole file, read no further than one byte past the limit (it may grow while read).
+std::string readUpToLimit(const OpenFile& file, const std::string& path) {
+    std::string bytes(kLargestFontFile + 1, '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.fd(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            failSystemCall(kReadFailure, path, errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    if (done > kLargestFontFile) {
+        throw RunTimeError(kDiskReadError, kBrokenFont, path, sizeLimitReason());
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+// The bytes of the file at `path`; none when there is no such name, so that the next place
+// is looked in. Non-blocking, so that a pipe under that name cannot hang the program.
+std::optional<std::string> readFontBytes(const std::string& path) {
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd() < 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        failSystemCall(kOpenFailure, path, errno);
+    }
+    checkRegularFile(file, path);
+    return readUpToLimit(file, path);
+}
+
+StrokeFont completeFont(std::string_view bytes, const std::string& path) {
+    ParsedFont parsed = parseStrokeFont(bytes);
+    if (!parsed.font) {
+        throw RunTimeError(kDiskReadError, kBrokenFont, path, parsed.problem);
+    }
+    if (const auto missing = firstMissingCharacter(*parsed.font)) {
+        throw RunTimeError(kDiskReadError, kBrokenFont, path,
+                           "нет знака «" + fromCp866(std::string(1, static_cast<char>(*missing))) +
+                               "» (код " + std::to_string(*missing) + "): файл не полон");
+    }
+    return std::move(*parsed.font);
+}
+
+// The first place as a user can find it.
+std::string shownDirectory(const std::string& directory) {
+    const std::string given = directory.empty() ? "." : directory;
+    std::error_code error;
+    auto place = std::filesystem::absolute(given, error).lexically_normal();
+    if (!place.has_filename()) {
+        place = place.parent_path();  // no trailing '/'
+    }
+    return error ? given : place.string();
+}
+
+std::string searchedPlaces(const std::string& directory) {
+    const std::string first = shownDirectory(directory);
+    std::string places = (directory.empty() ? "в текущем каталоге " : "в каталоге ") + first;
+    const std::string& program = programDirectory();
+    if (!program.empty() && program != first) {
+        places += ", затем в каталоге программы " + program;
+    }
+    return places;
+}
+
+[[noreturn]] void failNotFound(const std::string& name, const std::string& directory) {
+    throw RunTimeError(runTimeCodeForErrno(ENOENT, kFileNotFound), kOpenFailure, name,
+                       std::string(std::strerror(ENOENT)) + "; файлы шрифтов ищутся " +
+                           searchedPlaces(directory) + " (сборка кладёт их рядом с программой)");
+}
+
+// The given directory first, then the program's own when it is known.
+std::vector<std::string> fontPlaces(const std::string& directory) {
+    std::vector<std::string> places{directory};
+    if (!programDirectory().empty()) {
+        places.push_back(programDirectory());
+    }
+    return places;
+}
+
+std::string pathIn(const std::string& directory, const std::string& name) {
+    return directory.empty() ? name : directory + "/" + name;
+}
+
+}  // namespace
+
+void setProgramDirectory(std::string directory) {
+    recordedProgramDirectory() = std::move(directory);
+}
+
+const std::string& programDirectory() {
+    return recordedProgramDirectory();
+}
+
+std::string executableDirectory() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error || !program.is_absolute() ? std::string() : program.parent_path().string();
+}
+
+StrokeFont readFontFile(const std::string& name, const std::string& directory) {
+    for (const std::string& place : fontPlaces(directory)) {
+        const std::string path = pathIn(place, name);
+        if (const auto bytes = readFontBytes(path)) {
+            return completeFont(*bytes, path);
+        }
+    }
+    failNotFound(name, directory);
 }
 
 }  // namespace zel

@@ -11,7 +11,6 @@
 namespace zel {
 namespace {
 
-constexpr Font kFontsChecked[] = {Font::Triplex, Font::Small, Font::SansSerif, Font::Gothic};
 constexpr const char* kCurrentDirectory = "";
 
 constexpr const char* kTitle = "ZELMORIN";
@@ -54,12 +53,6 @@ constexpr int kPromptSize = 4;
 constexpr int kPromptFromRight = 130;
 constexpr int kPromptFromBottom = 30;
 
-void checkFontFiles() {
-    for (const Font font : kFontsChecked) {
-        checkFontFile(font, kCurrentDirectory);
-    }
-}
-
 void drawTitle() {
     setTextStyle(Font::Triplex, TextDirection::Horizontal, kTitleSize);
     setColor(DarkGray);
@@ -91,6 +84,12 @@ void drawPrompt() {
 
 }  // namespace
 
+void loadFontFiles() {
+    for (const Font font : {Font::Triplex, Font::Small, Font::SansSerif, Font::Gothic}) {
+        loadFont(font, kCurrentDirectory);
+    }
+}
+
 void startGraphics() {
     const int result = installGraphicsDriver();
     if (result != kGraphicsOk) {
@@ -103,7 +102,7 @@ void startGraphics() {
 }
 
 void showTitleScreen() {
-    checkFontFiles();
+    loadFontFiles();
     startGraphics();
     setBkColor(Blue);
     drawTitle();

@@ -53,11 +53,12 @@ std::vector<std::string> directoryEntries(const std::string& path) {
     return names;
 }
 
-CommandResult runZelmorin(const std::vector<std::string>& arguments, const std::string& workDir) {
+CommandResult runZelmorin(const std::vector<std::string>& arguments, const std::string& workDir,
+                          const std::string& program) {
     const std::string dir = workDir.empty() ? freshDirectory("run") : workDir;
     const std::string outPath = dir + "/.stdout";
     const std::string errPath = dir + "/.stderr";
-    std::vector<std::string> line{ZEL_BINARY};
+    std::vector<std::string> line{program.empty() ? ZEL_BINARY : program};
     line.insert(line.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : line) {

@@ -11,9 +11,10 @@ struct CommandResult {
     std::string err;
 };
 
-// `zelmorin` with these arguments, in the directory `workDir` (created when missing).
+// `zelmorin` with these arguments, in the directory `workDir` (created when missing); the
+// built program, or the copy of it at `program`.
 CommandResult runZelmorin(const std::vector<std::string>& arguments,
-                          const std::string& workDir = "");
+                          const std::string& workDir = "", const std::string& program = "");
 
 // A fresh empty directory for one test.
 std::string freshDirectory(const std::string& name);

@@ -12,6 +12,7 @@
 #include "headless/graph_picture.h"
 #include "platform/colours.h"
 #include "tests/headless/command_runner.h"
+#include "tests/support/font_directory.h"
 #include "tests/support/png_decoding.h"
 #include "tests/support/screen_fixture.h"
 #include "views/response_graph.h"
@@ -123,8 +124,9 @@ TEST(GraphCommandTest, ARangeTheGraphRefusesIsARefusedOptionAndWritesNothing) {
 
 TEST(GraphCommandTest, MissingFontsAreTheRunTimeErrorOfTheFontAndWriteNothing) {
     const std::string dir = freshDirectory("graph-without-fonts");
+    const LoneProgram alone(WithFonts::No);  // the build's fonts lie beside the program
     const CommandResult result =
-        runZelmorin(designCommand({"--graph", "g.png", "--output", "r.txt"}), dir);
+        runZelmorin(designCommand({"--graph", "g.png", "--output", "r.txt"}), dir, alone.program());
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find("Ошибка выполнения 2"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(".chr"), std::string::npos) << result.err;

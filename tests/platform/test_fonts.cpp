@@ -27,26 +27,11 @@ std::string fileText(Font font) {
 
 StrokeFont loaded(Font font) {
     auto parsed = parseStrokeFont(fileText(font));
-    if (!parsed) {
-        ADD_FAILURE() << fontFileName(font) << " does not load";
+    if (!parsed.font) {
+        ADD_FAILURE() << fontFileName(font) << " does not load: " << parsed.problem;
         return {};
     }
-    return *parsed;
-}
-
-// ASCII and the Russian alphabet with Ё: code page 866 0x20..0x7E, 0x80..0xAF, 0xE0..0xF1.
-std::vector<int> drawnCodes() {
-    std::vector<int> codes;
-    for (int code = 0x20; code <= 0x7E; ++code) {
-        codes.push_back(code);
-    }
-    for (int code = 0x80; code <= 0xAF; ++code) {
-        codes.push_back(code);
-    }
-    for (int code = 0xE0; code <= 0xF1; ++code) {
-        codes.push_back(code);
-    }
-    return codes;
+    return *parsed.font;
 }
 
 struct Extent {
@@ -79,13 +64,34 @@ TEST(Fonts, EveryFileLoadsAndCarriesTheHersheyAcknowledgement) {
 TEST(Fonts, EveryCharacterTheProgramDrawsHasAGlyphInEveryFont) {
     for (const Font font : kFonts) {
         const StrokeFont f = loaded(font);
-        for (const int code : drawnCodes()) {
-            const Glyph* glyph = f.glyph(static_cast<std::uint8_t>(code));
-            ASSERT_NE(glyph, nullptr) << fontFileName(font) << " code " << code;
-            EXPECT_GT(glyph->advance, 0) << fontFileName(font) << " code " << code;
-            if (code != ' ') {
-                EXPECT_FALSE(glyph->strokes.empty()) << fontFileName(font) << " code " << code;
+        for (const CodeRange& range : kFontCharacters) {
+            for (int code = range.first; code <= range.last; ++code) {
+                const Glyph* glyph = f.glyph(static_cast<std::uint8_t>(code));
+                ASSERT_NE(glyph, nullptr) << fontFileName(font) << " code " << code;
+                EXPECT_GT(glyph->advance, 0) << fontFileName(font) << " code " << code;
+                if (code != ' ') {
+                    EXPECT_FALSE(glyph->strokes.empty()) << fontFileName(font) << " code " << code;
+                }
             }
+        }
+        EXPECT_EQ(firstMissingCharacter(f), std::nullopt) << fontFileName(font);
+    }
+}
+
+TEST(Fonts, TheGeneratedFontsStayFarWithinTheBoundsAFontFileIsHeldTo) {
+    for (const Font font : kFonts) {
+        EXPECT_LT(fileText(font).size(), kLargestFontFile / 4) << fontFileName(font);
+        const StrokeFont f = loaded(font);
+        for (const auto& glyph : f.glyphs) {
+            if (!glyph) {
+                continue;
+            }
+            std::size_t points = 0;
+            for (const auto& stroke : glyph->strokes) {
+                points += stroke.size();
+            }
+            EXPECT_LT(points, kLargestGlyphPoints / 4) << fontFileName(font);
+            EXPECT_LT(glyph->strokes.size(), kLargestGlyphStrokes / 4) << fontFileName(font);
         }
     }
 }

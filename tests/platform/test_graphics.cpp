@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/runtime_error.h"
 #include "platform/scripted_device.h"
+#include "platform/stroke_font.h"
 
 namespace zel {
 namespace {
@@ -300,7 +301,28 @@ TEST(GraphicsCoordinates, ComputedValuesRoundHalvesToEvenAndNeverLeaveTheSafeRan
     }
 }
 
-// A font of two glyphs with known strokes, to place texts by the pixel.
+// A font of two glyphs with known strokes, to place texts by the pixel; the other characters
+// a font must hold are dots that no test draws.
+std::string twoGlyphFont() {
+    std::string text =
+        "zelfont 1\n"
+        "scale 1\n"
+        "lines -4 4 6\n"
+        "glyph 32 3\n"
+        "glyph 65 6\n"  // 'A': a bar along the top line
+        "stroke 0 -4 4 -4\n"
+        "glyph 66 4\n"  // 'B': a post down to the baseline
+        "stroke 0 -4 0 4\n";
+    for (const CodeRange& range : kFontCharacters) {
+        for (int code = range.first; code <= range.last; ++code) {
+            if (code != ' ' && code != 'A' && code != 'B') {
+                text += "glyph " + std::to_string(code) + " 3\nstroke 0 0\n";
+            }
+        }
+    }
+    return text;
+}
+
 class GraphicsTextTest : public GraphicsTest {
   protected:
     void SetUp() override {
@@ -310,14 +332,7 @@ class GraphicsTextTest : public GraphicsTest {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(directory);
         for (const char* name : {"trip.chr", "litt.chr", "sans.chr", "goth.chr"}) {
-            std::ofstream(directory / name) << "zelfont 1\n"
-                                               "scale 1\n"
-                                               "lines -4 4 6\n"
-                                               "glyph 32 3\n"
-                                               "glyph 65 6\n"  // 'A': a bar along the top line
-                                               "stroke 0 -4 4 -4\n"
-                                               "glyph 66 4\n"  // 'B': a post down to the baseline
-                                               "stroke 0 -4 0 4\n";
+            std::ofstream(directory / name) << twoGlyphFont();
         }
         GraphicsTest::SetUp();
         initGraph(directory.string());
@@ -348,7 +363,7 @@ TEST_F(GraphicsTextTest, CharacterSizesScaleFromSizeFourAndTextIgnoresTheLineSty
     setTextStyle(Font::Triplex, TextDirection::Horizontal, 8);
     setLineStyle(LineStyle::Dotted);
     moveTo(7, 7);
-    outTextXY(0, 0, "B?A");  // a character without a glyph advances like the blank
+    outTextXY(0, 0, "B░A");  // a character without a glyph advances like the blank
     Pixels expected;
     for (int y = 0; y <= 16; ++y) {
         expected.insert({0, y});
@@ -357,7 +372,7 @@ TEST_F(GraphicsTextTest, CharacterSizesScaleFromSizeFourAndTextIgnoresTheLineSty
         expected.insert({x, 0});
     }
     EXPECT_EQ(litPixels(), expected);
-    EXPECT_EQ(textWidth("B?A"), 26);
+    EXPECT_EQ(textWidth("B░A"), 26);
     EXPECT_EQ(std::pair(getX(), getY()), std::pair(7, 7));
 
     setTextStyle(Font::Triplex, TextDirection::Horizontal, 2);
@@ -380,7 +395,7 @@ TEST_F(GraphicsTextTest, AFontFileThatIsGoneOrBrokenIsARunTimeErrorNamingIt) {
     std::filesystem::remove(directory / "goth.chr");
     std::ofstream(directory / "sans.chr") << "not a font\n";
     expectFontError(Font::Gothic, kFileNotFound, "goth.chr");
-    expectFontError(Font::SansSerif, kDiskReadError, "sans.chr");
+    expectFontError(Font::SansSerif, kDiskReadError, (directory / "sans.chr").string());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Our stroked-font format: what is read, what is refused, and that writing reads back.
+// Our stroked-font format: what is read, what is refused and why, and that writing reads back.
 #include "platform/stroke_font.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace zel {
 namespace {
@@ -17,7 +19,7 @@ constexpr const char* kFont =
     "glyph 32 16\n";
 
 TEST(StrokeFont, ReadsHeaderGlyphsAndStrokes) {
-    const auto font = parseStrokeFont(kFont);
+    const auto font = parseStrokeFont(kFont).font;
     ASSERT_TRUE(font);
     EXPECT_EQ(font->scale, 0.5);
     EXPECT_EQ(font->top, -12);
@@ -34,35 +36,121 @@ TEST(StrokeFont, ReadsHeaderGlyphsAndStrokes) {
 }
 
 TEST(StrokeFont, WritingReadsBackTheSameFont) {
-    const auto font = parseStrokeFont(kFont);
+    const auto font = parseStrokeFont(kFont).font;
     ASSERT_TRUE(font);
-    const auto again = parseStrokeFont(formatStrokeFont(*font));
+    const auto again = parseStrokeFont(formatStrokeFont(*font)).font;
     ASSERT_TRUE(again);
     EXPECT_EQ(formatStrokeFont(*again), formatStrokeFont(*font));
     EXPECT_EQ(again->glyph('A')->strokes, font->glyph('A')->strokes);
 }
 
-TEST(StrokeFont, MalformedFontsAreRefused) {
-    const char* cases[] = {
-        "",
-        "zelfont 2\nscale 1\nlines 0 1 2\n",
-        "scale 1\nlines 0 1 2\n",
-        "zelfont 1\nlines 0 1 2\n",
-        "zelfont 1\nscale 1\n",
-        "zelfont 1\nscale 0\nlines 0 1 2\n",
-        "zelfont 1\nscale nan\nlines 0 1 2\n",
-        "zelfont 1\nscale 1\nlines 2 1 0\n",
-        "zelfont 1\nscale 1\nlines 0 1 2\nstroke 0 0\n",
-        "zelfont 1\nscale 1\nlines 0 1 2\nglyph 256 3\n",
-        "zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\nglyph 65 3\n",
-        "zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0\n",
-        "zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0 x\n",
-        "zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0 99999\n",
-        "zelfont 1\nscale 1\nlines 0 1 2\nwhat 1\n",
+TEST(StrokeFont, MalformedFontsAreRefusedSayingWhere) {
+    struct Case {
+        const char* text;
+        const char* problem;
     };
-    for (const char* text : cases) {
-        EXPECT_FALSE(parseStrokeFont(text)) << text;
+    const Case cases[] = {
+        {"", "нет заголовка «zelfont 1»"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\n", "нет заголовка «zelfont 1»"},
+        {"scale 1\nlines 0 1 2\n", "нет заголовка «zelfont 1»"},
+        {"zelfont 1\nlines 0 1 2\n", "нет строки scale"},
+        {"zelfont 1\nscale 1\n", "нет строки lines"},
+        {"zelfont 1\nscale 0\nlines 0 1 2\n", "строка 2: не по формату"},
+        {"zelfont 1\nscale nan\nlines 0 1 2\n", "строка 2: не по формату"},
+        {"zelfont 1\nscale 1\nlines 2 1 0\n", "строка 3: не по формату"},
+        {"zelfont 1\nscale 1\nlines 0 1 2\nstroke 0 0\n", "строка 4: не по формату"},
+        {"zelfont 1\nscale 1\nlines 0 1 2\nglyph 256 3\n", "строка 4: не по формату"},
+        {"zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\nglyph 65 3\n", "строка 5: не по формату"},
+        {"zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0\n", "строка 5: не по формату"},
+        {"zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0 x\n", "строка 5: не по формату"},
+        {"zelfont 1\n# c\n\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0 99999\n",
+         "строка 7: не по формату"},
+        {"zelfont 1\nscale 1\nlines 0 1 2\nwhat 1\n", "строка 4: не по формату"},
+    };
+    for (const Case& c : cases) {
+        const ParsedFont parsed = parseStrokeFont(c.text);
+        EXPECT_FALSE(parsed.font) << c.text;
+        EXPECT_EQ(parsed.problem, c.problem) << c.text;
     }
+}
+
+// A glyph line, then `strokes` strokes of `points` points each.
+std::string fontWithGlyph(std::size_t strokes, std::size_t points) {
+    std::string text = "zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\n";
+    for (std::size_t s = 0; s < strokes; ++s) {
+        text += "stroke";
+        for (std::size_t p = 0; p < points; ++p) {
+            text += " 1 2";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+TEST(StrokeFont, AGlyphBeyondTheStrokeOrPointBoundIsRefused) {
+    struct Case {
+        std::size_t strokes;
+        std::size_t points;
+        const char* problem;  // empty: taken
+    };
+    const Case cases[] = {
+        {kLargestGlyphStrokes, 1, ""},
+        {kLargestGlyphStrokes + 1, 1, "строка 205: у знака больше 200 линий"},
+        {1, kLargestGlyphPoints, ""},
+        {1, kLargestGlyphPoints + 1, "строка 5: у знака больше 1000 точек"},
+        {4, kLargestGlyphPoints / 4 + 1, "строка 8: у знака больше 1000 точек"},
+        {1, 1'000'000, "строка 5: у знака больше 1000 точек"},
+    };
+    for (const Case& c : cases) {
+        const ParsedFont parsed = parseStrokeFont(fontWithGlyph(c.strokes, c.points));
+        EXPECT_EQ(parsed.font.has_value(), std::string(c.problem).empty())
+            << c.strokes << " x " << c.points;
+        EXPECT_EQ(parsed.problem, c.problem) << c.strokes << " x " << c.points;
+    }
+}
+
+// Every character of the set with a one-point stroke, the blank without one.
+StrokeFont completeFont() {
+    StrokeFont font;
+    for (const CodeRange& range : kFontCharacters) {
+        for (int code = range.first; code <= range.last; ++code) {
+            Glyph glyph{5, {}};
+            if (code != ' ') {
+                glyph.strokes.push_back({{0, 0}});
+            }
+            font.glyphs[static_cast<std::size_t>(code)] = glyph;
+        }
+    }
+    return font;
+}
+
+TEST(StrokeFont, AFontIsCompleteOnlyWithAGlyphThatDrawsEachCharacterOfTheSet) {
+    EXPECT_EQ(firstMissingCharacter(completeFont()), std::nullopt);
+    struct Case {
+        std::uint8_t code;
+        const char* change;
+    };
+    const Case cases[] = {
+        {0x20, "gone"},       {0x41, "gone"},       {0x7E, "gone"}, {0x80, "gone"},
+        {0xAF, "gone"},       {0xE0, "gone"},       {0xF1, "gone"}, {0x9F, "no strokes"},
+        {0x41, "no advance"}, {0x20, "no advance"},
+    };
+    for (const Case& c : cases) {
+        StrokeFont font = completeFont();
+        auto& glyph = font.glyphs[c.code];
+        if (std::string(c.change) == "gone") {
+            glyph.reset();
+        } else if (std::string(c.change) == "no strokes") {
+            glyph->strokes.clear();
+        } else {
+            glyph->advance = 0;
+        }
+        EXPECT_EQ(firstMissingCharacter(font), c.code) << int{c.code} << " " << c.change;
+    }
+    StrokeFont beyond = completeFont();
+    beyond.glyphs[0xB0].reset();
+    beyond.glyphs[0x7F].reset();
+    EXPECT_EQ(firstMissingCharacter(beyond), std::nullopt) << "only the set is required";
 }
 
 }  // namespace

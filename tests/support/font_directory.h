@@ -1,6 +1,8 @@
 #pragma once
-// A working directory of the test's own holding copies of the generated font files; the
-// test runs in it and the directory goes with everything in it at the end.
+// Directories of a test's own for the font files: a working directory holding copies of the
+// generated fonts (or none), where the test runs; the program's own directory as the fonts'
+// second place; a copy of the program alone, away from the fonts built beside the real one.
+// Each goes with everything in it at the end.
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,21 +10,34 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/stroke_font.h"
+
 namespace zel {
+
+inline constexpr const char* kFontFiles[] = {"trip.chr", "litt.chr", "sans.chr", "goth.chr"};
+
+inline std::filesystem::path makeTemporaryDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zel-fonts-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("no temporary directory");
+    }
+    return pattern;
+}
+
+inline void copyFontsTo(const std::filesystem::path& directory) {
+    for (const char* name : kFontFiles) {
+        std::filesystem::copy_file(std::filesystem::path(ZEL_FONT_DIR) / name, directory / name);
+    }
+}
+
+enum class WithFonts { Yes, No };
 
 class FontDirectory {
   public:
-    static constexpr const char* kFontFiles[] = {"trip.chr", "litt.chr", "sans.chr", "goth.chr"};
-
-    FontDirectory() : previous_(std::filesystem::current_path()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zel-fonts-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary directory");
-        }
-        path_ = pattern;
-        for (const char* name : kFontFiles) {
-            std::filesystem::copy_file(std::filesystem::path(ZEL_FONT_DIR) / name, path_ / name);
+    explicit FontDirectory(WithFonts fonts = WithFonts::Yes)
+        : previous_(std::filesystem::current_path()), path_(makeTemporaryDirectory()) {
+        if (fonts == WithFonts::Yes) {
+            copyFontsTo(path_);
         }
         std::filesystem::current_path(path_);
     }
@@ -40,6 +55,48 @@ class FontDirectory {
   private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
+};
+
+// The program's own directory, where fonts are looked for second, as `directory` for one test.
+class ProgramDirectoryAs {
+  public:
+    explicit ProgramDirectoryAs(const std::filesystem::path& directory)
+        : previous_(programDirectory()) {
+        setProgramDirectory(directory.string());
+    }
+    ~ProgramDirectoryAs() { setProgramDirectory(previous_); }
+    ProgramDirectoryAs(const ProgramDirectoryAs&) = delete;
+    ProgramDirectoryAs& operator=(const ProgramDirectoryAs&) = delete;
+
+  private:
+    std::string previous_;
+};
+
+// A copy of the built program in a directory of its own, with the font files beside it or not.
+class LoneProgram {
+  public:
+    explicit LoneProgram(WithFonts fonts) : directory_(makeTemporaryDirectory()) {
+        std::error_code linked;
+        std::filesystem::create_hard_link(ZEL_BINARY, program(), linked);
+        if (linked) {
+            std::filesystem::copy_file(ZEL_BINARY, program());
+        }
+        if (fonts == WithFonts::Yes) {
+            copyFontsTo(directory_);
+        }
+    }
+    ~LoneProgram() {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+    LoneProgram(const LoneProgram&) = delete;
+    LoneProgram& operator=(const LoneProgram&) = delete;
+
+    const std::filesystem::path& directory() const { return directory_; }
+    std::filesystem::path program() const { return directory_ / "zelmorin"; }
+
+  private:
+    std::filesystem::path directory_;
 };
 
 }  // namespace zel

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include "platform/colours.h"
 #include "platform/graphics.h"
@@ -130,6 +135,68 @@ TEST_F(TitleScreenTest, AMissingFontFileStopsTheStartBeforeAnythingIsShown) {
         EXPECT_TRUE(keys.pictures().empty()) << c.named;
         EXPECT_EQ(keys.keysLeft(), 1u) << c.named;
         keys.waitKey(screen());
+    }
+}
+
+// Every font is read whole at the start, also the two that nothing draws.
+TEST_F(TitleScreenTest, AFontFileThatIsNoCompleteFontStopsTheStartBeforeAnythingIsShown) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> spoil;
+        int code;
+    };
+    const auto cutShort = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::ofstream(path, std::ios::trunc) << text.substr(0, text.find("\nglyph 128 ") + 1);
+    };
+    const auto notAFont = [](const std::filesystem::path& path) {
+        std::ofstream(path, std::ios::trunc) << "not a font\n";
+    };
+    const auto directoryInstead = [](const std::filesystem::path& path) {
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+    };
+    const Case cases[] = {
+        {"goth.chr", cutShort, kDiskReadError},
+        {"sans.chr", notAFont, kDiskReadError},
+        {"goth.chr", directoryInstead, kAccessDenied},
+        {"trip.chr", cutShort, kDiskReadError},
+    };
+    for (const Case& c : cases) {
+        FontDirectory directory;
+        c.spoil(directory.path() / c.name);
+        keys.pressEnter();
+        try {
+            showTitleScreen();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const RunTimeError& error) {
+            EXPECT_EQ(error.code, c.code) << c.name << ": " << describeRunTimeError(error);
+            EXPECT_EQ(error.fileName, c.name);
+        }
+        EXPECT_TRUE(keys.pictures().empty()) << c.name;
+        EXPECT_EQ(keys.keysLeft(), 1u) << c.name;
+        keys.waitKey(screen());
+    }
+}
+
+TEST_F(TitleScreenTest, FontFilesBesideTheProgramServeAStartFromAnotherDirectory) {
+    const FontDirectory beside;
+    const FontDirectory elsewhere(WithFonts::No);
+    {
+        const ProgramDirectoryAs program(beside.path());
+        keys.typeLine("");
+        showTitleScreen();
+        EXPECT_EQ(keys.pictures().size(), 2u) << "the title was shown";
+    }
+    keys.pressEnter();
+    try {
+        showTitleScreen();
+        ADD_FAILURE() << "no error without a program directory";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.code, kFileNotFound);
+        EXPECT_EQ(error.fileName, "trip.chr");
     }
 }
 

@@ -1,0 +1,253 @@
+// The font files: where they are looked for, and what is refused (and how) in place of one:
+// a pipe, a directory, a huge file, a font cut short, a glyph beyond the bounds.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/runtime_error.h"
+#include "platform/scripted_device.h"
+#include "platform/stroke_font.h"
+#include "tests/support/font_directory.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string generatedFont(const char* name) {
+    std::ifstream in(fs::path(ZEL_FONT_DIR) / name, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The text up to (not including) the line that starts with `start`.
+std::string cutBefore(const std::string& text, const std::string& start) {
+    const std::size_t at = text.find("\n" + start);
+    EXPECT_NE(at, std::string::npos) << start;
+    return text.substr(0, at + 1);
+}
+
+// The generated gothic font with its last glyph, ё, replaced by `glyph`.
+std::string gothicEndingIn(const std::string& glyph) {
+    return cutBefore(generatedFont("goth.chr"), "glyph 241 ") + glyph;
+}
+
+std::string strokeOfPoints(int points) {
+    std::string line = "stroke";
+    for (int i = 0; i < points; ++i) {
+        line += " 1 2";
+    }
+    return line + "\n";
+}
+
+// A reader blocked in opening the pipe is let go after a while (a writer comes and goes), so
+// that a fault makes the test fail rather than hang.
+class PipeWatchdog {
+  public:
+    explicit PipeWatchdog(fs::path pipe) : pipe_(std::move(pipe)), thread_([this] { watch(); }) {}
+    ~PipeWatchdog() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        woken_.notify_one();
+        thread_.join();
+    }
+    PipeWatchdog(const PipeWatchdog&) = delete;
+    PipeWatchdog& operator=(const PipeWatchdog&) = delete;
+
+  private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        if (!woken_.wait_for(lock, std::chrono::seconds(3), [this] { return done_; })) {
+            const int fd = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    fs::path pipe_;
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+struct Refusal {
+    int code;
+    std::string fileName;
+    std::string reason;  // a part of it
+};
+
+Refusal refusalOf(const std::function<void()>& reading) {
+    try {
+        reading();
+    } catch (const RunTimeError& error) {
+        return {error.code, error.fileName, error.reason};
+    }
+    return {0, "", "taken"};
+}
+
+Refusal refusalReading(const char* name, const std::string& directory = "") {
+    return refusalOf([&] { readFontFile(name, directory); });
+}
+
+TEST(FontFiles, WhatStandsInPlaceOfAFontIsRefusedSayingWhatItIs) {
+    const std::string goth = generatedFont("goth.chr");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        int code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         kAccessDenied, "это не обычный файл"},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, kAccessDenied,
+         "это каталог"},
+        {"a file of 2 GiB",
+         [](const fs::path& p) {
+             writeFile(p, "");
+             fs::resize_file(p, std::uintmax_t{1} << 31);
+         },
+         kDiskReadError, "файл больше 1 МБ"},
+        {"a million-point stroke",
+         [](const fs::path& p) {
+             writeFile(p, gothicEndingIn("glyph 241 20\n" + strokeOfPoints(1'000'000)));
+         },
+         kDiskReadError, "файл больше 1 МБ"},
+        {"a glyph of 1001 points",
+         [](const fs::path& p) {
+             writeFile(p, gothicEndingIn("glyph 241 20\n" + strokeOfPoints(1001)));
+         },
+         kDiskReadError, "у знака больше 1000 точек"},
+        {"an empty file", [](const fs::path& p) { writeFile(p, ""); }, kDiskReadError,
+         "нет заголовка"},
+        {"cut before the Cyrillic letters",
+         [&](const fs::path& p) { writeFile(p, cutBefore(goth, "glyph 128 ")); }, kDiskReadError,
+         "нет знака «А» (код 128)"},
+        {"cut before its last glyph", [](const fs::path& p) { writeFile(p, gothicEndingIn("")); },
+         kDiskReadError, "нет знака «ё» (код 241)"},
+        {"cut after its last glyph line",
+         [](const fs::path& p) { writeFile(p, gothicEndingIn("glyph 241 20\n")); }, kDiskReadError,
+         "нет знака «ё» (код 241)"},
+    };
+    for (const Case& c : cases) {
+        const FontDirectory fonts;
+        fonts.remove("goth.chr");
+        c.make(fonts.path() / "goth.chr");
+        const PipeWatchdog watchdog(fonts.path() / "goth.chr");
+        const Refusal refusal = refusalReading("goth.chr");
+        EXPECT_EQ(refusal.code, c.code) << c.what << ": " << refusal.reason;
+        EXPECT_EQ(refusal.fileName, "goth.chr") << c.what;
+        EXPECT_NE(refusal.reason.find(c.reason), std::string::npos)
+            << c.what << ": " << refusal.reason;
+    }
+}
+
+// A generated font told apart from the others by its scale.
+std::string fontOfScale(const char* name, const std::string& scale) {
+    std::string text = generatedFont(name);
+    const std::size_t at = text.find("\nscale ");
+    const std::size_t end = text.find('\n', at + 1);
+    return text.replace(at + 1, end - at - 1, "scale " + scale);
+}
+
+TEST(FontFiles, AFontIsTakenFromTheFirstPlaceThenFromBesideTheProgram) {
+    const FontDirectory beside(WithFonts::No);
+    writeFile(beside.path() / "litt.chr", fontOfScale("litt.chr", "0.125"));
+    const FontDirectory current(WithFonts::No);
+    const ProgramDirectoryAs program(beside.path());
+    EXPECT_EQ(readFontFile("litt.chr", "").scale, 0.125) << "only beside the program";
+    writeFile(current.path() / "litt.chr", fontOfScale("litt.chr", "0.25"));
+    EXPECT_EQ(readFontFile("litt.chr", "").scale, 0.25) << "the current directory first";
+    const FontDirectory given(WithFonts::No);
+    EXPECT_EQ(readFontFile("litt.chr", given.path().string()).scale, 0.125);
+    writeFile(given.path() / "litt.chr", fontOfScale("litt.chr", "0.5"));
+    EXPECT_EQ(readFontFile("litt.chr", given.path().string()).scale, 0.5);
+}
+
+TEST(FontFiles, WhatStandsInTheFirstPlaceIsRefusedThoughAFontLiesBesideTheProgram) {
+    const FontDirectory beside;
+    const FontDirectory current(WithFonts::No);
+    const ProgramDirectoryAs program(beside.path());
+    fs::create_directory(current.path() / "trip.chr");
+    const Refusal inCurrent = refusalReading("trip.chr");
+    EXPECT_EQ(inCurrent.code, kAccessDenied) << inCurrent.reason;
+    EXPECT_EQ(inCurrent.fileName, "trip.chr");
+    writeFile(beside.path() / "sans.chr", "not a font\n");
+    const Refusal besideProgram = refusalReading("sans.chr");
+    EXPECT_EQ(besideProgram.code, kDiskReadError) << besideProgram.reason;
+    EXPECT_EQ(besideProgram.fileName, (beside.path() / "sans.chr").string())
+        << "the file is named where it was found";
+}
+
+TEST(FontFiles, AFontFoundNowhereNamesThePlacesItWasLookedFor) {
+    const FontDirectory beside(WithFonts::No);
+    const FontDirectory current(WithFonts::No);
+    struct Case {
+        std::string programDirectory;
+        std::string directory;
+        std::string places;  // a part of the reason
+    };
+    const Case cases[] = {
+        {beside.path().string(), "",
+         "в текущем каталоге " + current.path().string() + ", затем в каталоге программы " +
+             beside.path().string()},
+        {"", "", "ищутся в текущем каталоге " + current.path().string() + " ("},
+        {current.path().string(), "",
+         "ищутся в текущем каталоге " + current.path().string() + " ("},
+        {beside.path().string(), beside.path().string(),
+         "ищутся в каталоге " + beside.path().string() + " ("},
+        {current.path().string(), beside.path().string(),
+         "в каталоге " + beside.path().string() + ", затем в каталоге программы " +
+             current.path().string()},
+    };
+    for (const Case& c : cases) {
+        const ProgramDirectoryAs program(c.programDirectory);
+        const Refusal refusal = refusalReading("goth.chr", c.directory);
+        EXPECT_EQ(refusal.code, kFileNotFound) << c.places;
+        EXPECT_EQ(refusal.fileName, "goth.chr");
+        EXPECT_NE(refusal.reason.find(c.places), std::string::npos) << refusal.reason;
+    }
+}
+
+TEST(FontFiles, TheProgramDirectoryIsTheDirectoryOfTheRunningProgram) {
+    // The test programs are built beside the program itself.
+    EXPECT_TRUE(fs::equivalent(executableDirectory(), fs::path(ZEL_BINARY).parent_path()))
+        << executableDirectory();
+}
+
+TEST(FontFiles, AFontLoadedAtTheStartIsKeptForTheTextsThatFollow) {
+    ScriptedDevice device;
+    resetConsole();
+    attachDevice(device);
+    const FontDirectory fonts;
+    loadFont(Font::Gothic, fonts.path().string());
+    fonts.remove("goth.chr");
+    initGraph(fonts.path().string());
+    EXPECT_NO_THROW(setTextStyle(Font::Gothic, TextDirection::Horizontal, 4));
+    closeGraph();
+    detachDevice();
+}
+
+}  // namespace
+}  // namespace zel
