@@ -77,8 +77,9 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     return pointers;
 }
 
-std::vector<std::string> commandLine(const std::vector<std::string>& arguments) {
-    std::vector<std::string> line{ZEL_BINARY};
+std::vector<std::string> commandLine(const std::vector<std::string>& arguments,
+                                     const std::filesystem::path& program = {}) {
+    std::vector<std::string> line{program.empty() ? std::string(ZEL_BINARY) : program.string()};
     line.insert(line.end(), arguments.begin(), arguments.end());
     return line;
 }
@@ -212,7 +213,7 @@ void PtyTerminal::setUpEmulator() {
 
 void PtyTerminal::startChild(const PtyOptions& options) {
     std::vector<std::string> environment = childEnvironment(options);
-    std::vector<std::string> line = commandLine(options.arguments);
+    std::vector<std::string> line = commandLine(options.arguments, options.program);
     std::vector<char*> envp = pointersTo(environment);
     std::vector<char*> argv = pointersTo(line);
     const std::string directory = workDir_.string();

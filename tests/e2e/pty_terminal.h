@@ -89,6 +89,8 @@ struct PtyOptions {
     bool holdReplies = false;
     // The four font files are copied into the work directory before the program starts.
     bool copyFonts = true;
+    // Empty: the built program; otherwise a copy of it to run instead.
+    std::filesystem::path program;
     // The title screen is passed with Enter before the constructor returns.
     bool passTitle = true;
 
@@ -127,6 +129,10 @@ struct PtyOptions {
     }
     PtyOptions& withoutFontCopies() {
         copyFonts = false;
+        return *this;
+    }
+    PtyOptions& runningTheCopyAt(std::filesystem::path copy) {
+        program = std::move(copy);
         return *this;
     }
     PtyOptions& stayingAtTheTitle() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tests/e2e/pty_terminal.h"
+#include "tests/support/font_directory.h"
 
 namespace zel::e2e {
 namespace {
@@ -19,8 +20,12 @@ TEST(TitleScreen, AMissingGothicFontStopsTheProgramAtStartNamingTheFile) {
     TempDir directory;
     copyFontFiles(directory.path());
     std::filesystem::remove(directory.path() / "goth.chr");
-    PtyTerminal term(
-        PtyOptions().withWorkDir(directory.path()).withoutFontCopies().stayingAtTheTitle());
+    const LoneProgram alone(WithFonts::No);  // the build's fonts lie beside the program
+    PtyTerminal term(PtyOptions()
+                         .withWorkDir(directory.path())
+                         .withoutFontCopies()
+                         .runningTheCopyAt(alone.program())
+                         .stayingAtTheTitle());
     const ExitStatus status = term.waitForExit();
     EXPECT_TRUE(status.exitedWith(2)) << describe(status);
     const std::string& output = term.output();

@@ -1,0 +1,92 @@
+// The font files as a user meets them: found beside the program when the program is started
+// from elsewhere, named with both places when they are nowhere, and a pipe in place of one
+// refused at once instead of hanging the program (every wait here gives up on its own).
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/e2e/pty_terminal.h"
+#include "tests/support/font_directory.h"
+
+namespace zel::e2e {
+namespace {
+
+const std::vector<std::string> kGraphDesign{
+    "design", "--kind",   "lp",   "--approx", "chebyshev", "--fs",
+    "8000",   "--pass",   "1000", "--stop",   "1500",      "--attenuation",
+    "40",     "--ripple", "1",    "--graph",  "g.png"};
+
+constexpr Timeout kRefusedAtOnce = 10s;
+
+TEST(FontFiles, AProgramStartedElsewhereFindsTheFontsBesideItself) {
+    const LoneProgram alone(WithFonts::Yes);
+    PtyTerminal term(PtyOptions().withoutFontCopies().runningTheCopyAt(alone.program()));
+    EXPECT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА"));
+}
+
+TEST(FontFiles, TheGraphCommandStartedElsewhereFindsTheFontsBesideTheProgram) {
+    const LoneProgram alone(WithFonts::Yes);
+    PtyTerminal term(PtyOptions()
+                         .withArguments(kGraphDesign)
+                         .withoutFontCopies()
+                         .runningTheCopyAt(alone.program())
+                         .stayingAtTheTitle());
+    const ExitStatus status = term.waitForExit();
+    EXPECT_TRUE(status.exitedWith(0)) << describe(status) << "\n" << term.output();
+    EXPECT_TRUE(std::filesystem::is_regular_file(term.workDir() / "g.png"));
+}
+
+TEST(FontFiles, FontsFoundNowhereAreNamedWithBothPlacesTheyWereLookedFor) {
+    const LoneProgram alone(WithFonts::No);
+    PtyTerminal term(
+        PtyOptions().withoutFontCopies().runningTheCopyAt(alone.program()).stayingAtTheTitle());
+    const ExitStatus status = term.waitForExit();
+    EXPECT_TRUE(status.exitedWith(2)) << describe(status);
+    const std::string& output = term.output();
+    EXPECT_NE(output.find("trip.chr"), std::string::npos) << output;
+    EXPECT_NE(output.find("в текущем каталоге " + term.workDir().string()), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("в каталоге программы " + alone.directory().string()), std::string::npos)
+        << output;
+}
+
+// The work directory's fonts with a pipe, which no one ever writes to, in place of `name`.
+void putPipeInPlaceOf(const std::filesystem::path& directory, const char* name) {
+    copyFontFiles(directory);
+    std::filesystem::remove(directory / name);
+    ASSERT_EQ(::mkfifo((directory / name).c_str(), 0600), 0);
+}
+
+TEST(FontFiles, APipeInPlaceOfAFontStopsTheStartAtOnceAndGivesTheTerminalBack) {
+    TempDir directory;
+    putPipeInPlaceOf(directory.path(), "sans.chr");
+    const LoneProgram alone(WithFonts::Yes);  // the pipe is refused, not passed over
+    PtyTerminal term(PtyOptions()
+                         .withWorkDir(directory.path())
+                         .withoutFontCopies()
+                         .runningTheCopyAt(alone.program())
+                         .stayingAtTheTitle());
+    const ExitStatus status = term.waitForExit(kRefusedAtOnce);
+    EXPECT_TRUE(status.exitedWith(5)) << describe(status);
+    const std::string& output = term.output();
+    EXPECT_NE(output.find("sans.chr"), std::string::npos) << output;
+    EXPECT_NE(output.find("это не обычный файл"), std::string::npos) << output;
+    EXPECT_FALSE(term.alternateScreen()) << "the terminal is given back";
+}
+
+TEST(FontFiles, APipeInPlaceOfAFontStopsTheGraphCommandAtOnceWritingNothing) {
+    TempDir directory;
+    putPipeInPlaceOf(directory.path(), "litt.chr");
+    PtyTerminal term(PtyOptions()
+                         .withArguments(kGraphDesign)
+                         .withWorkDir(directory.path())
+                         .withoutFontCopies()
+                         .stayingAtTheTitle());
+    const ExitStatus status = term.waitForExit(kRefusedAtOnce);
+    EXPECT_TRUE(status.exitedWith(5)) << describe(status);
+    EXPECT_NE(term.output().find("litt.chr"), std::string::npos) << term.output();
+    EXPECT_FALSE(std::filesystem::exists(directory.path() / "g.png"));
+}
+
+}  // namespace
+}  // namespace zel::e2e
