@@ -11,6 +11,7 @@
 namespace zel {
 namespace {
 
+constexpr Font kFontsChecked[] = {Font::Triplex, Font::Small, Font::SansSerif, Font::Gothic};
 constexpr const char* kCurrentDirectory = "";
 
 constexpr const char* kTitle = "ZELMORIN";
@@ -85,7 +86,7 @@ void drawPrompt() {
 }  // namespace
 
 void loadFontFiles() {
-    for (const Font font : {Font::Triplex, Font::Small, Font::SansSerif, Font::Gothic}) {
+    for (const Font font : kFontsChecked) {
         loadFont(font, kCurrentDirectory);
     }
 }

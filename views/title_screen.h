@@ -9,8 +9,8 @@ namespace zel {
 void loadFontFiles();
 
 // Makes the graphics driver available and enters graphics with the fonts of the current
-// directory (or of the program's own). A device that can show no picture ends the program with exit
-// code 1 after "Ошибка графики : " and the error code.
+// directory (or of the program's own). A device that can show no picture ends the program
+// with exit code 1 after "Ошибка графики : " and the error code.
 void startGraphics();
 
 void showTitleScreen();
