@@ -11,7 +11,7 @@
 namespace zel {
 namespace {
 
-constexpr int kBlankedColumns = 4;
+constexpr std::size_t kBlankedColumns = 4;
 constexpr std::int64_t kLargestExponent = 4998;
 // The settings file keeps reals in six bytes, whose largest magnitude is below 2^127.
 constexpr double kRealLimit = 0x1p127;
@@ -177,9 +177,11 @@ bool acceptable(const std::function<bool(T)>& accepts, T number) {
     return !accepts || accepts(number);
 }
 
-void blankField(int x, int y) {
+// Blanks the field and every cell the entry before it left (a longer refused entry would
+// otherwise show its tail behind the next one).
+void blankField(int x, int y, std::size_t previousEntryLength) {
     gotoXY(x, y);
-    write(std::string(kBlankedColumns, ' '));
+    write(std::string(std::max<std::size_t>(kBlankedColumns, previousEntryLength), ' '));
     gotoXY(x, y);
 }
 
@@ -204,9 +206,10 @@ void readField(T& value, T& remembered, std::optional<T> (*convert)(std::string_
     const int x = whereX();
     const int y = whereY();
     bool refused = false;
+    std::string entry;
     do {
-        blankField(x, y);
-        const std::string entry = readLine();
+        blankField(x, y, entry.size());
+        entry = readLine();
         if (!entry.empty()) {
             const std::optional<T> number = convertEntry(entry, convert);
             refused = !number || !acceptable(accepts, *number);

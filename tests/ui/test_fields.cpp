@@ -145,22 +145,46 @@ class FieldScreenTest : public FieldTest {
     }
 };
 
-TEST_F(FieldScreenTest, BlanksFourColumnsPerAttemptAndLeavesTheRestOfARefusedEntry) {
+// Each attempt starts from four blank columns, or from as many as the entry before covered:
+// no digit of a refused entry stays beside the next one.
+struct BlankingCase : NamedCase {
+    std::vector<std::string> lines;
+    double expected;
+    std::string shown;  // screen row 5, columns 1 to 22
+};
+
+class FieldBlanking : public FieldScreenTest, public ::testing::WithParamInterface<BlankingCase> {};
+
+TEST_P(FieldBlanking, LeavesNoCellOfAnEarlierEntry) {
+    const BlankingCase& c = GetParam();
     writePromptOnRow5();
-    typeLines({"123456,", "", "9"});
+    typeLines(c.lines);
     double value = 0.0;
     double remembered = 1000.0;
 
     readRealField(value, remembered);
 
-    EXPECT_EQ(value, 9.0);
-    // "9" over the first blanked column; "56," of the refused entry and the old "###"
-    // to the right of the four blanked columns are still there.
-    EXPECT_EQ(text(5, 1, 20), "Fs(1000):9   56,### ");
+    EXPECT_EQ(value, c.expected);
+    EXPECT_EQ(text(5, 1, 22), c.shown);
     // Enter of the accepted line leaves the cursor at the start of the next row.
     EXPECT_EQ(screen().cursorColumn(), 1);
     EXPECT_EQ(screen().cursorRow(), 6);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Attempts, FieldBlanking,
+    ::testing::Values(
+        // The prompt's "###" beyond the typed cells is not the field's to blank.
+        BlankingCase{
+            "RefusedThenEmptyThenAccepted", {"123456,", "", "9"}, 9.0, "Fs(1000):9      ###   "},
+        BlankingCase{"LongerThanTheFieldThenAccepted",
+                     {"12345678901", "1000"},
+                     1000.0,
+                     "Fs(1000):1000         "},
+        BlankingCase{"ShortRefusalBlanksFourColumns", {"12,", "7"}, 7.0, "Fs(1000):7   ######   "},
+        // Backspace erases what it removes: the line as it ends is what stays.
+        BlankingCase{"BackspacedEntry", {"123456\b\b\b,", "5"}, 5.0, "Fs(1000):5     ####   "}),
+    CaseName());
 
 TEST_F(FieldScreenTest, NextAttemptWaitsAtTheFieldStartAfterTheBlanking) {
     writePromptOnRow5();
@@ -171,7 +195,7 @@ TEST_F(FieldScreenTest, NextAttemptWaitsAtTheFieldStartAfterTheBlanking) {
     // The script ends while the field waits for the second attempt.
     EXPECT_THROW(readRealField(value, remembered), ScriptExhausted);
 
-    EXPECT_EQ(keys.lastFrame().text(5, 1, 20), "Fs(1000):    567x## ");
+    EXPECT_EQ(keys.lastFrame().text(5, 1, 20), "Fs(1000):        ## ");
     EXPECT_EQ(keys.lastFrame().cursorColumn(), 10);
     EXPECT_EQ(keys.lastFrame().cursorRow(), 5);
 }
