@@ -29,7 +29,8 @@ const char* const kDesignUsage =
     "  --adc          разрядность АЦП, 1..16 (12)\n"
     "  --alu          разрядность АЛУ, 1..32 (24)\n"
     "  --coeff        разрядность коэффициентов, 4..16 (16)\n"
-    "  --amplitude    амплитуда колебаний, больше 0 и не более 32767 (2^(adc-1))\n"
+    "  --amplitude    амплитуда колебаний, больше 0 и не более 2^(adc-1) (2^(adc-1));\n"
+    "                 от adc 16 не более 32767\n"
     "  --sweep        интервал частот и шаг, Гц (от степени 10 выше fs/200 до fs/2\n"
     "                 с шагом fs/200)\n"
     "  --format       отчет: text, json, csv или заголовок C (text)\n"
@@ -300,8 +301,11 @@ std::int16_t wordLength(std::string_view option, std::string_view what,
 
 void putSignal(const DesignOptions& options, DesignState& s) {
     s.signalAmplitude = options.signalAmplitude.value_or(largestAmplitude(s.adcBits));
-    if (!acceptsAmplitude(s.signalAmplitude)) {
-        refuse("--amplitude", "амплитуда больше 0 и не более " + std::to_string(kLargestSample));
+    if (!acceptsAmplitude(s.signalAmplitude, s.adcBits)) {
+        refuse("--amplitude", "амплитуда больше 0 и не более " +
+                                  std::to_string(largestAmplitude(s.adcBits)) +
+                                  " при разрядности АЦП " + std::to_string(s.adcBits) +
+                                  ", задано " + shortNumber(s.signalAmplitude));
     }
     const SweepOption sweep = options.sweep.value_or(defaultSweep(s.sampleRateHz));
     s.sweepFreqHz = sweepStartFrom(sweep.startHz);

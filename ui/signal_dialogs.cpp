@@ -60,7 +60,9 @@ void askAmplitude(DesignState& s) {
         s.lastInput.signalAmplitude = largestAmplitude(s.adcBits);
     }
     askRealRow({2, 3, " амплитуда колебаний   =  (", 7, 1, "):"}, s.signalAmplitude,
-               s.lastInput.signalAmplitude, acceptsAmplitude);
+               s.lastInput.signalAmplitude, [adcBits = s.adcBits](double amplitude) {
+                   return acceptsAmplitude(amplitude, adcBits);
+               });
 }
 
 // The sweep runs over whole hertz from a fractional start on; the typed start stays the

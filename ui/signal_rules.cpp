@@ -10,8 +10,8 @@
 
 namespace zel {
 
-bool acceptsAmplitude(double amplitude) {
-    return amplitude > 0 && amplitude <= kLargestSample;
+bool acceptsAmplitude(double amplitude, std::int16_t adcBits) {
+    return amplitude > 0 && amplitude <= largestAmplitude(adcBits);
 }
 
 bool acceptsSweepStep(double startHz, double endHz, double stepHz) {

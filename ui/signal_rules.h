@@ -21,7 +21,8 @@ inline constexpr WordLengthRule kCoeffBitsRule{4, 16, 16};
 // The test signal's samples are 16-bit values.
 inline constexpr std::int16_t kLargestSample = 32767;
 
-bool acceptsAmplitude(double amplitude);
+// Above 0 and at most the converter's largest value, the one the notice shows.
+bool acceptsAmplitude(double amplitude, std::int16_t adcBits);
 
 // Every measured frequency needs a place among the response values, and the number of points
 // the result views are given must fit its 16-bit count.

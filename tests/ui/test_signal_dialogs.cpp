@@ -333,13 +333,25 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.lastInput.adcBits, 10);
          }},
         {"AmplitudeOutOfRangeThenValid", enterSignalAndAluBits, convertedTwelve,
-         withSignal({"0", "-1", "32768", "1e6", "", "1000"}),
+         withSignal({"0", "-1", "2049", "32768", "1e6", "", "1000"}),
          [](const DesignState& s) {
              EXPECT_EQ(s.signalAmplitude, 1000);
              EXPECT_EQ(s.lastInput.signalAmplitude, 1000);
          }},
-        {"AmplitudeLargestAccepted", enterSignalAndAluBits, convertedTwelve, withSignal({"32767"}),
-         [](const DesignState& s) { EXPECT_EQ(s.signalAmplitude, 32767); }},
+        {"AmplitudeOfTheNoticeAccepted", enterSignalAndAluBits, convertedTwelve,
+         withSignal({"2048"}), [](const DesignState& s) { EXPECT_EQ(s.signalAmplitude, 2048); }},
+        // The notice of an 8-bit converter says at most 128: the remembered 1000 is refused.
+        {"AmplitudeAboveTheConverterRefused", enterSignalAndAluBits,
+         [](DesignState& s) {
+             s.adcBits = 8;
+             s.lastInput.adcBits = 8;
+             s.lastInput.signalAmplitude = 1000;
+         },
+         withSignal({"", "129", "128.5", "128"}),
+         [](const DesignState& s) {
+             EXPECT_EQ(s.signalAmplitude, 128);
+             EXPECT_EQ(s.lastInput.signalAmplitude, 128);
+         }},
         {"AmplitudeOldDefaultRefused", enterSignalAndAluBits,
          [](DesignState& s) {
              convertedTwelve(s);
