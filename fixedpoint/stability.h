@@ -1,0 +1,22 @@
+#pragma once
+// Whether a quantised cascade can be stable at all: a section whose denominator has a pole on
+// or outside the unit circle rings or runs away whatever the arithmetic, and its response
+// says nothing about the filter that was designed.
+#include <cstdint>
+
+#include "app/design_state.h"
+
+namespace zel {
+
+// Per section 1..sectionCount: true when its quantised denominator has a pole on or outside
+// the unit circle; sections beyond sectionCount are false.
+using SectionInstability = CheckedArray<bool, 1, kMaxSections>;
+
+// The simulator runs y = x' + s1, s1 = A1·x' - B1·y + s2, s2 = A2·x' - B2·y with B0 taken as
+// 1, that is the denominator z^2 + B1·z + B2. Its poles lie strictly inside the unit circle
+// exactly when |B2| < 1 and |B1| < 1 + B2 (the stability triangle); a value that is not a
+// number fails the test.
+bool poleOnOrOutsideUnitCircle(const Biquad& section);
+SectionInstability unstableSections(const SectionArray& quantised, std::int16_t sectionCount);
+
+}  // namespace zel

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "design/design_chain.h"
+#include "fixedpoint/analysis.h"
+#include "fixedpoint/stability.h"
+#include "tests/support/analysis_recorder.h"
+#include "tests/support/case_names.h"
+#include "tests/support/example_designs.h"
+
+namespace zel {
+namespace {
+
+Biquad denominator(double b2, double b1) {
+    Biquad section{};
+    section.coef[kDenominator][1] = b2;
+    section.coef[kDenominator][2] = b1;
+    section.coef[kDenominator][3] = 1;
+    return section;
+}
+
+// The denominator is z^2 + B1 z + B2: the simulator subtracts B1 y and B2 y.
+struct PoleCase : NamedCase {
+    double b2, b1;
+    bool unstable;
+};
+
+class PoleTest : public ::testing::TestWithParam<PoleCase> {};
+
+TEST_P(PoleTest, APoleOnOrOutsideTheUnitCircleIsFound) {
+    EXPECT_EQ(poleOnOrOutsideUnitCircle(denominator(GetParam().b2, GetParam().b1)),
+              GetParam().unstable);
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Denominators, PoleTest,
+    ::testing::Values(
+        // (z - 1)(z - 0.5): the quantised low-pass section of the 8-bit example.
+        PoleCase{"PoleAtOne", 0.5, -1.5, true},
+        PoleCase{"PolesAtHalfAndThreeQuarters", 0.375, -1.25, false},
+        // (z + 1)(z + 0.5): a pole at -1; the sign of B1 matters.
+        PoleCase{"PoleAtMinusOne", 0.5, 1.5, true},
+        PoleCase{"ComplexPairOnTheCircle", 1.0, -1.0, true},
+        PoleCase{"ComplexPairJustInside", 0.96875, -1.0, false},
+        PoleCase{"ComplexPairOutside", 1.25, 0.0, true},
+        PoleCase{"RealPairWithOneOutside", -1.5, 0.0, true},
+        PoleCase{"FirstOrderInside", 0.0, -0.9375, false},
+        PoleCase{"FirstOrderOnTheCircle", 0.0, -1.0, true},
+        PoleCase{"NoPolesAtAll", 0.0, 0.0, false}, PoleCase{"NotANumber", kNaN, -1.0, true}),
+    CaseName());
+
+TEST(StabilityTest, OnlyTheSectionsOfTheCascadeAreLooked) {
+    SectionArray sections{};
+    sections[1] = denominator(0.5, -1.0);
+    sections[2] = denominator(0.5, -1.5);
+    sections[3] = denominator(2.0, 0.0);  // beyond the count
+
+    const SectionInstability unstable = unstableSections(sections, 2);
+
+    EXPECT_FALSE(unstable[1]);
+    EXPECT_TRUE(unstable[2]);
+    EXPECT_FALSE(unstable[3]);
+}
+
+// The low-pass Chebyshev example with 6-bit coefficients: its first section becomes
+// (z - 1)(z - 0.5), the others stay inside; the analysis still runs to the end.
+TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
+    DesignState s = specification(LowPass, Chebyshev, {1000, 1500}, 40, 1);
+    ASSERT_FALSE(designRawCascade(s).has_value());
+    normaliseSections(s);
+    s.adcBits = 8;
+    s.aluBits = 8;
+    s.coeffBits = 6;
+    s.signalAmplitude = 128;
+    s.sweepFreqHz = 100;
+    s.sweepEndHz = 3900;
+    s.sweepStepHz = 200;
+    s.overflowFlag = 1;
+    EXPECT_FALSE(unstableSections(s.sectionCoeffs, s.sectionCount)[1]) << "before quantisation";
+    AnalysisRecorder sink;
+
+    runAnalysis(s, sink);
+
+    ASSERT_EQ(s.sectionCount, 3);
+    EXPECT_EQ(s.sectionCoeffs[1].coef[kDenominator][1], 0.5);
+    EXPECT_EQ(s.sectionCoeffs[1].coef[kDenominator][2], -1.5);
+    const SectionInstability unstable = unstableSections(s.sectionCoeffs, s.sectionCount);
+    EXPECT_TRUE(unstable[1]);
+    EXPECT_FALSE(unstable[2]);
+    EXPECT_FALSE(unstable[3]);
+    EXPECT_GT(s.responseCount, 0);
+}
+
+}  // namespace
+}  // namespace zel
