@@ -80,26 +80,23 @@ void designCascade(DesignState& s) {
     }
 }
 
-// Keeps what the fixed-point runs tell: overflows counted per run and section, and the peaks.
-class AnalysisRecorder final : public AnalysisSink {
+// Keeps the largest output of every section over the fixed-point runs.
+class PeakRecorder final : public AnalysisSink {
   public:
-    explicit AnalysisRecorder(HeadlessDesign& design) : design_(design) {}
+    explicit PeakRecorder(SectionPeaks& largest) : largest_(largest) {}
 
     void frameRedraw(std::int32_t, std::int16_t) override {}
     void progress(std::int32_t) override {}
     bool escapePressed() override { return false; }
-    void overflow(std::int16_t section, std::int32_t) override { ++runOverflows_[section]; }
-    void runDone(std::int16_t index, const SectionPeaks& peaks) override {
-        (index == 0 ? design_.referenceOverflows : design_.sweepOverflows[index]) = runOverflows_;
-        runOverflows_ = {};
+    void overflow(std::int16_t, std::int32_t) override {}
+    void runDone(std::int16_t, const SectionPeaks& peaks) override {
         for (int k = 1; k <= kMaxSections; ++k) {
-            design_.largestMagnitude[k] = std::max(design_.largestMagnitude[k], peaks[k]);
+            largest_[k] = std::max(largest_[k], peaks[k]);
         }
     }
 
   private:
-    HeadlessDesign& design_;
-    SectionOverflows runOverflows_{};
+    SectionPeaks& largest_;
 };
 
 }  // namespace
@@ -114,8 +111,10 @@ void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design) {
     normaliseSections(s);
     design.normalisedCascade = s.sectionCoeffs;
     applyRealisation(options, s);
-    AnalysisRecorder recorder(design);
-    runAnalysis(s, recorder);
+    PeakRecorder peaks(design.largestMagnitude);
+    OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
+    runAnalysis(s, counter);
+    design.unstable = unstableSections(s.sectionCoeffs, s.sectionCount);
 }
 
 }  // namespace zel

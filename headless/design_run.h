@@ -5,22 +5,23 @@
 
 #include "app/design_state.h"
 #include "fixedpoint/analysis_sink.h"
+#include "fixedpoint/overflow_count.h"
+#include "fixedpoint/stability.h"
 #include "headless/design_options.h"
 
 namespace zel {
-
-// How many outputs of each section sat at the arithmetic unit's limit in one run.
-using SectionOverflows = CheckedArray<std::int32_t, 1, kMaxSections>;
 
 struct HeadlessDesign {
     DesignState state{};  // after the analysis; sectionCoeffs holds the quantised cascade
     SectionArray rawCascade{};
     SectionArray normalisedCascade{};
     // The overflow map: per sweep frequency 1..responseCount, and the reference run.
-    CheckedArray<SectionOverflows, 1, kMaxResponses> sweepOverflows{};
+    SweepOverflows sweepOverflows{};
     SectionOverflows referenceOverflows{};
     // The largest |output| of each section over every fixed-point run.
     SectionPeaks largestMagnitude{};
+    // The sections whose quantised denominator has a pole on or outside the unit circle.
+    SectionInstability unstable{};
 };
 
 // The root finder could not factor a band section: the run ends with exit code 1.

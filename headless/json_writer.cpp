@@ -99,6 +99,11 @@ void JsonWriter::integer(std::int64_t value) {
     text += std::to_string(value);
 }
 
+void JsonWriter::boolean(bool value) {
+    startValue(*this);
+    text += value ? "true" : "false";
+}
+
 void JsonWriter::string(std::string_view value) {
     startValue(*this);
     text += jsonString(value);

@@ -20,6 +20,7 @@ struct JsonWriter {
     void key(std::string_view name);
     void number(double value);
     void integer(std::int64_t value);
+    void boolean(bool value);
     void string(std::string_view value);
 };
 

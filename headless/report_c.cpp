@@ -1,6 +1,7 @@
 // The C header for firmware: the quantised words, the factors and a comment with the design.
 // It holds only C99 that is also C++ and includes nothing but <stdint.h>.
 #include <string>
+#include <vector>
 
 #include "fixedpoint/simulator.h"
 #include "headless/coefficient_words.h"
@@ -57,14 +58,32 @@ void addComment(std::string& out, const HeadlessDesign& design, const DesignOpti
     addLine(out, " */");
 }
 
+// One array with an element per section.
+void addSectionArray(std::string& out, std::string_view declaration,
+                     const std::vector<std::string>& elements) {
+    out += "static const " + std::string(declaration) + "[ZELMORIN_SECTION_COUNT] = {";
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        out += (i > 0 ? ", " : "") + elements[i];
+    }
+    out += "};\n";
+}
+
 void addDoubles(std::string& out, std::string_view name,
                 const CheckedArray<double, 1, kMaxSections>& values, std::int16_t count,
                 double (*shown)(double)) {
-    out += "static const double " + std::string(name) + "[ZELMORIN_SECTION_COUNT] = {";
+    std::vector<std::string> elements;
     for (int k = 1; k <= count; ++k) {
-        out += (k > 1 ? ", " : "") + exactNumber(shown(values[k]));
+        elements.push_back(exactNumber(shown(values[k])));
     }
-    out += "};\n";
+    addSectionArray(out, "double " + std::string(name), elements);
+}
+
+void addUnstable(std::string& out, const SectionInstability& unstable, std::int16_t count) {
+    std::vector<std::string> elements;
+    for (int k = 1; k <= count; ++k) {
+        elements.push_back(unstable[k] ? "1" : "0");
+    }
+    addSectionArray(out, "int zelmorin_unstable_sections", elements);
 }
 
 double itself(double value) {
@@ -106,6 +125,9 @@ std::string cHeader(const HeadlessDesign& design, const DesignOptions& options) 
     addDoubles(out, "zelmorin_scaling_factors", s.measuredGain, s.sectionCount, scalingFactor);
     addLine(out, "/* |A0| / |B0| of each section before the normalisation. */");
     addDoubles(out, "zelmorin_norm_factors", s.normFactor, s.sectionCount, itself);
+    addLine(out, "/* 1 where the quantised denominator has a pole on or outside the unit circle:");
+    addLine(out, " * that section is unstable and the cascade will not work as designed. */");
+    addUnstable(out, design.unstable, s.sectionCount);
     addLine(out, "");
     addLine(out, "#endif");
     return out;

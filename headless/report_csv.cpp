@@ -112,12 +112,13 @@ void addSectionFactors(std::string& out, const HeadlessDesign& design) {
     const DesignState& s = design.state;
     startTable(out, "sections",
                {"section", "normFactor", "measuredGain", "scalingFactor", "largestMagnitude",
-                "referenceOverflows"});
+                "referenceOverflows", "unstable"});
     for (int k = 1; k <= s.sectionCount; ++k) {
-        addRow(out, {std::to_string(k), exactNumber(s.normFactor[k]),
-                     exactNumber(s.measuredGain[k]), exactNumber(scalingFactor(s.measuredGain[k])),
-                     exactNumber(design.largestMagnitude[k]),
-                     std::to_string(design.referenceOverflows[k])});
+        addRow(
+            out,
+            {std::to_string(k), exactNumber(s.normFactor[k]), exactNumber(s.measuredGain[k]),
+             exactNumber(scalingFactor(s.measuredGain[k])), exactNumber(design.largestMagnitude[k]),
+             std::to_string(design.referenceOverflows[k]), design.unstable[k] ? "true" : "false"});
     }
 }
 

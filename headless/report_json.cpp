@@ -14,7 +14,7 @@
 namespace zel {
 namespace {
 
-constexpr std::string_view kSchema = "zelmorin-design/1";
+constexpr std::string_view kSchema = "zelmorin-design/2";
 
 void numberField(JsonWriter& w, std::string_view name, double value) {
     w.key(name);
@@ -116,6 +116,8 @@ void writeSections(JsonWriter& w, const HeadlessDesign& design) {
         numberField(w, "scalingFactor", scalingFactor(s.measuredGain[k]));
         numberField(w, "largestMagnitude", design.largestMagnitude[k]);
         integerField(w, "referenceOverflows", design.referenceOverflows[k]);
+        w.key("unstable");
+        w.boolean(design.unstable[k]);
         w.endObject();
     }
     w.endArray();

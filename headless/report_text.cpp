@@ -1,5 +1,6 @@
 // The text report: the screens' numbers in the screens' notations, one block after another.
 #include <string>
+#include <vector>
 
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
@@ -98,6 +99,27 @@ void addWords(std::string& out, const DesignState& s) {
     }
 }
 
+// One line: the sections whose quantised denominator has a pole on or outside the unit circle.
+void addStability(std::string& out, const HeadlessDesign& design) {
+    std::vector<std::string> unstable;
+    for (int k = 1; k <= design.state.sectionCount; ++k) {
+        if (design.unstable[k]) {
+            unstable.push_back(formatInteger(k));
+        }
+    }
+    addLine(out, "");
+    if (unstable.empty()) {
+        addLine(out, "Устойчивость: полюса всех звеньев внутри единичной окружности");
+        return;
+    }
+    std::string line = unstable.size() == 1 ? "Звено " : "Звенья ";
+    for (std::size_t i = 0; i < unstable.size(); ++i) {
+        line += (i > 0 ? ", " : "") + unstable[i];
+    }
+    addLine(out,
+            line + ": неустойчиво после квантования (полюс на единичной окружности или вне ее)");
+}
+
 // The section table's columns, and what no screen shows: the largest magnitude of each
 // section's output and its overflows in the reference run.
 void addSectionFactors(std::string& out, const HeadlessDesign& design) {
@@ -152,6 +174,7 @@ std::string textReport(const HeadlessDesign& design, const DesignOptions& option
     addRealisation(out, s);
     addWords(out, s);
     addCascade(out, "Звенья после квантования", s.sectionCoeffs, s.sectionCount);
+    addStability(out, design);
     addSectionFactors(out, design);
     addResponse(out, design);
     return out;

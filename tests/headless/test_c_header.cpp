@@ -15,7 +15,7 @@
 namespace zel {
 namespace {
 
-// Prints every coefficient the words stand for and every factor, one per line.
+// Prints every coefficient the words stand for, every factor and every section's stability.
 constexpr const char* kProgram = R"(#include <stdio.h>
 #include "filter.h"
 
@@ -29,7 +29,8 @@ int main(void) {
         }
     }
     for (k = 0; k < ZELMORIN_SECTION_COUNT; ++k) {
-        printf("%.17g %.17g\n", zelmorin_scaling_factors[k], zelmorin_norm_factors[k]);
+        printf("%.17g %.17g %d\n", zelmorin_scaling_factors[k], zelmorin_norm_factors[k],
+               zelmorin_unstable_sections[k]);
     }
     printf("%d %.17g\n", ZELMORIN_COEFF_BITS, ZELMORIN_OVERALL_GAIN);
     return 0;
@@ -87,7 +88,7 @@ TEST_P(CHeaderTest, CompilesAsCAndCppAndItsWordsGiveTheQuantisedCoefficients) {
 
     const std::vector<double> printed = numbersIn(asC);
     const nlohmann::json& sections = expected.at("sections");
-    ASSERT_EQ(printed.size(), 8 * sections.size() + 2);
+    ASSERT_EQ(printed.size(), 9 * sections.size() + 2);
     std::size_t at = 0;
     for (const nlohmann::json& section : sections) {
         for (const char* name : {"A2", "A1", "A0", "B2", "B1", "B0"}) {
@@ -101,6 +102,7 @@ TEST_P(CHeaderTest, CompilesAsCAndCppAndItsWordsGiveTheQuantisedCoefficients) {
     for (const nlohmann::json& section : sections) {
         EXPECT_EQ(printed[at++], section.at("scalingFactor").get<double>());
         EXPECT_EQ(printed[at++], section.at("normFactor").get<double>());
+        EXPECT_EQ(printed[at++], section.at("unstable").get<bool>() ? 1.0 : 0.0);
     }
     EXPECT_EQ(printed[at++], expected.at("realisation").at("coeffBits").get<double>());
     EXPECT_EQ(printed[at++], expected.at("overallGain").get<double>());
@@ -108,15 +110,20 @@ TEST_P(CHeaderTest, CompilesAsCAndCppAndItsWordsGiveTheQuantisedCoefficients) {
 
 INSTANTIATE_TEST_SUITE_P(
     Designs, CHeaderTest,
-    ::testing::Values(HeaderCase{"LowPassZolotarev",
-                                 {"--kind", "lp", "--approx", "zolotarev", "--fs", "8000", "--pass",
-                                  "1000", "--stop", "1400", "--attenuation", "50", "--ripple",
-                                  "0.2", "--sweep", "100:3900:200"}},
-                      HeaderCase{
-                          "BandStopButterworthEightBitCoefficients",
-                          {"--kind", "bs", "--approx", "butterworth", "--fs", "8000", "--pass",
-                           "700,2000", "--stop", "1000,1500", "--attenuation", "20", "--ripple",
-                           "1", "--coeff", "8", "--sweep", "500:2500:250"}}),
+    ::testing::Values(
+        HeaderCase{
+            "LowPassZolotarev",
+            {"--kind", "lp", "--approx", "zolotarev", "--fs", "8000", "--pass", "1000", "--stop",
+             "1400", "--attenuation", "50", "--ripple", "0.2", "--sweep", "100:3900:200"}},
+        HeaderCase{"BandStopButterworthEightBitCoefficients",
+                   {"--kind", "bs", "--approx", "butterworth", "--fs", "8000", "--pass", "700,2000",
+                    "--stop", "1000,1500", "--attenuation", "20", "--ripple", "1", "--coeff", "8",
+                    "--sweep", "500:2500:250"}},
+        HeaderCase{
+            "LowPassChebyshevUnstableAfterQuantisation",
+            {"--kind", "lp",   "--approx",      "chebyshev", "--fs",     "8000", "--pass", "1000",
+             "--stop", "1500", "--attenuation", "40",        "--ripple", "1",    "--adc",  "8",
+             "--alu",  "8",    "--coeff",       "6"}}),
     CaseName());
 
 TEST(CHeaderCommentTest, TheCommandCannotEndTheCommentBlock) {

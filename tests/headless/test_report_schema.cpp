@@ -51,7 +51,7 @@ TEST_F(ReportSchemaTest, JsonKeysStandInTheDocumentedOrder) {
     const auto& section = report.at("sections").at(0);
     EXPECT_EQ(keysOf(section),
               (Keys{"section", "raw", "normalised", "normFactor", "quantised", "measuredGain",
-                    "scalingFactor", "largestMagnitude", "referenceOverflows"}));
+                    "scalingFactor", "largestMagnitude", "referenceOverflows", "unstable"}));
     const Keys coefficients{"A2", "A1", "A0", "B2", "B1", "B0"};
     EXPECT_EQ(keysOf(section.at("raw")), coefficients);
     EXPECT_EQ(keysOf(section.at("normalised")), coefficients);

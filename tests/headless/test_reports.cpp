@@ -210,7 +210,7 @@ void expectCoefficients(const nlohmann::json& object, const Biquad& section) {
 
 TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
     const nlohmann::json report = nlohmann::json::parse(jsonReport(*design, options));
-    EXPECT_EQ(report.at("schema"), "zelmorin-design/1");
+    EXPECT_EQ(report.at("schema"), "zelmorin-design/2");
     EXPECT_EQ(report.at("command"), options.command);
     const nlohmann::json& spec = report.at("specification");
     EXPECT_EQ(spec.at("kind"), GetParam().arguments.at(1));
@@ -231,6 +231,7 @@ TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
         EXPECT_EQ(section.at("scalingFactor").get<double>(), scalingFactor(s().measuredGain[k]));
         EXPECT_EQ(section.at("largestMagnitude").get<double>(), design->largestMagnitude[k]);
         EXPECT_EQ(section.at("referenceOverflows").get<int>(), design->referenceOverflows[k]);
+        EXPECT_EQ(section.at("unstable").get<bool>(), design->unstable[k]);
         const char* names[2][3] = {{"A2", "A1", "A0"}, {"B2", "B1", "B0"}};
         for (int part = 1; part <= 2; ++part) {
             for (int term = 1; term <= 3; ++term) {
@@ -320,12 +321,13 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
     ASSERT_EQ(factors.size(), static_cast<std::size_t>(s().sectionCount));
     for (int k = 1; k <= s().sectionCount; ++k) {
         const auto& row = factors[static_cast<std::size_t>(k - 1)];
-        ASSERT_EQ(row.size(), 6U);
+        ASSERT_EQ(row.size(), 7U);
         EXPECT_EQ(std::strtod(row[1].c_str(), nullptr), s().normFactor[k]);
         EXPECT_EQ(std::strtod(row[2].c_str(), nullptr), s().measuredGain[k]);
         EXPECT_EQ(std::strtod(row[3].c_str(), nullptr), scalingFactor(s().measuredGain[k]));
         EXPECT_EQ(std::strtod(row[4].c_str(), nullptr), design->largestMagnitude[k]);
         EXPECT_EQ(row[5], std::to_string(design->referenceOverflows[k]));
+        EXPECT_EQ(row[6], design->unstable[k] ? "true" : "false");
     }
     EXPECT_EQ(csvTable(report, "words").size(), static_cast<std::size_t>(6 * s().sectionCount));
     const auto spec = csvTable(report, "specification");
@@ -361,6 +363,56 @@ TEST(ReportTextTest, TheCommandSurvivesQuotesBackslashesAndLineEndsInJsonAndCsv)
     EXPECT_NE(csv.find("command,\"zelmorin design --kind lp"), std::string::npos) << csv;
     EXPECT_NE(csv.find("a \"\"b\"\" \\c,\nd\te\"\n"), std::string::npos) << csv;
 }
+
+// With 6-bit coefficients the first section of the low-pass example gets a pole at z = 1.
+struct StabilityCase : NamedCase {
+    std::string coeffBits;
+    std::vector<bool> unstable;  // per section
+    std::string textLine;
+};
+
+class ReportStabilityTest : public ::testing::TestWithParam<StabilityCase> {};
+
+TEST_P(ReportStabilityTest, EveryFormatSaysWhichSectionsAreUnstableAfterQuantisation) {
+    const StabilityCase& c = GetParam();
+    const DesignOptions options = parseDesignOptions(
+        {"--kind",   "lp",        "--approx", "chebyshev",   "--fs",          "8000",
+         "--pass",   "1000",      "--stop",   "1500",        "--attenuation", "40",
+         "--ripple", "1",         "--adc",    "8",           "--alu",         "8",
+         "--coeff",  c.coeffBits, "--sweep",  "100:3900:200"});
+    auto design = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(options, *design);
+    ASSERT_EQ(design->state.sectionCount, static_cast<std::int16_t>(c.unstable.size()));
+    EXPECT_GT(design->state.responseCount, 0) << "the analysis still runs";
+
+    const std::string text = textReport(*design, options);
+    EXPECT_NE(text.find("\n" + c.textLine + "\n"), std::string::npos) << text;
+    const auto sections = nlohmann::json::parse(jsonReport(*design, options)).at("sections");
+    const auto rows = csvTable(csvReport(*design, options), "sections");
+    std::string words;
+    for (std::size_t i = 0; i < c.unstable.size(); ++i) {
+        EXPECT_EQ(sections.at(i).at("unstable").get<bool>(), c.unstable[i]) << i;
+        EXPECT_EQ(rows.at(i).at(6), c.unstable[i] ? "true" : "false") << i;
+        words += (i > 0 ? ", " : "") + std::string(c.unstable[i] ? "1" : "0");
+    }
+    EXPECT_NE(cHeader(*design, options)
+                  .find("zelmorin_unstable_sections[ZELMORIN_SECTION_COUNT] = {" + words + "};"),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Coefficients, ReportStabilityTest,
+    ::testing::Values(
+        StabilityCase{"SixBitsPutAPoleOnTheCircle",
+                      "6",
+                      {true, false, false},
+                      "Звено 1: неустойчиво после квантования (полюс на единичной окружности "
+                      "или вне ее)"},
+        StabilityCase{"SixteenBitsKeepEveryPoleInside",
+                      "16",
+                      {false, false, false},
+                      "Устойчивость: полюса всех звеньев внутри единичной окружности"}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Designs, ReportTest, ::testing::ValuesIn(kExamples), CaseName());
 
