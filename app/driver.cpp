@@ -7,8 +7,11 @@
 #include "design/root_finder.h"
 #include "design/validation.h"
 #include "fixedpoint/analysis.h"
+#include "fixedpoint/overflow_count.h"
 #include "fixedpoint/quantisation.h"
+#include "fixedpoint/stability.h"
 #include "platform/console.h"
+#include "ui/analysis_summary.h"
 #include "ui/design_refusal.h"
 #include "ui/message_boxes.h"
 #include "ui/primitives.h"
@@ -83,6 +86,27 @@ void enterRealisation(DesignState& s) {
     enterCoeffBits(s);
 }
 
+// What the fixed-point runs and the quantisation told about the arithmetic, for the summary
+// after the closing tone.
+struct ArithmeticReport {
+    SweepOverflows sweepOverflows{};
+    SectionOverflows referenceOverflows{};
+    SectionInstability unstable{};
+};
+
+void runFixedPointAnalysis(DesignState& s, ArithmeticReport& report) {
+    ProgressDisplay display;
+    OverflowCounter counter(display, report.sweepOverflows, report.referenceOverflows);
+    runSweep(s, counter);
+    presentProgressScreen();
+}
+
+void showArithmeticReport(const ArithmeticReport& report, const DesignState& s) {
+    showAnalysisSummary(sectionTroubles(sweepOverflowTotals(report.sweepOverflows, s.responseCount),
+                                        report.referenceOverflows, report.unstable,
+                                        s.sectionCount));
+}
+
 // designCount is 8 bits; it stops at 255 rather than wrapping to 0, which would make the
 // graph forget the designs before.
 void countDesign(DesignState& s) {
@@ -125,6 +149,9 @@ void runDesign(DesignState& s) {
     waitForEnter();
     computePeriodCount(s);
     applyQuantisation(s);
+    // The overflow map alone is 80 KB: it lives on the heap, like the record.
+    auto report = std::make_unique<ArithmeticReport>();
+    report->unstable = unstableSections(s.sectionCoeffs, s.sectionCount);
     clearScreen(Black);
     showCascade(s);
     waitForEnter();
@@ -134,13 +161,12 @@ void runDesign(DesignState& s) {
     saveSettings(s.lastInput);
     computeSampleCount(s);
     runScalingPass(s);
-    ProgressDisplay display;
-    runSweep(s, display);
-    presentProgressScreen();
+    runFixedPointAnalysis(s, *report);
 
     countDesign(s);
     s.graphPending = 1;
     tone(kClosingToneHz, kClosingToneMs);
+    showArithmeticReport(*report, s);
 }
 
 MenuOutcome runResultMenu(DesignState& s) {

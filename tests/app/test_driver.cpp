@@ -61,18 +61,19 @@ class DriverTest : public ScreenTest {
         down();
         keys.pressEnter();
     }
-    // From the raw cascade to the last coefficient screen, taking the defaults of the
-    // word lengths and the amplitude.
-    void typeRealisation() {
+    // From the raw cascade to the last coefficient screen, taking the default amplitude and
+    // by default those of the word lengths (12, 24 and 16 bits).
+    void typeRealisation(const char* adcBits = "", const char* aluBits = "",
+                         const char* coeffBits = "") {
         keys.pressEnter();  // raw cascade
         keys.pressEnter();  // normalised cascade and gain
-        keys.typeLine("");  // converter: 12
-        keys.typeLine("");  // amplitude: 2048
+        keys.typeLine(adcBits);
+        keys.typeLine("");  // amplitude: 2^(adcBits - 1)
         keys.typeLine("100");
         keys.typeLine("500");
         keys.typeLine("100");
-        keys.typeLine("");  // arithmetic unit: 24
-        keys.typeLine("");  // coefficients: 16
+        keys.typeLine(aluBits);
+        keys.typeLine(coeffBits);
         keys.pressEnter();  // quantised words
         keys.pressEnter();  // quantised cascade
     }
@@ -96,6 +97,7 @@ TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
     EXPECT_EQ(keys.pictures().size(), 2u) << "the title screen came first";
     typeWholeDesign();
     runDesign(*s);
+    // Nothing overflowed: no summary waited for a key.
     EXPECT_EQ(keys.keysLeft(), 0u);
     EXPECT_EQ(s->filterKind, LowPass);
     EXPECT_EQ(s->approximationKind, Chebyshev);
@@ -127,6 +129,45 @@ TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
     EXPECT_EQ(saved.coeffBits, 16);
     EXPECT_EQ(saved.signalAmplitude, 2048);
     EXPECT_EQ(fs::file_size(kSettingsFileName), kSettingsRecordSize);
+}
+
+// The reference run of the low-pass example overflows in every section with a 12-bit
+// arithmetic unit; the sweep from 100 to 400 Hz does not.
+TEST_F(DriverTest, AnOverflowingAnalysisIsSummedUpAfterTheToneAndWaitsForEnter) {
+    startUpPastTheTitle();
+    typeLowPassSpecification("1000", "1500");
+    chooseChebyshev();
+    typeRealisation("", "12", "8");
+
+    EXPECT_THROW(runDesign(*s), ScriptExhausted);  // no Enter for the summary
+
+    EXPECT_EQ(keys.tones(), (std::vector<RecordedTone>{{1000, 1000}})) << "the tone came first";
+    const TextScreen& shown = keys.lastFrame();
+    EXPECT_EQ(shown.text(6, 22, 58), "Внимание! Результаты анализа искажены");
+    EXPECT_EQ(shown.text(10, 10, 70), "   1            0          388" + std::string(31, ' '));
+    EXPECT_EQ(shown.text(11, 10, 39), "   2            0          387");
+    EXPECT_EQ(shown.text(12, 10, 39), "   3            0          387");
+    EXPECT_EQ(shown.text(14, 33, 47), "Нажмите-<Enter>");
+}
+
+// With 6-bit coefficients the first section gets a pole at z = 1: its output stays 0, nothing
+// overflows, and only the summary says why. Enter goes on to the result menu.
+TEST_F(DriverTest, ASectionUnstableAfterQuantisationIsNamedInTheSummary) {
+    startUpPastTheTitle();
+    typeLowPassSpecification("1000", "1500");
+    chooseChebyshev();
+    typeRealisation("8", "8", "6");
+    keys.pressEnter();                // the summary
+    keys.setKeysOnlyWhenAsked(true);  // the Enter is typed once the summary waits for it
+
+    runDesign(*s);
+
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    const TextScreen& shown = keys.lastFrame();
+    EXPECT_EQ(shown.text(10, 10, 70),
+              "   1            0            0  неустойчиво после квантования");
+    EXPECT_EQ(shown.text(11, 10, 70), std::string(61, ' ')) << "one section only";
+    EXPECT_EQ(shown.text(12, 33, 47), "Нажмите-<Enter>");
 }
 
 TEST_F(DriverTest, TheResultMenuLoopsWithoutRepeatingTheTone) {

@@ -61,6 +61,9 @@ TEST(WalkAnalysis, AnEightBitDesignShowsTheOverflowBoxOfItsSection) {
     expectColoursAt(term, 30, 9, kBlue, kLightGrey);
     expectColoursAt(term, 37, 11, kBlue, kLightGrey);
     EXPECT_FALSE(term.cursorVisible());
+    // After the tone the summary of the overflows waits for Enter.
+    ASSERT_TRUE(term.waitForText("Результаты анализа искажены"));
+    term.pressEnter();
     ASSERT_TRUE(waitForResultMenu(term));
     ASSERT_TRUE(leaveThroughExit(term));
 }

@@ -276,9 +276,10 @@ TEST(WalkDialogs, ANewDesignStartsFromTheValuesOfTheOneBefore) {
                                                      .stopEdgeHighHz = "1800"})));
     ASSERT_TRUE(pickApproximation(term, Zolotarev));
     ASSERT_TRUE(passCascadeScreens(term));
-    // Once accepted, the amplitude stays the default; a new converter does not change it.
+    // Once accepted, the amplitude stays the default; a new converter that still allows it
+    // does not change it.
     ASSERT_TRUE(answerRealisation(term, Realisation{14, 8192, 100, 3500, 25, 28, 10},
-                                  {.adcBits = "10"}, 512));
+                                  {.adcBits = "15"}, 16384));
     ASSERT_TRUE(passQuantisedScreens(term));
     ASSERT_TRUE(leaveThroughExit(term));
 }

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/case_names.h"
+#include "tests/support/screen_fixture.h"
+#include "ui/analysis_summary.h"
+
+namespace zel {
+namespace {
+
+// The box: screen columns 8 to 72 from row 5; sections from screen row 10.
+constexpr int kLeft = 8;
+constexpr int kRight = 72;
+constexpr int kTop = 5;
+constexpr int kFirstSectionRow = 10;
+
+class AnalysisSummaryTest : public ScreenTest {};
+
+TEST(SectionTroublesTest, ListsTheSectionsThatOverflowedOrAreUnstableInOrder) {
+    SectionOverflows sweep{};
+    SectionOverflows reference{};
+    SectionInstability unstable{};
+    sweep[2] = 5;
+    reference[3] = 387;
+    unstable[4] = true;
+    reference[6] = 9;  // beyond the cascade
+    unstable[7] = true;
+
+    const std::vector<SectionTrouble> troubles = sectionTroubles(sweep, reference, unstable, 5);
+
+    ASSERT_EQ(troubles.size(), 3u);
+    EXPECT_EQ(troubles[0].section, 2);
+    EXPECT_EQ(troubles[0].sweepOverflows, 5);
+    EXPECT_EQ(troubles[0].referenceOverflows, 0);
+    EXPECT_FALSE(troubles[0].unstable);
+    EXPECT_EQ(troubles[1].section, 3);
+    EXPECT_EQ(troubles[1].referenceOverflows, 387);
+    EXPECT_EQ(troubles[2].section, 4);
+    EXPECT_TRUE(troubles[2].unstable);
+    EXPECT_TRUE(sectionTroubles({}, {}, {}, 20).empty());
+}
+
+// The reference run of the low-pass example with a 12-bit arithmetic unit.
+TEST_F(AnalysisSummaryTest, ListsEverySectionWithItsCountsInAYellowDoubleFrame) {
+    paintScreen(Magenta);
+    keys.pressEnter();
+
+    showAnalysisSummary({{1, 0, 388, false}, {2, 12, 387, false}, {3, 0, 387, true}});
+
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    const TextScreen& shown = keys.lastFrame();  // as the box waited for Enter
+    EXPECT_EQ(shown.text(kTop, kLeft, kLeft), "╔");
+    EXPECT_EQ(shown.text(kTop, kRight, kRight), "╗");
+    EXPECT_EQ(shown.text(kTop + 10, kLeft, kLeft), "╚");
+    EXPECT_EQ(shown.text(kTop + 10, kRight, kRight), "╝");
+    EXPECT_EQ(shown.text(6, 22, 58), "Внимание! Результаты анализа искажены");
+    EXPECT_EQ(shown.text(8, 10, 33), "Блок  Число переполнений");
+    EXPECT_EQ(shown.text(9, 10, 39), "      на частотах   на эталоне");
+    EXPECT_EQ(shown.text(kFirstSectionRow, 9, 71),
+              "    1            0          388" + std::string(32, ' '));
+    EXPECT_EQ(shown.text(kFirstSectionRow + 1, 10, 39), "   2           12          387");
+    EXPECT_EQ(shown.text(kFirstSectionRow + 2, 10, 70),
+              "   3            0          387  неустойчиво после квантования");
+    EXPECT_EQ(shown.text(14, 33, 47), "Нажмите-<Enter>");
+    for (int column = kLeft; column <= kRight; ++column) {
+        EXPECT_EQ(backgroundOf(shown.cell(column, 12).attr), Black) << column;
+    }
+    EXPECT_EQ(foregroundOf(shown.cell(10, kFirstSectionRow + 2).attr), Yellow);
+    EXPECT_EQ(foregroundOf(shown.cell(33, 14).attr), Red);
+    // The screen around the box was cleared black: no stale overflow box shows beside it.
+    EXPECT_EQ(backgroundOf(shown.cell(1, 1).attr), Black);
+    EXPECT_EQ(backgroundOf(shown.cell(80, 25).attr), Black);
+    EXPECT_EQ(shown.text(16, 1, 80), std::string(80, ' '));
+}
+
+TEST_F(AnalysisSummaryTest, NothingWentWrongShowsNothingAndWaitsForNothing) {
+    paintScreen(Magenta);
+    keys.pressEnter();  // meant for whatever comes next
+
+    showAnalysisSummary({});
+
+    EXPECT_EQ(keys.keysLeft(), 1u);
+    expectBackground(12, 1, 80, Magenta);
+}
+
+// Twenty sections do not fit one box: twelve, then after Enter the rest.
+struct PageCase : NamedCase {
+    int enters;  // before the box that is looked at waits
+    int firstSection, lastSection;
+};
+
+class AnalysisSummaryPages : public AnalysisSummaryTest,
+                             public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(AnalysisSummaryPages, AFullCascadeTakesTwoPages) {
+    std::vector<SectionTrouble> troubles;
+    for (std::int16_t k = 1; k <= 20; ++k) {
+        troubles.push_back({k, k, 0, false});
+    }
+    for (int i = 0; i < GetParam().enters; ++i) {
+        keys.pressEnter();
+    }
+
+    EXPECT_THROW(showAnalysisSummary(troubles), ScriptExhausted);
+
+    const TextScreen& shown = keys.lastFrame();
+    const int rows = GetParam().lastSection - GetParam().firstSection + 1;
+    for (int i = 0; i < rows; ++i) {
+        EXPECT_EQ(shown.text(kFirstSectionRow + i, 10, 13),
+                  std::string(4 - std::to_string(GetParam().firstSection + i).size(), ' ') +
+                      std::to_string(GetParam().firstSection + i))
+            << i;
+    }
+    EXPECT_EQ(shown.text(kFirstSectionRow + rows + 1, 33, 47), "Нажмите-<Enter>");
+    EXPECT_EQ(shown.text(kFirstSectionRow + rows + 2, kLeft, kLeft), "╚");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, AnalysisSummaryPages,
+                         ::testing::Values(PageCase{"First", 0, 1, 12},
+                                           PageCase{"Second", 1, 13, 20}),
+                         CaseName());
+
+}  // namespace
+}  // namespace zel

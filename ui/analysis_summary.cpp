@@ -1,0 +1,87 @@
+#include "ui/analysis_summary.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/number_format.h"
+#include "ui/message_boxes.h"
+#include "ui/primitives.h"
+
+namespace zel {
+namespace {
+
+// The box spans screen columns 8 to 72 from row 5 down (at most to row 24 with a full page);
+// its rows inside the frame: the title, a blank row, two rows of column heads, the sections,
+// a blank row and the prompt.
+constexpr int kBoxLeft = 8;
+constexpr int kBoxRight = 72;
+constexpr int kBoxTop = 5;
+constexpr std::uint8_t kBoxWidth = kBoxRight - kBoxLeft + 1;
+constexpr std::uint8_t kFirstSectionRow = 6;
+constexpr std::uint8_t kTextColumn = 3;
+
+// Block number, sweep and reference counts right-aligned under their heads, then the verdict.
+std::string troubleLine(const SectionTrouble& trouble) {
+    return formatInteger(trouble.section, 4) + formatInteger(trouble.sweepOverflows, 13) +
+           formatInteger(trouble.referenceOverflows, 13) +
+           (trouble.unstable ? "  неустойчиво после квантования" : "");
+}
+
+MessageBox summaryPage(std::vector<SectionTrouble>::const_iterator first,
+                       std::vector<SectionTrouble>::const_iterator last) {
+    const auto sectionRows = static_cast<std::uint8_t>(last - first);
+    const auto promptRow = static_cast<std::uint8_t>(kFirstSectionRow + sectionRows + 1);
+    const auto frameBottom = static_cast<std::uint8_t>(promptRow + 1);
+    std::vector<BoxText> lines{{15, 2, "Внимание! Результаты анализа искажены"},
+                               {kTextColumn, 4, "Блок  Число переполнений"},
+                               {kTextColumn, 5, "      на частотах   на эталоне"}};
+    std::uint8_t row = kFirstSectionRow;
+    for (auto trouble = first; trouble != last; ++trouble) {
+        lines.push_back({kTextColumn, row++, troubleLine(*trouble)});
+    }
+    return MessageBox{.foreground = Yellow,
+                      .background = Black,
+                      .windowX1 = kBoxLeft,
+                      .windowY1 = kBoxTop,
+                      .windowX2 = kBoxRight,
+                      // One row below the frame, so that the fill's last blank scrolls nothing.
+                      .windowY2 = kBoxTop + frameBottom,
+                      .fillWidth = kBoxWidth,
+                      .fillRows = frameBottom,
+                      .doubleFrame = true,
+                      .frameX1 = 1,
+                      .frameY1 = 1,
+                      .frameX2 = kBoxWidth,
+                      .frameY2 = frameBottom,
+                      .endLines = false,
+                      .lines = std::move(lines),
+                      .prompt = {26, promptRow, "Нажмите-<Enter>"}};
+}
+
+}  // namespace
+
+std::vector<SectionTrouble> sectionTroubles(const SectionOverflows& sweepTotals,
+                                            const SectionOverflows& reference,
+                                            const SectionInstability& unstable,
+                                            std::int16_t sectionCount) {
+    std::vector<SectionTrouble> troubles;
+    for (std::int16_t k = 1; k <= sectionCount; ++k) {
+        if (sweepTotals[k] > 0 || reference[k] > 0 || unstable[k]) {
+            troubles.push_back({k, sweepTotals[k], reference[k], unstable[k]});
+        }
+    }
+    return troubles;
+}
+
+void showAnalysisSummary(const std::vector<SectionTrouble>& troubles) {
+    for (auto first = troubles.begin(); first != troubles.end();) {
+        const auto last =
+            first + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                        kTroublesPerPage, static_cast<std::size_t>(troubles.end() - first)));
+        clearScreen(Black);
+        showMessageBox(summaryPage(first, last));
+        first = last;
+    }
+}
+
+}  // namespace zel

@@ -1,0 +1,33 @@
+#pragma once
+// The box after the closing tone that tells what went wrong in the arithmetic: every section
+// that overflowed, how often in the sweep and in the reference run, and every section that is
+// unstable after quantisation. Nothing is shown when nothing went wrong.
+#include <cstdint>
+#include <vector>
+
+#include "fixedpoint/overflow_count.h"
+#include "fixedpoint/stability.h"
+
+namespace zel {
+
+struct SectionTrouble {
+    std::int16_t section;
+    std::int32_t sweepOverflows;      // over all sweep frequencies
+    std::int32_t referenceOverflows;  // in the reference run
+    bool unstable;                    // a quantised pole on or outside the unit circle
+};
+
+// The sections 1..sectionCount that overflowed or are unstable, in ascending order.
+std::vector<SectionTrouble> sectionTroubles(const SectionOverflows& sweepTotals,
+                                            const SectionOverflows& reference,
+                                            const SectionInstability& unstable,
+                                            std::int16_t sectionCount);
+
+// The most sections one page of the box lists; more go on to the next page after Enter.
+inline constexpr std::size_t kTroublesPerPage = 12;
+
+// Yellow on black in a double frame, as the overflow box, over a cleared black screen; each
+// page waits for Enter. Shows nothing for an empty list.
+void showAnalysisSummary(const std::vector<SectionTrouble>& troubles);
+
+}  // namespace zel
