@@ -72,8 +72,8 @@ TEST(WalkRefusals, WordLengthsAndSignalsTheAnalysisCannotTakeAreAskedAgainInPlac
     const Field amplitude = amplitudeField(128.0, "");
     ASSERT_TRUE((refusesAll(term, amplitude, {"0", "-5"})));
     ASSERT_TRUE(refuses(term, amplitude, "40000"));
-    // Only four columns are blanked: the fifth character of the refused entry stays.
-    EXPECT_EQ(term.text(amplitude.inputColumn(), amplitude.row, 5), "    0");
+    // Every cell of the refused entry is blanked, the fifth too.
+    EXPECT_EQ(term.text(amplitude.inputColumn(), amplitude.row, 5), "     ");
     ASSERT_TRUE(refuses(term, amplitude, "12,5"));
     // After a refusal an empty line is no longer the default: the field waits still.
     term.pressEnter();
@@ -96,7 +96,12 @@ TEST(WalkRefusals, WordLengthsAndSignalsTheAnalysisCannotTakeAreAskedAgainInPlac
     ASSERT_TRUE((refusesAll(term, coeffField(16, ""), {"3", "17", "1e1"})));
     ASSERT_TRUE(answer(term, coeffField(16, "4")));
 
-    ASSERT_TRUE(passQuantisedScreens(term));
+    // Without fraction digits every denominator becomes z^2 - z: a pole at z = 1 in each
+    // section, which the summary after the analysis names before the result menu.
+    ASSERT_TRUE(startAnalysis(term));
+    ASSERT_TRUE(term.waitForText("неустойчиво после квантования", 60s));
+    term.pressEnter();
+    ASSERT_TRUE(waitForResultMenu(term));
     ASSERT_TRUE(leaveThroughExit(term));
 
     // Only the accepted values reached the settings.
