@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,9 +48,6 @@ constexpr int kFractionBits = 39;
 constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kFractionBits;
 constexpr std::uint8_t kSignBit = 0x80;
 constexpr std::uint8_t kHighFractionBits = 0x7F;
-
-// A settings file that is created new gets the mode a plainly created file would get.
-constexpr mode_t kNewFileMode = 0666;
 
 [[noreturn]] void failFloatingPointOverflow() {
     throw RunTimeError(kFloatingPointOverflow, "переполнение при операции с плавающей точкой");
@@ -138,28 +133,22 @@ bool settingsFilePresent() {
     return ::stat(kSettingsFileName, &info) == 0;
 }
 
+// Opened for reading and writing, as the classic program did, so a read-only file is refused.
 // Non-blocking, so that a pipe or device under that name cannot hang the program; only a
-// plain file is accepted. Its size goes to `size`.
-FileDescriptor openPlainFile(const char* path, int accessMode, int fallbackCode, off_t& size) {
-    FileDescriptor file(::open(path, accessMode | O_NONBLOCK | O_CLOEXEC));
+// plain file is accepted.
+FileDescriptor openSettingsForUpdate() {
+    FileDescriptor file(::open(kSettingsFileName, O_RDWR | O_NONBLOCK | O_CLOEXEC));
     if (file.fd < 0) {
-        failSystemCall(fallbackCode, kOpenFailure);
+        failSystemCall(kDiskReadError, kOpenFailure);
     }
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) {
-        failSystemCall(fallbackCode, kOpenFailure);
+        failSystemCall(kDiskReadError, kOpenFailure);
     }
     if (!S_ISREG(info.st_mode)) {
         failFileOperation(kAccessDenied, kOpenFailure, "это не обычный файл");
     }
-    size = info.st_size;
     return FileDescriptor(file.release());
-}
-
-// Opened for reading and writing, as the classic program did, so a read-only file is refused.
-FileDescriptor openSettingsForUpdate() {
-    off_t size = 0;
-    return openPlainFile(kSettingsFileName, O_RDWR, kDiskReadError, size);
 }
 
 RecordBytes readFirstRecord(const FileDescriptor& file) {
@@ -181,162 +170,22 @@ RecordBytes readFirstRecord(const FileDescriptor& file) {
     return bytes;
 }
 
-void closeChecked(FileDescriptor& file, int fallbackCode, const char* what) {
+void closeChecked(FileDescriptor& file) {
     if (::close(file.release()) != 0) {
-        failSystemCall(fallbackCode, what);
+        failSystemCall(kDiskReadError, kReadFailure);
     }
 }
 
 // ---- saving --------------------------------------------------------------------------------
 
-// A chain of symbolic links longer than this is a loop, as the system itself counts.
-constexpr int kMaxLinkHops = 40;
-
-// Everything up to and including the last '/', or nothing for a name in the working directory.
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The directory the name lives in, as a user would recognise it in a message.
-std::string shownDirectory(const std::string& path) {
-    const std::string directory = directoryOf(path);
-    if (!directory.empty()) {
-        return directory;
-    }
-    std::string current(PATH_MAX, '\0');
-    return ::getcwd(current.data(), current.size()) != nullptr ? current.c_str() : ".";
-}
-
-// A directory deleted under the running program still works as the current one, but nothing
-// can be created in it any more: that is said as it is.
-void checkWorkingDirectoryExists() {
-    if (workingDirectoryGone()) {
-        throw RunTimeError(kPathNotFound, "рабочий каталог программы удалён", kSettingsFileName);
-    }
-}
-
-// The file that is actually written: a symbolic link is followed to its target, even to one
-// that does not exist yet, so that the user's link stays a link.
-std::string settingsFileTarget() {
-    std::string path = kSettingsFileName;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return path;
-        }
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length < 0) {
-            failSystemCall(kDiskWriteError, kOpenFailure);
-        }
-        target.resize(static_cast<std::size_t>(length));
-        path = target.starts_with('/') ? target : directoryOf(path) + target;
-    }
-    errno = ELOOP;
-    failSystemCall(kDiskWriteError, kOpenFailure);
-}
-
-// The new record goes to a temporary file beside the target that is renamed over it only
-// when it is complete on disk: a failed write then costs nothing. Until the rename every way
-// out removes it.
-struct TemporaryFile {
-    std::string name;
-    bool exists = false;
-    explicit TemporaryFile(const std::string& target) : name(target + ".tmp-XXXXXX") {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (exists) {
-            ::unlink(name.c_str());
-        }
-    }
-};
-
-// The classic program rewrote the existing file in place, so a file it may not write was
-// refused; that stays so.
-void checkExistingFileWritable(const std::string& target) {
-    FileDescriptor probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    if (probe.fd < 0 && errno != ENOENT) {
-        failSystemCall(kDiskWriteError, kOpenFailure);
-    }
-}
-
-mode_t currentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-// An existing file keeps its mode, as it did when it was rewritten in place; a new one gets
-// the mode of a plainly created file.
-mode_t replacementMode(const std::string& target) {
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) {
-        return info.st_mode & 0777;
-    }
-    return kNewFileMode & ~currentUmask();
-}
-
-// Nothing when the directory takes no new file (read-only, full, gone).
-std::optional<FileDescriptor> createTemporary(TemporaryFile& temporary, mode_t mode) {
-    FileDescriptor file(::mkostemp(temporary.name.data(), O_CLOEXEC));
-    if (file.fd < 0) {
-        return std::nullopt;
-    }
-    temporary.exists = true;
-    if (::fchmod(file.fd, mode) != 0) {
-        failSystemCall(kDiskWriteError, kOpenFailure);
-    }
-    return std::optional<FileDescriptor>(std::in_place, file.release());
-}
-
-void writeRecord(const FileDescriptor& file, const RecordBytes& bytes) {
-    if (!writeAll(file.fd,
-                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-        failSystemCall(kDiskWriteError, kWriteFailure);
-    }
-}
-
-void syncToDisk(const FileDescriptor& file) {
-    if (::fsync(file.fd) != 0) {
-        failSystemCall(kDiskWriteError, kWriteFailure);
-    }
-}
-
-void replaceThroughTemporary(TemporaryFile& temporary, FileDescriptor& file,
-                             const std::string& target, const RecordBytes& bytes) {
-    writeRecord(file, bytes);
-    syncToDisk(file);
-    closeChecked(file, kDiskWriteError, kWriteFailure);
-    if (::rename(temporary.name.c_str(), target.c_str()) != 0) {
-        failSystemCall(kDiskWriteError, kWriteFailure);
-    }
-    temporary.exists = false;
-}
-
-// Where no file can be made beside it, the existing file is rewritten where it stands: the
-// record over its first 72 bytes, never truncated first, then a longer file cut to the record.
-// The old values are lost only to a write torn inside those 72 bytes.
-void overwriteInPlace(const std::string& target, const RecordBytes& bytes) {
-    off_t size = 0;
-    FileDescriptor file = openPlainFile(target.c_str(), O_WRONLY, kDiskWriteError, size);
-    writeRecord(file, bytes);
-    if (size > static_cast<off_t>(bytes.size()) &&
-        ::ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) {
-        failSystemCall(kDiskWriteError, kWriteFailure);
-    }
-    syncToDisk(file);
-    closeChecked(file, kDiskWriteError, kWriteFailure);
-}
-
-// Neither a new file nor the old one: the directory is named, it is what refused.
-// A directory that does not exist (a link's, say) is path not found.
-[[noreturn]] void failDirectoryRefusesFile(const std::string& target, int cause) {
-    const std::string what =
-        "в каталоге " + shownDirectory(target) + " нельзя создать файл настроек";
-    const int code = cause == ENOENT ? kPathNotFound : runTimeCodeForErrno(cause, kDiskWriteError);
-    throw RunTimeError(code, what, kSettingsFileName, std::strerror(cause));
+// The settings file is only ever a plain file. Where the directory takes no new file, or the
+// disk is full, the existing file is rewritten in place: the design is not lost for want of
+// room for a copy.
+ReplacementRules settingsFileRules() {
+    ReplacementRules rules{{kSettingsFileName, kOpenFailure, kWriteFailure, "файл настроек"}};
+    rules.nonRegularWrittenInPlace = false;
+    rules.rewriteWhenNoRoom = true;
+    return rules;
 }
 
 }  // namespace
@@ -400,27 +249,16 @@ void loadSettings(SettingsRecord& lastInput) {
     }
     FileDescriptor file = openSettingsForUpdate();
     const RecordBytes bytes = readFirstRecord(file);
-    closeChecked(file, kDiskReadError, kReadFailure);
+    closeChecked(file);
     lastInput = decodeRecord(bytes);
 }
 
 void saveSettings(const SettingsRecord& lastInput) {
     // Encoded first: a value that cannot be stored must not cost the old file.
     const RecordBytes bytes = encodeRecord(lastInput);
-    checkWorkingDirectoryExists();
-    const std::string target = settingsFileTarget();
-    checkExistingFileWritable(target);
-    TemporaryFile temporary(target);
-    if (auto file = createTemporary(temporary, replacementMode(target))) {
-        replaceThroughTemporary(temporary, *file, target, bytes);
-        return;
-    }
-    const int cause = errno;
-    struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) {
-        failDirectoryRefusesFile(target, cause);
-    }
-    overwriteInPlace(target, bytes);
+    FileReplacement file(kSettingsFileName, settingsFileRules());
+    file.prepare(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    file.commit();
 }
 
 }  // namespace zel

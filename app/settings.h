@@ -22,11 +22,12 @@ Real6 encodeReal6(double value);
 // Fills lastInput from the file in the current directory, or leaves it as it is when there
 // is no file. A file that cannot be read is a run-time error.
 void loadSettings(SettingsRecord& lastInput);
-// Writes lastInput to the file in the current directory; a symbolic link of that name is
-// followed and its target written. The old file is replaced only once the new record is
-// completely on disk; on any failure it stays as it was. Where the directory takes no new
-// file, an existing file is rewritten in place (record first, then cut to 72 bytes). A
-// working directory that has been deleted is a path-not-found error.
+// Writes lastInput to the file in the current directory, as platform/whole_file.h replaces a
+// file: a symbolic link of that name is followed and its target written, and the old file is
+// replaced only once the new record is completely on disk. Anything but a plain file is
+// refused. Where the directory takes no new file, or the disk or the quota is full, an
+// existing file is rewritten in place (record first, then cut to 72 bytes). A working
+// directory that has been deleted is a path-not-found error.
 void saveSettings(const SettingsRecord& lastInput);
 
 }  // namespace zel

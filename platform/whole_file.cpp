@@ -1,33 +1,348 @@
 #include "platform/whole_file.h"
 
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/runtime_error.h"
 
 namespace zel {
 namespace {
 
-constexpr const char* kWriteFailure = "файл не записывается";
+// A chain of symbolic links longer than this is a loop, as the system itself counts.
+constexpr int kMaxLinkHops = 40;
 
-[[noreturn]] void failWrite(const std::string& path, int cause) {
-    throw RunTimeError(runTimeCodeForErrno(cause, kDiskWriteError), kWriteFailure, path,
-                       std::strerror(cause));
+[[noreturn]] void fail(const FileWording& wording, int code, const std::string& what,
+                       const std::string& reason) {
+    throw RunTimeError(code, what, wording.fileName, reason);
 }
 
-// The mode a plainly created file would get.
+[[noreturn]] void failWithCause(const FileWording& wording, const char* what, int cause) {
+    fail(wording, runTimeCodeForErrno(cause, kDiskWriteError), what, std::strerror(cause));
+}
+
+// Everything up to and including the last '/', or nothing for a name in the working directory.
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string nameOf(const std::string& path) {
+    return path.substr(directoryOf(path).size());
+}
+
+// The directory as the system calls take it.
+std::string openableDirectory(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    return directory.empty() ? "." : directory;
+}
+
+// The directory the name lives in, as a user would recognise it in a message.
+std::string shownDirectory(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    if (!directory.empty()) {
+        return directory;
+    }
+    std::string current(PATH_MAX, '\0');
+    return ::getcwd(current.data(), current.size()) != nullptr ? current.c_str() : ".";
+}
+
+// The kernel's names of open files and processes (/dev/stdout leads to /proc/self/fd/1): what
+// they stand for is only known to the kernel, so they are written where they are and never
+// followed or replaced.
+bool isKernelName(const std::string& path) {
+    struct statfs info {};
+    return ::statfs(openableDirectory(path).c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+struct FollowedName {
+    std::string path;
+    bool kernelName = false;
+};
+
+// The file a name leads to: symbolic links followed to their target, even one that does not
+// exist yet.
+FollowedName followLinks(const std::string& name, const FileWording& wording) {
+    std::string path = name;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        if (isKernelName(path)) {
+            return {path, true};
+        }
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return {path, false};
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0) {
+            failWithCause(wording, wording.openFailure, errno);
+        }
+        target.resize(static_cast<std::size_t>(length));
+        path = target.starts_with('/') ? target : directoryOf(path) + target;
+    }
+    failWithCause(wording, wording.openFailure, ELOOP);
+}
+
+// A directory deleted under the running program still works as the current one, but nothing
+// can be created in it any more: that is said as it is.
+void checkWorkingDirectoryExists(const FileWording& wording) {
+    if (workingDirectoryGone()) {
+        throw RunTimeError(kPathNotFound, "рабочий каталог программы удалён", wording.fileName);
+    }
+}
+
+// The mode a plainly created file gets.
 mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+// Without a file there, the directory is what refuses: it is named. A directory that does not
+// exist is path not found.
+[[noreturn]] void failDirectoryRefusesFile(const FileWording& wording, const std::string& target,
+                                           int cause) {
+    const int code = cause == ENOENT ? kPathNotFound : runTimeCodeForErrno(cause, kDiskWriteError);
+    fail(wording, code,
+         "в каталоге " + shownDirectory(target) + " нельзя создать " + wording.createdFile,
+         std::strerror(cause));
+}
+
+bool diskFull(int cause) {
+    return cause == ENOSPC || cause == EDQUOT;
+}
+
 }  // namespace
+
+ReplacementRules exportRules(const std::string& path) {
+    return {{path, "файл не открывается для записи", "файл не записывается", "файл"}};
+}
+
+std::optional<FileIdentity> identityOfDescriptor(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino, {}};
+}
+
+FileReplacement::FileReplacement(const std::string& name, ReplacementRules rules)
+    : rules_(std::move(rules)) {
+    const FileWording& wording = rules_.wording;
+    if (name.empty()) {
+        fail(wording, kFileNotFound, wording.openFailure, "имя файла пусто");
+    }
+    if (directoryOf(name).empty()) {
+        checkWorkingDirectoryExists(wording);
+    }
+    const FollowedName followed = followLinks(name, wording);
+    target_ = followed.path;
+    struct stat info {};
+    // A kernel name is looked at through to what it stands for.
+    const int found =
+        followed.kernelName ? ::stat(target_.c_str(), &info) : ::lstat(target_.c_str(), &info);
+    if (found != 0 && (errno != ENOENT || followed.kernelName)) {
+        failWithCause(wording, wording.openFailure, errno);
+    }
+    if (found != 0) {
+        kind_ = Target::Absent;
+        mode_ = newFileMode();
+    } else if (S_ISDIR(info.st_mode)) {
+        fail(wording, kAccessDenied, wording.openFailure, "это каталог, а не файл");
+    } else if (S_ISBLK(info.st_mode)) {
+        // A report written over a disk would destroy it.
+        fail(wording, kAccessDenied, wording.openFailure, "это блочное устройство");
+    } else if (S_ISREG(info.st_mode) && !followed.kernelName) {
+        kind_ = Target::Regular;
+        mode_ = info.st_mode & 0777;
+        // A file the user may not write is refused, as a plain rewrite would be.
+        const int probe = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0) {
+            failWithCause(wording, wording.openFailure, errno);
+        }
+        ::close(probe);
+    } else if (rules_.nonRegularWrittenInPlace) {
+        kind_ = Target::InPlace;
+        return;
+    } else {
+        fail(wording, kAccessDenied, wording.openFailure, "это не обычный файл");
+    }
+    checkDirectoryTakesFile();
+}
+
+FileReplacement::~FileReplacement() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    removeTemporary();
+}
+
+// The temporary file goes beside the target: its directory must exist and take a new file,
+// unless an existing file may be rewritten in place instead.
+void FileReplacement::checkDirectoryTakesFile() const {
+    const std::string directory = openableDirectory(target_);
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0) {
+        failDirectoryRefusesFile(rules_.wording, target_, errno);
+    }
+    if (mayRewriteInPlace()) {
+        return;
+    }
+    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        failDirectoryRefusesFile(rules_.wording, target_, errno);
+    }
+}
+
+bool FileReplacement::mayRewriteInPlace() const {
+    return rules_.rewriteWhenNoRoom && kind_ == Target::Regular;
+}
+
+FileIdentity FileReplacement::identity() const {
+    struct stat info {};
+    if (::stat(target_.c_str(), &info) == 0) {
+        return {info.st_dev, info.st_ino, {}};
+    }
+    if (::stat(openableDirectory(target_).c_str(), &info) == 0) {
+        return {info.st_dev, info.st_ino, nameOf(target_)};
+    }
+    return {0, 0, target_};
+}
+
+bool FileReplacement::writtenInPlace() const {
+    return kind_ == Target::InPlace || rewriteInPlace_;
+}
+
+void FileReplacement::prepare(std::string_view contents) {
+    const FileWording& wording = rules_.wording;
+    if (kind_ == Target::InPlace) {
+        // Appended, so that a shell's ">>" behind /dev/stdout keeps what the file holds.
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) {
+            failWithCause(wording, wording.openFailure, errno);
+        }
+        contents_ = contents;
+        return;
+    }
+    temporary_ = target_ + ".tmp-XXXXXX";
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        const int cause = errno;
+        temporary_.clear();
+        if (mayRewriteInPlace()) {
+            keepForRewriteInPlace(contents);
+            return;
+        }
+        failDirectoryRefusesFile(wording, target_, cause);
+    }
+    if (::fchmod(fd_, mode_) != 0) {
+        failWithCause(wording, wording.openFailure, errno);
+    }
+    const bool written = writeAll(fd_, contents) && ::fsync(fd_) == 0;
+    const int writeCause = errno;
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0;
+    if (written && closed) {
+        return;
+    }
+    const int cause = written ? errno : writeCause;
+    removeTemporary();
+    if (mayRewriteInPlace() && diskFull(cause)) {
+        keepForRewriteInPlace(contents);
+        return;
+    }
+    failWithCause(wording, wording.writeFailure, cause);
+}
+
+void FileReplacement::keepForRewriteInPlace(std::string_view contents) {
+    contents_ = contents;
+    rewriteInPlace_ = true;
+}
+
+void FileReplacement::commit() {
+    const FileWording& wording = rules_.wording;
+    if (kind_ == Target::InPlace) {
+        writeOpenFile();
+        return;
+    }
+    if (rewriteInPlace_) {
+        rewriteExistingInPlace();
+        return;
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int cause = errno;
+        removeTemporary();
+        failWithCause(wording, wording.writeFailure, cause);
+    }
+    temporary_.clear();
+}
+
+// Every write and the close are checked: a full device is a write error, never success.
+void FileReplacement::writeOpenFile() {
+    const bool written = writeAll(fd_, contents_);
+    const int writeCause = errno;
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0;
+    if (!written || !closed) {
+        failWithCause(rules_.wording, rules_.wording.writeFailure, !written ? writeCause : errno);
+    }
+}
+
+// The new contents over the old ones where the file stands, never truncated first, then a
+// longer file cut to them; the old contents are lost only to a write torn inside the new ones.
+void FileReplacement::rewriteExistingInPlace() {
+    const FileWording& wording = rules_.wording;
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        failWithCause(wording, wording.openFailure, errno);
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        failWithCause(wording, wording.openFailure, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        fail(wording, kAccessDenied, wording.openFailure, "это не обычный файл");
+    }
+    const auto size = static_cast<off_t>(contents_.size());
+    if (!writeAll(fd_, contents_) || (info.st_size > size && ::ftruncate(fd_, size) != 0) ||
+        ::fsync(fd_) != 0) {
+        failWithCause(wording, wording.writeFailure, errno);
+    }
+    if (::close(std::exchange(fd_, -1)) != 0) {
+        failWithCause(wording, wording.writeFailure, errno);
+    }
+}
+
+void FileReplacement::removeTemporary() {
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+void replaceTogether(std::span<const NewContents> files) {
+    for (const NewContents& file : files) {
+        file.file.prepare(file.contents);
+    }
+    for (const bool inPlace : {true, false}) {
+        for (const NewContents& file : files) {
+            if (file.file.writtenInPlace() == inPlace) {
+                file.file.commit();
+            }
+        }
+    }
+}
+
+void writeFileWhole(const std::string& path, std::string_view contents) {
+    FileReplacement file(path, exportRules(path));
+    file.prepare(contents);
+    file.commit();
+}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -35,29 +350,15 @@ bool writeAll(int fd, std::string_view bytes) {
         if (written < 0 && errno == EINTR) {
             continue;
         }
+        if (written == 0) {
+            errno = EIO;
+        }
         if (written <= 0) {
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
-}
-
-void writeFileWhole(const std::string& path, std::string_view contents) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        failWrite(path, errno);
-    }
-    const bool written =
-        ::fchmod(fd, newFileMode()) == 0 && writeAll(fd, contents) && ::fsync(fd) == 0;
-    const int cause = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int failure = !written ? cause : errno;
-        ::unlink(temporary.c_str());
-        failWrite(path, failure);
-    }
 }
 
 }  // namespace zel

@@ -23,6 +23,7 @@
 
 #include "app/settings.h"
 #include "platform/runtime_error.h"
+#include "tests/support/full_disk.h"
 
 namespace zel {
 namespace {
@@ -405,12 +406,20 @@ TEST_F(SettingsFileTest, ADirectoryOfThatNameIsAccessDeniedAndLeftAlone) {
     EXPECT_TRUE(fs::is_directory(kSettingsFileName));
 }
 
-TEST_F(SettingsFileTest, APipeOfThatNameIsRefusedWithoutWaitingForData) {
+TEST_F(SettingsFileTest, APipeOfThatNameIsRefusedWithoutWaitingForDataAndKept) {
     ASSERT_EQ(::mkfifo(kSettingsFileName, 0644), 0);
     SettingsRecord lastInput;
     const auto error = runTimeErrorOf([&] { loadSettings(lastInput); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code, kAccessDenied);
+
+    // Saving neither writes into it nor replaces it.
+    const auto saveError = runTimeErrorOf([&] { saveSettings(lastInput); });
+    ASSERT_TRUE(saveError.has_value());
+    EXPECT_EQ(saveError->code, kAccessDenied);
+    EXPECT_EQ(saveError->reason, "это не обычный файл");
+    EXPECT_TRUE(fs::is_fifo(kSettingsFileName));
+    EXPECT_EQ(entries(), kOnlyTheSettingsFile);
 }
 
 TEST_F(SettingsFileTest, ASaveWritesExactlyTheRecordBytes) {
@@ -608,6 +617,45 @@ TEST_F(SettingsFileTest, AWriteFailingHalfWayKeepsTheOldFile) {
     EXPECT_FALSE(error->reason.empty());
     EXPECT_EQ(readFile(kSettingsFileName), kHandBuiltBytes);
     EXPECT_EQ(entries(), kOnlyTheSettingsFile);
+}
+
+// What a save on a full disk comes to: its error code or "saved", the record then on disk and
+// the names in the directory.
+std::string saveOnFullDisk(const std::function<std::vector<std::string>()>& names) {
+    const auto error = runTimeErrorOf([] { saveSettings(distinctRecord()); });
+    std::string seen = error ? "error " + std::to_string(error->code) : "saved";
+    const Bytes stored = readFile(kSettingsFileName);
+    seen += stored == kHandBuiltBytes ? ", old record" : "";
+    if (stored.size() == kSettingsRecordSize && stored != kHandBuiltBytes) {
+        SettingsRecord back;
+        loadSettings(back);
+        seen += back == distinctRecord() ? ", new record" : ", another record";
+    }
+    for (const std::string& name : names()) {
+        seen += " " + name;
+    }
+    return seen;
+}
+
+// No room for a copy, but the existing file's own place takes the new record: the design is
+// kept and nothing is left behind.
+TEST_F(SettingsFileTest, AFullDiskGetsTheExistingFileRewrittenInPlace) {
+    const auto observed = observeOnFullDisk(
+        dir_.string(), [] { writeFile(kSettingsFileName, kHandBuiltBytes); },
+        [this] { return saveOnFullDisk([this] { return entries(); }); });
+    if (!observed) {
+        GTEST_SKIP() << "no file system can be mounted here";
+    }
+    EXPECT_EQ(*observed, std::string("saved, new record daduv1.ini ") + kFillerFile);
+}
+
+TEST_F(SettingsFileTest, AFullDiskWithoutASettingsFileIsAWriteErrorAndLeavesNothing) {
+    const auto observed = observeOnFullDisk(
+        dir_.string(), [] {}, [this] { return saveOnFullDisk([this] { return entries(); }); });
+    if (!observed) {
+        GTEST_SKIP() << "no file system can be mounted here";
+    }
+    EXPECT_EQ(*observed, std::string("error 101 ") + kFillerFile);
 }
 
 TEST_F(SettingsFileTest, AValueThatCannotBeStoredKeepsTheOldFile) {

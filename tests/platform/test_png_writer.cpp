@@ -70,7 +70,7 @@ TEST(PngWriter, WritesTheFileAndNamesOneThatCannotBeWritten) {
         writePng(picture, missing);
         ADD_FAILURE() << "no error";
     } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code, kFileNotFound);
+        EXPECT_EQ(error.code, kPathNotFound);  // the directory is missing, not a file
         EXPECT_EQ(error.fileName, missing);
     }
     std::filesystem::remove_all(directory);
