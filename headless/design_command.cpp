@@ -1,14 +1,19 @@
 #include "headless/design_command.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "headless/design_options.h"
 #include "headless/design_run.h"
 #include "headless/graph_picture.h"
+#include "headless/report_numbers.h"
 #include "headless/reports.h"
 #include "platform/png_writer.h"
 #include "platform/runtime_error.h"
@@ -25,15 +30,62 @@ void report(const std::string& line) {
     std::fprintf(stderr, "zelmorin design: %s\n", line.c_str());
 }
 
-void deliver(const DesignOptions& options, const std::string& text) {
-    if (options.outputPath.empty()) {
-        // A full disk or a closed pipe must not pass for a delivered report.
-        if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-            throw RunTimeError(kDiskWriteError, "отчет не записывается", "стандартный вывод",
-                               std::strerror(errno));
-        }
-    } else {
-        writeFileWhole(options.outputPath, text);
+// The files a run writes, every one checked before the design runs. Without --output the
+// report goes to standard output.
+struct Outputs {
+    std::optional<FileReplacement> report;
+    std::optional<FileReplacement> graph;
+};
+
+// Two outputs into one file would leave only the one written last.
+void refuseOneFileTwice(const Outputs& outputs, const DesignOptions& options) {
+    if (!outputs.graph) {
+        return;
+    }
+    const FileIdentity graph = outputs.graph->identity();
+    if (outputs.report && outputs.report->identity() == graph) {
+        throw UsageError{withoutControls("--output, --graph: один и тот же файл " +
+                                         options.graphPath + " для отчета и графика")};
+    }
+    if (!outputs.report && identityOfDescriptor(STDOUT_FILENO) == graph) {
+        throw UsageError{
+            withoutControls("--graph: " + options.graphPath +
+                            " - это стандартный вывод, куда идет отчет; задайте отчету --output")};
+    }
+}
+
+void openOutputs(Outputs& outputs, const DesignOptions& options) {
+    if (!options.outputPath.empty()) {
+        outputs.report.emplace(options.outputPath, exportRules(options.outputPath));
+    }
+    if (!options.graphPath.empty()) {
+        outputs.graph.emplace(options.graphPath, exportRules(options.graphPath));
+    }
+    refuseOneFileTwice(outputs, options);
+}
+
+void printReport(const std::string& text) {
+    // A full disk or a closed pipe must not pass for a delivered report.
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        throw RunTimeError(kDiskWriteError, "отчет не записывается", "стандартный вывод",
+                           std::strerror(errno));
+    }
+}
+
+// All files or none; the report on standard output comes last, once the files are in place.
+void deliver(Outputs& outputs, const std::string& text, const std::optional<Picture>& graph) {
+    const std::vector<std::uint8_t> png = graph ? encodePng(*graph) : std::vector<std::uint8_t>{};
+    std::vector<NewContents> files;
+    if (outputs.report) {
+        files.push_back({*outputs.report, text});
+    }
+    if (outputs.graph) {
+        files.push_back({*outputs.graph,
+                         std::string_view(reinterpret_cast<const char*>(png.data()), png.size())});
+    }
+    replaceTogether(files);
+    if (!outputs.report) {
+        printReport(text);
     }
 }
 
@@ -46,18 +98,17 @@ int runDesignCommand(const std::vector<std::string>& arguments) {
             std::fputs(kDesignUsage, stdout);
             return kDone;
         }
+        Outputs outputs;
+        openOutputs(outputs, options);
         // The record is large; it lives on the heap, zero-filled like the program's own.
         auto design = std::make_unique<HeadlessDesign>();
         runHeadlessDesign(options, *design);
         // Everything is made before anything is written: a refused graph leaves no report.
         std::optional<Picture> graph;
-        if (!options.graphPath.empty()) {
+        if (outputs.graph) {
             graph = responseGraphPicture(*design);
         }
-        deliver(options, formatReport(*design, options));
-        if (graph) {
-            writePng(*graph, options.graphPath);
-        }
+        deliver(outputs, formatReport(*design, options), graph);
         return kDone;
     } catch (const UsageError& error) {
         report(error.message);

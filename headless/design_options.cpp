@@ -37,9 +37,16 @@ const char* const kDesignUsage =
     "  --output       файл отчета (стандартный вывод)\n"
     "  --graph        график АЧХ в файл PNG (шрифты *.chr в текущем каталоге\n"
     "                 или рядом с программой)\n"
+    "  -h, --help     эта справка\n"
+    "Пример (ФНЧ Чебышева, отчет в формате JSON в файл):\n"
+    "  zelmorin design --kind lp --approx chebyshev --fs 8000 --pass 1000 --stop 1500\n"
+    "         --attenuation 40 --ripple 1 --format json --output filter.json\n"
     "Коды завершения: 0 готово; 1 корни не найдены или коэффициент не помещается\n"
-    "в слово заголовка C; 2 неверный параметр; ошибка файла завершается кодом\n"
-    "ошибки времени выполнения.\n";
+    "в слово заголовка C; 2 неверный параметр (также пустое имя файла или один файл\n"
+    "для --output и --graph). Файл, который не записывается, завершает работу\n"
+    "ошибкой выполнения с ее кодом: 3 нет каталога, 5 доступ запрещен (также\n"
+    "каталог вместо файла), 101 ошибка записи (также диск или устройство\n"
+    "заполнены); ничего не записывается, если не записывается хоть один файл.\n";
 
 namespace {
 
@@ -118,13 +125,24 @@ double realValue(std::string_view option, std::string_view text) {
     return *value;
 }
 
-std::int16_t integerValue(std::string_view option, std::string_view text) {
+// A word length must first be an integer; the refusal names the range the option takes.
+std::int16_t integerValue(std::string_view option, std::string_view text,
+                          const WordLengthRule& rule) {
     const std::optional<std::int16_t> value =
         text.size() <= kEntryLength ? convertInteger(text) : std::nullopt;
     if (!value) {
-        refuse(option, quoted(text) + " не целое число от -32768 до 32767");
+        refuse(option, quoted(text) + " не целое число от " + std::to_string(rule.smallest) +
+                           " до " + std::to_string(rule.largest));
     }
     return *value;
+}
+
+// A file name: the empty one names no file.
+std::string pathValue(std::string_view option, std::string_view text) {
+    if (text.empty()) {
+        refuse(option, "пустое имя файла");
+    }
+    return std::string(text);
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -201,13 +219,13 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             options.passRippleDb = realValue(name, text);
             break;
         case Option::Adc:
-            options.adcBits = integerValue(name, text);
+            options.adcBits = integerValue(name, text, kAdcBitsRule);
             break;
         case Option::Alu:
-            options.aluBits = integerValue(name, text);
+            options.aluBits = integerValue(name, text, kAluBitsRule);
             break;
         case Option::Coeff:
-            options.coeffBits = integerValue(name, text);
+            options.coeffBits = integerValue(name, text, kCoeffBitsRule);
             break;
         case Option::Amplitude:
             options.signalAmplitude = realValue(name, text);
@@ -221,10 +239,10 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
                 {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv, ReportFormat::C});
             break;
         case Option::Output:
-            options.outputPath = std::string(text);
+            options.outputPath = pathValue(name, text);
             break;
         case Option::Graph:
-            options.graphPath = std::string(text);
+            options.graphPath = pathValue(name, text);
             break;
     }
 }
@@ -330,7 +348,7 @@ DesignOptions parseDesignOptions(const std::vector<std::string>& arguments) {
     std::vector<Option> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
-        if (argument == "--help") {
+        if (argument == "--help" || argument == "-h") {
             options.helpWanted = true;
             return options;
         }

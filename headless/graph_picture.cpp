@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "headless/design_options.h"
+#include "headless/report_numbers.h"
 #include "platform/console.h"
 #include "views/response_graph.h"
 #include "views/title_screen.h"
@@ -51,6 +53,26 @@ class AttachedFor {
     Device& previous_;
 };
 
+// What range the graph draws and what to change, in words and in hertz.
+std::string rangeRefusal(double startHz, double endHz) {
+    const std::string refused = "--graph: график не строится для --sweep от " +
+                                shortNumber(startHz) + " до " + shortNumber(endHz) + " Гц: ";
+    if (startHz >= kGraphStartLimitHz) {
+        return refused + "начало должно быть ниже 10 МГц; уменьшите начало --sweep";
+    }
+    const double unit = graphFrequencyUnit(startHz);
+    std::string text =
+        refused + "при таком начале шкала частот идет делениями по " + shortNumber(unit) +
+        " Гц, и начало с концом вместе должны быть меньше " + shortNumber(kGraphScaleLimit * unit) +
+        " Гц (" + shortNumber(kGraphScaleLimit) + " деление), то есть конец ниже " +
+        shortNumber(kGraphScaleLimit * unit - startHz) + " Гц; уменьшите конец --sweep";
+    const double nextUnit = unit * 10;
+    if (nextUnit < kGraphStartLimitHz) {
+        text += " или поднимите его начало до " + shortNumber(nextUnit) + " Гц";
+    }
+    return text;
+}
+
 }  // namespace
 
 Picture responseGraphPicture(const HeadlessDesign& design) {
@@ -66,9 +88,7 @@ Picture responseGraphPicture(const HeadlessDesign& design) {
         showResponseGraph(*s);
     }
     if (!camera.taken) {
-        throw UsageError{
-            "--graph: график не строится для этого --sweep: нужно мин. < 10 МГц и "
-            "(макс. + мин.)/u < 101, u - наибольшая степень 10 не выше мин. (1 ниже 10 Гц)"};
+        throw UsageError{rangeRefusal(s->sweepStartHz, s->sweepEndHz)};
     }
     return *camera.taken;
 }

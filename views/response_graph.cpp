@@ -30,8 +30,6 @@ constexpr int kTopClampY = 1;
 constexpr int kTickCount = 5;
 constexpr int kDbLabelCount = 4;
 constexpr int kLabelSize = 5;
-constexpr double kTooHighHz = 10'000'000;
-constexpr double kScaleLimit = 101;
 constexpr int kCurrentCurve = 1;
 constexpr int kHistorySlots = 3;
 constexpr int kFirstCandidateColour = Yellow;
@@ -168,11 +166,11 @@ void refuse(ShowBox showBox) {
 }
 
 bool refusedRange(const Scales& scales, const FrequencyUnit& unit) {
-    if (scales.fmin >= kTooHighHz) {
+    if (scales.fmin >= kGraphStartLimitHz) {
         refuse([] { showFrequencyTooHigh(); });
         return true;
     }
-    if ((scales.fmax + scales.fmin) / unit.divisor >= kScaleLimit) {
+    if ((scales.fmax + scales.fmin) / unit.divisor >= kGraphScaleLimit) {
         refuse([&] { showFrequencyScaleLimit(unit.divisor); });
         return true;
     }
@@ -314,6 +312,10 @@ void setCurveStyle(int colour) {
 }
 
 }  // namespace
+
+double graphFrequencyUnit(double sweepStartHz) {
+    return unitFor(sweepStartHz).divisor;
+}
 
 void showResponseGraph(DesignState& s) {
     startGraphics();

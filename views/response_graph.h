@@ -4,6 +4,14 @@
 
 namespace zel {
 
+// The frequency range the graph draws: a sweep that starts below kGraphStartLimitHz and whose
+// start and end together stay below kGraphScaleLimit units of its frequency scale.
+inline constexpr double kGraphStartLimitHz = 10'000'000;
+inline constexpr double kGraphScaleLimit = 101;
+// The unit of the frequency scale in hertz, chosen by the start of the sweep alone: the
+// largest power of ten up to it (1 below 10 Hz), at most 1 000 000.
+double graphFrequencyUnit(double sweepStartHz);
+
 // Updates curveHistory, curveColours, graphRangeDb and clears graphPending.
 void showResponseGraph(DesignState& s);
 

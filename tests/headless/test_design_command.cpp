@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/headless/command_runner.h"
 #include "tests/support/case_names.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/pipe_reader.h"
 
 namespace zel {
 namespace {
@@ -115,7 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"AluBitsThirtyThree", with(kLowPass, "--alu", "33"), {"--alu", "от 1 до 32"}},
         Refusal{"CoeffBitsThree", with(kLowPass, "--coeff", "3"), {"--coeff", "от 4 до 16"}},
         Refusal{"CoeffBitsSeventeen", with(kLowPass, "--coeff", "17"), {"--coeff", "от 4 до 16"}},
-        Refusal{"WordLengthNotAnInteger", with(kLowPass, "--adc", "12.5"), {"--adc", "целое"}},
+        Refusal{"WordLengthNotAnInteger",
+                with(kLowPass, "--adc", "12.5"),
+                {"--adc", "не целое число от 1 до 16"}},
+        Refusal{"CoeffBitsNotAnInteger",
+                with(kLowPass, "--coeff", "x"),
+                {"--coeff", "не целое число от 4 до 16"}},
+        Refusal{"EmptyOutputName", with(kLowPass, "--output", ""), {"--output", "пустое имя"}},
+        Refusal{"EmptyGraphName", with(kLowPass, "--graph", ""), {"--graph", "пустое имя"}},
         Refusal{"AmplitudeZero", with(kLowPass, "--amplitude", "0"), {"--amplitude", "2048"}},
         Refusal{"AmplitudeAboveTheSamples",
                 with(kLowPass, "--amplitude", "32768"),
@@ -152,9 +164,38 @@ TEST(DesignCommandTest, HelpListsEveryOptionAndTheProgramsHelpMentionsTheCommand
           "--alu", "--coeff", "--amplitude", "--sweep", "--format", "--output", "--graph"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
+    const CommandResult shortHelp = runZelmorin({"design", "-h"});
+    EXPECT_EQ(shortHelp.exitCode, 0);
+    EXPECT_EQ(shortHelp.out, help.out);
     const CommandResult programHelp = runZelmorin({"--help"});
     EXPECT_EQ(programHelp.exitCode, 0);
     EXPECT_NE(programHelp.out.find("zelmorin design"), std::string::npos) << programHelp.out;
+}
+
+// The words of the example in the help, from "zelmorin design" to the end of its lines.
+Arguments helpExample(const std::string& help) {
+    const std::size_t start = help.find("  zelmorin design ");
+    const std::size_t end = help.find("\nКоды завершения", start);
+    Arguments words;
+    std::istringstream example(help.substr(start, end - start));
+    for (std::string word; example >> word;) {
+        if (word != "\\") {
+            words.push_back(word);
+        }
+    }
+    return Arguments(words.begin() + 1, words.end());
+}
+
+TEST(DesignCommandTest, TheExampleOfTheHelpRunsAsShown) {
+    const CommandResult help = runZelmorin({"design", "--help"});
+    const Arguments example = helpExample(help.out);
+    ASSERT_GE(example.size(), 2u) << help.out;
+    EXPECT_EQ(example[0], "design");
+    const std::string dir = freshDirectory("example");
+    const CommandResult result = runZelmorin(example, dir);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(directoryEntries(dir), (std::vector<std::string>{"filter.json"}));
+    EXPECT_NE(readFile(dir + "/filter.json").find("zelmorin-design/1"), std::string::npos);
 }
 
 TEST(DesignCommandTest, TheReportGoesToTheOutputFileAndTheSettingsFileIsNeverTouched) {
@@ -182,19 +223,25 @@ TEST(DesignCommandTest, AnExistingSettingsFileIsNeitherReadNorChanged) {
     EXPECT_EQ(readFile(dir + "/daduv1.ini"), settings);
 }
 
+struct UnwritableOutput {
+    std::string target;
+    int code;
+};
+
+// A missing directory is path not found (3), apart from the 2 of a refused option.
 TEST(DesignCommandTest, AnUnwritableOutputIsARunTimeErrorAndLeavesNothingBehind) {
     const std::string dir = freshDirectory("unwritable");
     std::filesystem::create_directory(dir + "/adir");
     std::filesystem::create_directory(dir + "/locked");
     std::filesystem::permissions(
         dir + "/locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    std::vector<std::string> targets{"missing/report.txt", "adir"};
+    std::vector<UnwritableOutput> targets{{"missing/report.txt", 3}, {"adir", 5}};
     if (::geteuid() != 0) {
-        targets.push_back("locked/report.txt");  // root writes into it anyway
+        targets.push_back({"locked/report.txt", 5});  // root writes into it anyway
     }
-    for (const std::string& target : targets) {
+    for (const auto& [target, code] : targets) {
         const CommandResult result = runZelmorin(with(kLowPass, "--output", target), dir);
-        EXPECT_NE(result.exitCode, 0) << target;
+        EXPECT_EQ(result.exitCode, code) << target;
         EXPECT_NE(result.err.find("Ошибка выполнения"), std::string::npos) << result.err;
         EXPECT_NE(result.err.find(target), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
@@ -203,6 +250,146 @@ TEST(DesignCommandTest, AnUnwritableOutputIsARunTimeErrorAndLeavesNothingBehind)
     EXPECT_TRUE(directoryEntries(dir + "/adir").empty());
     EXPECT_TRUE(directoryEntries(dir + "/locked").empty());
     std::filesystem::permissions(dir + "/locked", std::filesystem::perms::owner_all);
+}
+
+const std::string kOldReport = "the report of an earlier run\n";
+
+void writeFile(const std::string& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << contents;
+}
+
+// All outputs or none: a graph that cannot be written costs the report too, on standard
+// output or in a file, and an earlier report stays as it was.
+TEST(DesignCommandTest, AnOutputThatCannotBeWrittenLeavesEveryOutputAsItWas) {
+    for (const UnwritableOutput& graph :
+         {UnwritableOutput{"missing/g.png", 3}, UnwritableOutput{"adir", 5}}) {
+        const std::string dir = freshDirectory("all-or-none");
+        std::filesystem::create_directory(dir + "/adir");
+        writeFile(dir + "/old.txt", kOldReport);
+        for (const std::string& report : {std::string("report.txt"), std::string("old.txt")}) {
+            const CommandResult result =
+                runZelmorin(with(with(kLowPass, "--output", report), "--graph", graph.target), dir);
+            EXPECT_EQ(result.exitCode, graph.code) << graph.target << result.err;
+        }
+        const CommandResult onScreen = runZelmorin(with(kLowPass, "--graph", graph.target), dir);
+        EXPECT_EQ(onScreen.exitCode, graph.code) << graph.target;
+        EXPECT_EQ(onScreen.out, "") << graph.target;
+        EXPECT_EQ(directoryEntries(dir), (std::vector<std::string>{"adir", "old.txt"}));
+        EXPECT_EQ(readFile(dir + "/old.txt"), kOldReport);
+    }
+}
+
+struct SameFile {
+    std::string name;
+    std::string output;  // empty: standard output
+    std::string graph;
+};
+
+void PrintTo(const SameFile& same, std::ostream* os) {
+    *os << same.name;
+}
+
+class SameFileTest : public ::testing::TestWithParam<SameFile> {};
+
+// Two outputs into one file would leave only the picture: refused, nothing written.
+TEST_P(SameFileTest, TwoOutputsIntoOneFileAreRefused) {
+    const SameFile& same = GetParam();
+    const std::string dir = freshDirectory("same-file");
+    std::filesystem::create_directory(dir + "/sub");
+    std::filesystem::create_symlink("x.txt", dir + "/link");
+    Arguments arguments = with(kLowPass, "--graph", same.graph);
+    if (!same.output.empty()) {
+        arguments = with(arguments, "--output", same.output);
+    }
+    const CommandResult result = runZelmorin(arguments, dir);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("zelmorin design: ", 0), 0U) << result.err;
+    EXPECT_NE(result.err.find("--graph"), std::string::npos) << result.err;
+    EXPECT_EQ(directoryEntries(dir), (std::vector<std::string>{"link", "sub"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SameFileTest,
+                         ::testing::Values(SameFile{"OneName", "x.txt", "x.txt"},
+                                           SameFile{"TwoSpellings", "x.txt", "sub/../x.txt"},
+                                           SameFile{"ALinkAndItsTarget", "link", "x.txt"},
+                                           SameFile{"StandardOutputThroughItsKernelName", "",
+                                                    "/dev/stdout"},
+                                           // The test runner puts standard output into this file.
+                                           SameFile{"StandardOutputByItsFileName", "", ".stdout"}),
+                         CaseName());
+
+// What the report written to standard output looks like, for comparing reports written
+// elsewhere (the command line repeated in its first line differs).
+std::string reportBody(const std::string& report) {
+    return report.substr(report.find('\n'));
+}
+
+// A link stays a link, a pipe and a device are written, not replaced; a full device is a
+// write error.
+TEST(DesignCommandTest, TheReportFollowsLinksAndIsWrittenIntoPipesAndDevices) {
+    const std::string dir = freshDirectory("not-regular");
+    const std::string expected = reportBody(runZelmorin(kLowPass).out);
+    std::filesystem::create_directory(dir + "/store");
+    writeFile(dir + "/store/kept.txt", kOldReport);
+    std::filesystem::create_symlink("store/kept.txt", dir + "/link");
+    std::filesystem::create_symlink("store/new.txt", dir + "/dangling");
+    for (const std::string& link : {std::string("link"), std::string("dangling")}) {
+        const CommandResult result = runZelmorin(with(kLowPass, "--output", link), dir);
+        EXPECT_EQ(result.exitCode, 0) << link << result.err;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir + "/" + link)) << link;
+        EXPECT_EQ(reportBody(readFile(dir + "/" + link)), expected) << link;
+    }
+
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    const PipeReader reader(dir + "/pipe");
+    ASSERT_TRUE(reader.open());
+    EXPECT_EQ(runZelmorin(with(kLowPass, "--output", "pipe"), dir).exitCode, 0);
+    EXPECT_EQ(reportBody(reader.arrived()), expected);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir + "/pipe"));
+
+    const CommandResult onStdout = runZelmorin(with(kLowPass, "--output", "/dev/stdout"), dir);
+    EXPECT_EQ(onStdout.exitCode, 0) << onStdout.err;
+    EXPECT_EQ(reportBody(onStdout.out), expected);
+
+    // Device nodes of the test's own (only root may make them), never the machine's /dev.
+    if (::mknod((dir + "/full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0 &&
+        ::mknod((dir + "/null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        const CommandResult full = runZelmorin(with(kLowPass, "--output", "full"), dir);
+        EXPECT_EQ(full.exitCode, 101) << full.err;
+        EXPECT_NE(full.err.find("Ошибка выполнения 101"), std::string::npos) << full.err;
+        EXPECT_EQ(runZelmorin(with(kLowPass, "--output", "null"), dir).exitCode, 0);
+        for (const char* node : {"full", "null"}) {
+            EXPECT_TRUE(std::filesystem::is_character_file(dir + "/" + node)) << node;
+        }
+    }
+    EXPECT_EQ(readFile(dir + "/store/kept.txt").find("the report of"), std::string::npos);
+    for (const std::string& entry : directoryEntries(dir + "/store")) {
+        EXPECT_EQ(entry.find(".tmp-"), std::string::npos) << entry;
+    }
+}
+
+// A full disk is a write error: the earlier report stays whole and no temporary file is left.
+TEST(DesignCommandTest, AFullDiskIsAWriteErrorAndKeepsTheEarlierReport) {
+    const std::string dir = freshDirectory("full-disk");
+    const std::string elsewhere = freshDirectory("full-disk-runner");
+    const auto observed = observeOnFullDisk(
+        dir, [&] { writeFile(dir + "/report.txt", kOldReport); },
+        [&] {
+            const CommandResult result =
+                runZelmorin(with(kLowPass, "--output", dir + "/report.txt"), elsewhere);
+            std::string seen =
+                std::to_string(result.exitCode) + " | " + readFile(dir + "/report.txt") + " |";
+            for (const std::string& entry : directoryEntries(dir)) {
+                seen += " " + entry;
+            }
+            return seen;
+        });
+    if (!observed) {
+        GTEST_SKIP() << "no file system can be mounted here";
+    }
+    EXPECT_EQ(*observed, "101 | " + kOldReport + " | filler report.txt");
 }
 
 TEST(DesignCommandTest, AReportThatCannotReachStandardOutputIsAWriteError) {

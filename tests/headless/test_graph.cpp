@@ -12,6 +12,7 @@
 #include "headless/graph_picture.h"
 #include "platform/colours.h"
 #include "tests/headless/command_runner.h"
+#include "tests/support/case_names.h"
 #include "tests/support/font_directory.h"
 #include "tests/support/png_decoding.h"
 #include "tests/support/screen_fixture.h"
@@ -110,17 +111,55 @@ TEST_F(GraphTest, TheCommandWritesAPngThatDecodesToThatPicture) {
     }
 }
 
-TEST(GraphCommandTest, ARangeTheGraphRefusesIsARefusedOptionAndWritesNothing) {
+struct RefusedRange : NamedCase {
+    std::string sweep;
+    std::vector<std::string> said;  // what the graph draws and what to change
+    std::string notSaid;
+};
+
+class RefusedRangeTest : public ::testing::TestWithParam<RefusedRange> {};
+
+// The refusal says in hertz what the graph can draw for this start and what to change.
+TEST_P(RefusedRangeTest, IsARefusedOptionSaidInWordsAndWritesNothing) {
+    const RefusedRange& refused = GetParam();
     const std::string dir = directoryWithFonts("graph-refused");
     const auto before = directoryEntries(dir);
-    // From 0 Hz the unit is 1 Hz, and (4000 + 0) / 1 is far beyond the scale's 101.
     const CommandResult result = runZelmorin(
-        designCommand({"--sweep", "0:4000:40", "--graph", "g.png", "--output", "r.txt"}), dir);
+        designCommand({"--sweep", refused.sweep, "--graph", "g.png", "--output", "r.txt"}), dir);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err.rfind("zelmorin design: --graph: ", 0), 0U) << result.err;
-    EXPECT_NE(result.err.find("101"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    for (const std::string& words : refused.said) {
+        EXPECT_NE(result.err.find(words), std::string::npos) << words << " in " << result.err;
+    }
+    EXPECT_EQ(result.err.find(refused.notSaid), std::string::npos) << result.err;
     EXPECT_EQ(directoryEntries(dir), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, RefusedRangeTest,
+    ::testing::Values(
+        // From 0 Hz the scale counts single hertz: start and end together below 101 Hz.
+        RefusedRange{{"FromZero"},
+                     "0:4000:40",
+                     {"от 0 до 4000 Гц", "делениями по 1 Гц", "меньше 101 Гц", "конец ниже 101 Гц",
+                      "уменьшите конец --sweep", "поднимите его начало до 10 Гц"},
+                     "(макс."},
+        RefusedRange{
+            {"FromHundreds"},
+            "100:20000:100",
+            {"делениями по 100 Гц", "меньше 10100 Гц", "конец ниже 10000 Гц", "начало до 1000 Гц"},
+            "(макс."},
+        // The largest unit: a higher start would pass 10 MHz, so only the end can change.
+        RefusedRange{{"FromMegahertz"},
+                     "5000000:100000000:1000000",
+                     {"делениями по 1000000 Гц", "конец ниже 96000000 Гц"},
+                     "поднимите"},
+        RefusedRange{{"FromTenMegahertz"},
+                     "20000000:30000000:100000",
+                     {"начало должно быть ниже 10 МГц", "уменьшите начало --sweep"},
+                     "конец"}),
+    CaseName());
 
 TEST(GraphCommandTest, MissingFontsAreTheRunTimeErrorOfTheFontAndWriteNothing) {
     const std::string dir = freshDirectory("graph-without-fonts");

@@ -19,6 +19,7 @@
 #include "platform/runtime_error.h"
 #include "tests/support/case_names.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/pipe_reader.h"
 
 namespace zel {
 namespace {
@@ -62,29 +63,6 @@ mode_t modeOf(const fs::path& path) {
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info.st_mode;
 }
-
-// The read end of a pipe, opened before the writer comes; what arrived is read once the
-// writer is done (the contents fit the pipe's buffer).
-class PipeReader {
-  public:
-    explicit PipeReader(const fs::path& fifo)
-        : fd_(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
-    PipeReader(const PipeReader&) = delete;
-    PipeReader& operator=(const PipeReader&) = delete;
-    ~PipeReader() { ::close(fd_); }
-    bool open() const { return fd_ >= 0; }
-    std::string arrived() const {
-        std::string data;
-        std::array<char, 4096> buffer{};
-        for (ssize_t got; (got = ::read(fd_, buffer.data(), buffer.size())) > 0;) {
-            data.append(buffer.data(), static_cast<std::size_t>(got));
-        }
-        return data;
-    }
-
-  private:
-    int fd_;
-};
 
 class WholeFileTest : public ::testing::Test {
   protected:
@@ -256,7 +234,7 @@ TEST_F(WholeFileTest, APipeIsWrittenInPlaceForItsReader) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_symlink("report.fifo", dir_ / "link");
     for (const fs::path& name : {fifo, dir_ / "link"}) {
-        const PipeReader reader(fifo);
+        const PipeReader reader(fifo.string());
         ASSERT_TRUE(reader.open());
         writeFileWhole(name.string(), kReport);
         EXPECT_EQ(reader.arrived(), kReport) << name;
@@ -335,7 +313,7 @@ TEST_F(WholeFileTest, FilesReplacedTogetherAreAllWrittenOrNone) {
     const fs::path fifo = dir_ / "report.fifo";
     writeFile(report, kOld);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const PipeReader reader(fifo);
+    const PipeReader reader(fifo.string());
     ASSERT_TRUE(reader.open());
     {
         FileReplacement toReport(report.string(), exportRules(report.string()));
