@@ -116,6 +116,11 @@ mode_t newFileMode() {
          std::strerror(cause));
 }
 
+// Asked of the system with the rights the writing will have, without opening anything.
+bool permitted(const std::string& path, int access) {
+    return ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS) == 0;
+}
+
 bool diskFull(int cause) {
     return cause == ENOSPC || cause == EDQUOT;
 }
@@ -164,11 +169,9 @@ FileReplacement::FileReplacement(const std::string& name, ReplacementRules rules
         kind_ = Target::Regular;
         mode_ = info.st_mode & 0777;
         // A file the user may not write is refused, as a plain rewrite would be.
-        const int probe = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0) {
+        if (!permitted(target_, W_OK)) {
             failWithCause(wording, wording.openFailure, errno);
         }
-        ::close(probe);
     } else if (rules_.nonRegularWrittenInPlace) {
         kind_ = Target::InPlace;
         return;
@@ -196,7 +199,7 @@ void FileReplacement::checkDirectoryTakesFile() const {
     if (mayRewriteInPlace()) {
         return;
     }
-    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    if (!permitted(directory, W_OK | X_OK)) {
         failDirectoryRefusesFile(rules_.wording, target_, errno);
     }
 }
@@ -325,17 +328,25 @@ void FileReplacement::removeTemporary() {
     }
 }
 
-void replaceTogether(std::span<const NewContents> files) {
-    for (const NewContents& file : files) {
-        file.file.prepare(file.contents);
-    }
+// Those written in place first, both when prepared and when committed: a pipe waiting for its
+// reader then holds up no temporary file, and what cannot be taken back is done while the
+// rest can still be dropped.
+namespace {
+template <typename Step>
+void inPlaceFirst(std::span<const NewContents> files, Step step) {
     for (const bool inPlace : {true, false}) {
         for (const NewContents& file : files) {
             if (file.file.writtenInPlace() == inPlace) {
-                file.file.commit();
+                step(file);
             }
         }
     }
+}
+}  // namespace
+
+void replaceTogether(std::span<const NewContents> files) {
+    inPlaceFirst(files, [](const NewContents& file) { file.file.prepare(file.contents); });
+    inPlaceFirst(files, [](const NewContents& file) { file.file.commit(); });
 }
 
 void writeFileWhole(const std::string& path, std::string_view contents) {

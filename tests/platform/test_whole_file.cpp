@@ -288,6 +288,19 @@ TEST_F(WholeFileTest, ADeviceIsWrittenInPlaceAndAFullOneIsAWriteError) {
     EXPECT_EQ(allEntries(dir_), (std::vector<std::string>{"full", "null"}));
 }
 
+// A report written over a disk would destroy what the disk holds.
+TEST_F(WholeFileTest, ABlockDeviceIsRefusedUnopened) {
+    const fs::path node = dir_ / "disk";
+    if (::mknod(node.c_str(), S_IFBLK | 0600, ::makedev(7, 0)) != 0) {
+        GTEST_SKIP() << "device nodes need root";
+    }
+    const auto error = runTimeErrorOf([&] { writeFileWhole(node.string(), kReport); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, kAccessDenied);
+    EXPECT_NE(error->reason.find("блочное устройство"), std::string::npos) << error->reason;
+    EXPECT_TRUE(S_ISBLK(modeOf(node)));
+}
+
 TEST_F(WholeFileTest, TwoNamesOfOneFileHaveOneIdentity) {
     writeFile(dir_ / "a.txt", kOld);
     fs::create_symlink("a.txt", dir_ / "link");
