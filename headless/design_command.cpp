@@ -26,6 +26,12 @@ constexpr int kDone = 0;
 constexpr int kDesignFailed = 1;
 constexpr int kRefused = 2;
 
+// File names are the user's own text: shown without control characters, as refusals show it.
+RunTimeError shownSafely(const RunTimeError& error) {
+    return RunTimeError(error.code, withoutControls(error.what()), withoutControls(error.fileName),
+                        error.reason);
+}
+
 void report(const std::string& line) {
     std::fprintf(stderr, "zelmorin design: %s\n", line.c_str());
 }
@@ -117,7 +123,7 @@ int runDesignCommand(const std::vector<std::string>& arguments) {
         report(failure.message);
         return kDesignFailed;
     } catch (const RunTimeError& error) {
-        std::fputs(describeRunTimeError(error).c_str(), stderr);
+        std::fputs(describeRunTimeError(shownSafely(error)).c_str(), stderr);
         return error.code;
     }
 }

@@ -252,6 +252,14 @@ TEST(DesignCommandTest, AnUnwritableOutputIsARunTimeErrorAndLeavesNothingBehind)
     std::filesystem::permissions(dir + "/locked", std::filesystem::perms::owner_all);
 }
 
+TEST(DesignCommandTest, AFileNameIsReportedWithoutItsControlCharacters) {
+    const CommandResult result =
+        runZelmorin(with(kLowPass, "--output", "missing\x1b[2J/report.txt"));
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_NE(result.err.find("(файл missing?[2J/report.txt)"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+}
+
 const std::string kOldReport = "the report of an earlier run\n";
 
 void writeFile(const std::string& path, const std::string& contents) {
