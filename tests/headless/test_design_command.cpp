@@ -195,7 +195,8 @@ TEST(DesignCommandTest, TheExampleOfTheHelpRunsAsShown) {
     const CommandResult result = runZelmorin(example, dir);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(directoryEntries(dir), (std::vector<std::string>{"filter.json"}));
-    EXPECT_NE(readFile(dir + "/filter.json").find("zelmorin-design/1"), std::string::npos);
+    EXPECT_NE(readFile(dir + "/filter.json").find("\"schema\": \"zelmorin-design/"),
+              std::string::npos);
 }
 
 TEST(DesignCommandTest, TheReportGoesToTheOutputFileAndTheSettingsFileIsNeverTouched) {

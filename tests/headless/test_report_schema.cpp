@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,52 @@ TEST_F(ReportSchemaTest, JsonKeysStandInTheDocumentedOrder) {
          {"passEdgeLowHz", "passEdgeHighHz", "stopEdgeLowHz", "stopEdgeHighHz"}) {
         EXPECT_TRUE(report.at("specification").at(edge).is_number()) << edge;
     }
+}
+
+// The names in backquotes of a stretch of the document, the kind's edges where it says so.
+Keys documentedFields(const std::string& listed, const Keys& edges) {
+    Keys fields;
+    constexpr std::string_view kEdges = "the edges the kind uses";
+    for (std::size_t at = 0; at < listed.size();) {
+        const std::size_t quote = listed.find('`', at);
+        const std::size_t phrase = listed.find(kEdges, at);
+        if (phrase < quote) {
+            fields.insert(fields.end(), edges.begin(), edges.end());
+            at = phrase + kEdges.size();
+            continue;
+        }
+        if (quote == std::string::npos) {
+            break;
+        }
+        const std::size_t closing = listed.find('`', quote + 1);
+        fields.push_back(listed.substr(quote + 1, closing - quote - 1));
+        at = closing + 1;
+    }
+    return fields;
+}
+
+// The field names of the CSV table "specification", in their order.
+Keys csvSpecificationFields(const std::string& csv) {
+    std::istringstream lines(csv.substr(csv.find("# specification\nfield,value\n") + 28));
+    Keys fields;
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+        fields.push_back(line.substr(0, line.find(',')));
+    }
+    return fields;
+}
+
+// docs/design-command.md lists the fields of the CSV table "specification": the program writes
+// exactly those, in that order.
+TEST_F(ReportSchemaTest, CsvSpecificationHoldsTheDocumentedFields) {
+    std::ifstream in(std::string(ZEL_SOURCE_DIR) + "/docs/design-command.md");
+    const std::string doc{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t start = doc.find("`specification` (field,value:");
+    const std::size_t end = doc.find("), `cascade`", start);
+    ASSERT_NE(end, std::string::npos) << "the document lists the table";
+    const std::string listed = doc.substr(start + 15, end - start - 15);
+    // Band-stop uses all four edges; its dialog asks them in this order.
+    const Keys edges{"stopEdgeLowHz", "passEdgeLowHz", "stopEdgeHighHz", "passEdgeHighHz"};
+    EXPECT_EQ(csvSpecificationFields(csvReport(*design, options)), documentedFields(listed, edges));
 }
 
 TEST(ReportSchemaEdgesTest, EdgesTheKindDoesNotUseAreNull) {
