@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -377,6 +378,31 @@ TEST(DesignCommandTest, TheReportFollowsLinksAndIsWrittenIntoPipesAndDevices) {
     for (const std::string& entry : directoryEntries(dir + "/store")) {
         EXPECT_EQ(entry.find(".tmp-"), std::string::npos) << entry;
     }
+}
+
+// A file system mounted read-only takes neither output, and the report is not printed either.
+TEST(DesignCommandTest, AReadOnlyFileSystemGetsNoOutputAtAll) {
+    const std::string dir = freshDirectory("read-only");
+    const std::string elsewhere = freshDirectory("read-only-runner");
+    const auto observed = observeOnFullDisk(
+        dir, [] {},
+        [&] {
+            if (::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+                return std::string("not remounted");
+            }
+            const CommandResult result = runZelmorin(
+                with(with(kLowPass, "--output", "report.txt"), "--graph", dir + "/g.png"),
+                elsewhere);
+            std::string seen = std::to_string(result.exitCode) + " |" + result.out + "|";
+            for (const std::string& entry : directoryEntries(dir)) {
+                seen += " " + entry;
+            }
+            return seen + (directoryEntries(elsewhere).empty() ? "" : " (a report elsewhere)");
+        });
+    if (!observed) {
+        GTEST_SKIP() << "no file system can be mounted here";
+    }
+    EXPECT_EQ(*observed, "5 || filler");
 }
 
 // A full disk is a write error: the earlier report stays whole and no temporary file is left.
