@@ -150,11 +150,20 @@ FileReplacement::FileReplacement(const std::string& name, ReplacementRules rules
     }
     const FollowedName followed = followLinks(name, wording);
     target_ = followed.path;
+    classifyTarget(followed.kernelName);
+    if (kind_ != Target::InPlace) {
+        checkDirectoryTakesFile();
+    }
+}
+
+// What is there decides how it is written: nothing yet and a regular file are replaced, the
+// rest that takes data is written in place (or refused), a directory or a disk never.
+void FileReplacement::classifyTarget(bool kernelName) {
+    const FileWording& wording = rules_.wording;
     struct stat info {};
     // A kernel name is looked at through to what it stands for.
-    const int found =
-        followed.kernelName ? ::stat(target_.c_str(), &info) : ::lstat(target_.c_str(), &info);
-    if (found != 0 && (errno != ENOENT || followed.kernelName)) {
+    const int found = kernelName ? ::stat(target_.c_str(), &info) : ::lstat(target_.c_str(), &info);
+    if (found != 0 && (errno != ENOENT || kernelName)) {
         failWithCause(wording, wording.openFailure, errno);
     }
     if (found != 0) {
@@ -165,7 +174,7 @@ FileReplacement::FileReplacement(const std::string& name, ReplacementRules rules
     } else if (S_ISBLK(info.st_mode)) {
         // A report written over a disk would destroy it.
         fail(wording, kAccessDenied, wording.openFailure, "это блочное устройство");
-    } else if (S_ISREG(info.st_mode) && !followed.kernelName) {
+    } else if (S_ISREG(info.st_mode) && !kernelName) {
         kind_ = Target::Regular;
         mode_ = info.st_mode & 0777;
         // A file the user may not write is refused, as a plain rewrite would be.
@@ -174,11 +183,9 @@ FileReplacement::FileReplacement(const std::string& name, ReplacementRules rules
         }
     } else if (rules_.nonRegularWrittenInPlace) {
         kind_ = Target::InPlace;
-        return;
     } else {
         fail(wording, kAccessDenied, wording.openFailure, "это не обычный файл");
     }
-    checkDirectoryTakesFile();
 }
 
 FileReplacement::~FileReplacement() {

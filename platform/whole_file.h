@@ -74,6 +74,7 @@ class FileReplacement {
 
   private:
     enum class Target { Absent, Regular, InPlace };
+    void classifyTarget(bool kernelName);
     void checkDirectoryTakesFile() const;
     bool mayRewriteInPlace() const;
     void keepForRewriteInPlace(std::string_view contents);
