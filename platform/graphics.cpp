@@ -61,9 +61,9 @@ bool onScreen(int x, int y) {
     return x >= 0 && x < Picture::kWidth && y >= 0 && y < Picture::kHeight;
 }
 
-void plot(int x, int y) {
+void plot(int x, int y, PixelKind kind) {
     if (onScreen(x, y)) {
-        drawingPage().set(x, y, static_cast<std::uint8_t>(state().colour));
+        drawingPage().set(x, y, static_cast<std::uint8_t>(state().colour), kind);
     }
 }
 
@@ -75,8 +75,9 @@ bool patternBit(std::uint16_t pattern, std::int64_t step) {
 // The pixels of a line, step by step along its longer axis from the first point; the shorter
 // axis follows the exact line rounded to nearest. Only the steps whose longer-axis pixel lies
 // on the screen are walked, so a line from far outside costs no more than one across it.
-// `width` pixels are set across the line at every step (1 or 3), `pattern` starts anew.
-void drawLine(int x1, int y1, int x2, int y2, std::uint16_t pattern, int width) {
+// `width` pixels are set across the line at every step (1 or 3), `pattern` starts anew; the
+// pixels are marked as of `kind`.
+void drawLine(int x1, int y1, int x2, int y2, std::uint16_t pattern, int width, PixelKind kind) {
     x1 = clampCoordinate(x1);
     y1 = clampCoordinate(y1);
     x2 = clampCoordinate(x2);
@@ -108,9 +109,9 @@ void drawLine(int x1, int y1, int x2, int y2, std::uint16_t pattern, int width) 
         for (int w = -half; w <= half; ++w) {
             const std::int64_t a = across + w;
             if (alongX) {
-                plot(static_cast<int>(along), static_cast<int>(a));
+                plot(static_cast<int>(along), static_cast<int>(a), kind);
             } else {
-                plot(static_cast<int>(a), static_cast<int>(along));
+                plot(static_cast<int>(a), static_cast<int>(along), kind);
             }
         }
     }
@@ -119,13 +120,16 @@ void drawLine(int x1, int y1, int x2, int y2, std::uint16_t pattern, int width) 
 void drawStyledLine(int x1, int y1, int x2, int y2) {
     switch (state().lineStyle) {
         case LineStyle::Solid:
-            drawLine(x1, y1, x2, y2, kSolidPattern, 1);
+            drawLine(x1, y1, x2, y2, kSolidPattern, 1, PixelKind::Line);
             break;
         case LineStyle::SolidThick:
-            drawLine(x1, y1, x2, y2, kSolidPattern, 3);
+            drawLine(x1, y1, x2, y2, kSolidPattern, 3, PixelKind::Line);
             break;
         case LineStyle::Dotted:
-            drawLine(x1, y1, x2, y2, kDottedPattern, 1);
+            drawLine(x1, y1, x2, y2, kDottedPattern, 1, PixelKind::DottedLine);
+            drawingPage().dottedLines.push_back({clampCoordinate(x1), clampCoordinate(y1),
+                                                 clampCoordinate(x2), clampCoordinate(y2),
+                                                 static_cast<std::uint8_t>(state().colour)});
             break;
     }
 }
@@ -330,6 +334,15 @@ void setTextStyle(Font font, TextDirection, int charSize) {
 void outTextXY(int x, int y, std::string_view utf8) {
     const StrokeFont& font = currentFont();
     const double scale = textScale();
+    const PictureText text{x,
+                           y,
+                           textWidth(utf8),
+                           textHeight(utf8),
+                           static_cast<std::uint8_t>(state().colour),
+                           state().textStyle.font,
+                           state().textStyle.charSize,
+                           std::string(utf8)};
+    const PixelKind kind = isLabel(text) ? PixelKind::Label : PixelKind::Line;
     long pen = 0;
     for (const char ch : toCp866(utf8)) {
         const Glyph* glyph = glyphFor(font, static_cast<std::uint8_t>(ch));
@@ -343,17 +356,18 @@ void outTextXY(int x, int y, std::string_view utf8) {
             };
             auto [fromX, fromY] = pixel(stroke.front());
             if (stroke.size() == 1) {
-                drawLine(fromX, fromY, fromX, fromY, kSolidPattern, 1);
+                drawLine(fromX, fromY, fromX, fromY, kSolidPattern, 1, kind);
             }
             for (std::size_t i = 1; i < stroke.size(); ++i) {
                 const auto [toX, toY] = pixel(stroke[i]);
-                drawLine(fromX, fromY, toX, toY, kSolidPattern, 1);
+                drawLine(fromX, fromY, toX, toY, kSolidPattern, 1, kind);
                 fromX = toX;
                 fromY = toY;
             }
         }
         pen += glyph->advance;
     }
+    drawingPage().texts.push_back(text);
 }
 
 int textWidth(std::string_view utf8) {

@@ -21,13 +21,6 @@ enum class LineStyle : std::uint8_t {
     Dotted,      // one pixel wide, the 16-bit pattern 0xCCCC from the first pixel on
 };
 
-// The stroked fonts and the files they are read from.
-enum class Font : std::uint8_t {
-    Triplex = 1,
-    Small = 2,
-    SansSerif = 3,
-    Gothic = 4,
-};
 inline constexpr int kFontCount = 4;
 const char* fontFileName(Font font);
 // Reads a font file now and keeps the font for the texts to come, as the start-up check
@@ -87,7 +80,8 @@ void rectangle(int x1, int y1, int x2, int y2);
 // (1..10; size 4 is the font's own size).
 void setTextStyle(Font font, TextDirection direction, int charSize);
 // A text (UTF-8, drawn as code page 866) with its top left corner at (x, y), in the drawing
-// colour, one pixel wide whatever the line style; the current point stays.
+// colour, one pixel wide whatever the line style; the current point stays. The page records
+// the text beside its pixels (Picture::texts).
 void outTextXY(int x, int y, std::string_view utf8);
 // The extent of a text in the current text style, in pixels.
 int textWidth(std::string_view utf8);

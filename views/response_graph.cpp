@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fixedpoint/sweep_plan.h"
 #include "platform/colours.h"
@@ -190,36 +192,62 @@ std::string digitsOf(double integerValue) {
     return formatInteger(static_cast<std::int64_t>(shown));
 }
 
-// Steps 16 to 20: labels at the rounded-up unit values, the unit, the dotted tick lines.
+// The pixels a text would cover in the current text style, right and bottom excluded.
+struct TextBox {
+    int left, top, right, bottom;
+
+    bool overlaps(const TextBox& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+TextBox boxOf(int x, int y, std::string_view text) {
+    return {x, y, x + textWidth(text), y + textHeight(text)};
+}
+
+// Steps 16 to 20: labels at the rounded-up unit values, the unit, the dotted tick lines. A
+// label that would run into the unit text is left out; its tick line stays.
 void drawFrequencyTicks(const Scales& scales, const FrequencyUnit& unit) {
     const int tickCount = hasRange(scales) ? kTickCount : 0;
     const double step = (scales.fmax - scales.fmin) / kTickCount;
     const double labelScale =
         hasRange(scales) ? (getMaxX() - 10) / (scales.fmax / unit.divisor) : 0;
     const double firstLabel = std::ceil(scales.fmin / unit.divisor);
+    const int labelY = getMaxY() - 16;
     setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
+    const TextBox unitBox = boxOf(getMaxX() - 95, labelY, unit.text);
     for (int k = 0; k <= tickCount; ++k) {
         const double label = std::ceil((scales.fmin + k * step) / unit.divisor);
         const int x = columnOf(label, firstLabel, labelScale);
-        outTextXY(x, getMaxY() - 16, digitsOf(label));
+        const std::string digits = digitsOf(label);
+        if (!boxOf(x, labelY, digits).overlaps(unitBox)) {
+            outTextXY(x, labelY, digits);
+        }
         line(x, getMaxY() - 20, x, 10);
     }
-    outTextXY(getMaxX() - 95, getMaxY() - 16, unit.text);
+    outTextXY(unitBox.left, unitBox.top, unit.text);
 }
 
-// Step 23: "-" and the digits of one decibel label; 1000 and more draws nothing.
-void drawDecibelLabel(int y, long value) {
-    if (value >= 1000) {
-        return;
+// Step 23: "-" and the digits of one decibel label; 1000 and more draws nothing. A label
+// that would run into a text already standing there ("A(F) [дБ]", "0", the label above it
+// when the grid lines are closer than a text is high) is left out. Returns what it covers.
+TextBox drawDecibelLabel(int y, long value, const std::vector<TextBox>& taken) {
+    const std::string digits = formatInteger(value);
+    const TextBox box{10, y, 20 + textWidth(digits) + (value >= 100 ? 10 : 0),
+                      y + textHeight(digits)};
+    const bool collides = std::any_of(taken.begin(), taken.end(),
+                                      [&](const TextBox& other) { return box.overlaps(other); });
+    if (value >= 1000 || collides) {
+        return {};
     }
     outTextXY(10, y, "-");
-    const std::string digits = formatInteger(value);
     if (value >= 100) {
         outTextXY(20, y, digits.substr(0, 1));
         outTextXY(30, y, digits.substr(1));
     } else {
         outTextXY(20, y, digits);
     }
+    return box;
 }
 
 // Steps 21 to 23. A range so small that the grid step rounds to no pixel at all has only
@@ -238,9 +266,10 @@ void drawLevelGrid(const Scales& scales, double range) {
     if (step < 1) {
         return;
     }
+    std::vector<TextBox> taken{boxOf(10, kZeroDbY, "0"), boxOf(20, 10, "A(F) [дБ]")};
     for (int k = 1; k <= kDbLabelCount; ++k) {
         const double value = std::nearbyint(k * step / scales.sy);
-        drawDecibelLabel(kZeroDbY + k * step, static_cast<long>(value));
+        taken.push_back(drawDecibelLabel(kZeroDbY + k * step, static_cast<long>(value), taken));
     }
 }
 

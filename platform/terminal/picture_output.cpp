@@ -18,18 +18,18 @@ int cellsFor(int pixels, int cellPixels) {
 
 }  // namespace
 
-PictureForm choosePictureForm(const TerminalAnswers& answers, Palette palette) {
+PictureForm choosePictureForm(const TerminalAnswers& answers) {
     if (answers.kittyGraphics) {
         return PictureForm::Kitty;
     }
     if (answers.sixel) {
         return PictureForm::Sixel;
     }
-    return palette == Palette::Monochrome ? PictureForm::None : PictureForm::Symbols;
+    return PictureForm::Symbols;
 }
 
 SymbolSet symbolSetFor(std::string_view term) {
-    return term == "linux" || term.rfind("linux-", 0) == 0 ? SymbolSet::Blocks : SymbolSet::Rich;
+    return term == "linux" || term.rfind("linux-", 0) == 0 ? SymbolSet::Blocks : SymbolSet::Braille;
 }
 
 PixelSize cellSizeOf(const TerminalAnswers& answers, int columns, int rows,
@@ -93,8 +93,6 @@ std::string pictureBytes(const Picture& picture, const PicturePlacement& placeme
             return symbolOutput(
                 symbolCells(picture, placement.cells.width, placement.cells.height, style.symbols),
                 placement.cells.width, placement.origin, style.palette);
-        case PictureForm::None:
-            break;
     }
     return {};
 }

@@ -18,15 +18,14 @@ namespace zel {
 enum class PictureForm {
     Kitty,    // pixels through the kitty graphics protocol
     Sixel,    // pixels as sixel graphics
-    Symbols,  // Unicode symbols in the text screen's colours
-    None,     // a terminal without colours: no picture can be shown at all
+    Symbols,  // Unicode symbols, in the text screen's colours where it has any
 };
 
-// The best form the terminal offers: kitty graphics, then sixel, then symbols wherever the
-// text screen has colours.
-PictureForm choosePictureForm(const TerminalAnswers& answers, Palette palette);
+// The best form the terminal offers: kitty graphics, then sixel, else symbols, which every
+// terminal the program runs on can show (in monochrome where it has no colours).
+PictureForm choosePictureForm(const TerminalAnswers& answers);
 
-// The Linux console's font has the half blocks but neither quadrants nor sextants.
+// The Linux console's font has the half blocks but no Braille dots.
 SymbolSet symbolSetFor(std::string_view term);
 
 // The size of one cell in pixels: as the terminal reported it, else from its text area or
@@ -51,9 +50,9 @@ PicturePlacement placePicture(PictureForm form, int columns, int rows, PixelSize
                               PixelSize largest);
 
 struct PictureStyle {
-    PictureForm form = PictureForm::None;
+    PictureForm form = PictureForm::Symbols;
     Palette palette = Palette::Monochrome;
-    SymbolSet symbols = SymbolSet::Rich;
+    SymbolSet symbols = SymbolSet::Braille;
 };
 
 // The bytes that draw the picture at its place.

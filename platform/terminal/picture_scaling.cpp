@@ -5,7 +5,6 @@
 #include <cstring>
 
 namespace zel {
-namespace {
 
 std::uint8_t mostFrequentColour(const Picture& picture) {
     std::array<int, 16> counts{};
@@ -15,6 +14,8 @@ std::uint8_t mostFrequentColour(const Picture& picture) {
     return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) -
                                      counts.begin());
 }
+
+namespace {
 
 // The picture pixels [first, last) that shown pixel i of n stands for: at least one.
 struct Span {

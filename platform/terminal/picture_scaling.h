@@ -25,6 +25,9 @@ struct PaletteImage {
     }
 };
 
+// The picture's background: its most frequent colour.
+std::uint8_t mostFrequentColour(const Picture& picture);
+
 // The largest 4:3 size that fits into an area (at least 4×3, so a picture never vanishes).
 PixelSize fitFourByThree(PixelSize area);
 

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/colours.h"
@@ -19,48 +22,171 @@ using ConfigPointer = std::unique_ptr<ChafaCanvasConfig, decltype(&chafa_canvas_
 using SymbolMapPointer = std::unique_ptr<ChafaSymbolMap, decltype(&chafa_symbol_map_unref)>;
 using CanvasPointer = std::unique_ptr<ChafaCanvas, decltype(&chafa_canvas_unref)>;
 
-ChafaSymbolTags tagsFor(SymbolSet symbols) {
-    const int blocks = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_HALF;
-    if (symbols == SymbolSet::Blocks) {
-        return static_cast<ChafaSymbolTags>(blocks);
-    }
-    return static_cast<ChafaSymbolTags>(blocks | CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_QUAD |
-                                        CHAFA_SYMBOL_TAG_SEXTANT);
-}
+constexpr std::uint8_t kUnlit = 0xFF;
 
-// A one-pixel line covers an eighth of a cell and would vanish in chafa's cell colours, which
-// are averages. So the picture is first reduced to blocks as fine as the symbols (2 across and
-// 4 down per cell; 2 by 2 for half blocks), in which any colour other than the picture's
-// background wins over it. chafa gets these blocks at its own resolution of 8×8 pixels per
-// cell and picks the symbols; the colours of a cell are then taken from those its blocks have.
-constexpr int kChafaCellPixels = 8;
-
-struct Blocks {
+// The picture at the resolution of the symbols, `across` × `down` dots per cell. A dot takes
+// the most frequent colour of the line pixels it stands for other than the background, so a
+// line one pixel wide stays. Label pixels light no dot (the labels are written as characters),
+// nor do the pixels of dotted lines: those lines are drawn anew at the dots' resolution, every
+// second dot lit, so that they look dotted at any size.
+struct Dots {
     int across = 0;  // per cell
     int down = 0;
-    PaletteImage image;  // one pixel per block
+    int width = 0;
+    int height = 0;
+    std::uint8_t background = 0;
+    std::vector<std::uint8_t> colours;  // row by row, kUnlit where nothing is drawn
 
-    std::uint8_t at(int x, int y) const { return image.at(x, y); }
-    int columns() const { return image.width / across; }
-    int rows() const { return image.height / down; }
+    std::uint8_t at(int x, int y) const { return colours[index(x, y)]; }
+    void light(int x, int y, std::uint8_t colour) { colours[index(x, y)] = colour; }
+    bool inside(std::int64_t x, std::int64_t y) const {
+        return x >= 0 && x < width && y >= 0 && y < height;
+    }
+
+  private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x);
+    }
 };
 
-Blocks blocksOf(const Picture& picture, int columns, int rows, SymbolSet symbols) {
-    const int across = 2;
-    const int down = symbols == SymbolSet::Blocks ? 2 : 4;
-    return {across, down, scalePicture(picture, {columns * across, rows * down})};
+// The picture pixels [first, last) that dot i of n stands for: at least one.
+struct Span {
+    int first;
+    int last;
+};
+Span spanOf(int i, int n, int pixels) {
+    const int first = std::min(i * pixels / n, pixels - 1);
+    return {first, std::max(first + 1, (i + 1) * pixels / n)};
 }
 
-std::vector<std::uint8_t> rgbOf(const Blocks& blocks) {
-    const int blockWidth = kChafaCellPixels / blocks.across;
-    const int blockHeight = kChafaCellPixels / blocks.down;
-    const int width = blocks.columns() * kChafaCellPixels;
-    const int height = blocks.rows() * kChafaCellPixels;
+std::uint8_t lineColourOver(const Picture& picture, Span columns, Span rows,
+                            std::uint8_t background) {
+    std::array<int, 16> counts{};
+    for (int y = rows.first; y < rows.last; ++y) {
+        for (int x = columns.first; x < columns.last; ++x) {
+            if (picture.kindAt(x, y) == PixelKind::Line) {
+                ++counts[picture.at(x, y) & 0x0F];
+            }
+        }
+    }
+    counts[background] = 0;
+    const auto most = std::max_element(counts.begin(), counts.end());
+    return *most > 0 ? static_cast<std::uint8_t>(most - counts.begin()) : kUnlit;
+}
+
+// The dot whose span (spanOf) holds a pixel coordinate, the last one where several share it;
+// coordinates off the picture continue the spacing.
+std::int64_t dotOf(int pixel, int pixels, int dots) {
+    const std::int64_t scaled = (std::int64_t{pixel} + 1) * dots - 1;
+    return scaled >= 0 ? scaled / pixels : -((-scaled + pixels - 1) / pixels);
+}
+
+// A dotted line at the dots' resolution: every second dot from its first, where no line is.
+void drawDotted(Dots& dots, const PictureLine& line) {
+    const std::int64_t x1 = dotOf(line.x1, Picture::kWidth, dots.width);
+    const std::int64_t y1 = dotOf(line.y1, Picture::kHeight, dots.height);
+    const std::int64_t dx = dotOf(line.x2, Picture::kWidth, dots.width) - x1;
+    const std::int64_t dy = dotOf(line.y2, Picture::kHeight, dots.height) - y1;
+    const std::int64_t steps = std::max(std::abs(dx), std::abs(dy));
+    for (std::int64_t k = 0; k <= steps; k += 2) {
+        const std::int64_t x = steps == 0 ? x1 : x1 + (2 * k * dx + steps) / (2 * steps);
+        const std::int64_t y = steps == 0 ? y1 : y1 + (2 * k * dy + steps) / (2 * steps);
+        if (dots.inside(x, y) && dots.at(static_cast<int>(x), static_cast<int>(y)) == kUnlit) {
+            dots.light(static_cast<int>(x), static_cast<int>(y), line.colour);
+        }
+    }
+}
+
+Dots dotsOf(const Picture& picture, int columns, int rows, int across, int down) {
+    Dots dots{across, down, columns * across, rows * down, mostFrequentColour(picture), {}};
+    dots.colours.assign(
+        static_cast<std::size_t>(dots.width) * static_cast<std::size_t>(dots.height), kUnlit);
+    std::vector<Span> columnSpans;
+    columnSpans.reserve(static_cast<std::size_t>(dots.width));
+    for (int x = 0; x < dots.width; ++x) {
+        columnSpans.push_back(spanOf(x, dots.width, Picture::kWidth));
+    }
+    for (int y = 0; y < dots.height; ++y) {
+        const Span rowSpan = spanOf(y, dots.height, Picture::kHeight);
+        for (int x = 0; x < dots.width; ++x) {
+            const std::uint8_t colour = lineColourOver(
+                picture, columnSpans[static_cast<std::size_t>(x)], rowSpan, dots.background);
+            if (colour != kUnlit) {
+                dots.light(x, y, colour);
+            }
+        }
+    }
+    for (const PictureLine& line : picture.dottedLines) {
+        drawDotted(dots, line);
+    }
+    return dots;
+}
+
+// Braille cells: 2×4 dots, each cell in the colour most of its dots have. Bit of the dot in
+// column x, row y of a cell: dots 1, 2, 3, 7 down the left, 4, 5, 6, 8 down the right.
+constexpr int kBrailleAcross = 2;
+constexpr int kBrailleDown = 4;
+constexpr char32_t kBrailleBlank = U'\u2800';
+constexpr std::array<std::array<unsigned, kBrailleDown>, kBrailleAcross> kBrailleBits{{
+    {0x01, 0x02, 0x04, 0x40},
+    {0x08, 0x10, 0x20, 0x80},
+}};
+
+SymbolCell brailleCell(const Dots& dots, int column, int row) {
+    std::array<int, 16> counts{};
+    unsigned bits = 0;
+    for (int x = 0; x < kBrailleAcross; ++x) {
+        for (int y = 0; y < kBrailleDown; ++y) {
+            const std::uint8_t colour =
+                dots.at(column * kBrailleAcross + x, row * kBrailleDown + y);
+            if (colour != kUnlit) {
+                ++counts[colour];
+                bits |= kBrailleBits[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            }
+        }
+    }
+    if (bits == 0) {
+        return {U' ', dots.background, dots.background};
+    }
+    const auto ink = std::max_element(counts.begin(), counts.end()) - counts.begin();
+    return {kBrailleBlank + bits, static_cast<std::uint8_t>(ink), dots.background};
+}
+
+std::vector<SymbolCell> brailleCells(const Picture& picture, int columns, int rows) {
+    const Dots dots = dotsOf(picture, columns, rows, kBrailleAcross, kBrailleDown);
+    std::vector<SymbolCell> cells;
+    cells.reserve(static_cast<std::size_t>(columns * rows));
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            cells.push_back(brailleCell(dots, x, y));
+        }
+    }
+    return cells;
+}
+
+// Half blocks through chafa, which picks for every cell the symbol and the two colours that
+// come closest to its 2×2 dots; chafa gets them at its own resolution of 8×8 pixels per cell,
+// and the colours it chose are then taken back to those the cell's dots have.
+constexpr int kChafaCellPixels = 8;
+constexpr int kBlockAcross = 2;
+constexpr int kBlockDown = 2;
+
+std::uint8_t shownColour(const Dots& dots, int x, int y) {
+    const std::uint8_t colour = dots.at(x, y);
+    return colour == kUnlit ? dots.background : colour;
+}
+
+std::vector<std::uint8_t> rgbOf(const Dots& dots) {
+    const int dotWidth = kChafaCellPixels / dots.across;
+    const int dotHeight = kChafaCellPixels / dots.down;
+    const int width = dots.width / dots.across * kChafaCellPixels;
+    const int height = dots.height / dots.down * kChafaCellPixels;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width * height) * 3);
     std::uint8_t* out = rgb.data();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const Rgb& colour = kPaletteRgb[blocks.at(x / blockWidth, y / blockHeight)];
+            const Rgb& colour = kPaletteRgb[shownColour(dots, x / dotWidth, y / dotHeight)];
             *out++ = colour.r;
             *out++ = colour.g;
             *out++ = colour.b;
@@ -69,17 +195,16 @@ std::vector<std::uint8_t> rgbOf(const Blocks& blocks) {
     return rgb;
 }
 
-// The colours of a cell's blocks, as a set of bits.
-unsigned coloursInCell(const Blocks& blocks, int column, int row) {
+// The colours of a cell's dots, as a set of bits.
+unsigned coloursInCell(const Dots& dots, int column, int row) {
     unsigned present = 0;
-    for (int y = row * blocks.down; y < (row + 1) * blocks.down; ++y) {
-        for (int x = column * blocks.across; x < (column + 1) * blocks.across; ++x) {
-            present |= 1U << blocks.at(x, y);
+    for (int y = row * dots.down; y < (row + 1) * dots.down; ++y) {
+        for (int x = column * dots.across; x < (column + 1) * dots.across; ++x) {
+            present |= 1U << shownColour(dots, x, y);
         }
     }
     return present;
 }
-
 int distance(int packed, Rgb colour) {
     const int dr = ((packed >> 16) & 0xFF) - colour.r;
     const int dg = ((packed >> 8) & 0xFF) - colour.g;
@@ -145,11 +270,134 @@ SymbolCell brightInForeground(SymbolCell cell) {
     return cell;
 }
 
+std::vector<SymbolCell> blockCells(const Picture& picture, int columns, int rows) {
+    // Four threads take a third off the time; chafa's own choice, one per core, costs more than
+    // it gains on a picture of a few thousand cells.
+    chafa_set_n_threads(static_cast<gint>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U)));
+    const SymbolMapPointer map(chafa_symbol_map_new(), chafa_symbol_map_unref);
+    chafa_symbol_map_add_by_tags(
+        map.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
+                                                CHAFA_SYMBOL_TAG_HALF));
+    const ConfigPointer config(chafa_canvas_config_new(), chafa_canvas_config_unref);
+    chafa_canvas_config_set_geometry(config.get(), columns, rows);
+    chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
+    chafa_canvas_config_set_symbol_map(config.get(), map.get());
+    chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
+    // Half of chafa's effort: the same symbols on pictures of thin lines, in a fraction of the
+    // time.
+    chafa_canvas_config_set_work_factor(config.get(), 0.5f);
+    const CanvasPointer canvas(chafa_canvas_new(config.get()), chafa_canvas_unref);
+    const Dots dots = dotsOf(picture, columns, rows, kBlockAcross, kBlockDown);
+    const std::vector<std::uint8_t> rgb = rgbOf(dots);
+    const int width = columns * kChafaCellPixels;
+    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), width,
+                                 rows * kChafaCellPixels, width * 3);
+    std::vector<SymbolCell> cells;
+    cells.reserve(static_cast<std::size_t>(columns * rows));
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            int foreground = 0;
+            int background = 0;
+            chafa_canvas_get_colors_at(canvas.get(), x, y, &foreground, &background);
+            cells.push_back(
+                cellColours(static_cast<char32_t>(chafa_canvas_get_char_at(canvas.get(), x, y)),
+                            foreground, background, coloursInCell(dots, x, y)));
+        }
+    }
+    return cells;
+}
+
+// A label where it stands among the cells: in the row its middle falls into, from the column
+// whose left edge is nearest its own; moved left where it would run past the picture's right
+// edge, cut where it is wider than the picture.
+struct PlacedText {
+    int column = 0;
+    int row = 0;
+    std::u32string characters;
+    std::uint8_t colour = 0;
+
+    bool sharesCellsWith(const PlacedText& other) const {
+        return row == other.row && column < other.column + other.length() &&
+               other.column < column + length();
+    }
+    int length() const { return static_cast<int>(characters.size()); }
+};
+
+bool onPicture(const PictureText& text) {
+    return text.x < Picture::kWidth && text.x + std::max(text.width, 1) > 0 &&
+           text.y < Picture::kHeight && text.y + std::max(text.height, 1) > 0;
+}
+
+std::optional<PlacedText> placeText(const PictureText& text, int columns, int rows) {
+    if (!onPicture(text)) {
+        return std::nullopt;
+    }
+    PlacedText placed;
+    for (const char byte : toCp866(text.utf8)) {
+        placed.characters += glyphFor(static_cast<std::uint8_t>(byte));
+    }
+    placed.characters.resize(std::min(placed.characters.size(), static_cast<std::size_t>(columns)));
+    if (placed.characters.empty()) {
+        return std::nullopt;
+    }
+    const double cellWidth = double{Picture::kWidth} / columns;
+    const double cellHeight = double{Picture::kHeight} / rows;
+    const auto nearestColumn = static_cast<int>(std::floor(text.x / cellWidth + 0.5));
+    const auto middleRow = static_cast<int>(std::floor((text.y + text.height / 2.0) / cellHeight));
+    placed.column = std::clamp(nearestColumn, 0, columns - placed.length());
+    placed.row = std::clamp(middleRow, 0, rows - 1);
+    placed.colour = text.colour;
+    return placed;
+}
+
+// The labels as characters in their colour over the picture's background. Where two would
+// share cells, the one drawn later is written whole and the other not at all.
+void writeLabels(std::vector<SymbolCell>& cells, const Picture& picture, int columns, int rows,
+                 std::uint8_t background) {
+    std::vector<PlacedText> placed;
+    for (const PictureText& text : picture.texts) {
+        if (!isLabel(text)) {
+            continue;
+        }
+        if (auto label = placeText(text, columns, rows)) {
+            std::erase_if(
+                placed, [&](const PlacedText& earlier) { return earlier.sharesCellsWith(*label); });
+            placed.push_back(std::move(*label));
+        }
+    }
+    for (const PlacedText& label : placed) {
+        for (int i = 0; i < label.length(); ++i) {
+            cells[static_cast<std::size_t>(label.row * columns + label.column + i)] = {
+                label.characters[static_cast<std::size_t>(i)], label.colour, background};
+        }
+    }
+}
+
+bool isBraille(char32_t symbol) {
+    return symbol > kBrailleBlank && symbol <= kBrailleBlank + 0xFF;
+}
+
+// Without colours the curves of successive designs (colours 14, 13, 12) are told apart by
+// their line styles: solid, dashed (three cells of four), dotted (every second cell).
+bool shownWithoutColours(const SymbolCell& cell, int column) {
+    if (!isBraille(cell.symbol)) {
+        return true;
+    }
+    switch (cell.foreground) {
+        case LightMagenta:
+            return column % 4 != 3;
+        case LightRed:
+            return column % 2 == 0;
+        default:
+            return true;
+    }
+}
+
 void appendParameter(std::string& out, int value) {
     out += ';';
     out += std::to_string(value);
 }
-
 void appendColours(std::string& out, Palette palette, SymbolCell cell) {
     const int foreground = terminalColour(palette, cell.foreground);
     const int background = terminalColour(palette, cell.background);
@@ -173,38 +421,10 @@ void appendColours(std::string& out, Palette palette, SymbolCell cell) {
 
 std::vector<SymbolCell> symbolCells(const Picture& picture, int columns, int rows,
                                     SymbolSet symbols) {
-    // Four threads take a third off the time; chafa's own choice, one per core, costs more than
-    // it gains on a picture of a few thousand cells.
-    chafa_set_n_threads(static_cast<gint>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U)));
-    const SymbolMapPointer map(chafa_symbol_map_new(), chafa_symbol_map_unref);
-    chafa_symbol_map_add_by_tags(map.get(), tagsFor(symbols));
-    const ConfigPointer config(chafa_canvas_config_new(), chafa_canvas_config_unref);
-    chafa_canvas_config_set_geometry(config.get(), columns, rows);
-    chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
-    chafa_canvas_config_set_symbol_map(config.get(), map.get());
-    chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-    // Half of chafa's effort: the same symbols on pictures of thin lines, in a fraction of the
-    // time.
-    chafa_canvas_config_set_work_factor(config.get(), 0.5f);
-    const CanvasPointer canvas(chafa_canvas_new(config.get()), chafa_canvas_unref);
-    const Blocks blocks = blocksOf(picture, columns, rows, symbols);
-    const std::vector<std::uint8_t> rgb = rgbOf(blocks);
-    const int width = columns * kChafaCellPixels;
-    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), width,
-                                 rows * kChafaCellPixels, width * 3);
-    std::vector<SymbolCell> cells;
-    cells.reserve(static_cast<std::size_t>(columns * rows));
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns; ++x) {
-            int foreground = 0;
-            int background = 0;
-            chafa_canvas_get_colors_at(canvas.get(), x, y, &foreground, &background);
-            cells.push_back(
-                cellColours(static_cast<char32_t>(chafa_canvas_get_char_at(canvas.get(), x, y)),
-                            foreground, background, coloursInCell(blocks, x, y)));
-        }
-    }
+    std::vector<SymbolCell> cells = symbols == SymbolSet::Braille
+                                        ? brailleCells(picture, columns, rows)
+                                        : blockCells(picture, columns, rows);
+    writeLabels(cells, picture, columns, rows, mostFrequentColour(picture));
     return cells;
 }
 
@@ -217,13 +437,19 @@ std::string symbolOutput(const std::vector<SymbolCell>& cells, int columns, Orig
         out += cursorTo({origin.column, origin.row + static_cast<int>(start / width)});
         SymbolCell previous{0, 0xFF, 0xFF};
         for (std::size_t i = start; i < start + width && i < cells.size(); ++i) {
-            const SymbolCell cell =
-                palette == Palette::Ansi8 ? brightInForeground(cells[i]) : cells[i];
-            if (cell.foreground != previous.foreground || cell.background != previous.background) {
-                appendColours(out, palette, cell);
+            const SymbolCell& cell = cells[i];
+            if (palette == Palette::Monochrome) {
+                const bool shown = shownWithoutColours(cell, static_cast<int>(i - start));
+                appendUtf8(out, shown ? cell.symbol : U' ');
+                continue;
             }
-            appendUtf8(out, cell.symbol);
-            previous = cell;
+            const SymbolCell coloured = palette == Palette::Ansi8 ? brightInForeground(cell) : cell;
+            if (coloured.foreground != previous.foreground ||
+                coloured.background != previous.background) {
+                appendColours(out, palette, coloured);
+            }
+            appendUtf8(out, coloured.symbol);
+            previous = coloured;
         }
     }
     out += "\x1b[0m";

@@ -1,8 +1,8 @@
 #pragma once
-// Pictures as Unicode symbols for terminals that show no pixels: libchafa picks, for every
-// cell, the symbol and the two colours that come closest to the picture there; the colours
-// are then taken back to the 16 palette colours and written the way the text screen writes
-// them on this terminal.
+// Pictures as Unicode symbols for terminals that show no pixels: the lines in Braille dots
+// (2×4 per cell, each cell in one colour), or in half blocks where the font has no more, and
+// the labels the picture records as ordinary characters in their colour; written the way the
+// text screen writes colours on this terminal.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,8 +14,8 @@
 namespace zel {
 
 enum class SymbolSet {
-    Rich,    // blocks, half blocks, quadrants and sextants
-    Blocks,  // half blocks and the full block only: what the Linux console's font has
+    Braille,  // 2×4 Braille dots, one colour per cell: lines one dot wide, dotted ones dotted
+    Blocks,   // half blocks and the full block only: what the Linux console's font has
 };
 
 struct SymbolCell {
@@ -25,12 +25,13 @@ struct SymbolCell {
     bool operator==(const SymbolCell&) const = default;
 };
 
-// The picture stretched over columns × rows cells, row by row.
+// The picture stretched over columns × rows cells, row by row, its labels as characters.
 std::vector<SymbolCell> symbolCells(const Picture& picture, int columns, int rows,
                                     SymbolSet symbols);
 
 // The bytes that draw the cells with their top-left at `origin` (0-based), each row placed by
-// a cursor move, colours in the terminal's palette; the attributes are reset at the end.
+// a cursor move, colours in the terminal's palette (without colours, line styles tell the
+// curves apart); the attributes are reset at the end.
 std::string symbolOutput(const std::vector<SymbolCell>& cells, int columns, Origin origin,
                          Palette palette);
 

@@ -150,7 +150,7 @@ PixelSize kernelWindowPixels() {
 // How pictures are shown here. A kitty image lies above the text: every way out deletes it,
 // a signal's included.
 void setUpPictures(std::string_view term) {
-    session.pictureStyle = {choosePictureForm(session.answers, session.palette), session.palette,
+    session.pictureStyle = {choosePictureForm(session.answers), session.palette,
                             symbolSetFor(term)};
     session.cell = cellSizeOf(session.answers, COLS, LINES, kernelWindowPixels());
     session.largestPicture = largestPictureOf(session.answers, session.pictureStyle.form);
@@ -267,7 +267,8 @@ class TerminalDevice final : public Device {
         picture_ = picture;
         paintPicture();
     }
-    bool canShowPictures() const override { return session.pictureStyle.form != PictureForm::None; }
+    // Symbols at least: every terminal the program starts on shows a picture.
+    bool canShowPictures() const override { return true; }
 
     Key waitKey(const TextScreen& screen) override {
         if (!session.active) {

@@ -11,34 +11,30 @@ namespace {
 TEST(ChoosePictureForm, TakesTheBestFormTheTerminalOffers) {
     struct Case {
         bool kitty, sixel;
-        Palette palette;
         PictureForm expected;
     };
     for (const Case& c : {
-             Case{true, true, Palette::Xterm256, PictureForm::Kitty},
-             Case{true, false, Palette::Monochrome, PictureForm::Kitty},
-             Case{false, true, Palette::Xterm256, PictureForm::Sixel},
-             Case{false, true, Palette::Monochrome, PictureForm::Sixel},
-             Case{false, false, Palette::Xterm256, PictureForm::Symbols},
-             Case{false, false, Palette::Ansi8, PictureForm::Symbols},
-             // Without pixels and without colours no picture can be shown at all.
-             Case{false, false, Palette::Monochrome, PictureForm::None},
+             Case{true, true, PictureForm::Kitty},
+             Case{true, false, PictureForm::Kitty},
+             Case{false, true, PictureForm::Sixel},
+             // Without pixels, symbols: with colours or without, every terminal shows those.
+             Case{false, false, PictureForm::Symbols},
          }) {
         TerminalAnswers answers;
         answers.answered = true;
         answers.kittyGraphics = c.kitty;
         answers.sixel = c.sixel;
-        EXPECT_EQ(choosePictureForm(answers, c.palette), c.expected)
-            << c.kitty << c.sixel << static_cast<int>(c.palette);
+        EXPECT_EQ(choosePictureForm(answers), c.expected) << c.kitty << c.sixel;
     }
 }
 
-TEST(SymbolSetFor, GivesTheLinuxConsoleBlocksOnly) {
+TEST(SymbolSetFor, GivesTheLinuxConsoleBlocksOnlyAndEveryOtherTerminalBraille) {
     EXPECT_EQ(symbolSetFor("linux"), SymbolSet::Blocks);
     EXPECT_EQ(symbolSetFor("linux-16color"), SymbolSet::Blocks);
-    EXPECT_EQ(symbolSetFor("xterm-256color"), SymbolSet::Rich);
-    EXPECT_EQ(symbolSetFor("tmux-256color"), SymbolSet::Rich);
-    EXPECT_EQ(symbolSetFor(""), SymbolSet::Rich);
+    EXPECT_EQ(symbolSetFor("xterm-256color"), SymbolSet::Braille);
+    EXPECT_EQ(symbolSetFor("tmux-256color"), SymbolSet::Braille);
+    EXPECT_EQ(symbolSetFor("vt100"), SymbolSet::Braille);
+    EXPECT_EQ(symbolSetFor(""), SymbolSet::Braille);
 }
 
 TEST(CellSizeOf, TakesTheBestReportAvailable) {
@@ -117,7 +113,6 @@ TEST(PictureBytes, PutThePictureAtItsPlaceInTheChosenForm) {
         pictureBytes(picture, placement, {PictureForm::Symbols, Palette::Ansi16});
     EXPECT_EQ(symbols.rfind("\x1b[3;7H", 0), 0U);
     EXPECT_NE(symbols.find("\x1b[27;7H"), std::string::npos) << "the last of 25 rows";
-    EXPECT_EQ(pictureBytes(picture, placement, {PictureForm::None}), "");
 }
 
 TEST(PictureRemoval, DeletesOnlyKittyImagesWhichOutliveAClear) {
