@@ -552,11 +552,12 @@ ExitStatus PtyTerminal::waitForExit(Timeout timeout) {
 
 namespace {
 
-// The last time the output switched a mode, it switched it to `on`.
+// The last time the output switched a mode, it switched it to `on`; a mode never switched
+// away (a vt100 has neither the alternate screen nor a hidden cursor) is as it was.
 bool lastSwitchIs(const std::string& output, const std::string& on, const std::string& off) {
     const auto lastOn = output.rfind(on);
     const auto lastOff = output.rfind(off);
-    return lastOn != std::string::npos && (lastOff == std::string::npos || lastOff < lastOn);
+    return lastOff == std::string::npos || (lastOn != std::string::npos && lastOff < lastOn);
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ constexpr int kCyan = 3;
 constexpr int kXtermYellow = 227;
 
 bool isPictureSymbol(char32_t c) {
-    return (c >= 0x2580 && c <= 0x259F) || (c >= 0x1FB00 && c <= 0x1FBFF);
+    return (c >= 0x2580 && c <= 0x259F) || (c >= 0x2801 && c <= 0x28FF) ||
+           (c >= 0x1FB00 && c <= 0x1FBFF);
 }
 
 int cellsWhere(const PtyTerminal& term, const std::function<bool(int, int)>& condition) {
@@ -117,18 +118,26 @@ struct TitleCase {
     const char* name;
     QueryAnswers answers;
     const char* pictureStart;  // in the output; empty for symbols
+    const char* term = "xterm-256color";
+    bool colours = true;
 };
 constexpr TitleCase kTitleCases[] = {
     {"kitty", QueryAnswers::Kitty, "\x1b[1;7H\x1b_Ga=T,f=24,o=z,q=2,C=1,i=6480,s=532,v=399,"},
     {"sixel", QueryAnswers::Sixel, "\x1b[1;9H\x1bP0;1;0q\"1;1;512;384#"},
     {"silent", QueryAnswers::None, ""},
     {"libvterm", QueryAnswers::Emulator, ""},
+    // Neither pixels nor colours: monochrome symbols, the texts as characters.
+    {"vt100", QueryAnswers::None, "", "vt100", false},
 };
+
+PtyOptions optionsFor(const TitleCase& c) {
+    return PtyOptions().answeringQueriesAs(c.answers).withEnvironment("TERM", c.term);
+}
 
 TEST(TitlePicture, ShowsInTheBestFormAndEnterGivesACleanTextScreen) {
     for (const TitleCase& c : kTitleCases) {
         SCOPED_TRACE(c.name);
-        PtyTerminal term(PtyOptions().answeringQueriesAs(c.answers).stayingAtTheTitle());
+        PtyTerminal term(optionsFor(c).stayingAtTheTitle());
         const std::string_view start = c.pictureStart;
         if (!start.empty()) {
             ASSERT_TRUE(term.waitUntil(
@@ -140,21 +149,25 @@ TEST(TitlePicture, ShowsInTheBestFormAndEnterGivesACleanTextScreen) {
                       0)
                 << term.screenText();
         } else {
-            // Symbols: the title's blue over the picture's 67 columns of every row.
-            ASSERT_TRUE(term.waitUntil(
-                [&] {
-                    return cellsWhere(term, [&](int x, int y) {
-                               return term.background(x, y) == kBlue ||
-                                      term.foreground(x, y) == kBlue;
-                           }) >= 60 * 25;
-                },
-                "the blue title in symbols"))
-                << term.screenText();
+            // Symbols: the prompt as characters at the bottom right of the picture's 67
+            // columns, in colour the title's blue over every row.
+            ASSERT_TRUE(term.waitForTextAt(24, "Нажмите-<Enter>")) << term.screenText();
+            EXPECT_EQ(term.text(59, 24, 15), "Нажмите-<Enter>") << "moved left to fit";
+            EXPECT_NE(term.screenText().find("Синтез рекурсивных фильтров"), std::string::npos);
+            if (c.colours) {
+                EXPECT_GE(cellsWhere(term,
+                                     [&](int x, int y) {
+                                         return term.background(x, y) == kBlue ||
+                                                term.foreground(x, y) == kBlue;
+                                     }),
+                          60 * 25)
+                    << term.screenText();
+            }
             EXPECT_GT(
                 cellsWhere(term,
                            [&](int x, int y) { return isPictureSymbol(term.character(x, y)); }),
                 50)
-                << "the title's letters are drawn with block symbols";
+                << "the title's letters are drawn with symbols";
             EXPECT_EQ(cellsWhere(
                           term, [&](int x, int y) { return x < 7 && term.character(x, y) > U' '; }),
                       0)
@@ -175,9 +188,14 @@ TEST(TitlePicture, ShowsInTheBestFormAndEnterGivesACleanTextScreen) {
             cellsWhere(term, [&](int x, int y) { return isPictureSymbol(term.character(x, y)); }),
             0)
             << term.screenText();
-        EXPECT_EQ(term.background(40, 20), kCyan);
-        EXPECT_EQ(term.background(80, 25), kCyan);
-        EXPECT_EQ(term.background(1, 1), kCyan);
+        if (c.colours) {
+            EXPECT_EQ(term.background(40, 20), kCyan);
+            EXPECT_EQ(term.background(80, 25), kCyan);
+            EXPECT_EQ(term.background(1, 1), kCyan);
+        }
+        term.pressCtrl('c');
+        ASSERT_TRUE(term.waitForExit().killedBy(SIGINT));
+        EXPECT_TRUE(terminalRestored(term));
     }
 }
 
@@ -201,8 +219,11 @@ void designUpToTheResultMenu(PtyTerminal& term) {
 // the result menu back on a clean text screen.
 TEST(GraphPicture, ShowsInTheBestFormAndEnterReturnsToTheResultMenu) {
     for (const TitleCase& c : kTitleCases) {
+        if (!c.colours) {
+            continue;  // the walk finds menu highlights by their colours: the next test
+        }
         SCOPED_TRACE(c.name);
-        PtyTerminal term(PtyOptions().answeringQueriesAs(c.answers));
+        PtyTerminal term(optionsFor(c));
         ASSERT_NO_FATAL_FAILURE(designUpToTheResultMenu(term));
         const std::size_t before = term.output().size();
         term.pressRight();
@@ -216,18 +237,28 @@ TEST(GraphPicture, ShowsInTheBestFormAndEnterReturnsToTheResultMenu) {
             term.settle();
             EXPECT_EQ(term.screenText().find("ТАБЛИЦА"), std::string::npos);
         } else {
-            // Symbols: the yellow frame down both sides of the picture's 67 columns (yellow is
-            // xterm's 227 here, also as a background, which the text screen never has).
-            ASSERT_TRUE(term.waitUntil(
-                [&] {
-                    return cellsWhere(term, [&](int x, int y) {
-                               return (x == 7 || x == 73) &&
-                                      (term.foregroundIndex(x, y) == kXtermYellow ||
-                                       term.backgroundIndex(x, y) == kXtermYellow);
-                           }) == 2 * 25;
-                },
-                "the graph's frame in symbols"))
-                << term.screenText();
+            // Symbols: the texts as characters: the unit at its cell in the last row with the
+            // tick labels before it, "32" (which would run into it) left out.
+            ASSERT_TRUE(term.waitForTextAt(1, "A(F) [дБ]")) << term.screenText();
+            const std::string labels = term.rowText(25);
+            EXPECT_EQ(term.text(64, 25, 7), "*100 Гц") << term.screenText();
+            for (const char* label : {"1", "9", "17", "24"}) {
+                EXPECT_NE(labels.find(label), std::string::npos) << label << "\n" << labels;
+            }
+            EXPECT_EQ(labels.find("32"), std::string::npos) << labels;
+            EXPECT_EQ(term.text(8, 2, 1), "0") << term.screenText();
+            if (c.colours) {
+                // The yellow frame down both sides of the picture's 67 columns (xterm's 227,
+                // also as a background, which the text screen never has).
+                EXPECT_EQ(cellsWhere(term,
+                                     [&](int x, int y) {
+                                         return (x == 7 || x == 73) &&
+                                                (term.foregroundIndex(x, y) == kXtermYellow ||
+                                                 term.backgroundIndex(x, y) == kXtermYellow);
+                                     }),
+                          2 * 25)
+                    << term.screenText();
+            }
         }
         term.pressEnter();
         ASSERT_TRUE(walk::waitForResultMenu(term));
@@ -238,7 +269,53 @@ TEST(GraphPicture, ShowsInTheBestFormAndEnterReturnsToTheResultMenu) {
             << term.screenText();
         EXPECT_EQ(term.text(21, 10, 12), "КОЭФФИЦИЕНТЫ");
         ASSERT_TRUE(walk::leaveThroughExit(term));
+        EXPECT_TRUE(terminalRestored(term));
     }
+}
+
+// A vt100 answering nothing runs the whole design and shows the graph in monochrome symbols
+// with its texts as characters; the keys are typed as a user would, each once its screen is
+// there.
+TEST(GraphPicture, AVt100ShowsTheGraphWithItsTexts) {
+    PtyTerminal term(PtyOptions().withEnvironment("TERM", "vt100"));
+    const auto type = [&](std::initializer_list<const char*> lines) {
+        for (const char* line : lines) {
+            term.settle(150ms);
+            term.typeLine(line);
+        }
+    };
+    ASSERT_TRUE(term.waitForText("ТИП ФИЛЬТРА"));
+    term.pressEnter();
+    ASSERT_TRUE(term.waitForText("Введите значения частот")) << term.screenText();
+    type({"1000", "1500", "8000", "40", "1"});
+    ASSERT_TRUE(term.waitForText("Выберите вид аппроксимации")) << term.screenText();
+    term.pressDown();
+    term.pressEnter();
+    for (int screen = 0; screen < 3; ++screen) {
+        term.settle(400ms);
+        term.pressEnter();
+    }
+    type({"1000", "100", "3900", "100", "", ""});
+    for (int screen = 0; screen < 2; ++screen) {
+        term.settle(400ms);
+        term.pressEnter();
+    }
+    ASSERT_TRUE(term.waitForText("ГРАФИК", 60s)) << term.screenText();
+    term.settle(300ms);
+    term.pressRight();
+    term.pressRight();
+    term.pressEnter();
+    ASSERT_TRUE(term.waitForText("*100 Гц")) << term.screenText();
+    EXPECT_EQ(term.text(64, 25, 7), "*100 Гц") << term.screenText();
+    EXPECT_NE(term.rowText(1).find("A(F) [дБ]"), std::string::npos) << term.screenText();
+    EXPECT_GT(cellsWhere(term, [&](int x, int y) { return isPictureSymbol(term.character(x, y)); }),
+              300)
+        << term.screenText();
+    term.pressEnter();
+    ASSERT_TRUE(term.waitForText("КОЭФФИЦИЕНТЫ")) << term.screenText();
+    term.pressCtrl('c');
+    ASSERT_TRUE(term.waitForExit().killedBy(SIGINT));
+    EXPECT_TRUE(terminalRestored(term));
 }
 
 // The Linux console's font has the half blocks and the full block, not quadrants or sextants.
@@ -297,13 +374,13 @@ TEST(TitlePicture, FollowsAResizedWindow) {
     EXPECT_TRUE(term.waitForTextAt(9, "ТИП ФИЛЬТРА")) << term.screenText();
 }
 
-// A terminal that shows neither pixels nor colours can show no picture at all: the graphics
-// error at the title, exit code 1. With sixel graphics the same terminal shows the title.
-TEST(TitlePicture, ATerminalWithoutColoursOrGraphicsStopsWithTheGraphicsError) {
+// A terminal that shows neither pixels nor colours still shows the title (in monochrome
+// symbols); with sixel graphics the same terminal shows it in pixels.
+TEST(TitlePicture, ATerminalWithoutColoursShowsTheTitleAndWithSixelInPixels) {
     PtyTerminal plain(PtyOptions().withEnvironment("TERM", "vt100").stayingAtTheTitle());
-    ASSERT_TRUE(plain.waitForExit().exitedWith(1)) << plain.screenText();
-    EXPECT_NE(plain.screenText().find("Ошибка графики : -2"), std::string::npos)
-        << plain.screenText();
+    ASSERT_TRUE(plain.waitForText("Нажмите-<Enter>")) << plain.screenText();
+    plain.pressEnter();
+    EXPECT_TRUE(plain.waitForText("ТИП ФИЛЬТРА"));
 
     PtyTerminal sixel(PtyOptions()
                           .withEnvironment("TERM", "vt100")

@@ -95,16 +95,16 @@ TEST(NoAlternateScreen, ASignalLeavesTheScreenClearedWithoutPaddingMarks) {
 }
 
 // An end at start-up ends the ordinary way: the screen is cleared and the report stands at
-// the top. On the Linux console a settings file too short is a run-time error; vt100 has no
-// colours, shows no picture and so already stops at the title with the graphics error.
+// the top: a settings file too short is a run-time error, on the Linux console as on a vt100
+// (which shows the title in monochrome symbols).
 TEST(NoAlternateScreen, AnOrdinaryEndClearsTheScreenBeforeTheReport) {
     struct Case {
         const char* type;
         int exitCode;
         const char* report;
     };
-    for (const Case& c :
-         {Case{"vt100", 1, "Ошибка графики : -2"}, Case{"linux", 100, "Ошибка выполнения 100"}}) {
+    for (const Case& c : {Case{"vt100", 100, "Ошибка выполнения 100"},
+                          Case{"linux", 100, "Ошибка выполнения 100"}}) {
         TempDir directory;
         std::ofstream(directory.path() / "daduv1.ini", std::ios::binary) << "short";
         PtyTerminal term(

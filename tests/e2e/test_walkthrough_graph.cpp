@@ -9,7 +9,8 @@ namespace zel::e2e::walk {
 namespace {
 
 bool isPictureSymbol(char32_t c) {
-    return (c >= 0x2580 && c <= 0x259F) || (c >= 0x1FB00 && c <= 0x1FBFF);
+    return (c >= 0x2580 && c <= 0x259F) || (c >= 0x2801 && c <= 0x28FF) ||
+           (c >= 0x1FB00 && c <= 0x1FBFF);
 }
 
 int pictureSymbols(const PtyTerminal& term) {

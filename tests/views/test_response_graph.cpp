@@ -140,6 +140,34 @@ class ResponseGraphTest : public ScreenTest {
         EXPECT_GT(pixels, 0) << text;
     }
 
+    // The pixels of the text in the small font at size 5 are the only ones that columns x1 to
+    // x2 have in its rows: nothing else was drawn into it.
+    static void expectOnlyText(const Picture& picture, int x, int y, const char* text, int x1,
+                               int x2) {
+        initGraph("");
+        setTextStyle(Font::Small, TextDirection::Horizontal, 5);
+        outTextXY(x, y, text);
+        const Picture reference = activePage();
+        closeGraph();
+        for (int py = y; py < y + 12; ++py) {
+            for (int px = x1; px <= x2; ++px) {
+                ASSERT_EQ(picture.at(px, py), reference.at(px, py) != Black ? White : Black)
+                    << "\"" << text << "\": pixel " << px << "," << py;
+            }
+        }
+    }
+
+    // The strings of the texts drawn with their top at row y, in their order.
+    static std::vector<std::string> textsAt(const Picture& picture, int y) {
+        std::vector<std::string> texts;
+        for (const PictureText& text : picture.texts) {
+            if (text.y == y) {
+                texts.push_back(text.utf8);
+            }
+        }
+        return texts;
+    }
+
     FontDirectory fonts;
     std::unique_ptr<DesignState> s;
     int waitsSeen = 0;
@@ -200,19 +228,52 @@ TEST_F(ResponseGraphTest, SixtyDecibelsGiveFiveDottedGridLinesAndTheirLabels) {
 }
 
 // 1 kHz to 5 kHz: ticks 1, 1.8, 2.6, 3.4, 4.2, 5 drawn at the rounded-up 1, 2, 3, 4, 5, 5.
+// The two labels "5" at 553 would run into the unit text at 544: they are left out, their
+// ticks stay.
 TEST_F(ResponseGraphTest, TicksStandAtTheRoundedUpUnitValuesWithTheirUnit) {
     analyse(sixtyDbResponse());
     const Picture graph = showGraph().back();
     const int ticks[] = {50, 176, 302, 427, 553};
-    const char* labels[] = {"1", "2", "3", "4", "5"};
+    const char* labels[] = {"1", "2", "3", "4"};
     for (int k = 0; k < 5; ++k) {
         for (int y = 130; y < 190; ++y) {
             ASSERT_EQ(graph.at(ticks[k], y) == White, k == 0 || (459 - y) % 4 < 2)
                 << "tick " << k << " at y " << y;
         }
-        expectWhiteText(graph, ticks[k], 463, labels[k]);
+        if (k < 4) {
+            expectWhiteText(graph, ticks[k], 463, labels[k]);
+        }
     }
-    expectWhiteText(graph, 544, 463, "*1000 Гц");
+    expectOnlyText(graph, 544, 463, "*1000 Гц", 540, 636);
+    EXPECT_EQ(textsAt(graph, 463), (std::vector<std::string>{"1", "2", "3", "4", "*1000 Гц"}));
+}
+
+// 100 Hz to 3900 Hz: labels 1, 9, 17, 24 and 39 (beyond the edge); 32 at 550 would run into
+// "*100 Гц" at 544 and is left out.
+TEST_F(ResponseGraphTest, ATickLabelThatWouldRunIntoTheUnitTextIsLeftOut) {
+    std::vector<double> response(39, 40);
+    analyse(response, {100, 3900, 100, 39});
+    const Picture graph = showGraph().back();
+    EXPECT_EQ(textsAt(graph, 463),
+              (std::vector<std::string>{"1", "9", "17", "24", "39", "*100 Гц"}));
+    expectOnlyText(graph, 544, 463, "*100 Гц", 540, 636);
+    for (int y = 130; y < 190; ++y) {
+        ASSERT_EQ(graph.at(550, y) == White, (459 - y) % 4 < 2) << "the tick stays, y " << y;
+    }
+}
+
+// Grid lines closer than a text is high (R = 0.3 dB: 8 pixels apart, at 38, 46, 54, 62): a dB
+// label that would run into "0" or into the label above it is left out.
+TEST_F(ResponseGraphTest, ADecibelLabelThatWouldRunIntoATextAboveIsLeftOut) {
+    analyse({0, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3});
+    const Picture graph = showGraph().back();
+    std::vector<int> minusRows;
+    for (const PictureText& text : graph.texts) {
+        if (text.utf8 == "-") {
+            minusRows.push_back(text.y);
+        }
+    }
+    EXPECT_EQ(minusRows, (std::vector<int>{46, 62}));
 }
 
 TEST_F(ResponseGraphTest, UnitsFollowTheStartOfTheSweep) {
