@@ -359,6 +359,39 @@ TEST_F(GraphicsTextTest, ATextStandsWithItsTopLeftCornerAtThePoint) {
     EXPECT_EQ(textHeight("AB"), 8);
 }
 
+// Beside its pixels the page records each text and each dotted line, and what drew every
+// pixel: a label (size 5 and less), a dotted line, or a line (the title word at size 7 too).
+// Clearing the pixels clears the record.
+TEST_F(GraphicsTextTest, ThePageRecordsItsTextsAndDottedLinesBesideThePixels) {
+    setColor(LightCyan);
+    setTextStyle(Font::Small, TextDirection::Horizontal, 4);
+    outTextXY(100, 50, "AB");
+    setTextStyle(Font::Triplex, TextDirection::Horizontal, 7);
+    outTextXY(200, 60, "A");
+    setLineStyle(LineStyle::Dotted);
+    setColor(White);
+    line(10, 300, 90, 300);
+    const Picture& page = activePage();
+    EXPECT_EQ(page.texts, (std::vector<PictureText>{
+                              {100, 50, 10, 8, LightCyan, Font::Small, 4, "AB"},
+                              {200, 60, 10, 14, LightCyan, Font::Triplex, 7, "A"},
+                          }));
+    EXPECT_EQ(page.dottedLines, (std::vector<PictureLine>{{10, 300, 90, 300, White}}));
+    EXPECT_EQ(page.kindAt(100, 50), PixelKind::Label);
+    EXPECT_EQ(page.kindAt(106, 55), PixelKind::Label);
+    EXPECT_EQ(page.kindAt(200, 60), PixelKind::Line);
+    EXPECT_EQ(page.kindAt(10, 300), PixelKind::DottedLine);
+    EXPECT_EQ(page.kindAt(12, 300), PixelKind::Line) << "a gap of the dots is not the line's";
+    setLineStyle(LineStyle::Solid);
+    line(10, 300, 90, 300);
+    EXPECT_EQ(activePage().kindAt(10, 300), PixelKind::Line) << "a solid line over it";
+    restoreCrtMode();
+    setGraphMode();
+    EXPECT_TRUE(activePage().texts.empty());
+    EXPECT_TRUE(activePage().dottedLines.empty());
+    EXPECT_EQ(activePage().kindAt(100, 50), PixelKind::Line);
+}
+
 TEST_F(GraphicsTextTest, CharacterSizesScaleFromSizeFourAndTextIgnoresTheLineStyle) {
     setTextStyle(Font::Triplex, TextDirection::Horizontal, 8);
     setLineStyle(LineStyle::Dotted);
