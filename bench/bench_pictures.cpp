@@ -77,16 +77,19 @@ void BM_Encode(benchmark::State& state, std::string (*encode)(const zel::Palette
 BENCHMARK_CAPTURE(BM_Encode, kitty, zel::encodeKitty)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Encode, sixel, zel::encodeSixel)->Unit(benchmark::kMillisecond);
 
-// Symbols for an 80×25 window of 8×16 cells (67×25 cells of picture).
+// Symbols (Braille lines, the labels as characters) for an 80×25 window of 8×16 cells (67×25
+// cells of picture) and a 200×60 one (160×60); goal at most 10 ms, never above 25 ms.
 void BM_EncodeSymbols(benchmark::State& state) {
+    const auto columns = static_cast<int>(state.range(0));
+    const auto rows = static_cast<int>(state.range(1));
     const zel::PicturePlacement placement =
-        zel::placePicture(zel::PictureForm::Symbols, 80, 25, {8, 16}, {1440, 1080});
+        zel::placePicture(zel::PictureForm::Symbols, columns, rows, {8, 16}, {1 << 20, 1 << 20});
     measureEncoding(state, [&] {
         return zel::pictureBytes(graph(), placement,
                                  {zel::PictureForm::Symbols, zel::Palette::Xterm256});
     });
 }
-BENCHMARK(BM_EncodeSymbols)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeSymbols)->Args({80, 25})->Args({200, 60})->Unit(benchmark::kMillisecond);
 
 // The whole way from picture to bytes on a large window (1440×1080 pixels): scaling included.
 void BM_FullWindowPicture(benchmark::State& state) {
