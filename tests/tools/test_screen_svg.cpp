@@ -89,5 +89,26 @@ TEST_F(ScreenSvgTest, AVisibleCursorIsDrawnInItsCellsColourAndAHiddenOneIsNot) {
         << svg();
 }
 
+// A grid of any size (a picture in symbols): its own width and height, each cell in its
+// colours, no cursor.
+TEST(CellsSvg, DrawsAGridOfAnySizeCellByCell) {
+    const std::vector<SvgCell> cells = {
+        {U'⠉', Yellow, Black}, {U'4', White, Black},  {U' ', White, Blue},
+        {U'⣀', Yellow, Black}, {U'⣀', Yellow, Black}, {U'Г', White, Black},
+    };
+    const std::string out = cellsSvg(cells, 3, "graph");
+    EXPECT_EQ(out.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"27\" height=\"36\""), 0u);
+    EXPECT_NE(out.find("<text x=\"0\" y=\"14\" fill=\"#FFFF55\">⠉</text>\n"
+                       "<text x=\"9\" y=\"14\" fill=\"#FFFFFF\">4</text>"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<text x=\"0 9\" y=\"32\" fill=\"#FFFF55\">⣀⣀</text>"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<rect x=\"18\" y=\"0\" width=\"9\" height=\"18\" fill=\"#0000AA\"/>"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.substr(out.size() - 12), "</g>\n</svg>\n");
+}
+
 }  // namespace
 }  // namespace zel

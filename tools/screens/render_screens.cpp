@@ -1,6 +1,7 @@
 // Draws the pictures of the user guide: the program runs on the scripted device through the
 // example session of README.md, and the screen that waits for the next key at the end of each
-// script is written as an SVG file. Run by tools/screens.sh.
+// script (or the picture it shows, in symbols) is written as an SVG file. Run by
+// tools/screens.sh.
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,8 +16,12 @@
 #include "app/driver.h"
 #include "platform/console.h"
 #include "platform/scripted_device.h"
+#include "platform/stroke_font.h"
+#include "platform/terminal/picture_output.h"
+#include "platform/terminal/symbols.h"
 #include "platform/whole_file.h"
 #include "tools/screens/screen_svg.h"
+#include "views/title_screen.h"
 
 namespace zel {
 namespace {
@@ -29,6 +34,9 @@ struct Shot {
     const char* file;
     const char* title;
     Script script;
+    // The picture shown at the end instead of the text screen, in symbols as a terminal
+    // without pixels of 80×25 cells shows it.
+    bool picture = false;
 };
 
 // The example session: a low-pass filter, pass edge 1000 Hz, stop edge 1500 Hz, sampled at
@@ -80,13 +88,21 @@ const std::vector<Shot>& shots() {
              designWholly(keys);
              keys.pressEnter();  // ТАБЛИЦА, the first item of the result menu
          }},
+        {"graph-symbols.svg", "График АЧХ в символах (80×25, без пикселей)",
+         [](ScriptedDevice& keys) {
+             designWholly(keys);
+             keys.pressExtended(kScanRight);
+             keys.pressExtended(kScanRight);
+             keys.pressEnter();  // ГРАФИК
+         },
+         true},
     };
     return list;
 }
 
-// The program from the filter-kind menu on, as after a first start with no settings file.
-TextScreen screenAfter(const Script& script) {
-    ScriptedDevice keys;
+// The program from the filter-kind menu on, as after a first start with no settings file,
+// until the script has no more keys.
+void runScript(ScriptedDevice& keys, const Script& script) {
     keys.setKeysOnlyWhenAsked(true);
     resetConsole();
     const AttachedDevice attached(keys);
@@ -97,9 +113,31 @@ TextScreen screenAfter(const Script& script) {
         runDesign(*s);
         runResultMenu(*s);
     } catch (const ScriptExhausted&) {
-        return keys.lastFrame();
+        return;
     }
     throw std::runtime_error("the program ended before the script did");
+}
+
+// A picture in symbols where it stands in an 80×25 window of 8×16-pixel cells.
+std::string symbolSvg(const Picture& picture, const std::string& title) {
+    const PicturePlacement placement =
+        placePicture(PictureForm::Symbols, TextScreen::kColumns, TextScreen::kRows, {8, 16},
+                     largestPictureOf({}, PictureForm::Symbols));
+    std::vector<SvgCell> cells;
+    for (const SymbolCell& cell :
+         symbolCells(picture, placement.cells.width, placement.cells.height, SymbolSet::Braille)) {
+        cells.push_back({cell.symbol, cell.foreground, cell.background});
+    }
+    return cellsSvg(cells, placement.cells.width, title);
+}
+
+std::string svgOf(const Shot& shot) {
+    ScriptedDevice keys;
+    runScript(keys, shot.script);
+    if (shot.picture) {
+        return symbolSvg(keys.pictures().back(), shot.title);
+    }
+    return screenSvg(keys.lastFrame(), shot.title);
 }
 
 // The design saves its settings file in the working directory: it runs in one of its own.
@@ -135,9 +173,11 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
         std::filesystem::create_directories(folder);
         const zel::ScratchDirectory scratch;
+        // The fonts of the graph are the build's, beside this tool.
+        zel::setProgramDirectory(zel::executableDirectory());
+        zel::loadFontFiles();
         for (const zel::Shot& shot : zel::shots()) {
-            zel::writeFileWhole((folder / shot.file).string(),
-                                zel::screenSvg(zel::screenAfter(shot.script), shot.title));
+            zel::writeFileWhole((folder / shot.file).string(), zel::svgOf(shot));
             std::printf("%s\n", (folder / shot.file).c_str());
         }
     } catch (const std::exception& error) {

@@ -36,8 +36,8 @@ void appendEscaped(std::string& out, char32_t ch) {
     }
 }
 
-bool isBlank(std::uint8_t ch) {
-    return ch == ' ' || ch == 0 || ch == 0xFF;
+bool isBlank(char32_t ch) {
+    return ch == U' ' || ch == 0 || ch == U'\u00A0';
 }
 
 std::string rect(int x, int y, int width, int height, int colour) {
@@ -46,15 +46,25 @@ std::string rect(int x, int y, int width, int height, int colour) {
            hexColour(colour) + "\"/>\n";
 }
 
+struct Grid {
+    const std::vector<SvgCell>& cells;
+    int columns;
+
+    int rows() const { return static_cast<int>(cells.size()) / columns; }
+    // 1-based, as the text screen counts.
+    const SvgCell& at(int column, int row) const {
+        return cells[static_cast<std::size_t>((row - 1) * columns + column - 1)];
+    }
+};
+
 // One rectangle per run of cells of the same background on the row.
-void appendBackgrounds(std::string& out, const TextScreen& screen, int row) {
+void appendBackgrounds(std::string& out, const Grid& grid, int row) {
     const int y = (row - 1) * kSvgCellHeight;
     int column = 1;
-    while (column <= TextScreen::kColumns) {
-        const int background = backgroundOf(screen.cell(column, row).attr);
+    while (column <= grid.columns) {
+        const int background = grid.at(column, row).background;
         int end = column;
-        while (end < TextScreen::kColumns &&
-               backgroundOf(screen.cell(end + 1, row).attr) == background) {
+        while (end < grid.columns && grid.at(end + 1, row).background == background) {
             ++end;
         }
         out += rect((column - 1) * kSvgCellWidth, y, (end - column + 1) * kSvgCellWidth,
@@ -65,31 +75,30 @@ void appendBackgrounds(std::string& out, const TextScreen& screen, int row) {
 
 // One text element per run of visible characters of the same colour, each character placed
 // at its own cell so that frames line up whatever the font's advance.
-void appendTexts(std::string& out, const TextScreen& screen, int row) {
+void appendTexts(std::string& out, const Grid& grid, int row) {
     const std::string y = std::to_string((row - 1) * kSvgCellHeight + kBaseline);
     int column = 1;
-    while (column <= TextScreen::kColumns) {
-        const Cell first = screen.cell(column, row);
+    while (column <= grid.columns) {
+        const SvgCell& first = grid.at(column, row);
         if (isBlank(first.ch)) {
             ++column;
             continue;
         }
-        const int foreground = foregroundOf(first.attr);
         std::string xs;
         std::string characters;
-        for (; column <= TextScreen::kColumns; ++column) {
-            const Cell cell = screen.cell(column, row);
-            if (isBlank(cell.ch) || foregroundOf(cell.attr) != foreground) {
+        for (; column <= grid.columns; ++column) {
+            const SvgCell& cell = grid.at(column, row);
+            if (isBlank(cell.ch) || cell.foreground != first.foreground) {
                 break;
             }
             if (!xs.empty()) {
                 xs += ' ';
             }
             xs += std::to_string((column - 1) * kSvgCellWidth);
-            appendEscaped(characters, cp866ToUnicode(cell.ch));
+            appendEscaped(characters, cell.ch);
         }
-        out += "<text x=\"" + xs + "\" y=\"" + y + "\" fill=\"" + hexColour(foreground) + "\">" +
-               characters + "</text>\n";
+        out += "<text x=\"" + xs + "\" y=\"" + y + "\" fill=\"" + hexColour(first.foreground) +
+               "\">" + characters + "</text>\n";
     }
 }
 
@@ -109,11 +118,10 @@ void appendCursor(std::string& out, const TextScreen& screen) {
                 foregroundOf(screen.cell(column, row).attr));
 }
 
-}  // namespace
-
-std::string screenSvg(const TextScreen& screen, const std::string& title) {
-    const std::string width = std::to_string(TextScreen::kColumns * kSvgCellWidth);
-    const std::string height = std::to_string(TextScreen::kRows * kSvgCellHeight);
+// The picture of the cells, with what `extra` adds on top of them.
+std::string gridSvg(const Grid& grid, const std::string& title, const std::string& extra) {
+    const std::string width = std::to_string(grid.columns * kSvgCellWidth);
+    const std::string height = std::to_string(grid.rows() * kSvgCellHeight);
     std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width +
                       "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height +
                       "\">\n<title>";
@@ -122,18 +130,37 @@ std::string screenSvg(const TextScreen& screen, const std::string& title) {
         appendEscaped(out, decodeUtf8(title, i));
     }
     out += "</title>\n<g shape-rendering=\"crispEdges\">\n";
-    for (int row = 1; row <= TextScreen::kRows; ++row) {
-        appendBackgrounds(out, screen, row);
+    for (int row = 1; row <= grid.rows(); ++row) {
+        appendBackgrounds(out, grid, row);
     }
     out += "</g>\n<g font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\" font-size=\"" +
            std::to_string(kFontSize) + "\" xml:space=\"preserve\">\n";
-    for (int row = 1; row <= TextScreen::kRows; ++row) {
-        appendTexts(out, screen, row);
+    for (int row = 1; row <= grid.rows(); ++row) {
+        appendTexts(out, grid, row);
     }
-    out += "</g>\n";
-    appendCursor(out, screen);
-    out += "</svg>\n";
+    out += "</g>\n" + extra + "</svg>\n";
     return out;
+}
+
+}  // namespace
+
+std::string screenSvg(const TextScreen& screen, const std::string& title) {
+    std::vector<SvgCell> cells;
+    cells.reserve(TextScreen::kColumns * TextScreen::kRows);
+    for (int row = 1; row <= TextScreen::kRows; ++row) {
+        for (int column = 1; column <= TextScreen::kColumns; ++column) {
+            const Cell& cell = screen.cell(column, row);
+            cells.push_back(
+                {cp866ToUnicode(cell.ch), foregroundOf(cell.attr), backgroundOf(cell.attr)});
+        }
+    }
+    std::string cursor;
+    appendCursor(cursor, screen);
+    return gridSvg({cells, TextScreen::kColumns}, title, cursor);
+}
+
+std::string cellsSvg(const std::vector<SvgCell>& cells, int columns, const std::string& title) {
+    return gridSvg({cells, columns}, title, "");
 }
 
 }  // namespace zel

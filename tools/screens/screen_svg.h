@@ -3,6 +3,7 @@
 // classic palette, and the cursor where it is visible. No font file is needed; the viewer's
 // monospace font draws the characters.
 #include <string>
+#include <vector>
 
 #include "platform/text_screen.h"
 
@@ -12,5 +13,13 @@ inline constexpr int kSvgCellWidth = 9;
 inline constexpr int kSvgCellHeight = 18;
 
 std::string screenSvg(const TextScreen& screen, const std::string& title);
+
+// Any grid of cells (a picture in symbols, say), row by row, without a cursor.
+struct SvgCell {
+    char32_t ch = U' ';
+    int foreground = 7;  // palette colours
+    int background = 0;
+};
+std::string cellsSvg(const std::vector<SvgCell>& cells, int columns, const std::string& title);
 
 }  // namespace zel
