@@ -2,8 +2,13 @@
 // picture): every label readable as characters at its cell.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/design_state.h"
+#include "app/driver.h"
 #include "platform/cp866.h"
 #include "platform/terminal/symbols.h"
 #include "tests/support/font_directory.h"
@@ -24,10 +29,95 @@ std::string rowText(const std::vector<SymbolCell>& cells, int row) {
     return text;
 }
 
+bool isBraille(char32_t c) {
+    return c > U'\u2800' && c <= U'\u28FF';
+}
+
+// The runs of characters of a row that are neither dots nor blanks, with where they start.
+std::vector<std::pair<int, std::string>> wordsOf(const std::vector<SymbolCell>& cells, int row) {
+    std::vector<std::pair<int, std::string>> words;
+    for (int x = 0; x < kColumns; ++x) {
+        const char32_t c = cells[static_cast<std::size_t>(row * kColumns + x)].symbol;
+        if (c == U' ' || isBraille(c)) {
+            continue;
+        }
+        const bool continues =
+            !words.empty() &&
+            words.back().first + static_cast<int>(toCp866(words.back().second).size()) == x;
+        if (!continues) {
+            words.emplace_back(x, "");
+        }
+        appendUtf8(words.back().second, c);
+    }
+    return words;
+}
+
 class SymbolPictureTest : public ScreenTest {
   protected:
     FontDirectory fonts;
 };
+
+// The example design (low-pass Chebyshev, 1000 / 1500 Hz at 8000 Hz, 40 dB, 1 dB) swept from
+// 100 to 3900 Hz in steps of 100, up to its graph.
+TEST_F(SymbolPictureTest, TheGraphShowsEveryTickDbLabelAndUnitWholeAtItsCell) {
+    keys.setKeysOnlyWhenAsked(true);
+    keys.pressEnter();  // ФНЧ
+    for (const char* value : {"1000", "1500", "8000", "40", "1"}) {
+        keys.typeLine(value);
+    }
+    keys.pressExtended(kScanDown);
+    keys.pressEnter();  // по Чебышеву
+    keys.pressEnter();
+    keys.pressEnter();
+    keys.pressEnter();  // the converter's default
+    for (const char* value : {"1000", "100", "3900", "100"}) {
+        keys.typeLine(value);
+    }
+    for (int i = 0; i < 4; ++i) {
+        keys.pressEnter();  // the word lengths' defaults, the two quantised screens
+    }
+    keys.pressExtended(kScanRight);
+    keys.pressExtended(kScanRight);
+    keys.pressEnter();  // ГРАФИК
+    auto s = std::make_unique<DesignState>();
+    s->polyDegree = 4;
+    runDesign(*s);
+    EXPECT_THROW(runResultMenu(*s), ScriptExhausted);
+    ASSERT_TRUE(keys.pictureShown());
+    const std::vector<SymbolCell> cells =
+        symbolCells(keys.pictures().back(), kColumns, kRows, SymbolSet::Braille);
+
+    // Where each text must stand: the cell nearest its left edge, the row of its middle (the
+    // small font at size 5 is 9 pixels high; 640 / 67 pixels a column, 480 / 25 a row).
+    using Words = std::vector<std::pair<int, std::string>>;
+    const auto column = [](double x) { return static_cast<int>(std::floor(x * 67 / 640 + 0.5)); };
+    const auto row = [](int y) { return static_cast<int>((y + 4.5) / 19.2); };
+    EXPECT_EQ(wordsOf(cells, row(10)), (Words{{column(20), "A(F)"}, {column(20) + 5, "[дБ]"}}));
+    EXPECT_EQ(wordsOf(cells, row(30)), (Words{{column(10), "0"}}));
+    // Step 23 for the range this response reached: Dk = round(k * 86 / sy), sy = 429 / R.
+    const double sy = 429 / s->graphRangeDb;
+    for (int k = 1; k <= 4; ++k) {
+        const long value = std::lround(k * 86 / sy);
+        EXPECT_EQ(wordsOf(cells, row(30 + 86 * k)),
+                  (Words{{column(10), "-" + std::to_string(value)}}))
+            << "k " << k;
+    }
+    // Ticks at 50 + (L - 1) * 629 / 39 for the labels 1, 9, 17, 24; 32 would run into the unit
+    // text and is not drawn, 39 lies beyond the edge.
+    Words ticks;
+    for (const int label : {1, 9, 17, 24}) {
+        ticks.emplace_back(column(std::nearbyint(50 + (label - 1) * 629.0 / 39)),
+                           std::to_string(label));
+    }
+    ticks.emplace_back(column(544), "*100");
+    ticks.emplace_back(column(544) + 5, "Гц");
+    EXPECT_EQ(wordsOf(cells, row(463)), ticks);
+    for (int r = 0; r < kRows; ++r) {
+        if (r != row(10) && r != row(30) && r != row(463) && (r < 5 || r > 20)) {
+            EXPECT_TRUE(wordsOf(cells, r).empty()) << "row " << r;
+        }
+    }
+}
 
 // The prompt at the bottom right (moved left to fit), the credit lines as characters in
 // yellow, the title word itself in dots.
