@@ -27,11 +27,12 @@ constexpr std::uint8_t kUnlit = 0xFF;
 // The picture at the resolution of the symbols, `across` × `down` dots per cell. A dot takes
 // the most frequent colour of the line pixels it stands for other than the background, so a
 // line one pixel wide stays. Label pixels light no dot (the labels are written as characters),
-// nor do the pixels of dotted lines: those lines are drawn anew at the dots' resolution, every
-// second dot lit, so that they look dotted at any size.
+// nor do the pixels of dotted lines: those lines are drawn anew at the dots' resolution, in
+// runs of `dottedRun` dots lit and as many unlit, so that they look dotted at any size.
 struct Dots {
     int across = 0;  // per cell
     int down = 0;
+    int dottedRun = 1;
     int width = 0;
     int height = 0;
     std::uint8_t background = 0;
@@ -82,14 +83,18 @@ std::int64_t dotOf(int pixel, int pixels, int dots) {
     return scaled >= 0 ? scaled / pixels : -((-scaled + pixels - 1) / pixels);
 }
 
-// A dotted line at the dots' resolution: every second dot from its first, where no line is.
+// A dotted line at the dots' resolution, its first run lit from its first dot; where a line
+// is, the line stays.
 void drawDotted(Dots& dots, const PictureLine& line) {
     const std::int64_t x1 = dotOf(line.x1, Picture::kWidth, dots.width);
     const std::int64_t y1 = dotOf(line.y1, Picture::kHeight, dots.height);
     const std::int64_t dx = dotOf(line.x2, Picture::kWidth, dots.width) - x1;
     const std::int64_t dy = dotOf(line.y2, Picture::kHeight, dots.height) - y1;
     const std::int64_t steps = std::max(std::abs(dx), std::abs(dy));
-    for (std::int64_t k = 0; k <= steps; k += 2) {
+    for (std::int64_t k = 0; k <= steps; ++k) {
+        if ((k / dots.dottedRun) % 2 != 0) {
+            continue;
+        }
         const std::int64_t x = steps == 0 ? x1 : x1 + (2 * k * dx + steps) / (2 * steps);
         const std::int64_t y = steps == 0 ? y1 : y1 + (2 * k * dy + steps) / (2 * steps);
         if (dots.inside(x, y) && dots.at(static_cast<int>(x), static_cast<int>(y)) == kUnlit) {
@@ -98,8 +103,9 @@ void drawDotted(Dots& dots, const PictureLine& line) {
     }
 }
 
-Dots dotsOf(const Picture& picture, int columns, int rows, int across, int down) {
-    Dots dots{across, down, columns * across, rows * down, mostFrequentColour(picture), {}};
+Dots dotsOf(const Picture& picture, int columns, int rows, int across, int down, int dottedRun) {
+    Dots dots{across, down, dottedRun, columns * across, rows * down, mostFrequentColour(picture),
+              {}};
     dots.colours.assign(
         static_cast<std::size_t>(dots.width) * static_cast<std::size_t>(dots.height), kUnlit);
     std::vector<Span> columnSpans;
@@ -154,7 +160,7 @@ SymbolCell brailleCell(const Dots& dots, int column, int row) {
 }
 
 std::vector<SymbolCell> brailleCells(const Picture& picture, int columns, int rows) {
-    const Dots dots = dotsOf(picture, columns, rows, kBrailleAcross, kBrailleDown);
+    const Dots dots = dotsOf(picture, columns, rows, kBrailleAcross, kBrailleDown, 1);
     std::vector<SymbolCell> cells;
     cells.reserve(static_cast<std::size_t>(columns * rows));
     for (int y = 0; y < rows; ++y) {
@@ -288,7 +294,8 @@ std::vector<SymbolCell> blockCells(const Picture& picture, int columns, int rows
     // time.
     chafa_canvas_config_set_work_factor(config.get(), 0.5f);
     const CanvasPointer canvas(chafa_canvas_new(config.get()), chafa_canvas_unref);
-    const Dots dots = dotsOf(picture, columns, rows, kBlockAcross, kBlockDown);
+    // Runs of a whole cell: a half block cannot show one dot of two across.
+    const Dots dots = dotsOf(picture, columns, rows, kBlockAcross, kBlockDown, kBlockAcross);
     const std::vector<std::uint8_t> rgb = rgbOf(dots);
     const int width = columns * kChafaCellPixels;
     chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), width,

@@ -191,6 +191,24 @@ TEST(SymbolCells, KeepsADottedLineDottedAtEverySize) {
     }
 }
 
+// Half blocks cannot show one dot of two across: a dotted line on the Linux console lights
+// every second cell.
+TEST(SymbolCells, KeepsADottedLineDottedInHalfBlocks) {
+    Picture p;
+    drawDotted(p, 50, 200, 629, 200, 15);
+    const std::vector<SymbolCell> cells = symbolCells(p, 80, 30, SymbolSet::Blocks);
+    const auto shown = [&](int column) {
+        const SymbolCell& cell = cells[static_cast<std::size_t>(12 * 80 + column)];
+        return cell.symbol != U' ' && (cell.foreground == 15 || cell.background == 15);
+    };
+    int lit = 0;
+    for (int column = 8; column < 78; ++column) {
+        EXPECT_FALSE(shown(column) && shown(column + 1)) << "cells " << column;
+        lit += shown(column) ? 1 : 0;
+    }
+    EXPECT_GE(lit, 34);
+}
+
 // A label the picture records, with its pixels as the graphics model marks them.
 void drawLabel(Picture& p, int x, int y, int width, std::string utf8, std::uint8_t colour,
                int size = 5) {
