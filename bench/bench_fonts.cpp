@@ -37,7 +37,7 @@ std::filesystem::path fontFileOfOneStroke(int points) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("zel-bench-font-" + std::to_string(points) + ".chr");
     std::ofstream(path, std::ios::trunc)
-        << "zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\n" + strokeOfPoints(points);
+        << "zelfont 2\nscale 1\nlines 0 1 2\nglyph 65 3\n" + strokeOfPoints(points) + "end\n";
     return path;
 }
 
@@ -56,8 +56,8 @@ void BM_RefuseAGlyphOfAMillionPoints(benchmark::State& state) {
 BENCHMARK(BM_RefuseAGlyphOfAMillionPoints)->Unit(benchmark::kMillisecond);
 
 void BM_ParseAGlyphAtThePointBound(benchmark::State& state) {
-    const std::string text = "zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\n" +
-                             strokeOfPoints(static_cast<int>(zel::kLargestGlyphPoints));
+    const std::string text = "zelfont 2\nscale 1\nlines 0 1 2\nglyph 65 3\n" +
+                             strokeOfPoints(static_cast<int>(zel::kLargestGlyphPoints)) + "end\n";
     for (auto _ : state) {
         benchmark::DoNotOptimize(zel::parseStrokeFont(text));
     }

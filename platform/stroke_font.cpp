@@ -18,8 +18,8 @@ namespace zel {
 namespace {
 
 constexpr std::string_view kMagicWord = "zelfont";
-constexpr std::string_view kFormatVersion = "1";
-constexpr int kLargestCoordinate = 10000;
+constexpr long kFormatVersion = 2;
+constexpr std::string_view kEndWord = "end";
 
 std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
@@ -52,7 +52,7 @@ std::optional<Number> parseWhole(std::string_view word) {
 
 std::optional<int> parseInt(std::string_view word) {
     const auto value = parseWhole<int>(word);
-    if (!value || *value < -kLargestCoordinate || *value > kLargestCoordinate) {
+    if (!value || *value < -kLargestFontCoordinate || *value > kLargestFontCoordinate) {
         return std::nullopt;
     }
     return value;
@@ -150,6 +150,61 @@ ParsedFont refused(std::string problem) {
     return ParsedFont{std::nullopt, std::move(problem)};
 }
 
+std::string header() {
+    return std::string(kMagicWord) + ' ' + std::to_string(kFormatVersion);
+}
+
+std::string missingHeader() {
+    return "нет заголовка «" + header() + "»";
+}
+
+// What is wrong with the first line that is not a comment, which must be the header; empty
+// when it is the header. Another version is named by its number, never by the file's bytes.
+LineProblem headerProblem(const std::vector<std::string_view>& words) {
+    const auto version =
+        words.size() == 2 && words[0] == kMagicWord ? parseWhole<long>(words[1]) : std::nullopt;
+    if (!version) {
+        return missingHeader();
+    }
+    if (*version != kFormatVersion) {
+        return "другая версия формата: «" + std::string(kMagicWord) + ' ' +
+               std::to_string(*version) + "» вместо «" + header() + "»";
+    }
+    return {};
+}
+
+// What a font's lines have shown so far.
+struct FontReading {
+    FontBuilder builder;
+    bool sawMagic = false;
+    bool sawScale = false;
+    bool sawLines = false;
+    bool sawEnd = false;
+};
+
+// One line into `reading`: the header first, then the font's lines up to the closing one,
+// after which there may be nothing but blank lines.
+LineProblem readLine(const std::vector<std::string_view>& words, FontReading& reading) {
+    if (reading.sawEnd) {
+        return "после строки " + std::string(kEndWord) + " ещё текст";
+    }
+    if (words[0].front() == '#') {
+        return {};
+    }
+    if (!reading.sawMagic) {
+        LineProblem problem = headerProblem(words);
+        reading.sawMagic = problem.empty();
+        return problem;
+    }
+    if (words.size() == 1 && words[0] == kEndWord) {
+        reading.sawEnd = true;
+        return {};
+    }
+    reading.sawScale = reading.sawScale || words[0] == "scale";
+    reading.sawLines = reading.sawLines || words[0] == "lines";
+    return parseLine(words, reading.builder);
+}
+
 }  // namespace
 
 std::optional<std::uint8_t> firstMissingCharacter(const StrokeFont& font) {
@@ -166,47 +221,39 @@ std::optional<std::uint8_t> firstMissingCharacter(const StrokeFont& font) {
 }
 
 ParsedFont parseStrokeFont(std::string_view text) {
-    FontBuilder builder;
-    bool sawMagic = false;
-    bool sawScale = false;
-    bool sawLines = false;
+    FontReading reading;
     std::size_t start = 0;
     for (int lineNumber = 1; start <= text.size(); ++lineNumber) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        const std::string_view line = text.substr(start, end - start);
+        const auto words = splitWords(text.substr(start, end - start));
         start = end + 1;
-        const auto words = splitWords(line);
-        if (words.empty() || words[0].front() == '#') {
+        if (words.empty()) {
             continue;
         }
-        if (!sawMagic) {
-            if (words.size() != 2 || words[0] != kMagicWord || words[1] != kFormatVersion) {
-                break;
-            }
-            sawMagic = true;
-            continue;
+        if (const LineProblem problem = readLine(words, reading); !problem.empty()) {
+            return refused(reading.sawMagic
+                               ? "строка " + std::to_string(lineNumber) + ": " + problem
+                               : problem);
         }
-        if (const LineProblem problem = parseLine(words, builder); !problem.empty()) {
-            return refused("строка " + std::to_string(lineNumber) + ": " + problem);
-        }
-        sawScale = sawScale || words[0] == "scale";
-        sawLines = sawLines || words[0] == "lines";
     }
-    if (!sawMagic) {
-        return refused("нет заголовка «zelfont 1»");
+    if (!reading.sawMagic) {
+        return refused(missingHeader());
     }
-    if (!sawScale || !sawLines) {
-        return refused(!sawScale ? "нет строки scale" : "нет строки lines");
+    if (!reading.sawEnd) {
+        return refused("нет строки " + std::string(kEndWord) + ": файл не полон");
     }
-    return ParsedFont{std::move(builder.font), {}};
+    if (!reading.sawScale || !reading.sawLines) {
+        return refused(!reading.sawScale ? "нет строки scale" : "нет строки lines");
+    }
+    return ParsedFont{std::move(reading.builder.font), {}};
 }
 
 std::string formatStrokeFont(const StrokeFont& font) {
     std::ostringstream out;
-    out << kMagicWord << ' ' << kFormatVersion << "\n";
+    out << header() << "\n";
     out << "scale " << font.scale << "\n";
     out << "lines " << font.top << ' ' << font.baseline << ' ' << font.bottom << "\n";
     for (std::size_t code = 0; code < font.glyphs.size(); ++code) {
@@ -222,6 +269,7 @@ std::string formatStrokeFont(const StrokeFont& font) {
             out << "\n";
         }
     }
+    out << kEndWord << "\n";
     return out.str();
 }
 

@@ -2,12 +2,16 @@
 // Stroked fonts in our own text format: a header, then per code page 866 character its
 // advance and its strokes (polylines) in font units, y growing downwards from the top line.
 //
-//   zelfont 1
+//   zelfont 2
 //   scale 0.45          pixels per font unit at character size 4
 //   lines 0 21 28       top line, baseline, lowest descender
 //   glyph 65 20         character code, advance
 //   stroke 9 0 1 21     x y pairs of one polyline
 //   ...
+//   end                 the last line: a file cut anywhere lacks it
+//
+// Lines starting with '#' before the end are comments; after the end there are only blank
+// lines. Version 1 had no closing line and is refused.
 //
 // And the font files themselves: where they are looked for and what a file must be to be
 // taken for a font.
@@ -63,6 +67,8 @@ std::optional<std::uint8_t> firstMissingCharacter(const StrokeFont& font);
 inline constexpr std::size_t kLargestFontFile = std::size_t{1} << 20;
 inline constexpr std::size_t kLargestGlyphStrokes = 200;
 inline constexpr std::size_t kLargestGlyphPoints = 1000;
+// Every number in a font (code, advance, lines, coordinates) lies within ± this.
+inline constexpr int kLargestFontCoordinate = 10000;
 
 // A font read from its text, or what is wrong with the text (in Russian, for the user).
 struct ParsedFont {

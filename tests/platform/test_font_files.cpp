@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -45,9 +46,17 @@ std::string cutBefore(const std::string& text, const std::string& start) {
     return text.substr(0, at + 1);
 }
 
-// The generated gothic font with its last glyph, ё, replaced by `glyph`.
+// The generated gothic font with its last glyph, ё, replaced by `glyph`, closed as usual.
 std::string gothicEndingIn(const std::string& glyph) {
-    return cutBefore(generatedFont("goth.chr"), "glyph 241 ") + glyph;
+    return cutBefore(generatedFont("goth.chr"), "glyph 241 ") + glyph + "end\n";
+}
+
+// The generated gothic font cut before the last stroke of its last glyph, ё.
+std::string gothicCutInItsLastGlyph() {
+    const std::string goth = generatedFont("goth.chr");
+    const std::size_t lastStroke = goth.rfind("\nstroke ");
+    EXPECT_GT(lastStroke, goth.find("\nglyph 241 ")) << "ё has more than one stroke";
+    return goth.substr(0, lastStroke + 1);
 }
 
 std::string strokeOfPoints(int points) {
@@ -143,12 +152,29 @@ TEST(FontFiles, WhatStandsInPlaceOfAFontIsRefusedSayingWhatItIs) {
          "нет заголовка"},
         {"cut before the Cyrillic letters",
          [&](const fs::path& p) { writeFile(p, cutBefore(goth, "glyph 128 ")); }, kDiskReadError,
-         "нет знака «А» (код 128)"},
-        {"cut before its last glyph", [](const fs::path& p) { writeFile(p, gothicEndingIn("")); },
-         kDiskReadError, "нет знака «ё» (код 241)"},
-        {"cut after its last glyph line",
+         "нет строки end: файл не полон"},
+        {"cut between the strokes of its last glyph",
+         [](const fs::path& p) { writeFile(p, gothicCutInItsLastGlyph()); }, kDiskReadError,
+         "нет строки end: файл не полон"},
+        {"closed without the Cyrillic letters",
+         [&](const fs::path& p) { writeFile(p, cutBefore(goth, "glyph 128 ") + "end\n"); },
+         kDiskReadError, "нет знака «А» (код 128)"},
+        {"closed without its last glyph",
+         [](const fs::path& p) { writeFile(p, gothicEndingIn("")); }, kDiskReadError,
+         "нет знака «ё» (код 241)"},
+        {"closed after its last glyph line",
          [](const fs::path& p) { writeFile(p, gothicEndingIn("glyph 241 20\n")); }, kDiskReadError,
          "нет знака «ё» (код 241)"},
+        {"of the version without a closing line",
+         [&](const fs::path& p) {
+             std::string old = goth;
+             old.replace(old.find("\nzelfont 2\n"), 11, "\nzelfont 1\n");
+             writeFile(p, old.substr(0, old.size() - 4));
+         },
+         kDiskReadError, "«zelfont 1» вместо «zelfont 2»"},
+        {"text after the closing line",
+         [&](const fs::path& p) { writeFile(p, goth + "glyph 241 20\n"); }, kDiskReadError,
+         "после строки end ещё текст"},
     };
     for (const Case& c : cases) {
         const FontDirectory fonts;
@@ -161,6 +187,43 @@ TEST(FontFiles, WhatStandsInPlaceOfAFontIsRefusedSayingWhatItIs) {
         EXPECT_NE(refusal.reason.find(c.reason), std::string::npos)
             << c.what << ": " << refusal.reason;
     }
+}
+
+// A complete font of one-point glyphs, the last (ё) of two strokes: each line a place to cut.
+std::string smallCompleteFont() {
+    std::string text = "# a small font\nzelfont 2\nscale 1\nlines -4 4 6\n";
+    for (const CodeRange& range : kFontCharacters) {
+        for (int code = range.first; code <= range.last; ++code) {
+            text += "glyph " + std::to_string(code) + " 3\n";
+            text += code == ' ' ? "" : "stroke 0 0\n";
+        }
+    }
+    return text + "stroke 1 1 2 2\nend\n";
+}
+
+TEST(FontFiles, AFontCutAtAnyLineIsRefusedAndOnlyTheWholeOneLoads) {
+    const std::string font = smallCompleteFont();
+    const FontDirectory fonts(WithFonts::No);
+    writeFile(fonts.path() / "trip.chr", font);
+    const StrokeFont whole = readFontFile("trip.chr", "");
+    ASSERT_NE(whole.glyph(0xF1), nullptr);
+    EXPECT_EQ(whole.glyph(0xF1)->strokes.size(), 2u);
+    int cuts = 0;
+    for (std::size_t end = 0; end < font.size(); ++end) {
+        if (end > 0 && font[end - 1] != '\n') {
+            continue;
+        }
+        writeFile(fonts.path() / "trip.chr", font.substr(0, end));
+        const Refusal refusal = refusalReading("trip.chr");
+        const bool beforeHeader = end <= font.find("zelfont");
+        EXPECT_EQ(refusal.code, kDiskReadError) << "cut at " << end << ": " << refusal.reason;
+        EXPECT_EQ(refusal.fileName, "trip.chr");
+        EXPECT_NE(refusal.reason.find(beforeHeader ? "нет заголовка" : "файл не полон"),
+                  std::string::npos)
+            << "cut at " << end << ": " << refusal.reason;
+        ++cuts;
+    }
+    EXPECT_EQ(cuts, std::count(font.begin(), font.end(), '\n')) << "every line boundary";
 }
 
 // A generated font told apart from the others by its scale.

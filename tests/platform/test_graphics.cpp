@@ -305,7 +305,7 @@ TEST(GraphicsCoordinates, ComputedValuesRoundHalvesToEvenAndNeverLeaveTheSafeRan
 // a font must hold are dots that no test draws.
 std::string twoGlyphFont() {
     std::string text =
-        "zelfont 1\n"
+        "zelfont 2\n"
         "scale 1\n"
         "lines -4 4 6\n"
         "glyph 32 3\n"
@@ -320,7 +320,7 @@ std::string twoGlyphFont() {
             }
         }
     }
-    return text;
+    return text + "end\n";
 }
 
 class GraphicsTextTest : public GraphicsTest {

@@ -10,13 +10,14 @@ namespace {
 
 constexpr const char* kFont =
     "# a comment\n"
-    "zelfont 1\n"
+    "zelfont 2\n"
     "scale 0.5\n"
     "lines -12 9 16\n"
     "glyph 65 20\n"
     "stroke 1 9 10 -12 19 9\n"
     "stroke 4 2 16 2\n"
-    "glyph 32 16\n";
+    "glyph 32 16\n"
+    "end\n";
 
 TEST(StrokeFont, ReadsHeaderGlyphsAndStrokes) {
     const auto font = parseStrokeFont(kFont).font;
@@ -41,7 +42,19 @@ TEST(StrokeFont, WritingReadsBackTheSameFont) {
     const auto again = parseStrokeFont(formatStrokeFont(*font)).font;
     ASSERT_TRUE(again);
     EXPECT_EQ(formatStrokeFont(*again), formatStrokeFont(*font));
+    EXPECT_TRUE(formatStrokeFont(*font).ends_with("\nend\n")) << "the closing line last";
     EXPECT_EQ(again->glyph('A')->strokes, font->glyph('A')->strokes);
+}
+
+TEST(StrokeFont, TheClosingLineMayBeFollowedOnlyByBlankLines) {
+    const std::string font(kFont);
+    const std::string ended[] = {font, font + "\n \t\r\n\n", font.substr(0, font.size() - 1),
+                                 font.substr(0, font.size() - 1) + "\r\n"};
+    for (const std::string& text : ended) {
+        const ParsedFont parsed = parseStrokeFont(text);
+        EXPECT_TRUE(parsed.font) << text << parsed.problem;
+        EXPECT_EQ(parsed.problem, "") << text;
+    }
 }
 
 TEST(StrokeFont, MalformedFontsAreRefusedSayingWhere) {
@@ -50,22 +63,39 @@ TEST(StrokeFont, MalformedFontsAreRefusedSayingWhere) {
         const char* problem;
     };
     const Case cases[] = {
-        {"", "нет заголовка «zelfont 1»"},
-        {"zelfont 2\nscale 1\nlines 0 1 2\n", "нет заголовка «zelfont 1»"},
-        {"scale 1\nlines 0 1 2\n", "нет заголовка «zelfont 1»"},
-        {"zelfont 1\nlines 0 1 2\n", "нет строки scale"},
-        {"zelfont 1\nscale 1\n", "нет строки lines"},
-        {"zelfont 1\nscale 0\nlines 0 1 2\n", "строка 2: не по формату"},
-        {"zelfont 1\nscale nan\nlines 0 1 2\n", "строка 2: не по формату"},
-        {"zelfont 1\nscale 1\nlines 2 1 0\n", "строка 3: не по формату"},
-        {"zelfont 1\nscale 1\nlines 0 1 2\nstroke 0 0\n", "строка 4: не по формату"},
-        {"zelfont 1\nscale 1\nlines 0 1 2\nglyph 256 3\n", "строка 4: не по формату"},
-        {"zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\nglyph 65 3\n", "строка 5: не по формату"},
-        {"zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0\n", "строка 5: не по формату"},
-        {"zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0 x\n", "строка 5: не по формату"},
-        {"zelfont 1\n# c\n\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0 99999\n",
+        {"", "нет заголовка «zelfont 2»"},
+        {"zelfont 1\nscale 1\nlines 0 1 2\nend\n",
+         "другая версия формата: «zelfont 1» вместо «zelfont 2»"},
+        {"zelfont 3\nscale 1\nlines 0 1 2\nend\n",
+         "другая версия формата: «zelfont 3» вместо «zelfont 2»"},
+        {"zelfont two\nscale 1\nlines 0 1 2\nend\n", "нет заголовка «zelfont 2»"},
+        {"zelfont 2 1\nscale 1\nlines 0 1 2\nend\n", "нет заголовка «zelfont 2»"},
+        {"scale 1\nlines 0 1 2\nend\n", "нет заголовка «zelfont 2»"},
+        {"end\nzelfont 2\nscale 1\nlines 0 1 2\n", "нет заголовка «zelfont 2»"},
+        {"zelfont 2\nlines 0 1 2\nend\n", "нет строки scale"},
+        {"zelfont 2\nscale 1\nend\n", "нет строки lines"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\n", "нет строки end: файл не полон"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0 0\n",
+         "нет строки end: файл не полон"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\nen", "строка 4: не по формату"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\nend 1\n", "строка 4: не по формату"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\nend\nglyph 65 3\n",
+         "строка 5: после строки end ещё текст"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\nend\n\n# c\n", "строка 6: после строки end ещё текст"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\nend\nend\n", "строка 5: после строки end ещё текст"},
+        {"zelfont 2\nscale 0\nlines 0 1 2\nend\n", "строка 2: не по формату"},
+        {"zelfont 2\nscale nan\nlines 0 1 2\nend\n", "строка 2: не по формату"},
+        {"zelfont 2\nscale 1\nlines 2 1 0\nend\n", "строка 3: не по формату"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\nstroke 0 0\nend\n", "строка 4: не по формату"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\nglyph 256 3\nend\n", "строка 4: не по формату"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\nglyph 65 3\nglyph 65 3\nend\n",
+         "строка 5: не по формату"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0\nend\n", "строка 5: не по формату"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0 x\nend\n",
+         "строка 5: не по формату"},
+        {"zelfont 2\n# c\n\nscale 1\nlines 0 1 2\nglyph 65 3\nstroke 0 99999\nend\n",
          "строка 7: не по формату"},
-        {"zelfont 1\nscale 1\nlines 0 1 2\nwhat 1\n", "строка 4: не по формату"},
+        {"zelfont 2\nscale 1\nlines 0 1 2\nwhat 1\nend\n", "строка 4: не по формату"},
     };
     for (const Case& c : cases) {
         const ParsedFont parsed = parseStrokeFont(c.text);
@@ -76,7 +106,7 @@ TEST(StrokeFont, MalformedFontsAreRefusedSayingWhere) {
 
 // A glyph line, then `strokes` strokes of `points` points each.
 std::string fontWithGlyph(std::size_t strokes, std::size_t points) {
-    std::string text = "zelfont 1\nscale 1\nlines 0 1 2\nglyph 65 3\n";
+    std::string text = "zelfont 2\nscale 1\nlines 0 1 2\nglyph 65 3\n";
     for (std::size_t s = 0; s < strokes; ++s) {
         text += "stroke";
         for (std::size_t p = 0; p < points; ++p) {
@@ -84,7 +114,7 @@ std::string fontWithGlyph(std::size_t strokes, std::size_t points) {
         }
         text += "\n";
     }
-    return text;
+    return text + "end\n";
 }
 
 TEST(StrokeFont, AGlyphBeyondTheStrokeOrPointBoundIsRefused) {

@@ -34,13 +34,13 @@ enum class Others { Visible, Hidden };
 // Every glyph of code page 866; the required ones (and, when hidden, the others) are a dot
 // far above the screen, the others a bar across the character's top.
 std::string fontMarking(Others others) {
-    std::string text = "zelfont 1\nscale 1\nlines 0 8 10\n";
+    std::string text = "zelfont 2\nscale 1\nlines 0 8 10\n";
     for (int code = 0; code < 256; ++code) {
         const bool hidden = required(code) || others == Others::Hidden;
         text += "glyph " + std::to_string(code) + " 6\n";
         text += hidden ? "stroke 0 -9000\n" : "stroke 0 0 5 0 5 5 0 5 0 0\n";
     }
-    return text;
+    return text + "end\n";
 }
 
 void writeFonts(const std::filesystem::path& directory, Others others) {
