@@ -10,10 +10,26 @@ namespace {
 
 constexpr PixelSize kClassicCell{8, 16};
 constexpr PixelSize kXtermLargestSixel{1000, 1000};
-constexpr PixelSize kUnlimited{1 << 20, 1 << 20};
+// Four times the picture each way: enlarged further it shows no more, and its pixels would
+// cost tens of megabytes more for every frame.
+constexpr PixelSize kLargestPicture{4 * Picture::kWidth, 4 * Picture::kHeight};
+// A sixel limit below this shows too little of the picture to read: symbols serve better.
+constexpr PixelSize kSmallestSixelLimit{Picture::kWidth / 4, Picture::kHeight / 4};
+// A symbol stands for at least 2×3 picture pixels: more symbols show no more.
+constexpr PixelSize kMostSymbolCells{Picture::kWidth / 2, Picture::kHeight / 3};
 
 int cellsFor(int pixels, int cellPixels) {
     return (pixels + cellPixels - 1) / cellPixels;
+}
+
+// count × size in pixels, no more than `limit` (computed wide: a window may be 65535 cells).
+int pixelsOf(int count, int size, int limit) {
+    return static_cast<int>(std::min<long long>(static_cast<long long>(count) * size, limit));
+}
+
+bool sixelLimitUsable(const TerminalAnswers& answers) {
+    return !answers.largestSixel || (answers.largestSixel->width >= kSmallestSixelLimit.width &&
+                                     answers.largestSixel->height >= kSmallestSixelLimit.height);
 }
 
 }  // namespace
@@ -22,7 +38,7 @@ PictureForm choosePictureForm(const TerminalAnswers& answers) {
     if (answers.kittyGraphics) {
         return PictureForm::Kitty;
     }
-    if (answers.sixel) {
+    if (answers.sixel && sixelLimitUsable(answers)) {
         return PictureForm::Sixel;
     }
     return PictureForm::Symbols;
@@ -41,7 +57,8 @@ PixelSize cellSizeOf(const TerminalAnswers& answers, int columns, int rows,
         if (columns <= 0 || rows <= 0 || area.width < columns || area.height < rows) {
             return std::nullopt;
         }
-        return PixelSize{area.width / columns, area.height / rows};
+        const PixelSize cell{area.width / columns, area.height / rows};
+        return believableCell(cell) ? std::optional(cell) : std::nullopt;
     };
     if (answers.textArea) {
         if (const auto cell = perCell(*answers.textArea)) {
@@ -53,24 +70,28 @@ PixelSize cellSizeOf(const TerminalAnswers& answers, int columns, int rows,
 
 PixelSize largestPictureOf(const TerminalAnswers& answers, PictureForm form) {
     if (form != PictureForm::Sixel) {
-        return kUnlimited;
+        return kLargestPicture;
     }
-    return answers.largestSixel.value_or(kXtermLargestSixel);
+    const PixelSize limit = answers.largestSixel.value_or(kXtermLargestSixel);
+    return {std::min(limit.width, kLargestPicture.width),
+            std::min(limit.height, kLargestPicture.height)};
 }
 
 PicturePlacement placePicture(PictureForm form, int columns, int rows, PixelSize cell,
                               PixelSize largest) {
     const int usableRows = std::max(1, form == PictureForm::Sixel ? rows - 1 : rows);
     const int usableColumns = std::max(1, columns);
-    const PixelSize fitted = fitFourByThree({std::min(usableColumns * cell.width, largest.width),
-                                             std::min(usableRows * cell.height, largest.height)});
+    const PixelSize fitted = fitFourByThree(
+        {pixelsOf(usableColumns, cell.width, std::min(largest.width, kLargestPicture.width)),
+         pixelsOf(usableRows, cell.height, std::min(largest.height, kLargestPicture.height))});
     PicturePlacement placement;
     placement.pixels = fitted;
     if (form == PictureForm::Symbols) {
         // Symbols cover whole cells: the nearest number of them, never more than there are.
-        placement.cells = {
-            std::clamp((fitted.width + cell.width / 2) / cell.width, 1, usableColumns),
-            std::clamp((fitted.height + cell.height / 2) / cell.height, 1, usableRows)};
+        placement.cells = {std::clamp((fitted.width + cell.width / 2) / cell.width, 1,
+                                      std::min(usableColumns, kMostSymbolCells.width)),
+                           std::clamp((fitted.height + cell.height / 2) / cell.height, 1,
+                                      std::min(usableRows, kMostSymbolCells.height))};
     } else {
         placement.cells = {std::min(cellsFor(fitted.width, cell.width), usableColumns),
                            std::min(cellsFor(fitted.height, cell.height), usableRows)};

@@ -21,8 +21,9 @@ enum class PictureForm {
     Symbols,  // Unicode symbols, in the text screen's colours where it has any
 };
 
-// The best form the terminal offers: kitty graphics, then sixel, else symbols, which every
-// terminal the program runs on can show (in monochrome where it has no colours).
+// The best form the terminal offers: kitty graphics, then sixel (unless its largest image is
+// too small to read), else symbols, which every terminal the program runs on can show (in
+// monochrome where it has no colours).
 PictureForm choosePictureForm(const TerminalAnswers& answers);
 
 // The Linux console's font has the half blocks but no Braille dots.
@@ -40,7 +41,8 @@ struct PicturePlacement {
 };
 
 // The largest picture the terminal takes: for sixel what it reported, else xterm's default
-// limit of 1000×1000 (a larger image is not shown at all); no limit for the other forms.
+// limit of 1000×1000 (a larger image is not shown at all); for every form no more than four
+// times the picture's own size each way, so that a picture costs a few tens of MB at most.
 PixelSize largestPictureOf(const TerminalAnswers& answers, PictureForm form);
 
 // The largest 4:3 picture in the window and within `largest`, centred. A sixel image leaves

@@ -53,8 +53,13 @@ int centredStart(int outer, int inner) {
     return std::max(0, (outer - inner) / 2);
 }
 
+bool windowTooLarge(int columns, int rows) {
+    return columns > kMostColumns || rows > kMostRows;
+}
+
 std::optional<Origin> placeScreen(int columns, int rows) {
-    if (columns < TextScreen::kColumns || rows < TextScreen::kRows) {
+    if (columns < TextScreen::kColumns || rows < TextScreen::kRows ||
+        windowTooLarge(columns, rows)) {
         return std::nullopt;
     }
     return Origin{centredStart(columns, TextScreen::kColumns),
@@ -71,13 +76,17 @@ std::string windowSizeRequest(int columns, int rows) {
 
 std::vector<std::string> smallTerminalNotice(int columns, int rows) {
     const std::string size = std::to_string(columns) + "×" + std::to_string(rows);
+    const bool large = windowTooLarge(columns, rows);
     const std::string needed =
-        std::to_string(TextScreen::kColumns) + "×" + std::to_string(TextScreen::kRows);
+        large ? "не больше " + std::to_string(kMostColumns) + "×" + std::to_string(kMostRows)
+              : "не меньше " + std::to_string(TextScreen::kColumns) + "×" +
+                    std::to_string(TextScreen::kRows);
     std::vector<std::string> lines;
     for (const std::string& paragraph : {
-             std::string("Окно терминала слишком мало."),
-             "Нужно не меньше " + needed + " знаков, сейчас " + size + ".",
-             std::string("Увеличьте окно: программа ждёт и продолжит работу."),
+             std::string(large ? "Окно терминала слишком велико." : "Окно терминала слишком мало."),
+             "Нужно " + needed + " знаков, сейчас " + size + ".",
+             std::string(large ? "Уменьшите окно: программа ждёт и продолжит работу."
+                               : "Увеличьте окно: программа ждёт и продолжит работу."),
          }) {
         for (std::string& line : wrapWords(paragraph, columns)) {
             lines.push_back(std::move(line));

@@ -18,7 +18,14 @@ struct Origin {
 // Where something `inner` long starts when centred in `outer`: 0 when it does not fit.
 int centredStart(int outer, int inner);
 
-// Centred in a larger terminal; nothing when the terminal is smaller than 80x25.
+// The largest window taken: beyond any real screen (even of the smallest font on 8K), and
+// what curses can hold without exhausting memory. A larger one is unusable like a small one.
+inline constexpr int kMostColumns = 2000;
+inline constexpr int kMostRows = 1000;
+bool windowTooLarge(int columns, int rows);
+
+// Centred in a larger terminal; nothing when the terminal is smaller than 80x25 or larger
+// than any real screen.
 std::optional<Origin> placeScreen(int columns, int rows);
 
 // The cursor move to a cell (0-based), as the terminal takes it.
@@ -28,8 +35,8 @@ std::string cursorTo(Origin origin);
 // columns x rows (in character cells); the others ignore it.
 std::string windowSizeRequest(int columns, int rows);
 
-// The notice for a terminal of columns x rows that cannot hold the screen, as UTF-8 lines,
-// each no wider than the terminal.
+// The notice for a terminal of columns x rows that cannot hold the screen (or is larger than
+// any real screen), as UTF-8 lines, each no wider than the terminal.
 std::vector<std::string> smallTerminalNotice(int columns, int rows);
 
 // The Unicode character for a cell: code page 866, with the classic glyphs of the control

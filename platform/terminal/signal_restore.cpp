@@ -25,6 +25,16 @@ struct HandlerState {
 
 HandlerState handlerState;
 volatile std::sig_atomic_t armed = 0;
+volatile std::sig_atomic_t windowChanged = 0;
+volatile std::sig_atomic_t resumed = 0;
+
+struct SuspendState {
+    struct sigaction curses {};
+    bool wrapped = false;
+    std::array<char, 128> removal{};
+    std::size_t removalLength = 0;
+};
+SuspendState suspendState;
 
 // A terminal that reads nothing (output stopped, a window that hangs) gets this long per
 // chunk before the handler gives up on it: a signal must always end the program.
@@ -78,7 +88,56 @@ extern "C" void restoreAndDie(int signalNumber) {
     ::raise(signalNumber);
 }
 
+extern "C" void noteWindowChange(int) {
+    windowChanged = 1;
+}
+
+extern "C" void suspendAndResume(int signalNumber) {
+    writeBounded(STDOUT_FILENO, suspendState.removal.data(), suspendState.removalLength);
+    suspendState.curses.sa_handler(signalNumber);  // returns once the program runs again
+    resumed = 1;
+}
+
 }  // namespace
+
+void installResizeWatch() {
+    struct sigaction action {};
+    action.sa_handler = noteWindowChange;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGWINCH, &action, nullptr);
+}
+
+bool takeWindowChanged() {
+    const bool changed = windowChanged != 0;
+    windowChanged = 0;
+    return changed;
+}
+
+void wrapSuspend() {
+    struct sigaction current {};
+    if (::sigaction(SIGTSTP, nullptr, &current) != 0 || current.sa_handler == SIG_DFL ||
+        current.sa_handler == SIG_IGN || (current.sa_flags & SA_SIGINFO) != 0) {
+        return;  // curses does not handle it: nothing to add to
+    }
+    suspendState.curses = current;
+    struct sigaction action = current;
+    action.sa_handler = suspendAndResume;
+    suspendState.wrapped = ::sigaction(SIGTSTP, &action, nullptr) == 0;
+}
+
+void armSuspendRemoval(std::string_view removal) {
+    suspendState.removalLength = 0;
+    const std::size_t length = std::min(removal.size(), suspendState.removal.size());
+    std::copy_n(removal.begin(), length, suspendState.removal.begin());
+    suspendState.removalLength = length;
+}
+
+bool takeResumed() {
+    const bool came = resumed != 0;
+    resumed = 0;
+    return came;
+}
 
 void installSignalRestore(const SavedModes& modes) {
     handlerState.modes = modes;
@@ -106,6 +165,10 @@ void armSignalRestore(std::string_view exitSequence) {
 
 void removeSignalRestore() {
     armed = 0;
+    if (suspendState.wrapped) {
+        ::sigaction(SIGTSTP, &suspendState.curses, nullptr);
+        suspendState.wrapped = false;
+    }
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
         if (handlerState.caught[i]) {
             ::sigaction(kEndingSignals[i], &handlerState.previous[i], nullptr);

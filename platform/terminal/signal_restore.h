@@ -27,4 +27,19 @@ void armSignalRestore(std::string_view exitSequence);
 // The terminal has been restored the ordinary way: the previous handlers come back.
 void removeSignalRestore();
 
+// Window size changes are watched here, not by curses, which would follow any size the
+// window claims (a 65535×65535 one exhausts it). Must run before curses starts, which then
+// leaves SIGWINCH alone.
+void installResizeWatch();
+// Whether the window changed its size since the last call.
+bool takeWindowChanged();
+
+// Ctrl-Z: curses' own handler gives the terminal back and takes it again after fg. Around it,
+// `removal` (what the terminal shows beyond curses, a kitty image) is sent first, and the
+// program learns afterwards that it came back, to draw its screen again. After curses started.
+void wrapSuspend();
+void armSuspendRemoval(std::string_view removal);
+// Whether the program came back from a suspension since the last call.
+bool takeResumed();
+
 }  // namespace zel

@@ -28,6 +28,7 @@
 #include "platform/terminal/picture_output.h"
 #include "platform/terminal/screen_layout.h"
 #include "platform/terminal/signal_restore.h"
+#include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_queries.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/throttle.h"
@@ -43,10 +44,6 @@ constexpr int kHangUpExitCode = 128 + SIGHUP;
 // How long a terminal asked to grow is given to do it before the notice shows.
 constexpr auto kGrowWait = std::chrono::milliseconds(400);
 constexpr int kGrowSliceMs = 20;
-// A late reply of the terminal: how long one may be, and how long its next byte may take.
-constexpr std::size_t kLongestReply = 256;
-constexpr int kReplyByteWaitMs = 20;
-constexpr int kEscapeByte = 27;
 constexpr int kCellCount = TextScreen::kColumns * TextScreen::kRows;
 constexpr int kBlack = 0;
 constexpr int kLightGrey = 7;
@@ -59,10 +56,12 @@ struct CursesSession {
     Palette palette = Palette::Monochrome;
     SavedModes modes;
     TerminalAnswers answers;  // what the terminal said it can show, asked before curses
+    std::string received;     // every byte it sent meanwhile, to be read again as input
     PictureStyle pictureStyle;
     PixelSize cell;
     PixelSize largestPicture;
     bool pictureShown = false;
+    bool pictureRemovalArmed = false;
     std::string exitSequence;  // what a signal sends on its way out
     // Sent after endwin: a clear for terminals without an alternate screen, and the size the
     // window had before the program asked it to grow.
@@ -139,6 +138,19 @@ void setUpInput() {
     keypad(session.keyPad, TRUE);
 }
 
+struct WindowSize {
+    int columns = 0;
+    int rows = 0;
+};
+
+std::optional<WindowSize> kernelWindowCells() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        return std::nullopt;
+    }
+    return WindowSize{size.ws_col, size.ws_row};
+}
+
 PixelSize kernelWindowPixels() {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
@@ -147,17 +159,50 @@ PixelSize kernelWindowPixels() {
     return {size.ws_xpixel, size.ws_ypixel};
 }
 
-// How pictures are shown here. A kitty image lies above the text: every way out deletes it,
-// a signal's included.
-void setUpPictures(std::string_view term) {
-    session.pictureStyle = {choosePictureForm(session.answers), session.palette,
-                            symbolSetFor(term)};
+// How pictures are shown here, from what the terminal said (again when a late reply says
+// more). A kitty image lies above the text: every way out deletes it, a signal's and a
+// suspension included.
+void choosePictures() {
+    session.pictureStyle.form = choosePictureForm(session.answers);
     session.cell = cellSizeOf(session.answers, COLS, LINES, kernelWindowPixels());
     session.largestPicture = largestPictureOf(session.answers, session.pictureStyle.form);
-    if (const std::string removal = pictureRemoval(session.pictureStyle.form); !removal.empty()) {
+    const std::string removal = pictureRemoval(session.pictureStyle.form);
+    if (!removal.empty() && !session.pictureRemovalArmed) {
         session.exitSequence = "\x18" + removal + session.exitSequence;
         armSignalRestore(session.exitSequence);
+        armSuspendRemoval(removal);
+        session.pictureRemovalArmed = true;
     }
+}
+
+void setUpPictures(std::string_view term) {
+    session.pictureStyle = {PictureForm::Symbols, session.palette, symbolSetFor(term)};
+    choosePictures();
+}
+
+// How long the terminal's replies are awaited: longer where the environment names a terminal
+// that answers (kitty may take more than the usual limit on a cold start).
+QueryWait queryWaitFor(std::string_view term) {
+    QueryWait wait;
+    if (environmentNamesTheTerminal(term, [](const char* name) { return std::getenv(name); })) {
+        wait.first = wait.known;
+    }
+    return wait;
+}
+
+// curses takes the window's size when it starts: a size beyond any real screen would exhaust
+// it, so it is given the smallest usable one instead, and the program shows the notice.
+void startCursesWithinLimits() {
+    winsize size{};
+    const bool absurd =
+        ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && windowTooLarge(size.ws_col, size.ws_row);
+    if (absurd) {
+        ::setenv("LINES", std::to_string(TextScreen::kRows).c_str(), 1);
+        ::setenv("COLUMNS", std::to_string(TextScreen::kColumns).c_str(), 1);
+    }
+    session.screen = newterm(nullptr, stdout, stdin);
+    ::unsetenv("LINES");
+    ::unsetenv("COLUMNS");
 }
 
 void startCurses() {
@@ -175,9 +220,12 @@ void startCurses() {
     ::unsetenv("COLUMNS");
     // Asked before curses reads keys, so that no reply can arrive as one.
     const bool insideTmux = std::getenv("TMUX") != nullptr;  // whatever TERM it was given
-    session.answers = askTerminal(STDIN_FILENO, STDOUT_FILENO, kQueryTimeout,
-                                  !insideTmux && mayAskForKittyGraphics(term));
-    session.screen = newterm(nullptr, stdout, stdin);
+    QueryExchange exchange = askTerminal(STDIN_FILENO, STDOUT_FILENO, queryWaitFor(term),
+                                         !insideTmux && mayAskForKittyGraphics(term));
+    session.answers = exchange.answers;
+    session.received = std::move(exchange.received);
+    installResizeWatch();
+    startCursesWithinLimits();
     if (session.screen == nullptr) {
         removeSignalRestore();
         throw NotATerminal("терминал не удалось подготовить к полноэкранной работе");
@@ -188,6 +236,7 @@ void startCurses() {
     setUpInput();
     setUpColours();
     setUpPictures(term);
+    wrapSuspend();
     session.active = true;
     std::atexit(restoreTerminal);
 }
@@ -232,8 +281,9 @@ class TerminalDevice final : public Device {
     // The first read switches the keypad's cursor-key mode on; done before the first frame,
     // so that an arrow pressed as soon as the screen shows is already decoded as one.
     TerminalDevice() {
-        origin_ = placeScreen(COLS, LINES);
-        if (!origin_) {
+        window_ = kernelWindowCells().value_or(WindowSize{COLS, LINES});
+        origin_ = placeOrigin();
+        if (!origin_ && !tooLarge()) {
             growTerminal();
         }
         pendingKey_ = readKey(0);
@@ -247,6 +297,8 @@ class TerminalDevice final : public Device {
         if (session.pictureShown) {
             leavePicture();
         }
+        pictureMode_ = false;
+        picturePending_ = false;
         model_ = screen;
         frames_.restart();
         paint();
@@ -254,18 +306,21 @@ class TerminalDevice final : public Device {
 
     // While a picture is shown, only present() brings the text screen back.
     void presentThrottled(const TextScreen& screen) override {
-        if (!session.pictureShown && frames_.due()) {
+        if (!pictureMode_ && frames_.due()) {
             present(screen);
         }
     }
 
-    // The same picture again (the graph shows its page before every wait) is not sent again.
+    // The picture is sent when the program next waits: one drawn over at once (the blank
+    // page graphics start with, before the title) is never sent. The same picture again (the
+    // graph shows its page before every wait) is not sent again.
     void presentPicture(const Picture& picture) override {
-        if (session.pictureShown && picture == picture_) {
+        if (pictureMode_ && picture == picture_) {
             return;
         }
         picture_ = picture;
-        paintPicture();
+        pictureMode_ = true;
+        picturePending_ = true;
     }
     // Symbols at least: every terminal the program starts on shows a picture.
     bool canShowPictures() const override { return true; }
@@ -274,9 +329,7 @@ class TerminalDevice final : public Device {
         if (!session.active) {
             throw std::logic_error("a key was awaited after the terminal was given back");
         }
-        if (!session.pictureShown) {
-            present(screen);
-        }
+        showScreen(screen);
         if (pendingKey_) {
             return takePendingKey();
         }
@@ -290,6 +343,7 @@ class TerminalDevice final : public Device {
     // Hot path: one countdown per call; the terminal is asked only every few ms, and a key
     // that came is kept for the next read.
     bool keyWaiting() override {
+        showPendingPicture();
         if (pendingKey_) {
             return true;
         }
@@ -301,16 +355,15 @@ class TerminalDevice final : public Device {
 
     // What has been drawn is shown before the program sleeps, as on a real screen.
     void pause(const TextScreen& screen, int milliseconds) override {
-        if (!session.pictureShown && frames_.dueNow()) {
+        if (!pictureMode_ && frames_.dueNow()) {
             present(screen);
         }
+        showPendingPicture();
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 
     void tone(const TextScreen& screen, int frequencyHz, int durationMs) override {
-        if (!session.pictureShown) {
-            present(screen);
-        }
+        showScreen(screen);
         if (!playSine(frequencyHz, durationMs)) {
             beep();
             std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
@@ -318,6 +371,21 @@ class TerminalDevice final : public Device {
     }
 
   private:
+    // What the program waits over: the picture, if it is in picture mode, else the screen.
+    void showScreen(const TextScreen& screen) {
+        if (!pictureMode_) {
+            present(screen);
+        }
+        showPendingPicture();
+    }
+
+    void showPendingPicture() {
+        if (picturePending_) {
+            picturePending_ = false;
+            paintPicture();
+        }
+    }
+
     // A terminal that honours the request resizes within a moment; only one that did not
     // grow gets the notice.
     void growTerminal() {
@@ -335,21 +403,30 @@ class TerminalDevice final : public Device {
     }
 
     // Keys typed while the notice shows are dropped: the user cannot see what they would do.
-    // A picture fills the window whatever its size, so under a picture keys count.
-    bool keysCount() const { return origin_.has_value() || session.pictureShown; }
+    // A picture fills the window whatever its size, so under a picture keys count, unless
+    // the window is beyond any real screen (the notice shows then).
+    bool keysCount() const { return origin_.has_value() || (pictureMode_ && !tooLarge()); }
+
+    bool tooLarge() const { return windowTooLarge(window_.columns, window_.rows); }
+
+    std::optional<Origin> placeOrigin() const {
+        return tooLarge() ? std::nullopt : placeScreen(COLS, LINES);
+    }
 
     // One key from the terminal within timeoutMs, if one came that the program reads.
     std::optional<Key> readKey(int timeoutMs) {
         if (!session.active) {
             return std::nullopt;
         }
-        const int read = readTerminal(timeoutMs);
-        if (read == ERR) {
+        const std::optional<int> unit = input_.next(timeoutMs);
+        followTerminalEvents();
+        if (!unit) {
             if (timeoutMs > 0 && terminalHungUp()) {
                 endAfterHangUp();
             }
             return std::nullopt;
         }
+        const int read = *unit;
         if (read == KEY_RESIZE) {
             followResize();
             return std::nullopt;
@@ -358,9 +435,6 @@ class TerminalDevice final : public Device {
             utf8_.reset();
             return keysCount() ? keyForFunctionKey(read) : std::nullopt;
         }
-        if (read == kEscapeByte && lateRepliesPossible_ && dropLateReply()) {
-            return std::nullopt;
-        }
         const auto character = utf8_.feed(static_cast<std::uint8_t>(read));
         if (!character || !keysCount()) {
             return std::nullopt;
@@ -368,42 +442,57 @@ class TerminalDevice final : public Device {
         return keyForCharacter(*character);
     }
 
-    // A terminal whose device attributes did not come before the query timeout may answer
-    // later. Its reply arrives whole, right after its Esc, and is dropped here: read as keys,
-    // the Esc would clear a field and the rest would be typed into it. Bytes after an Esc
-    // that are no reply go back to be read as the keys they are.
-    bool dropLateReply() {
-        std::string bytes(1, '\x1b');
-        for (;;) {
-            const ReplyCheck check = checkReply(bytes);
-            if (check == ReplyCheck::Whole) {
-                lateRepliesPossible_ = !parseReplies(bytes).answered;
-                return true;
-            }
-            const int next = check == ReplyCheck::Incomplete && bytes.size() < kLongestReply
-                                 ? readTerminal(kReplyByteWaitMs)
-                                 : ERR;
-            if (next == ERR || next >= KEY_MIN) {
-                if (next != ERR) {
-                    ungetch(next);
-                }
-                for (std::size_t i = bytes.size() - 1; i >= 1; --i) {
-                    ungetch(static_cast<unsigned char>(bytes[i]));
-                }
-                return false;
-            }
-            bytes += static_cast<char>(next);
+    // What happened to the terminal while the program read: a reply that says more than the
+    // terminal said at start-up, a new window size, a return from Ctrl-Z.
+    void followTerminalEvents() {
+        if (const auto late = input_.takeAnswers()) {
+            takeLateAnswers(*late);
         }
+        if (takeWindowChanged()) {
+            followWindowSize();
+        }
+        if (takeResumed()) {
+            session.pictureShown = false;  // the terminal was the shell's meanwhile
+            followResize();
+        }
+    }
+
+    // A capability reply that came after the start-up wait: the pictures from now on, and the
+    // one shown now, use what it says.
+    void takeLateAnswers(const TerminalAnswers& late) {
+        const PictureForm before = session.pictureStyle.form;
+        mergeAnswers(session.answers, late);
+        choosePictures();
+        if (session.pictureShown) {
+            writeToTerminal(pictureRemoval(before));
+            session.pictureShown = false;
+            paintPicture();
+        }
+    }
+
+    // The window's size, from the kernel. curses follows it only up to the largest usable
+    // window; beyond that it keeps the size it had and the notice shows in it.
+    void followWindowSize() {
+        const std::optional<WindowSize> size = kernelWindowCells();
+        if (!size) {
+            return;
+        }
+        window_ = *size;
+        if (!tooLarge() && (window_.columns != COLS || window_.rows != LINES)) {
+            resize_term(window_.rows, window_.columns);
+        }
+        session.cell = cellSizeOf(session.answers, COLS, LINES, kernelWindowPixels());
+        followResize();
     }
 
     // ncurses has already taken the new size; the terminal may have reflowed what it showed,
     // so everything is drawn afresh.
     void followResize() {
-        origin_ = placeScreen(COLS, LINES);
+        origin_ = placeOrigin();
         paintedValid_ = false;
         werase(stdscr);
         clearok(curscr, TRUE);
-        if (session.pictureShown) {
+        if (pictureMode_) {
             paintPicture();
         } else {
             paint();
@@ -415,6 +504,13 @@ class TerminalDevice final : public Device {
     // and pixel of the one before, so the graph's next curve appears without a flicker.
     void paintPicture() {
         if (!session.active) {
+            return;
+        }
+        if (tooLarge()) {  // the notice instead, until the window is usable again
+            if (session.pictureShown) {
+                leavePicture();
+            }
+            paint();
             return;
         }
         const PicturePlacement placement = placePicture(session.pictureStyle.form, COLS, LINES,
@@ -502,7 +598,7 @@ class TerminalDevice final : public Device {
     void paintNotice() {
         werase(stdscr);
         setCursorVisibility(0);
-        const auto lines = smallTerminalNotice(COLS, LINES);
+        const auto lines = smallTerminalNotice(window_.columns, window_.rows);
         const int top = centredStart(LINES, static_cast<int>(lines.size()));
         for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
             const std::wstring wide = toWide(lines[i]);
@@ -522,7 +618,10 @@ class TerminalDevice final : public Device {
     TextScreen model_;  // what the program presented last, kept to repaint after a resize
     Picture picture_;   // the picture shown last, kept to repaint after a resize
     PicturePlacement picturePlacement_;
-    bool lateRepliesPossible_ = !session.answers.answered;
+    bool pictureMode_ = false;     // presentPicture came last: waits show the picture
+    bool picturePending_ = false;  // the picture is yet to be sent, at the next wait
+    WindowSize window_;  // the window's own size, which curses does not follow beyond a real one
+    TerminalInput input_{readTerminal, session.received};
     std::array<Cell, kCellCount> painted_{};
     bool paintedValid_ = false;
     std::optional<Origin> origin_;

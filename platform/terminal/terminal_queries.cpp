@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <vector>
@@ -41,13 +42,20 @@ void takeDeviceAttributes(std::string_view parameters, TerminalAnswers& answers)
     }
 }
 
-// CSI ? 2 ; 0 ; width ; height S: the largest sixel image (status 0: the query succeeded).
+// CSI ? 2 ; 0 ; width ; height S: the largest sixel image (status 0: the query succeeded). A
+// limit beyond any screen limits nothing a screen can show.
 void takeGraphicsAttributes(std::string_view parameters, TerminalAnswers& answers) {
     const std::vector<int> numbers = numbersOf(parameters);
     if (numbers.size() == 4 && numbers[0] == 2 && numbers[1] == 0 && numbers[2] > 0 &&
         numbers[3] > 0) {
-        answers.largestSixel = PixelSize{numbers[2], numbers[3]};
+        answers.largestSixel = PixelSize{std::min(numbers[2], kLargestScreen.width),
+                                         std::min(numbers[3], kLargestScreen.height)};
     }
+}
+
+bool believableTextArea(PixelSize area) {
+    return area.width > 0 && area.height > 0 && area.width <= kLargestScreen.width &&
+           area.height <= kLargestScreen.height;
 }
 
 // CSI 4 ; height ; width t (text area) and CSI 6 ; height ; width t (cell).
@@ -57,9 +65,9 @@ void takeWindowReport(std::string_view parameters, TerminalAnswers& answers) {
         return;
     }
     const PixelSize size{numbers[2], numbers[1]};
-    if (numbers[0] == 4) {
+    if (numbers[0] == 4 && believableTextArea(size)) {
         answers.textArea = size;
-    } else if (numbers[0] == 6) {
+    } else if (numbers[0] == 6 && believableCell(size)) {
         answers.cell = size;
     }
 }
@@ -141,6 +149,29 @@ class RawMode {
 
 }  // namespace
 
+bool believableCell(PixelSize cell) {
+    return cell.width > 0 && cell.height > 0 && cell.width <= kLargestCell.width &&
+           cell.height <= kLargestCell.height;
+}
+
+bool environmentNamesTheTerminal(std::string_view term,
+                                 const std::function<const char*(const char*)>& variable) {
+    for (const char* name : {"KITTY_WINDOW_ID", "TERM_PROGRAM", "WEZTERM_EXECUTABLE",
+                             "GHOSTTY_RESOURCES_DIR", "KONSOLE_VERSION", "VTE_VERSION"}) {
+        const char* value = variable(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    for (const std::string_view named :
+         {"xterm-kitty", "xterm-ghostty", "wezterm", "foot", "mlterm", "contour"}) {
+        if (term.rfind(named, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool mayAskForKittyGraphics(std::string_view term) {
     for (const std::string_view multiplexerOrConsole : {"tmux", "screen", "linux"}) {
         if (term.rfind(multiplexerOrConsole, 0) == 0) {
@@ -216,21 +247,34 @@ TerminalAnswers parseReplies(std::string_view replies) {
     return answers;
 }
 
-TerminalAnswers askTerminal(int input, int output, std::chrono::milliseconds timeout,
-                            bool askForKittyGraphics) {
+void mergeAnswers(TerminalAnswers& answers, const TerminalAnswers& later) {
+    answers.answered = answers.answered || later.answered;
+    answers.kittyGraphics = answers.kittyGraphics || later.kittyGraphics;
+    answers.sixel = answers.sixel || later.sixel;
+    for (auto size :
+         {&TerminalAnswers::textArea, &TerminalAnswers::cell, &TerminalAnswers::largestSixel}) {
+        if (later.*size) {
+            answers.*size = later.*size;
+        }
+    }
+}
+
+QueryExchange askTerminal(int input, int output, QueryWait wait, bool askForKittyGraphics) {
     const RawMode raw(input);
     if (!raw.active() || !writeAll(output, capabilityQueries(askForKittyGraphics))) {
         return {};
     }
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + timeout;
-    std::string replies;
-    TerminalAnswers answers;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point deadline = start + wait.first;
+    QueryExchange exchange;
+    std::string& replies = exchange.received;
+    TerminalAnswers& answers = exchange.answers;
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
-            return answers;
+            return exchange;
         }
         pollfd ready{input, POLLIN, 0};
         const int polled = ::poll(&ready, 1, static_cast<int>(left.count()) + 1);
@@ -238,17 +282,20 @@ TerminalAnswers askTerminal(int input, int output, std::chrono::milliseconds tim
             continue;
         }
         if (polled <= 0 || (ready.revents & POLLIN) == 0) {
-            return answers;
+            return exchange;
         }
         char buffer[256];
         const ssize_t got = ::read(input, buffer, sizeof buffer);
         if (got <= 0) {
-            return answers;
+            return exchange;
         }
         replies.append(buffer, static_cast<std::size_t>(got));
         answers = parseReplies(replies);
         if (answers.answered) {
-            return answers;
+            return exchange;
+        }
+        if (answers != TerminalAnswers{}) {
+            deadline = std::max(deadline, start + wait.known);  // it answers: the fence will come
         }
     }
 }

@@ -5,6 +5,7 @@
 // every terminal answers and which come last, so their reply is the fence after which
 // nothing more is awaited. Replies are read here and never reach the program as keys.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,24 @@ struct TerminalAnswers {
     bool operator==(const TerminalAnswers&) const = default;
 };
 
+// What a terminal may claim about itself: a cell no font of a real screen exceeds, and a text
+// area or a sixel limit no real screen (several 8K monitors side by side) exceeds. A claim
+// beyond these is not believed; the next way of knowing the size is taken instead.
+inline constexpr PixelSize kLargestCell{256, 512};
+inline constexpr PixelSize kLargestScreen{16384, 16384};
+bool believableCell(PixelSize cell);
+
 // A local terminal answers within a few milliseconds; this leaves room for a remote one, and
 // a terminal that answers nothing still shows the title within a quarter of a second.
 inline constexpr std::chrono::milliseconds kQueryTimeout{180};
+// A terminal known to answer (the environment names it, or a first reply has come) may take
+// longer, as kitty does on a cold start: the fence reply is awaited this long.
+inline constexpr std::chrono::milliseconds kKnownTerminalTimeout{1000};
+
+// Whether the environment says which terminal this is (TERM=xterm-kitty, KITTY_WINDOW_ID,
+// TERM_PROGRAM and the like); `variable` gives a variable's value, or nothing.
+bool environmentNamesTheTerminal(std::string_view term,
+                                 const std::function<const char*(const char*)>& variable);
 
 // Whether the kitty graphics query may be sent to a terminal of this TERM: tmux and screen
 // take it for a window title and show it in their status line, and the Linux console can
@@ -38,6 +54,8 @@ std::string capabilityQueries(bool askForKittyGraphics = true);
 // What a terminal said, read from everything it sent back (other bytes, such as keys typed
 // meanwhile, are passed over).
 TerminalAnswers parseReplies(std::string_view replies);
+// What a later reply adds to the answers: what it says, and what it does not say kept.
+void mergeAnswers(TerminalAnswers& answers, const TerminalAnswers& later);
 
 // Whether bytes from an Esc on are one whole reply to the queries (kitty's graphics reply, a
 // pixel size report, the sixel size, the device attributes), the start of one, or no reply.
@@ -45,9 +63,23 @@ TerminalAnswers parseReplies(std::string_view replies);
 enum class ReplyCheck { Whole, Incomplete, NotAReply };
 ReplyCheck checkReply(std::string_view bytes);
 
+// How long the replies are awaited: `first` for the first of them; once one has come (the
+// terminal is alive and answering), or from the start for a terminal known to answer, `known`.
+struct QueryWait {
+    std::chrono::milliseconds first = kQueryTimeout;
+    std::chrono::milliseconds known = kKnownTerminalTimeout;
+};
+
+// The exchange: what the terminal said, and every byte it sent, replies and keys typed
+// meanwhile alike, to be read again as the first input (keys are not lost, and a reply cut
+// short by the timeout is recognised when its rest arrives).
+struct QueryExchange {
+    TerminalAnswers answers;
+    std::string received;
+};
+
 // Sends the queries to `output` and reads the replies from `input` (a terminal, put into
 // non-canonical mode without echo meanwhile) until the DA1 reply or the timeout.
-TerminalAnswers askTerminal(int input, int output, std::chrono::milliseconds timeout,
-                            bool askForKittyGraphics = true);
+QueryExchange askTerminal(int input, int output, QueryWait wait, bool askForKittyGraphics = true);
 
 }  // namespace zel

@@ -55,6 +55,7 @@ TEST(CellSizeOf, TakesTheBestReportAvailable) {
              Case{"the kernel's window size", none, {720, 400}, {9, 16}},
              Case{"the classic cell", none, {0, 0}, {8, 16}},
              Case{"an invented tiny size", none, {10, 10}, {8, 16}},
+             Case{"a kernel size beyond any font", none, {65535, 65535}, {8, 16}},
          }) {
         EXPECT_EQ(cellSizeOf(c.answers, 80, 25, c.kernel), c.expected) << c.what;
     }
@@ -91,15 +92,43 @@ TEST(PlacePicture, CentresTheLargestFourByThreePicture) {
     }
 }
 
-TEST(LargestPictureOf, LimitsSixelImagesOnly) {
+TEST(LargestPictureOf, IsWhatSixelTakesAndNeverMoreThanFourTimesThePicture) {
     TerminalAnswers answers;
     EXPECT_EQ(largestPictureOf(answers, PictureForm::Sixel), (PixelSize{1000, 1000}))
         << "xterm's own limit when the terminal does not say";
     answers.largestSixel = PixelSize{1200, 792};
     EXPECT_EQ(largestPictureOf(answers, PictureForm::Sixel), (PixelSize{1200, 792}));
-    const PixelSize kitty = largestPictureOf(answers, PictureForm::Kitty);
-    EXPECT_GE(kitty.width, 100000);
-    EXPECT_GE(kitty.height, 100000);
+    answers.largestSixel = PixelSize{16384, 16384};
+    EXPECT_EQ(largestPictureOf(answers, PictureForm::Sixel), (PixelSize{2560, 1920}));
+    EXPECT_EQ(largestPictureOf(answers, PictureForm::Kitty), (PixelSize{2560, 1920}));
+}
+
+// A window of 65535×65535 cells: no overflow, and a picture of a few tens of MB at most.
+TEST(PlacePicture, StaysWithinFourTimesThePictureInAWindowOfAnySize) {
+    for (const PictureForm form : {PictureForm::Kitty, PictureForm::Sixel, PictureForm::Symbols}) {
+        for (const PixelSize cell : {PixelSize{8, 16}, PixelSize{256, 512}, PixelSize{1, 1}}) {
+            const PicturePlacement placement =
+                placePicture(form, 65535, 65535, cell, {1 << 30, 1 << 30});
+            EXPECT_LE(placement.pixels.width, 2560) << static_cast<int>(form);
+            EXPECT_LE(placement.pixels.height, 1920) << static_cast<int>(form);
+            EXPECT_GE(placement.pixels.width, 4);
+            EXPECT_GE(placement.cells.width, 1);
+            if (form == PictureForm::Symbols) {
+                EXPECT_LE(placement.cells.width, 320) << cell.width;
+                EXPECT_LE(placement.cells.height, 160) << cell.width;
+            }
+        }
+    }
+}
+
+// A sixel terminal whose largest image is too small to read gets symbols instead.
+TEST(ChoosePictureForm, TakesSymbolsWhereTheSixelLimitIsTooSmallToRead) {
+    TerminalAnswers answers;
+    answers.sixel = true;
+    answers.largestSixel = PixelSize{100, 100};
+    EXPECT_EQ(choosePictureForm(answers), PictureForm::Symbols);
+    answers.largestSixel = PixelSize{160, 120};
+    EXPECT_EQ(choosePictureForm(answers), PictureForm::Sixel);
 }
 
 TEST(PictureBytes, PutThePictureAtItsPlaceInTheChosenForm) {

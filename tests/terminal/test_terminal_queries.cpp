@@ -50,6 +50,23 @@ TEST(ParseReplies, ReadsWhatEachTerminalSays) {
          "\x1b_Gi=31;OK\x1b\\\x1b[?62;4",
          {false, true, false, none, none, none}},
         {"nothing", "", {}},
+        // Claims beyond any real screen are not believed; a sixel limit beyond one limits
+        // nothing a screen can show.
+        {"an absurd cell",
+         "\x1b[6;100000;100000t\x1b[4;400;640t\x1b[?62;22c",
+         {true, false, false, PixelSize{640, 400}, none, none}},
+        {"a cell at the largest int",
+         "\x1b[6;2147483647;2147483647t\x1b[?62c",
+         {true, false, false, none, none, none}},
+        {"a number beyond int",
+         "\x1b[6;99999999999;8t\x1b[4;16;99999999999t\x1b[?62c",
+         {true, false, false, none, none, none}},
+        {"an absurd text area",
+         "\x1b[4;1000000;1000000t\x1b[6;16;8t\x1b[?62c",
+         {true, false, false, none, PixelSize{8, 16}, none}},
+        {"an absurd sixel limit",
+         "\x1b[?2;0;2147483647;2147483647S\x1b[?63;4c",
+         {true, false, true, none, none, PixelSize{16384, 16384}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseReplies(c.replies), c.expected) << c.terminal;
@@ -76,6 +93,42 @@ TEST(CapabilityQueries, LeaveTheKittyQueryOutWhereItWouldShowAsATitle) {
     const std::string queries = capabilityQueries(false);
     EXPECT_EQ(queries.find("\x1b_"), std::string::npos);
     EXPECT_EQ(queries.substr(queries.size() - 3), "\x1b[c");
+}
+
+TEST(EnvironmentNamesTheTerminal, KnowsTerminalsThatAnswer) {
+    struct Case {
+        const char* term;
+        const char* variable;  // set to "1", or nothing
+        bool expected;
+    };
+    for (const Case& c : {
+             Case{"xterm-kitty", nullptr, true},
+             Case{"xterm-256color", "KITTY_WINDOW_ID", true},
+             Case{"xterm-256color", "TERM_PROGRAM", true},
+             Case{"xterm-256color", "WEZTERM_EXECUTABLE", true},
+             Case{"foot", nullptr, true},
+             Case{"xterm-256color", nullptr, false},
+             Case{"vt100", "HOME", false},
+             Case{"", nullptr, false},
+         }) {
+        const auto variable = [&](const char* name) -> const char* {
+            return c.variable != nullptr && std::string_view(name) == c.variable ? "1" : nullptr;
+        };
+        EXPECT_EQ(environmentNamesTheTerminal(c.term, variable), c.expected)
+            << c.term << " " << (c.variable != nullptr ? c.variable : "");
+    }
+}
+
+TEST(MergeAnswers, AddsWhatALateReplySaysAndKeepsTheRest) {
+    TerminalAnswers answers = parseReplies("\x1b[6;16;8t\x1b[4;400;640t");
+    mergeAnswers(answers, parseReplies("\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t"));
+    EXPECT_TRUE(answers.kittyGraphics);
+    EXPECT_FALSE(answers.answered);
+    EXPECT_EQ(answers.cell, (PixelSize{10, 20}));
+    EXPECT_EQ(answers.textArea, (PixelSize{640, 400}));
+    mergeAnswers(answers, parseReplies("\x1b[?62c"));
+    EXPECT_TRUE(answers.answered);
+    EXPECT_TRUE(answers.kittyGraphics);
 }
 
 TEST(CheckReply, KnowsAWholeReplyItsStartAndKeysThatAreNone) {
@@ -119,9 +172,10 @@ class QueriedTerminal : public ::testing::Test {
         close(master_);
         close(slave_);
     }
-    // Answers once all queries have arrived, as the terminal would.
-    void answerWith(std::string reply) {
-        answerer_ = std::thread([this, reply] {
+    // Answers once all queries have arrived, as the terminal would; `later` after a pause.
+    void answerWith(std::string reply, std::string later = {},
+                    std::chrono::milliseconds pause = {}) {
+        answerer_ = std::thread([this, reply, later, pause] {
             std::string got;
             char buffer[256];
             while (got.find("\x1b[c") == std::string::npos) {
@@ -134,6 +188,9 @@ class QueriedTerminal : public ::testing::Test {
             queriesSeen_ = got;
             EXPECT_EQ(write(master_, reply.data(), reply.size()),
                       static_cast<ssize_t>(reply.size()));
+            std::this_thread::sleep_for(pause);
+            EXPECT_EQ(write(master_, later.data(), later.size()),
+                      static_cast<ssize_t>(later.size()));
         });
     }
     int master_ = -1;
@@ -144,7 +201,7 @@ class QueriedTerminal : public ::testing::Test {
 
 TEST_F(QueriedTerminal, ReadsTheAnswersUpToDeviceAttributes) {
     answerWith("\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62;4c");
-    const TerminalAnswers answers = askTerminal(slave_, slave_, std::chrono::seconds(5));
+    const TerminalAnswers answers = askTerminal(slave_, slave_, {std::chrono::seconds(5)}).answers;
     answerer_.join();
     EXPECT_EQ(queriesSeen_, capabilityQueries());
     EXPECT_TRUE(answers.answered);
@@ -155,11 +212,36 @@ TEST_F(QueriedTerminal, ReadsTheAnswersUpToDeviceAttributes) {
     EXPECT_EQ(poll(&pending, 1, 0), 0) << "every reply was read: none is left to arrive as a key";
 }
 
+// kitty on a cold start answers the first queries in time and the fence later: once a first
+// reply has come, the fence is awaited longer.
+TEST_F(QueriedTerminal, AwaitsTheFenceLongerOnceAFirstReplyHasCome) {
+    answerWith("\x1b_Gi=31;OK\x1b\\", "\x1b[6;16;8t\x1b[?62;22c", std::chrono::milliseconds(300));
+    const QueryExchange exchange =
+        askTerminal(slave_, slave_, {std::chrono::milliseconds(100), std::chrono::seconds(5)});
+    answerer_.join();
+    EXPECT_TRUE(exchange.answers.answered);
+    EXPECT_TRUE(exchange.answers.kittyGraphics);
+    EXPECT_EQ(exchange.answers.cell, (PixelSize{8, 16}));
+}
+
+// Keys typed while the terminal answers, and anything after the fence read in the same piece,
+// are handed on with the replies: nothing typed is lost.
+TEST_F(QueriedTerminal, HandsOnEverythingItRead) {
+    const std::string sent = "ab\x1b[?62;4c\x1b[6;16;8tx";
+    answerWith(sent);
+    const QueryExchange exchange = askTerminal(slave_, slave_, {std::chrono::seconds(5)});
+    answerer_.join();
+    EXPECT_TRUE(exchange.answers.sixel);
+    EXPECT_EQ(exchange.received, sent);
+}
+
 TEST_F(QueriedTerminal, GivesUpAtTheTimeoutWhenNothingAnswersAndRestoresTheModes) {
     termios before{};
     ASSERT_EQ(tcgetattr(slave_, &before), 0);
     const auto start = std::chrono::steady_clock::now();
-    const TerminalAnswers answers = askTerminal(slave_, slave_, std::chrono::milliseconds(50));
+    const QueryExchange exchange =
+        askTerminal(slave_, slave_, {std::chrono::milliseconds(50), std::chrono::seconds(5)});
+    const TerminalAnswers& answers = exchange.answers;
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(answers, TerminalAnswers{});
     EXPECT_GE(waited, std::chrono::milliseconds(50));
@@ -172,7 +254,8 @@ TEST_F(QueriedTerminal, GivesUpAtTheTimeoutWhenNothingAnswersAndRestoresTheModes
 TEST(AskTerminal, AsksNothingOfAFileThatIsNoTerminal) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    EXPECT_EQ(askTerminal(pipeEnds[0], pipeEnds[1], std::chrono::seconds(5)), TerminalAnswers{});
+    EXPECT_EQ(askTerminal(pipeEnds[0], pipeEnds[1], {std::chrono::seconds(5)}).answers,
+              TerminalAnswers{});
     close(pipeEnds[1]);
     char byte = 0;
     EXPECT_EQ(read(pipeEnds[0], &byte, 1), 0) << "no query was written";
