@@ -11,8 +11,10 @@ constexpr int kLastByte = 0xFF;
 
 }  // namespace
 
-TerminalInput::TerminalInput(Source source, std::string_view received)
-    : source_(std::move(source)) {
+TerminalInput::TerminalInput(Source source, std::string_view received, Clock clock)
+    : source_(std::move(source)),
+      clock_(std::move(clock)),
+      splitDeadline_(clock_() + kSplitReplyPatience) {
     for (const char byte : received) {
         queue_.push_back({static_cast<unsigned char>(byte), true});
     }
@@ -22,17 +24,26 @@ std::optional<int> TerminalInput::next(int timeoutMs) {
     for (;;) {
         if (candidate_.empty()) {
             const Unit unit = take(timeoutMs);
+            if (unit.code == kNoInput) {
+                return std::nullopt;
+            }
+            if (continuesSplitReply(unit)) {
+                continue;
+            }
             if (unit.code != kEscape) {
-                return unit.code == kNoInput ? std::nullopt : std::optional(unit.code);
+                return unit.code;
             }
             candidate_.push_back(unit);
         }
-        switch (extendCandidate(timeoutMs)) {
+        switch (extendCandidate()) {
             case Outcome::Reply:
-                takeReply();
+                takeReply(candidate_);
+                candidate_.clear();
                 break;
-            case Outcome::Waiting:
-                return std::nullopt;
+            case Outcome::SetAside:
+                splitReply_ = std::move(candidate_);
+                candidate_.clear();
+                break;
             case Outcome::NotAReply:
                 return giveUpCandidate();
         }
@@ -53,22 +64,22 @@ TerminalInput::Unit TerminalInput::take(int timeoutMs) {
 }
 
 // Reads on while the bytes from the Esc on can still become a reply. A candidate sent wholly
-// at start-up is the terminal's own, cut short by the timeout: its rest is awaited as long as
-// the caller waits, and across calls. One that began among the keys gets a short wait only.
-TerminalInput::Outcome TerminalInput::extendCandidate(int timeoutMs) {
+// at start-up that needs more than was sent then is a reply the query timeout cut short.
+TerminalInput::Outcome TerminalInput::extendCandidate() {
     for (;;) {
-        const ReplyCheck check = checkReply(candidateBytes());
+        const ReplyCheck check = checkReply(bytesOf(candidate_));
         if (check == ReplyCheck::Whole) {
             return Outcome::Reply;
         }
         if (check == ReplyCheck::NotAReply || candidate_.size() >= kLongestReply) {
             return Outcome::NotAReply;
         }
-        const bool early = std::all_of(candidate_.begin(), candidate_.end(),
-                                       [](const Unit& unit) { return unit.early; });
-        const Unit unit = take(early ? timeoutMs : kReplyByteWaitMs);
+        if (queue_.empty() && candidate_.back().early) {
+            return Outcome::SetAside;
+        }
+        const Unit unit = take(kReplyByteWaitMs);
         if (unit.code == kNoInput) {
-            return early ? Outcome::Waiting : Outcome::NotAReply;
+            return Outcome::NotAReply;
         }
         if (unit.code > kLastByte) {
             queue_.push_front(unit);  // a decoded key ends any reply; it is read after the bytes
@@ -78,17 +89,34 @@ TerminalInput::Outcome TerminalInput::extendCandidate(int timeoutMs) {
     }
 }
 
-std::string TerminalInput::candidateBytes() const {
-    std::string bytes;
-    for (const Unit& unit : candidate_) {
-        bytes += static_cast<char>(unit.code);
+// A byte that the reply set aside can take is its rest, not a key.
+bool TerminalInput::continuesSplitReply(const Unit& unit) {
+    if (splitReply_.empty()) {
+        return false;
     }
-    return bytes;
+    if (clock_() > splitDeadline_) {
+        splitReply_.clear();  // its rest never came: it was the terminal's, not a key
+        return false;
+    }
+    if (unit.code > kLastByte) {
+        return false;
+    }
+    splitReply_.push_back(unit);
+    const ReplyCheck check = checkReply(bytesOf(splitReply_));
+    if (check == ReplyCheck::Whole) {
+        takeReply(splitReply_);
+        splitReply_.clear();
+        return true;
+    }
+    if (check == ReplyCheck::Incomplete && splitReply_.size() < kLongestReply) {
+        return true;
+    }
+    splitReply_.pop_back();
+    return false;
 }
 
-void TerminalInput::takeReply() {
-    const TerminalAnswers said = parseReplies(candidateBytes());
-    candidate_.clear();
+void TerminalInput::takeReply(const std::deque<Unit>& reply) {
+    const TerminalAnswers said = parseReplies(bytesOf(reply));
     if (!answers_) {
         answers_ = said;
     } else {
@@ -102,6 +130,14 @@ int TerminalInput::giveUpCandidate() {
     queue_.insert(queue_.begin(), std::next(candidate_.begin()), candidate_.end());
     candidate_.clear();
     return kEscape;
+}
+
+std::string TerminalInput::bytesOf(const std::deque<Unit>& units) {
+    std::string bytes;
+    for (const Unit& unit : units) {
+        bytes += static_cast<char>(unit.code);
+    }
+    return bytes;
 }
 
 }  // namespace zel

@@ -47,8 +47,12 @@ int classicOfIndex(int index) {
 std::vector<std::string> childEnvironment(const PtyOptions& options) {
     // TMUX too: the tests run the program in their own terminal, not in the tmux they may
     // have been started from.
-    static constexpr std::array<std::string_view, 6> kDropped = {"TERM=",    "LANG=",  "LC_",
-                                                                 "COLUMNS=", "LINES=", "TMUX="};
+    // And what names the terminal the tests run in: the program waits longer for its replies.
+    static constexpr std::array<std::string_view, 11> kDropped = {
+        "TERM=",         "LANG=",           "LC_",
+        "COLUMNS=",      "LINES=",          "TMUX=",
+        "TERM_PROGRAM",  "KITTY_WINDOW_ID=", "WEZTERM_EXECUTABLE=",
+        "KONSOLE_VERSION=", "VTE_VERSION="};
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
@@ -99,6 +103,30 @@ void reap(pid_t child, ExitStatus& status) {
     if (!status.ended && child > 0 && waitpid(child, &waitStatus, WNOHANG) == child) {
         status = statusOf(waitStatus);
     }
+}
+
+// The replies of each kind of terminal, for a window of this many cells of 8×16 pixels.
+ScriptedReplies scriptedRepliesFor(const PtyOptions& options) {
+    const std::string cell = "\x1b[6;16;8t";
+    const std::string area = "\x1b[4;" + std::to_string(options.rows * 16) + ";" +
+                             std::to_string(options.columns * 8) + "t";
+    switch (options.queryAnswers) {
+        case QueryAnswers::Kitty:
+            return {"\x1b_Gi=31;OK\x1b\\", cell, area, "", "\x1b[?62;22c"};
+        case QueryAnswers::Sixel:
+            return {"",
+                    cell,
+                    area,
+                    "\x1b[?2;0;" + std::to_string(options.columns * 8) + ";" +
+                        std::to_string(options.rows * 16) + "S",
+                    "\x1b[?63;1;2;4;6;9;15;22c"};
+        case QueryAnswers::Scripted:
+            return options.replies;
+        case QueryAnswers::Emulator:
+        case QueryAnswers::None:
+            break;
+    }
+    return {};
 }
 
 int remainingMs(Clock::time_point deadline) {
@@ -188,6 +216,7 @@ void PtyTerminal::start(const PtyOptions& options) {
     holdReplies_ = options.holdReplies;
     columns_ = options.columns;
     rows_ = options.rows;
+    scriptedReplies_ = scriptedRepliesFor(options);
     workDir_ = options.workDir.empty() ? ownDir_.path() : options.workDir;
     if (options.copyFonts) {
         copyFontFiles(workDir_);
@@ -270,9 +299,7 @@ bool PtyTerminal::pump(Timeout wait) {
 // The program writes its queries in one piece, so they arrive whole within one read.
 std::string PtyTerminal::answerQueries(std::string_view written) {
     const bool answersQueries = queryAnswers_ != QueryAnswers::Emulator;
-    const std::string cellReply = "\x1b[6;16;8t";
-    const std::string areaReply =
-        "\x1b[4;" + std::to_string(rows_ * 16) + ";" + std::to_string(columns_ * 8) + "t";
+    const ScriptedReplies& script = scriptedReplies_;
     std::string shown;
     std::string replies;
     for (std::size_t at = 0; at < written.size();) {
@@ -289,34 +316,24 @@ std::string PtyTerminal::answerQueries(std::string_view written) {
             if (end == std::string::npos) {
                 break;
             }
-            if (queryAnswers_ == QueryAnswers::Kitty &&
-                programCommand_.starts_with("\x1b_Gi=31,") && programCommand_.find("a=q") < end) {
-                replies += "\x1b_Gi=31;OK\x1b\\";
+            if (programCommand_.starts_with("\x1b_Gi=31,") && programCommand_.find("a=q") < end) {
+                replies += script.kitty;
             }
             at += end + 2 - before;
             programCommand_.clear();
             continue;
         }
-        const bool sized =
-            queryAnswers_ == QueryAnswers::Kitty || queryAnswers_ == QueryAnswers::Sixel;
-        if (answersQueries && rest.starts_with("\x1b[16t")) {
-            replies += sized ? cellReply : "";
-            at += 5;
-        } else if (answersQueries && rest.starts_with("\x1b[14t")) {
-            replies += sized ? areaReply : "";
-            at += 5;
-        } else if (answersQueries && rest.starts_with("\x1b[?2;1;0S")) {
-            if (queryAnswers_ == QueryAnswers::Sixel) {
-                replies += "\x1b[?2;0;" + std::to_string(columns_ * 8) + ";" +
-                           std::to_string(rows_ * 16) + "S";
+        const auto answer = [&](std::string_view query, const std::string& reply) {
+            if (!answersQueries || !rest.starts_with(query)) {
+                return false;
             }
-            at += 9;
-        } else if (answersQueries && rest.starts_with("\x1b[c")) {
-            replies += queryAnswers_ == QueryAnswers::Kitty   ? "\x1b[?62;22c"
-                       : queryAnswers_ == QueryAnswers::Sixel ? "\x1b[?63;1;2;4;6;9;15;22c"
-                                                              : "";
-            at += 3;
-        } else {
+            replies += reply;
+            at += query.size();
+            return true;
+        };
+        if (!answer("\x1b[16t", script.cell) && !answer("\x1b[14t", script.textArea) &&
+            !answer("\x1b[?2;1;0S", script.sixelLimit) &&
+            !answer("\x1b[c", script.deviceAttributes)) {
             shown += written[at++];
         }
     }

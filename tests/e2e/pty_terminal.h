@@ -64,6 +64,16 @@ enum class QueryAnswers {
     Kitty,     // a kitty-capable terminal of 8x16-pixel cells
     Sixel,     // a sixel terminal (xterm as a VT340) of 8x16-pixel cells
     None,      // nothing at all
+    Scripted,  // what PtyOptions::replies says
+};
+
+// What a scripted terminal answers to each query; an empty reply: none.
+struct ScriptedReplies {
+    std::string kitty;             // to the kitty graphics query
+    std::string cell;              // to CSI 16 t
+    std::string textArea;          // to CSI 14 t
+    std::string sixelLimit;        // to the XTSMGRAPHICS query
+    std::string deviceAttributes;  // to DA1
 };
 
 // The font files of the build ("trip.chr", "litt.chr", "sans.chr", "goth.chr"), copied into
@@ -85,6 +95,7 @@ struct PtyOptions {
     // many terminal windows do; otherwise the request is ignored.
     bool followSizeRequests = false;
     QueryAnswers queryAnswers = QueryAnswers::Emulator;
+    ScriptedReplies replies;  // for QueryAnswers::Scripted
     // The answers are kept back until the test releases them (a terminal that answers late).
     bool holdReplies = false;
     // The four font files are copied into the work directory before the program starts.
@@ -121,6 +132,11 @@ struct PtyOptions {
     }
     PtyOptions& answeringQueriesAs(QueryAnswers answers) {
         queryAnswers = answers;
+        return *this;
+    }
+    PtyOptions& answeringQueriesWith(ScriptedReplies scripted) {
+        queryAnswers = QueryAnswers::Scripted;
+        replies = std::move(scripted);
         return *this;
     }
     PtyOptions& holdingReplies() {
@@ -254,6 +270,7 @@ class PtyTerminal {
     std::string output_;
     bool followSizeRequests_ = false;
     QueryAnswers queryAnswers_ = QueryAnswers::Emulator;
+    ScriptedReplies scriptedReplies_;
     std::string programCommand_;  // an APC begun in one read and not yet ended
     bool holdReplies_ = false;
     std::string heldReplies_;
