@@ -89,7 +89,9 @@ TerminalInput::Outcome TerminalInput::extendCandidate() {
     }
 }
 
-// A byte that the reply set aside can take is its rest, not a key.
+// The rest of the reply set aside comes in one piece, as a reply does: a byte that begins it,
+// and the bytes following within a moment, complete it. Keys typed one by one do not; they
+// are read again as keys.
 bool TerminalInput::continuesSplitReply(const Unit& unit) {
     if (splitReply_.empty()) {
         return false;
@@ -101,17 +103,29 @@ bool TerminalInput::continuesSplitReply(const Unit& unit) {
     if (unit.code > kLastByte) {
         return false;
     }
-    splitReply_.push_back(unit);
-    const ReplyCheck check = checkReply(bytesOf(splitReply_));
-    if (check == ReplyCheck::Whole) {
-        takeReply(splitReply_);
-        splitReply_.clear();
-        return true;
+    std::deque<Unit> trial = splitReply_;
+    const auto keys = static_cast<std::ptrdiff_t>(trial.size() + 1);  // after `unit`, if no reply
+    for (Unit next = unit;;) {
+        trial.push_back(next);
+        const ReplyCheck check = checkReply(bytesOf(trial));
+        if (check == ReplyCheck::Whole) {
+            takeReply(trial);
+            splitReply_.clear();
+            return true;
+        }
+        if (check == ReplyCheck::NotAReply || trial.size() >= kLongestReply) {
+            break;
+        }
+        next = take(kReplyByteWaitMs);
+        if (next.code == kNoInput) {
+            break;
+        }
+        if (next.code > kLastByte) {
+            queue_.push_front(next);
+            break;
+        }
     }
-    if (check == ReplyCheck::Incomplete && splitReply_.size() < kLongestReply) {
-        return true;
-    }
-    splitReply_.pop_back();
+    queue_.insert(queue_.begin(), std::next(trial.begin(), keys), trial.end());
     return false;
 }
 

@@ -48,11 +48,17 @@ std::vector<std::string> childEnvironment(const PtyOptions& options) {
     // TMUX too: the tests run the program in their own terminal, not in the tmux they may
     // have been started from.
     // And what names the terminal the tests run in: the program waits longer for its replies.
-    static constexpr std::array<std::string_view, 11> kDropped = {
-        "TERM=",         "LANG=",           "LC_",
-        "COLUMNS=",      "LINES=",          "TMUX=",
-        "TERM_PROGRAM",  "KITTY_WINDOW_ID=", "WEZTERM_EXECUTABLE=",
-        "KONSOLE_VERSION=", "VTE_VERSION="};
+    static constexpr std::array<std::string_view, 11> kDropped = {"TERM=",
+                                                                  "LANG=",
+                                                                  "LC_",
+                                                                  "COLUMNS=",
+                                                                  "LINES=",
+                                                                  "TMUX=",
+                                                                  "TERM_PROGRAM",
+                                                                  "KITTY_WINDOW_ID=",
+                                                                  "WEZTERM_EXECUTABLE=",
+                                                                  "KONSOLE_VERSION=",
+                                                                  "VTE_VERSION="};
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view variable(*entry);
@@ -114,9 +120,7 @@ ScriptedReplies scriptedRepliesFor(const PtyOptions& options) {
         case QueryAnswers::Kitty:
             return {"\x1b_Gi=31;OK\x1b\\", cell, area, "", "\x1b[?62;22c"};
         case QueryAnswers::Sixel:
-            return {"",
-                    cell,
-                    area,
+            return {"", cell, area,
                     "\x1b[?2;0;" + std::to_string(options.columns * 8) + ";" +
                         std::to_string(options.rows * 16) + "S",
                     "\x1b[?63;1;2;4;6;9;15;22c"};
@@ -487,10 +491,14 @@ void PtyTerminal::resize(int columns, int rows) {
     columns_ = columns;
     rows_ = rows;
     vterm_set_size(vterm_, rows, columns);
+    // The kernel sends SIGWINCH to the program as a terminal window would.
+    claimWindowSize(columns, rows);
+}
+
+void PtyTerminal::claimWindowSize(int columns, int rows) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
-    // The kernel sends SIGWINCH to the program as a terminal window would.
     ioctl(master_, TIOCSWINSZ, &size);
 }
 

@@ -185,6 +185,9 @@ class PtyTerminal {
     void sendBytes(std::string_view bytes);
     // New window size: the program gets SIGWINCH from the kernel, the emulator follows.
     void resize(int columns, int rows);
+    // A window size the emulator does not follow (one too large to emulate): the program
+    // gets SIGWINCH and this size from the kernel; the screen read keeps its size.
+    void claimWindowSize(int columns, int rows);
     // Sends the answers to the queries that were held back (PtyOptions::holdingReplies).
     void releaseReplies();
     // Sends a signal to the program.

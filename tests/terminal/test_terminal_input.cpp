@@ -84,6 +84,11 @@ TEST(TerminalInput, TakesOutRepliesAndKeepsEveryKeyInOrder) {
          bytes("abcd")},
         {"a reply cut short by the timeout, its rest after Enter", "\x1b[?62;",
          bytes("\r") + bytes("4c1"), bytes("\r1")},
+        {"keys typed one by one that could continue a reply cut short", "\x1b[?62;",
+         bytes("1") + std::vector{kNoInput} + bytes("2") + std::vector{kNoInput} + bytes("4c"),
+         bytes("12")},
+        {"an arrow after a byte that could continue a reply cut short", "\x1b[?62;",
+         bytes("5") + std::vector{kKeyUp}, bytes("5") + std::vector{kKeyUp}},
         {"a start-up Esc that nothing follows", "q\x1b", bytes("w"), bytes("qw")},
     };
     for (const Case& c : cases) {
