@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace zel {
 
@@ -49,25 +50,52 @@ void enlarge(const Picture& picture, PaletteImage& image) {
     }
 }
 
+// The most frequent colour other than the background among the picture pixels of a span.
+std::optional<std::uint8_t> mostFrequentOther(const Picture& picture, Span rows, Span columns,
+                                              std::uint8_t background) {
+    std::array<int, 16> counts{};
+    for (int sy = rows.first; sy < rows.last; ++sy) {
+        for (int sx = columns.first; sx < columns.last; ++sx) {
+            ++counts[picture.at(sx, sy) & 0x0F];
+        }
+    }
+    counts[background] = 0;
+    const auto most = std::max_element(counts.begin(), counts.end());
+    return *most > 0 ? std::optional(static_cast<std::uint8_t>(most - counts.begin()))
+                     : std::nullopt;
+}
+
+// Of a span at the edge of the shown picture, the picture's own edge row or column.
+Span edgeOf(Span span, int i, int n, int pixels) {
+    if (i == 0) {
+        return {0, 1};
+    }
+    return i == n - 1 ? Span{pixels - 1, pixels} : span;
+}
+
 // Each shown pixel stands for several picture pixels and takes the most frequent of their
 // colours other than the picture's background, if they have one: a line one pixel wide
-// stays, where taking every second pixel would drop it.
+// stays, where taking every second pixel would drop it. Along the shown picture's edges the
+// picture's own edge line comes first, so that a frame drawn there stays whole however an
+// inner line beside it falls into the same shown pixels.
 void reduce(const Picture& picture, PaletteImage& image) {
     const std::uint8_t background = mostFrequentColour(picture);
     std::uint8_t* out = image.pixels.data();
     for (int y = 0; y < image.height; ++y) {
         const Span rows = spanOf(y, image.height, Picture::kHeight);
+        const Span edgeRows = edgeOf(rows, y, image.height, Picture::kHeight);
         for (int x = 0; x < image.width; ++x) {
             const Span columns = spanOf(x, image.width, Picture::kWidth);
-            std::array<int, 16> counts{};
-            for (int sy = rows.first; sy < rows.last; ++sy) {
-                for (int sx = columns.first; sx < columns.last; ++sx) {
-                    ++counts[picture.at(sx, sy) & 0x0F];
-                }
+            const Span edgeColumns = edgeOf(columns, x, image.width, Picture::kWidth);
+            std::optional<std::uint8_t> colour;
+            if (edgeRows.first != rows.first || edgeRows.last != rows.last ||
+                edgeColumns.first != columns.first || edgeColumns.last != columns.last) {
+                colour = mostFrequentOther(picture, edgeRows, edgeColumns, background);
             }
-            counts[background] = 0;
-            const auto most = std::max_element(counts.begin(), counts.end());
-            *out++ = *most > 0 ? static_cast<std::uint8_t>(most - counts.begin()) : background;
+            if (!colour) {
+                colour = mostFrequentOther(picture, rows, columns, background);
+            }
+            *out++ = colour.value_or(background);
         }
     }
 }

@@ -34,7 +34,8 @@ PixelSize fitFourByThree(PixelSize area);
 // The picture at another size, in its own colours only, thin lines kept: enlarged, each
 // shown pixel takes the colour of the picture pixel it falls on; reduced (in either
 // direction), it takes the most frequent colour of the pixels it stands for other than the
-// picture's background (its most frequent colour), if they have one.
+// picture's background (its most frequent colour), if they have one; along the edges the
+// picture's own edge line comes first, so that a frame there stays whole.
 PaletteImage scalePicture(const Picture& picture, PixelSize size);
 
 }  // namespace zel

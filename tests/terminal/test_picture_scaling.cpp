@@ -72,6 +72,39 @@ TEST(ScalePicture, KeepsLinesOnePixelWideWhenReducing) {
     }
 }
 
+// A frame along the picture's edges, with another line right inside it: reduced to any size,
+// the frame stays whole where both fall into the same shown pixels.
+TEST(ScalePicture, KeepsALineOnThePicturesEdgeWhole) {
+    constexpr std::uint8_t kFrame = 14;
+    constexpr std::uint8_t kInner = 2;
+    Picture picture;
+    for (const std::uint8_t colour : {kInner, kFrame}) {  // the frame drawn last, at the corners
+        const int inset = colour == kInner ? 1 : 0;
+        for (int x = inset; x < Picture::kWidth - inset; ++x) {
+            picture.set(x, inset, colour);
+            picture.set(x, Picture::kHeight - 1 - inset, colour);
+        }
+        for (int y = inset; y < Picture::kHeight - inset; ++y) {
+            picture.set(inset, y, colour);
+            picture.set(Picture::kWidth - 1 - inset, y, colour);
+        }
+    }
+    for (const PixelSize size :
+         {PixelSize{633, 475}, PixelSize{320, 240}, PixelSize{100, 75}, PixelSize{639, 300}}) {
+        const PaletteImage image = scalePicture(picture, size);
+        for (int x = 0; x < size.width; ++x) {
+            ASSERT_EQ(image.at(x, 0), kFrame) << size.width << "x" << size.height << " top " << x;
+            ASSERT_EQ(image.at(x, size.height - 1), kFrame)
+                << size.width << "x" << size.height << " bottom " << x;
+        }
+        for (int y = 0; y < size.height; ++y) {
+            ASSERT_EQ(image.at(0, y), kFrame) << size.width << "x" << size.height << " left " << y;
+            ASSERT_EQ(image.at(size.width - 1, y), kFrame)
+                << size.width << "x" << size.height << " right " << y;
+        }
+    }
+}
+
 // Reduced, a shown pixel has a colour of the pixels it stands for: the background only where
 // they have no other.
 TEST(ScalePicture, ShowsOnlyColoursOfThePixelsAShownPixelStandsFor) {
