@@ -143,20 +143,22 @@ struct WindowSize {
     int rows = 0;
 };
 
-std::optional<WindowSize> kernelWindowCells() {
+std::optional<winsize> kernelWindow() {
     winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? std::optional(size) : std::nullopt;
+}
+
+std::optional<WindowSize> kernelWindowCells() {
+    const std::optional<winsize> size = kernelWindow();
+    if (!size || size->ws_col == 0 || size->ws_row == 0) {
         return std::nullopt;
     }
-    return WindowSize{size.ws_col, size.ws_row};
+    return WindowSize{size->ws_col, size->ws_row};
 }
 
 PixelSize kernelWindowPixels() {
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
-        return {};
-    }
-    return {size.ws_xpixel, size.ws_ypixel};
+    const std::optional<winsize> size = kernelWindow();
+    return size ? PixelSize{size->ws_xpixel, size->ws_ypixel} : PixelSize{};
 }
 
 // How pictures are shown here, from what the terminal said (again when a late reply says
@@ -193,10 +195,8 @@ QueryWait queryWaitFor(std::string_view term) {
 // curses takes the window's size when it starts: a size beyond any real screen would exhaust
 // it, so it is given the smallest usable one instead, and the program shows the notice.
 void startCursesWithinLimits() {
-    winsize size{};
-    const bool absurd =
-        ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && windowTooLarge(size.ws_col, size.ws_row);
-    if (absurd) {
+    const std::optional<WindowSize> window = kernelWindowCells();
+    if (window && windowTooLarge(window->columns, window->rows)) {
         ::setenv("LINES", std::to_string(TextScreen::kRows).c_str(), 1);
         ::setenv("COLUMNS", std::to_string(TextScreen::kColumns).c_str(), 1);
     }
