@@ -461,9 +461,11 @@ class TerminalDevice final : public Device {
     // one shown now, use what it says.
     void takeLateAnswers(const TerminalAnswers& late) {
         const PictureForm before = session.pictureStyle.form;
+        const PixelSize cellBefore = session.cell;
         mergeAnswers(session.answers, late);
         choosePictures();
-        if (session.pictureShown) {
+        const bool changed = session.pictureStyle.form != before || session.cell != cellBefore;
+        if (session.pictureShown && changed) {
             writeToTerminal(pictureRemoval(before));
             session.pictureShown = false;
             paintPicture();
