@@ -15,9 +15,10 @@ namespace {
 constexpr std::string_view kKittyOk = "\x1b_Gi=31;OK\x1b\\";
 constexpr std::string_view kKittyDelete = "\x1b_Ga=d,d=I,q=2,i=6480\x1b\\";
 constexpr std::string_view kKittyPicture = "\x1b_Ga=T";
-// The UTF-8 lead of the block elements and of the sextants the symbol form draws with.
-constexpr std::string_view kBlockElement = "\xe2\x96";
-constexpr std::string_view kSextant = "\xf0\x9f\xac";
+// The UTF-8 leads of the symbols the symbol form draws with: block elements, sextants and
+// Braille dots.
+constexpr std::string_view kSymbolLeads[] = {"\xe2\x96", "\xf0\x9f\xac", "\xe2\xa0",
+                                             "\xe2\xa1", "\xe2\xa2",     "\xe2\xa3"};
 
 std::size_t count(const std::string& text, std::string_view part, std::size_t from = 0) {
     std::size_t found = 0;
@@ -32,7 +33,8 @@ bool symbolsOnScreen(const PtyTerminal& term) {
     for (int row = 1; row <= term.rows(); ++row) {
         for (int column = 1; column <= term.columns(); ++column) {
             const char32_t c = term.character(column, row);
-            if ((c >= 0x2580 && c <= 0x259F) || (c >= 0x1FB00 && c <= 0x1FBFF)) {
+            if ((c >= 0x2580 && c <= 0x259F) || (c >= 0x2800 && c <= 0x28FF) ||
+                (c >= 0x1FB00 && c <= 0x1FBFF)) {
                 return true;
             }
         }
@@ -159,9 +161,10 @@ TEST(StartUp, AwaitsATerminalTheEnvironmentNamesLonger) {
     term.releaseReplies();
     ASSERT_TRUE(kittyPictureAfter(term, 0));
     const std::size_t picture = term.output().find(kKittyPicture);
-    EXPECT_EQ(term.output().substr(0, picture).find(kBlockElement), std::string::npos)
-        << "no symbols before the kitty picture";
-    EXPECT_EQ(term.output().substr(0, picture).find(kSextant), std::string::npos);
+    for (const std::string_view lead : kSymbolLeads) {
+        EXPECT_EQ(term.output().substr(0, picture).find(lead), std::string::npos)
+            << "no symbols before the kitty picture";
+    }
 }
 
 // Capabilities that come after the wait are not lost: the picture shown is drawn again with
