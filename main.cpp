@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kUsage =
     "Использование: zelmorin [--help | --version]\n"
     "       zelmorin design ПАРАМЕТРЫ  (без диалогов; zelmorin design --help)\n"
+    "       zelmorin analyse --sos ФАЙЛ ...  (каскад из другой программы)\n"
     "Проектирование рекурсивных цифровых фильтров и анализ их реализации\n"
     "в арифметике с фиксированной точкой. Файл настроек daduv1.ini - в текущем\n"
     "каталоге; файлы шрифтов *.chr - в текущем каталоге или рядом с программой.\n"
@@ -69,9 +70,9 @@ int runWithTerminal() {
 }
 
 // A headless run never touches the terminal; only an internal fault is left to catch here.
-int runHeadless(const std::vector<std::string>& arguments) {
+int runHeadless(zel::HeadlessCommand command, const std::vector<std::string>& arguments) {
     try {
-        return zel::runDesignCommand(arguments);
+        return zel::runDesignCommand(arguments, command);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zelmorin: внутренняя ошибка: %s\n", error.what());
         return 1;
@@ -83,8 +84,11 @@ int runHeadless(const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
     // Once, before anything can change what the running program's path resolves to.
     zel::setProgramDirectory(zel::executableDirectory());
-    if (argc >= 2 && std::strcmp(argv[1], "design") == 0) {
-        return runHeadless(std::vector<std::string>(argv + 2, argv + argc));
+    for (const zel::HeadlessCommand command :
+         {zel::HeadlessCommand::Design, zel::HeadlessCommand::Analyse}) {
+        if (argc >= 2 && zel::commandName(command) == argv[1]) {
+            return runHeadless(command, std::vector<std::string>(argv + 2, argv + argc));
+        }
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(kUsage, stdout);

@@ -32,8 +32,9 @@ RunTimeError shownSafely(const RunTimeError& error) {
                         error.reason);
 }
 
-void report(const std::string& line) {
-    std::fprintf(stderr, "zelmorin design: %s\n", line.c_str());
+void report(HeadlessCommand command, const std::string& line) {
+    std::fprintf(stderr, "zelmorin %s: %s\n", std::string(commandName(command)).c_str(),
+                 line.c_str());
 }
 
 // The files a run writes, every one checked before the design runs. Without --output the
@@ -97,11 +98,11 @@ void deliver(Outputs& outputs, const std::string& text, const std::optional<Pict
 
 }  // namespace
 
-int runDesignCommand(const std::vector<std::string>& arguments) {
+int runDesignCommand(const std::vector<std::string>& arguments, HeadlessCommand command) {
     try {
-        const DesignOptions options = parseDesignOptions(arguments);
+        const DesignOptions options = parseHeadlessOptions(command, arguments);
         if (options.helpWanted) {
-            std::fputs(kDesignUsage, stdout);
+            std::fputs(usageOf(command), stdout);
             return kDone;
         }
         Outputs outputs;
@@ -117,10 +118,10 @@ int runDesignCommand(const std::vector<std::string>& arguments) {
         deliver(outputs, formatReport(*design, options), graph);
         return kDone;
     } catch (const UsageError& error) {
-        report(error.message);
+        report(command, error.message);
         return kRefused;
     } catch (const DesignFailure& failure) {
-        report(failure.message);
+        report(command, failure.message);
         return kDesignFailed;
     } catch (const RunTimeError& error) {
         std::fputs(describeRunTimeError(shownSafely(error)).c_str(), stderr);

@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "headless/design_options.h"
+
 namespace zel {
 
 // The arguments after "design"; returns the exit code: 0 done, 1 the root finder failed,
 // 2 a refused option or value, a run-time error's code when a file cannot be written.
-int runDesignCommand(const std::vector<std::string>& arguments);
+// `zelmorin analyse ...` runs the same way on a cascade read from a file.
+int runDesignCommand(const std::vector<std::string>& arguments,
+                     HeadlessCommand command = HeadlessCommand::Design);
 
 }  // namespace zel

@@ -48,6 +48,64 @@ const char* const kDesignUsage =
     "каталог вместо файла), 101 ошибка записи (также диск или устройство\n"
     "заполнены); ничего не записывается, если не записывается хоть один файл.\n";
 
+const char* const kAnalyseUsage =
+    "Использование: zelmorin analyse --sos ФАЙЛ --fs ГЦ --kind lp|hp|bp|bs\n"
+    "         [--centre ГЦ] [--pass ГЦ[,ГЦ]] [--stop ГЦ[,ГЦ]]\n"
+    "         [--attenuation ДБ] [--ripple ДБ]\n"
+    "         [--adc БИТ] [--alu БИТ] [--coeff БИТ] [--amplitude A]\n"
+    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--format text|json|csv|c]\n"
+    "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
+    "Квантует и анализирует каскад звеньев, рассчитанный в другой программе, так же,\n"
+    "как zelmorin design анализирует свой.\n"
+    "  --sos          файл звеньев: строки b0 b1 b2 a0 a1 a2 (как numpy.savetxt пишет\n"
+    "                 sos из scipy; # комментарии), JSON-список таких строк или отчет\n"
+    "                 zelmorin design --format json (его значения - по умолчанию)\n"
+    "  --kind         вид фильтра: испытательный сигнал и эталонный прогон\n"
+    "  --centre       частота сигнала ПФ, Гц (по умолчанию среднее геометрическое\n"
+    "                 --pass); для ЗФ - середина полосы задержки (--stop)\n"
+    "  --pass, --stop граничные частоты: длина прогона (без них 6000 отсчетов)\n"
+    "Остальные параметры - как у zelmorin design. Коды завершения: 0 готово;\n"
+    "1 коэффициент не помещается в слово заголовка C; 2 неверный параметр или файл.\n";
+
+const char* const kExploreUsage =
+    "Использование: zelmorin explore (ТРЕБОВАНИЯ design | --sos ФАЙЛ --fs ГЦ --kind ВИД\n"
+    "         --pass ГЦ[,ГЦ] --stop ГЦ[,ГЦ] --attenuation ДБ --ripple ДБ)\n"
+    "         [--coeff A:B] [--alu A:B] [--adc A:B] [--amplitude A]\n"
+    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--jobs N] [--format text|json|csv]\n"
+    "         [--output ФАЙЛ] [--map ФАЙЛ.png]\n"
+    "Анализирует каскад при каждом сочетании разрядностей из диапазонов, проверяет\n"
+    "маску (неравномерность <= --ripple, затухание >= --attenuation, без переполнений\n"
+    "и неустойчивых звеньев) и называет самое дешевое сочетание.\n"
+    "  --coeff        разрядности коэффициентов, 4..16 (16)\n"
+    "  --alu          разрядности АЛУ, 1..32 (24)\n"
+    "  --adc          разрядности АЦП, 1..16 (12)\n"
+    "  --jobs         число потоков (все ядра)\n"
+    "  --map          карта сочетаний в файл PNG (шрифты *.chr в текущем каталоге)\n"
+    "Коды завершения: 0 готово (и когда маска не выполнена ни разу); 1 корни не найдены;\n"
+    "2 неверный параметр или развертка без точек в полосе пропускания или задержки.\n";
+
+const char* usageOf(HeadlessCommand command) {
+    switch (command) {
+        case HeadlessCommand::Analyse:
+            return kAnalyseUsage;
+        case HeadlessCommand::Explore:
+            return kExploreUsage;
+        default:
+            return kDesignUsage;
+    }
+}
+
+std::string_view commandName(HeadlessCommand command) {
+    switch (command) {
+        case HeadlessCommand::Analyse:
+            return "analyse";
+        case HeadlessCommand::Explore:
+            return "explore";
+        default:
+            return "design";
+    }
+}
+
 namespace {
 
 // The options that take a value, in the order the usage lists them.
@@ -67,6 +125,10 @@ enum class Option {
     Format,
     Output,
     Graph,
+    Sos,
+    Centre,
+    Jobs,
+    Map,
 };
 
 struct OptionName {
@@ -90,10 +152,29 @@ constexpr OptionName kOptionNames[] = {
     {"--format", Option::Format},
     {"--output", Option::Output},
     {"--graph", Option::Graph},
+    {"--sos", Option::Sos},
+    {"--centre", Option::Centre},
+    {"--jobs", Option::Jobs},
+    {"--map", Option::Map},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
                                 Option::Stop, Option::Attenuation, Option::Ripple};
+
+// What a command does not take: design reads no file, analyse designs nothing, explore
+// draws one map rather than a graph per combination.
+bool takes(HeadlessCommand command, Option option) {
+    switch (command) {
+        case HeadlessCommand::Design:
+            return option != Option::Sos && option != Option::Centre && option != Option::Jobs &&
+                   option != Option::Map;
+        case HeadlessCommand::Analyse:
+            return option != Option::Approx && option != Option::Jobs && option != Option::Map;
+        case HeadlessCommand::Explore:
+            return option != Option::Graph;
+    }
+    return false;
+}
 
 std::string_view nameOf(Option option) {
     for (const OptionName& entry : kOptionNames) {
@@ -145,6 +226,22 @@ std::string pathValue(std::string_view option, std::string_view text) {
     return std::string(text);
 }
 
+std::vector<std::string_view> split(std::string_view text, char separator);
+
+// "A:B", or "A" for a range of one; the bounds in ascending order.
+BitsRange rangeValue(std::string_view option, std::string_view text, const WordLengthRule& rule) {
+    const std::vector<std::string_view> parts = split(text, ':');
+    if (parts.size() > 2) {
+        refuse(option, "нужно ОТ:ДО или одно значение, например 8:16");
+    }
+    const BitsRange range{integerValue(option, parts.front(), rule),
+                          integerValue(option, parts.back(), rule)};
+    if (range.first > range.last) {
+        refuse(option, quoted(text) + ": начало диапазона больше конца");
+    }
+    return range;
+}
+
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
@@ -187,6 +284,17 @@ T choice(std::string_view option, std::string_view text, const std::string_view 
     refuse(option, quoted(text) + " не из списка: " + allowed);
 }
 
+// A word length; explore takes a range of them.
+void setBits(DesignOptions& options, std::string_view name, std::string_view text,
+             const WordLengthRule& rule, std::optional<std::int16_t>& bits,
+             std::optional<BitsRange>& range) {
+    if (options.commandKind == HeadlessCommand::Explore) {
+        range = rangeValue(name, text, rule);
+    } else {
+        bits = integerValue(name, text, rule);
+    }
+}
+
 void setOption(DesignOptions& options, Option option, std::string_view text) {
     const std::string_view name = nameOf(option);
     switch (option) {
@@ -219,13 +327,13 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             options.passRippleDb = realValue(name, text);
             break;
         case Option::Adc:
-            options.adcBits = integerValue(name, text, kAdcBitsRule);
+            setBits(options, name, text, kAdcBitsRule, options.adcBits, options.adcRange);
             break;
         case Option::Alu:
-            options.aluBits = integerValue(name, text, kAluBitsRule);
+            setBits(options, name, text, kAluBitsRule, options.aluBits, options.aluRange);
             break;
         case Option::Coeff:
-            options.coeffBits = integerValue(name, text, kCoeffBitsRule);
+            setBits(options, name, text, kCoeffBitsRule, options.coeffBits, options.coeffRange);
             break;
         case Option::Amplitude:
             options.signalAmplitude = realValue(name, text);
@@ -234,15 +342,36 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             options.sweep = sweepValue(text);
             break;
         case Option::Format:
-            options.format = choice<ReportFormat>(
-                name, text, {"text", "json", "csv", "c"},
-                {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv, ReportFormat::C});
+            if (options.commandKind == HeadlessCommand::Explore) {
+                options.format = choice<ReportFormat>(
+                    name, text, {"text", "json", "csv"},
+                    {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv});
+            } else {
+                options.format = choice<ReportFormat>(
+                    name, text, {"text", "json", "csv", "c"},
+                    {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv, ReportFormat::C});
+            }
             break;
         case Option::Output:
             options.outputPath = pathValue(name, text);
             break;
         case Option::Graph:
             options.graphPath = pathValue(name, text);
+            break;
+        case Option::Sos:
+            options.sosPath = pathValue(name, text);
+            break;
+        case Option::Centre:
+            options.centreHz = realValue(name, text);
+            break;
+        case Option::Jobs:
+            options.jobs = text.size() <= kEntryLength ? convertInteger(text) : std::nullopt;
+            if (!options.jobs || *options.jobs < 1) {
+                refuse(name, quoted(text) + ": число потоков - целое от 1 до 32767");
+            }
+            break;
+        case Option::Map:
+            options.mapPath = pathValue(name, text);
             break;
     }
 }
@@ -256,8 +385,8 @@ std::optional<Option> optionNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::string commandLine(const std::vector<std::string>& arguments) {
-    std::string line = "zelmorin design";
+std::string commandLine(HeadlessCommand command, const std::vector<std::string>& arguments) {
+    std::string line = "zelmorin " + std::string(commandName(command));
     for (const std::string& argument : arguments) {
         line += ' ';
         line += argument;
@@ -286,25 +415,25 @@ void checkEdgeCount(std::string_view option, const std::vector<double>& edges,
     }
 }
 
-void putEdges(const DesignOptions& options, DesignState& s) {
-    checkEdgeCount("--pass", options.passHz, options.filterKind);
-    checkEdgeCount("--stop", options.stopHz, options.filterKind);
-    switch (options.filterKind) {
-        case LowPass:
-            s.passEdgeHighHz = options.passHz[0];
-            s.stopEdgeHighHz = options.stopHz[0];
-            break;
-        case HighPass:
-            s.passEdgeLowHz = options.passHz[0];
-            s.stopEdgeLowHz = options.stopHz[0];
-            break;
-        default:
-            s.passEdgeLowHz = options.passHz[0];
-            s.passEdgeHighHz = options.passHz[1];
-            s.stopEdgeLowHz = options.stopHz[0];
-            s.stopEdgeHighHz = options.stopHz[1];
-            break;
+// The pass edges go into the low edge for high-pass, the high one for low-pass, both for the
+// band kinds; the stop edges alike. A cascade read from a file may come without either.
+void putEdgePair(std::string_view option, const std::vector<double>& edges, std::uint8_t filterKind,
+                 double& low, double& high) {
+    if (edges.empty()) {
+        return;
     }
+    checkEdgeCount(option, edges, filterKind);
+    if (filterKind == LowPass) {
+        high = edges[0];
+    } else {
+        low = edges[0];
+        high = edges.size() > 1 ? edges[1] : high;
+    }
+}
+
+void putEdges(const DesignOptions& options, DesignState& s) {
+    putEdgePair("--pass", options.passHz, options.filterKind, s.passEdgeLowHz, s.passEdgeHighHz);
+    putEdgePair("--stop", options.stopHz, options.filterKind, s.stopEdgeLowHz, s.stopEdgeHighHz);
 }
 
 std::int16_t wordLength(std::string_view option, std::string_view what,
@@ -342,9 +471,11 @@ void putSignal(const DesignOptions& options, DesignState& s) {
 
 }  // namespace
 
-DesignOptions parseDesignOptions(const std::vector<std::string>& arguments) {
+DesignOptions parseHeadlessOptions(HeadlessCommand command,
+                                   const std::vector<std::string>& arguments) {
     DesignOptions options;
-    options.command = commandLine(arguments);
+    options.commandKind = command;
+    options.command = commandLine(command, arguments);
     std::vector<Option> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
@@ -358,8 +489,9 @@ DesignOptions parseDesignOptions(const std::vector<std::string>& arguments) {
             argument = argument.substr(0, equals);
         }
         const std::optional<Option> option = optionNamed(argument);
-        if (!option) {
-            refuse(argument, "неизвестный параметр (список: zelmorin design --help)");
+        if (!option || !takes(command, *option)) {
+            refuse(argument, "неизвестный параметр (список: zelmorin " +
+                                 std::string(commandName(command)) + " --help)");
         }
         if (isGiven(given, *option)) {
             refuse(argument, "задан дважды");
@@ -373,12 +505,22 @@ DesignOptions parseDesignOptions(const std::vector<std::string>& arguments) {
         setOption(options, *option, *value);
         given.push_back(*option);
     }
-    for (const Option option : kRequired) {
-        if (!isGiven(given, option)) {
-            refuse(nameOf(option), "обязательный параметр не задан");
+    // A cascade's file may carry the specification; what it lacks is asked for later.
+    if (options.sosPath.empty()) {
+        for (const Option option : kRequired) {
+            requireOption(nameOf(option), isGiven(given, option));
         }
     }
+    if (command == HeadlessCommand::Analyse) {
+        requireOption("--sos", isGiven(given, Option::Sos));
+    }
     return options;
+}
+
+void requireOption(std::string_view option, bool given) {
+    if (!given) {
+        refuse(option, "обязательный параметр не задан");
+    }
 }
 
 SweepOption defaultSweep(double sampleRateHz) {

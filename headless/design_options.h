@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/design_state.h"
@@ -12,6 +13,16 @@ namespace zel {
 
 enum class ReportFormat { Text, Json, Csv, C };
 
+// `zelmorin design` designs a cascade; `analyse` takes one from a file (--sos); `explore`
+// takes either and analyses it at every combination of word lengths in its ranges.
+enum class HeadlessCommand { Design, Analyse, Explore };
+
+// The word lengths explore tries, first..last; a single value is a range of one.
+struct BitsRange {
+    std::int16_t first;
+    std::int16_t last;
+};
+
 struct SweepOption {
     double startHz;
     double endHz;
@@ -19,6 +30,7 @@ struct SweepOption {
 };
 
 struct DesignOptions {
+    HeadlessCommand commandKind = HeadlessCommand::Design;
     std::uint8_t filterKind = 0;
     std::uint8_t approximationKind = 0;
     double sampleRateHz = 0;
@@ -35,6 +47,14 @@ struct DesignOptions {
     std::string outputPath;  // empty: standard output
     std::string graphPath;   // empty: no picture
     std::string command;     // the command line as typed, for the reports
+    std::string sosPath;     // analyse, explore: the cascade's file; empty: design one
+    std::optional<double> centreHz;  // the band-pass test signal's frequency
+    // explore: the ranges of --coeff, --alu and --adc, the threads, the picture of the grid.
+    std::optional<BitsRange> coeffRange;
+    std::optional<BitsRange> aluRange;
+    std::optional<BitsRange> adcRange;
+    std::optional<std::int16_t> jobs;
+    std::string mapPath;
     bool helpWanted = false;
 };
 
@@ -43,8 +63,19 @@ struct UsageError {
     std::string message;
 };
 
-// The arguments after "design". Throws UsageError.
-DesignOptions parseDesignOptions(const std::vector<std::string>& arguments);
+// The arguments after the command's name. Throws UsageError.
+DesignOptions parseHeadlessOptions(HeadlessCommand command,
+                                   const std::vector<std::string>& arguments);
+inline DesignOptions parseDesignOptions(const std::vector<std::string>& arguments) {
+    return parseHeadlessOptions(HeadlessCommand::Design, arguments);
+}
+
+// "design", "analyse" or "explore".
+std::string_view commandName(HeadlessCommand command);
+
+// Throws UsageError for an option the command needs but was neither given nor taken from
+// the cascade's file.
+void requireOption(std::string_view option, bool given);
 
 // The specification of the options put into a fresh design. Throws UsageError when the
 // number of edges does not fit the kind.
@@ -57,7 +88,10 @@ void applyRealisation(const DesignOptions& options, DesignState& s);
 // hundredth of it, from the first power of ten above the step, so that the graph can show it.
 SweepOption defaultSweep(double sampleRateHz);
 
-// What `zelmorin design --help` prints.
+// What `zelmorin design --help`, `analyse --help` and `explore --help` print.
 extern const char* const kDesignUsage;
+extern const char* const kAnalyseUsage;
+extern const char* const kExploreUsage;
+const char* usageOf(HeadlessCommand command);
 
 }  // namespace zel

@@ -7,6 +7,7 @@
 #include "design/root_finder.h"
 #include "design/validation.h"
 #include "fixedpoint/analysis.h"
+#include "headless/cascade_source.h"
 #include "headless/report_numbers.h"
 
 namespace zel {
@@ -101,20 +102,32 @@ class PeakRecorder final : public AnalysisSink {
 
 }  // namespace
 
-void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design) {
+DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
     s.polyDegree = 4;
     s.overflowFlag = 1;
+    if (!options.sosPath.empty()) {
+        return prepareSosCascade(options, design);
+    }
     applySpecification(options, s);
     designCascade(s);
     design.rawCascade = s.sectionCoeffs;
     normaliseSections(s);
     design.normalisedCascade = s.sectionCoeffs;
+    return options;
+}
+
+void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
+    DesignState& s = design.state;
     applyRealisation(options, s);
     PeakRecorder peaks(design.largestMagnitude);
     OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
     runAnalysis(s, counter);
     design.unstable = unstableSections(s.sectionCoeffs, s.sectionCount);
+}
+
+void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design) {
+    analyseCascade(prepareCascade(options, design), design);
 }
 
 }  // namespace zel

@@ -29,8 +29,16 @@ struct DesignFailure {
     std::string message;
 };
 
-// Throws UsageError for a value the dialogs or the design refuse, DesignFailure when the root
-// finder fails.
+// The normalised cascade: designed from the specification, or read from options.sosPath.
+// Returns the options completed with what a design report in that file gives. Throws
+// UsageError for a value the dialogs, the design or the file refuse, DesignFailure when the
+// root finder fails.
+DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& design);
+// The realisation of the options entered and the analysis run on the prepared cascade.
+// Throws UsageError for a word length or signal the dialogs refuse.
+void analyseCascade(const DesignOptions& options, HeadlessDesign& design);
+
+// prepareCascade, then analyseCascade with the completed options.
 void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design);
 
 }  // namespace zel

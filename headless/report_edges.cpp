@@ -1,8 +1,9 @@
 #include "headless/report_edges.h"
 
 namespace zel {
+namespace {
 
-std::vector<NamedEdge> specificationEdges(const DesignState& s) {
+std::vector<NamedEdge> kindEdges(const DesignState& s) {
     switch (s.filterKind) {
         case LowPass:
             return {{"passEdgeHighHz", "граничная пропускания", s.passEdgeHighHz},
@@ -16,6 +17,15 @@ std::vector<NamedEdge> specificationEdges(const DesignState& s) {
                     {"stopEdgeHighHz", "граничная задержки 2", s.stopEdgeHighHz},
                     {"passEdgeHighHz", "граничная пропускания 2", s.passEdgeHighHz}};
     }
+}
+
+}  // namespace
+
+std::vector<NamedEdge> specificationEdges(const DesignState& s) {
+    std::vector<NamedEdge> edges = kindEdges(s);
+    // A cascade read from a file may come without its edges: 0 is none.
+    std::erase_if(edges, [](const NamedEdge& edge) { return edge.hertz == 0; });
+    return edges;
 }
 
 }  // namespace zel

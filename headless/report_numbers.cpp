@@ -52,6 +52,9 @@ std::string_view kindName(std::uint8_t filterKind) {
 }
 
 std::string_view approximationName(std::uint8_t approximationKind) {
+    if (approximationKind == 0) {
+        return "external";
+    }
     constexpr std::array<std::string_view, 3> kNames{"butterworth", "chebyshev", "zolotarev"};
     return nth(kNames, approximationKind);
 }

@@ -17,7 +17,8 @@ std::string shortNumber(double value);
 // a terminal cannot act on it.
 std::string withoutControls(std::string_view text);
 
-// The option values of the kind and the approximation ("lp", "chebyshev").
+// The option values of the kind and the approximation ("lp", "chebyshev"); a cascade read
+// from a file has no approximation of the program's: "external".
 std::string_view kindName(std::uint8_t filterKind);
 std::string_view approximationName(std::uint8_t approximationKind);
 

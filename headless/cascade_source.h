@@ -1,0 +1,15 @@
+#pragma once
+// A cascade designed elsewhere, made ready for the analysis as a designed one is: read from
+// the --sos file, its specification from the options (and from a design report in the file
+// for what was not typed), its sections normalised.
+#include "headless/design_options.h"
+#include "headless/design_run.h"
+
+namespace zel {
+
+// Fills the specification, order, rawCascade, normalisedCascade and the state's sections,
+// normFactor, overallGain and bandCentreHz. Returns the options completed with what a
+// zelmorin-design/1 report in the file gives. Throws UsageError.
+DesignOptions prepareSosCascade(const DesignOptions& options, HeadlessDesign& design);
+
+}  // namespace zel

@@ -1,0 +1,239 @@
+#include "headless/json_reader.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace zel {
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+class JsonParser {
+  public:
+    explicit JsonParser(std::string_view text) : text_(text) {}
+
+    JsonValue document() {
+        JsonValue value = parseValue(0);
+        skipBlanks();
+        if (at_ < text_.size()) {
+            fail("лишний текст после значения");
+        }
+        return value;
+    }
+
+  private:
+    [[noreturn]] void fail(const std::string& what) const {
+        int line = 1;
+        for (std::size_t i = 0; i < at_ && i < text_.size(); ++i) {
+            line += text_[i] == '\n' ? 1 : 0;
+        }
+        throw JsonError{"JSON, строка " + std::to_string(line) + ": " + what};
+    }
+
+    void skipBlanks() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' ||
+                                      text_[at_] == '\n' || text_[at_] == '\r')) {
+            ++at_;
+        }
+    }
+
+    char peek() {
+        skipBlanks();
+        if (at_ >= text_.size()) {
+            fail("текст оборвался");
+        }
+        return text_[at_];
+    }
+
+    void expect(char wanted) {
+        if (peek() != wanted) {
+            fail(std::string("ожидался знак ") + wanted);
+        }
+        ++at_;
+    }
+
+    bool takeWord(std::string_view word) {
+        if (text_.substr(at_, word.size()) != word) {
+            return false;
+        }
+        at_ += word.size();
+        return true;
+    }
+
+    JsonValue parseValue(int depth) {
+        if (depth > kMaxDepth) {
+            fail("слишком глубокая вложенность");
+        }
+        JsonValue value;
+        const char first = peek();
+        if (first == '{') {
+            parseObject(value, depth);
+        } else if (first == '[') {
+            parseArray(value, depth);
+        } else if (first == '"') {
+            value.type = JsonValue::Type::String;
+            value.string = parseString();
+        } else if (takeWord("null")) {
+            value.type = JsonValue::Type::Null;
+        } else if (takeWord("true")) {
+            value.type = JsonValue::Type::Boolean;
+            value.boolean = true;
+        } else if (takeWord("false")) {
+            value.type = JsonValue::Type::Boolean;
+        } else {
+            value.type = JsonValue::Type::Number;
+            value.number = parseNumber();
+        }
+        return value;
+    }
+
+    void parseObject(JsonValue& value, int depth) {
+        value.type = JsonValue::Type::Object;
+        expect('{');
+        if (peek() == '}') {
+            ++at_;
+            return;
+        }
+        do {
+            if (peek() != '"') {
+                fail("ожидалось имя в кавычках");
+            }
+            std::string name = parseString();
+            expect(':');
+            value.members.emplace_back(std::move(name), parseValue(depth + 1));
+        } while (takeSeparator('}'));
+    }
+
+    void parseArray(JsonValue& value, int depth) {
+        value.type = JsonValue::Type::Array;
+        expect('[');
+        if (peek() == ']') {
+            ++at_;
+            return;
+        }
+        do {
+            value.items.push_back(parseValue(depth + 1));
+        } while (takeSeparator(']'));
+    }
+
+    // After an element: true for a comma (another follows), false for the closing bracket.
+    bool takeSeparator(char closing) {
+        const char next = peek();
+        ++at_;
+        if (next == ',') {
+            return true;
+        }
+        if (next != closing) {
+            fail(std::string("ожидался знак , или ") + closing);
+        }
+        return false;
+    }
+
+    double parseNumber() {
+        const char* begin = text_.data() + at_;
+        const char* end = text_.data() + text_.size();
+        double number = 0;
+        const auto [stop, error] = std::from_chars(begin, end, number);
+        if (error != std::errc() || stop == begin) {
+            fail("ожидалось значение");
+        }
+        at_ += static_cast<std::size_t>(stop - begin);
+        return number;
+    }
+
+    std::string parseString() {
+        ++at_;  // the opening quote
+        std::string out;
+        while (true) {
+            if (at_ >= text_.size()) {
+                fail("строка не закрыта");
+            }
+            const char ch = text_[at_++];
+            if (ch == '"') {
+                return out;
+            }
+            if (ch != '\\') {
+                out += ch;
+                continue;
+            }
+            if (at_ >= text_.size()) {
+                fail("строка не закрыта");
+            }
+            appendEscape(out, text_[at_++]);
+        }
+    }
+
+    void appendEscape(std::string& out, char code) {
+        switch (code) {
+            case 'n':
+                out += '\n';
+                return;
+            case 't':
+                out += '\t';
+                return;
+            case 'r':
+                out += '\r';
+                return;
+            case 'b':
+                out += '\b';
+                return;
+            case 'f':
+                out += '\f';
+                return;
+            case 'u':
+                appendCodePoint(out, hexQuad());
+                return;
+            default:
+                out += code;  // \" \\ \/
+        }
+    }
+
+    std::uint32_t hexQuad() {
+        if (at_ + 4 > text_.size()) {
+            fail("неполная escape-последовательность");
+        }
+        std::uint32_t code = 0;
+        const auto [stop, error] = std::from_chars(text_.data() + at_, text_.data() + at_ + 4,
+                                                   code, 16);
+        if (error != std::errc() || stop != text_.data() + at_ + 4) {
+            fail("неверная escape-последовательность");
+        }
+        at_ += 4;
+        return code;
+    }
+
+    // UTF-8 of a code point; the names this reader looks at are ASCII, so a surrogate half is
+    // kept as it is rather than paired.
+    static void appendCodePoint(std::string& out, std::uint32_t code) {
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+const JsonValue* JsonValue::member(std::string_view name) const {
+    for (const auto& [key, value] : members) {
+        if (key == name) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+JsonValue parseJson(std::string_view text) {
+    return JsonParser(text).document();
+}
+
+}  // namespace zel

@@ -1,0 +1,32 @@
+#pragma once
+// A small JSON reader for the files the headless commands take: the whole text into a tree of
+// values. Numbers are read as the nearest double, so that the writer's 17 digits read back
+// as the very value written.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel {
+
+struct JsonValue {
+    enum class Type { Null, Boolean, Number, String, Array, Object };
+    Type type = Type::Null;
+    bool boolean = false;
+    double number = 0;
+    std::string string;
+    std::vector<JsonValue> items;                    // an array's elements
+    std::vector<std::pair<std::string, JsonValue>> members;  // an object's, in file order
+
+    // The member of that name of an object, or nullptr.
+    const JsonValue* member(std::string_view name) const;
+};
+
+// The reason a text is not JSON, with the line it was found on.
+struct JsonError {
+    std::string message;
+};
+
+// Throws JsonError. Nesting deeper than a few dozen levels is refused rather than followed.
+JsonValue parseJson(std::string_view text);
+
+}  // namespace zel

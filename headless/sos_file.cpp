@@ -1,0 +1,254 @@
+#include "headless/sos_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+
+#include "app/design_state.h"
+#include "design/design_chain.h"
+#include "headless/design_options.h"
+#include "headless/report_numbers.h"
+
+namespace zel {
+namespace {
+
+// A cascade of 20 sections is a few kilobytes, a design report with 1000 points below a
+// megabyte; anything much larger is not a cascade and is not read whole.
+constexpr std::size_t kLargestFile = 16 << 20;
+
+constexpr std::string_view kDesignSchema = "zelmorin-design/1";
+
+[[noreturn]] void refuseFile(const std::string& path, const std::string& what) {
+    throw UsageError{withoutControls("--sos: " + path + ": " + what)};
+}
+
+std::string sectionLabel(std::size_t index, int line) {
+    std::string label = "звено " + std::to_string(index + 1);
+    if (line > 0) {
+        label += " (строка " + std::to_string(line) + ")";
+    }
+    return label;
+}
+
+std::string readBounded(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        refuseFile(path, std::string("не открывается: ") + std::strerror(errno));
+    }
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kLargestFile) {
+            refuseFile(path, "файл больше 16 МБ, это не каскад звеньев");
+        }
+    }
+    if (in.bad()) {
+        refuseFile(path, "не читается");
+    }
+    return text;
+}
+
+std::optional<double> numberOf(std::string_view token) {
+    double value = 0;
+    const auto [stop, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || stop != token.data() + token.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The fields of one line without its comment, split at commas, blanks and tabs.
+std::vector<std::string_view> fieldsOf(std::string_view line) {
+    line = line.substr(0, line.find('#'));
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        start = line.find_first_not_of(" \t\r,", start);
+        if (start == std::string_view::npos) {
+            return fields;
+        }
+        const std::size_t end = line.find_first_of(" \t\r,", start);
+        fields.push_back(line.substr(start, end - start));
+        start = end;
+    }
+}
+
+void checkRow(const std::string& path, const std::vector<SosRow>& rows, std::size_t count,
+              bool allNumbers) {
+    const SosRow& row = rows.back();
+    const std::string label = sectionLabel(rows.size() - 1, row.line);
+    if (!allNumbers || count != 6) {
+        refuseFile(path, label + ": нужно шесть чисел b0 b1 b2 a0 a1 a2, а их " +
+                             std::to_string(count) + (allNumbers ? "" : " и не все они числа"));
+    }
+    for (const double value : row.values) {
+        if (!std::isfinite(value)) {
+            refuseFile(path, label + ": число не конечно");
+        }
+    }
+    if (rows.size() > kMaxSections) {
+        refuseFile(path, label + ": звеньев больше " + std::to_string(kMaxSections));
+    }
+}
+
+std::vector<SosRow> textRows(const std::string& path, std::string_view text) {
+    std::vector<SosRow> rows;
+    int line = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        ++line;
+        const std::vector<std::string_view> fields = fieldsOf(text.substr(start, end - start));
+        start = end + 1;
+        if (fields.empty()) {
+            continue;
+        }
+        rows.push_back({{}, line});
+        bool allNumbers = true;
+        for (std::size_t i = 0; i < fields.size() && i < 6; ++i) {
+            const std::optional<double> value = numberOf(fields[i]);
+            allNumbers = allNumbers && value.has_value();
+            rows.back().values[i] = value.value_or(0);
+        }
+        checkRow(path, rows, fields.size(), allNumbers);
+    }
+    return rows;
+}
+
+void addJsonRow(const std::string& path, std::vector<SosRow>& rows, const JsonValue& row) {
+    rows.push_back({});
+    bool allNumbers = row.type == JsonValue::Type::Array;
+    for (std::size_t i = 0; allNumbers && i < row.items.size() && i < 6; ++i) {
+        allNumbers = row.items[i].type == JsonValue::Type::Number;
+        rows.back().values[i] = row.items[i].number;
+    }
+    checkRow(path, rows, row.items.size(), allNumbers);
+}
+
+const JsonValue& memberOf(const std::string& path, const JsonValue& object, std::string_view name,
+                          JsonValue::Type type) {
+    const JsonValue* value = object.member(name);
+    if (value == nullptr || value->type != type) {
+        refuseFile(path, "в отчете нет поля " + std::string(name) + " нужного вида");
+    }
+    return *value;
+}
+
+// A design report's sections in the file's A2 A1 A0 / B2 B1 B0 notation, as rows b0..a2.
+std::vector<SosRow> reportRows(const std::string& path, const JsonValue& report) {
+    std::vector<SosRow> rows;
+    constexpr std::string_view kOrder[6] = {"A0", "A1", "A2", "B0", "B1", "B2"};
+    for (const JsonValue& section :
+         memberOf(path, report, "sections", JsonValue::Type::Array).items) {
+        const JsonValue& raw = memberOf(path, section, "raw", JsonValue::Type::Object);
+        JsonValue row;
+        row.type = JsonValue::Type::Array;
+        for (const std::string_view name : kOrder) {
+            const JsonValue* value = raw.member(name);
+            row.items.push_back(value != nullptr ? *value : JsonValue{});
+        }
+        addJsonRow(path, rows, row);
+    }
+    return rows;
+}
+
+SosFile jsonFile(const std::string& path, std::string_view text) {
+    SosFile file;
+    JsonValue document;
+    try {
+        document = parseJson(text);
+    } catch (const JsonError& error) {
+        refuseFile(path, error.message);
+    }
+    if (document.type == JsonValue::Type::Array) {
+        for (const JsonValue& row : document.items) {
+            addJsonRow(path, file.rows, row);
+        }
+        return file;
+    }
+    const JsonValue* schema = document.member("schema");
+    if (document.type != JsonValue::Type::Object || schema == nullptr ||
+        schema->string != kDesignSchema) {
+        refuseFile(path, "JSON должен быть списком строк из шести чисел или отчетом " +
+                             std::string(kDesignSchema));
+    }
+    file.rows = reportRows(path, document);
+    file.report = std::move(document);
+    return file;
+}
+
+void refuseZeroLead(const std::string& path, const SosRow& row, std::size_t index) {
+    const std::string label = sectionLabel(index, row.line);
+    if (row.values[0] == 0) {
+        refuseFile(path, label + ": b0 = 0, звено не приводится к A0 = 1");
+    }
+    if (row.values[3] == 0) {
+        refuseFile(path, label + ": a0 = 0, звено не приводится к B0 = 1");
+    }
+}
+
+// Term 1, 2, 3 of a part are the coefficients of z^-2, z^-1, z^0; negated when its lead is
+// negative. Returns whether it was.
+bool putPart(CheckedArray<double, 1, 3>& part, double z0, double z1, double z2) {
+    const double sign = z0 < 0 ? -1.0 : 1.0;
+    part[1] = sign * z2;
+    part[2] = sign * z1;
+    part[3] = sign * z0;
+    return sign < 0;
+}
+
+void refuseLargeCoefficients(const std::string& path, const SosFile& file, const DesignState& s) {
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        for (int part = 1; part <= 2; ++part) {
+            for (int term = 1; term <= 3; ++term) {
+                const double value = s.sectionCoeffs[k].coef[part][term];
+                if (std::fabs(value) >= 8) {
+                    refuseFile(path, sectionLabel(static_cast<std::size_t>(k - 1),
+                                                  file.rows[static_cast<std::size_t>(k - 1)].line) +
+                                         ": " + std::string(coefficientName(part, term)) +
+                                         " после нормировки " + shortNumber(value) +
+                                         ", по модулю 8 или больше: не помещается в слово");
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void putSosCascade(const SosFile& file, const std::string& path, DesignState& s,
+                   SectionArray& rawCascade) {
+    s.sectionCount = static_cast<std::int16_t>(file.rows.size());
+    bool inverted = false;
+    for (std::size_t i = 0; i < file.rows.size(); ++i) {
+        const SosRow& row = file.rows[i];
+        refuseZeroLead(path, row, i);
+        Biquad& section = s.sectionCoeffs[static_cast<int>(i) + 1];
+        const auto& [b0, b1, b2, a0, a1, a2] = row.values;
+        inverted = inverted != putPart(section.coef[kNumerator], b0, b1, b2);
+        putPart(section.coef[kDenominator], a0, a1, a2);
+    }
+    rawCascade = s.sectionCoeffs;
+    normaliseSections(s);
+    if (inverted) {
+        s.overallGain = -s.overallGain;
+    }
+    refuseLargeCoefficients(path, file, s);
+}
+
+SosFile readSosFile(const std::string& path) {
+    const std::string text = readBounded(path);
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    SosFile file = first != std::string::npos && (text[first] == '[' || text[first] == '{')
+                       ? jsonFile(path, text)
+                       : SosFile{textRows(path, text), std::nullopt};
+    if (file.rows.empty()) {
+        refuseFile(path, "нет ни одного звена");
+    }
+    return file;
+}
+
+}  // namespace zel

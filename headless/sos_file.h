@@ -1,0 +1,45 @@
+#pragma once
+// A cascade designed elsewhere, read from a file: rows b0 b1 b2 a0 a1 a2 as numpy.savetxt
+// writes scipy's sos arrays, a JSON list of such rows, or a zelmorin-design/1 report.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/design_state.h"
+#include "headless/json_reader.h"
+
+namespace zel {
+
+// One section as the file gives it: (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2).
+struct SosRow {
+    std::array<double, 6> values{};  // b0, b1, b2, a0, a1, a2
+    int line = 0;                    // the line of a text file it stands on, 0 for JSON
+};
+
+struct SosFile {
+    std::vector<SosRow> rows;
+    // The whole report when the file is a zelmorin-design/1 report: its specification and
+    // realisation are the defaults of the analysis.
+    std::optional<JsonValue> report;
+};
+
+// Throws UsageError ("--sos: FILE: ...") for a file that cannot be read, is not a cascade,
+// or holds a row without six finite numbers or more than kMaxSections rows.
+SosFile readSosFile(const std::string& path);
+
+}  // namespace zel
+
+namespace zel {
+
+// The rows as the program's sections (A0 = b0, A1 = b1, A2 = b2, B0 = a0, B1 = a1, B2 = a2),
+// normalised as a designed cascade is: sectionCount, sectionCoeffs, normFactor, overallGain.
+// A section whose b0 or a0 is negative is taken with that polynomial negated, so that A0 and
+// B0 are +1 as the simulator assumes; an odd number of negated numerators makes overallGain
+// negative, keeping the cascade's response what the file says. rawCascade gets the sections
+// before the normalisation. Throws UsageError for b0 = 0, a0 = 0 and a normalised
+// coefficient of magnitude 8 or more.
+void putSosCascade(const SosFile& file, const std::string& path, DesignState& s,
+                   SectionArray& rawCascade);
+
+}  // namespace zel
