@@ -85,9 +85,9 @@ void takeRealisation(DesignOptions& options, const JsonValue& realisation) {
         takeNumber(options.signalAmplitude, realisation, "signalAmplitude");
     }
     if (!options.sweep && realisation.member("sweepStepHz") != nullptr) {
-        options.sweep = SweepOption{numberIn(realisation, "sweepStartHz"),
-                                    numberIn(realisation, "sweepEndHz"),
-                                    numberIn(realisation, "sweepStepHz")};
+        options.sweep =
+            SweepOption{numberIn(realisation, "sweepStartHz"), numberIn(realisation, "sweepEndHz"),
+                        numberIn(realisation, "sweepStepHz")};
     }
 }
 
@@ -169,8 +169,8 @@ DesignOptions prepareSosCascade(const DesignOptions& typed, HeadlessDesign& desi
     applySpecification(options, s);
     putBandCentre(options, file.report.has_value(), s);
     putSosCascade(file, options.sosPath, s, design.rawCascade);
-    s.order = file.report ? static_cast<std::int16_t>(numberIn(*file.report, "order"))
-                          : sectionOrder(s);
+    s.order =
+        file.report ? static_cast<std::int16_t>(numberIn(*file.report, "order")) : sectionOrder(s);
     design.normalisedCascade = s.sectionCoeffs;
     return options;
 }

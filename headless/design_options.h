@@ -44,10 +44,10 @@ struct DesignOptions {
     std::optional<double> signalAmplitude;
     std::optional<SweepOption> sweep;
     ReportFormat format = ReportFormat::Text;
-    std::string outputPath;  // empty: standard output
-    std::string graphPath;   // empty: no picture
-    std::string command;     // the command line as typed, for the reports
-    std::string sosPath;     // analyse, explore: the cascade's file; empty: design one
+    std::string outputPath;          // empty: standard output
+    std::string graphPath;           // empty: no picture
+    std::string command;             // the command line as typed, for the reports
+    std::string sosPath;             // analyse, explore: the cascade's file; empty: design one
     std::optional<double> centreHz;  // the band-pass test signal's frequency
     // explore: the ranges of --coeff, --alu and --adc, the threads, the picture of the grid.
     std::optional<BitsRange> coeffRange;

@@ -193,8 +193,8 @@ class JsonParser {
             fail("неполная escape-последовательность");
         }
         std::uint32_t code = 0;
-        const auto [stop, error] = std::from_chars(text_.data() + at_, text_.data() + at_ + 4,
-                                                   code, 16);
+        const auto [stop, error] =
+            std::from_chars(text_.data() + at_, text_.data() + at_ + 4, code, 16);
         if (error != std::errc() || stop != text_.data() + at_ + 4) {
             fail("неверная escape-последовательность");
         }

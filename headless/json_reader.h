@@ -14,7 +14,7 @@ struct JsonValue {
     bool boolean = false;
     double number = 0;
     std::string string;
-    std::vector<JsonValue> items;                    // an array's elements
+    std::vector<JsonValue> items;                            // an array's elements
     std::vector<std::pair<std::string, JsonValue>> members;  // an object's, in file order
 
     // The member of that name of an object, or nullptr.

@@ -6,6 +6,7 @@
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
 #include "headless/coefficient_words.h"
+#include "headless/ideal_response.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
 #include "headless/reports.h"
@@ -74,6 +75,7 @@ void addSpecification(std::string& out, const DesignState& s, const DesignOption
     addRow(out, {"sweepPointCount", std::to_string(s.sweepPointCount)});
     addRow(out, {"sampleCount", std::to_string(s.sampleCount)});
     addRow(out, {"referenceAmplitude", exactNumber(s.referenceAmplitude)});
+    addRow(out, {"scalingDb", exactNumber(scalingDb(s))});
     addRow(out, {"shownPointCount",
                  std::to_string(shownPointCount(s.sweepPointCount, s.responseCount))});
 }
@@ -123,10 +125,12 @@ void addSectionFactors(std::string& out, const HeadlessDesign& design) {
 }
 
 void addResponse(std::string& out, const std::vector<ResponseRow>& rows) {
-    startTable(out, "response", {"frequencyHz", "amplitude", "relative", "db"});
+    startTable(out, "response",
+               {"frequencyHz", "amplitude", "relative", "db", "idealDb", "quantisedIdealDb"});
     for (const ResponseRow& row : rows) {
         addRow(out, {exactNumber(row.frequencyHz), exactNumber(row.amplitude),
-                     exactNumber(row.relative), exactNumber(row.decibels)});
+                     exactNumber(row.relative), exactNumber(row.decibels), exactNumber(row.idealDb),
+                     exactNumber(row.quantisedIdealDb)});
     }
 }
 

@@ -5,6 +5,7 @@
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
 #include "headless/coefficient_words.h"
+#include "headless/ideal_response.h"
 #include "headless/json_writer.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
@@ -129,6 +130,7 @@ void writeResponse(JsonWriter& w, const HeadlessDesign& design) {
     w.key("response");
     w.beginObject();
     numberField(w, "referenceAmplitude", s.referenceAmplitude);
+    numberField(w, "scalingDb", scalingDb(s));
     integerField(w, "shownPointCount", shownPointCount(s.sweepPointCount, s.responseCount));
     w.key("points");
     w.beginArray();
@@ -138,6 +140,8 @@ void writeResponse(JsonWriter& w, const HeadlessDesign& design) {
         numberField(w, "amplitude", row.amplitude);
         numberField(w, "relative", row.relative);
         numberField(w, "db", row.decibels);
+        numberField(w, "idealDb", row.idealDb);
+        numberField(w, "quantisedIdealDb", row.quantisedIdealDb);
         w.key("overflows");
         w.beginArray();
         for (int k = 1; k <= s.sectionCount; ++k) {

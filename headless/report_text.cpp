@@ -5,6 +5,7 @@
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
 #include "headless/coefficient_words.h"
+#include "headless/ideal_response.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
 #include "headless/reports.h"
@@ -140,7 +141,11 @@ void addResponse(std::string& out, const HeadlessDesign& design) {
     const DesignState& s = design.state;
     addLine(out, "");
     addLine(out, labelled("Амплитуда эталонного сигнала", formatFixed(s.referenceAmplitude, 0, 5)));
-    std::string head = "     Частота  Абс.значения  Отн.значения Значения в дБ  Переполнения:";
+    addLine(out, labelled("Масштабирование звеньев, дБ (прибавлено к идеальной АЧХ)",
+                          formatFixed(scalingDb(s), 0, 5)));
+    std::string head =
+        "     Частота  Абс.значения  Отн.значения Значения в дБ   Идеал.норм.дБ  Идеал.кв.дБ"
+        "  Переполнения:";
     for (int k = 1; k <= s.sectionCount; ++k) {
         head += formatInteger(k, 6);
     }
@@ -151,10 +156,11 @@ void addResponse(std::string& out, const HeadlessDesign& design) {
         if (++index == shown + 1) {
             addLine(out, "  (дальше измерено, но в таблице экрана не показано)");
         }
-        std::string line = formatExponent(row.frequencyHz, 12) + " " +
-                           formatFixed(row.amplitude, 12, 5) + "  " +
-                           formatFixed(row.relative, 12, 5) + "  " +
-                           formatFixed(row.decibels, 12, 5) + std::string(14, ' ');
+        std::string line =
+            formatExponent(row.frequencyHz, 12) + " " + formatFixed(row.amplitude, 12, 5) + "  " +
+            formatFixed(row.relative, 12, 5) + "  " + formatFixed(row.decibels, 12, 5) + "    " +
+            formatFixed(row.idealDb, 12, 5) + " " + formatFixed(row.quantisedIdealDb, 12, 5) +
+            std::string(14, ' ');
         for (int k = 1; k <= s.sectionCount; ++k) {
             line += formatInteger((*row.overflows)[k], 6);
         }

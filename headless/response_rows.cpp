@@ -1,5 +1,6 @@
 #include "headless/response_rows.h"
 
+#include "headless/ideal_response.h"
 #include "views/tables.h"
 
 namespace zel {
@@ -11,7 +12,12 @@ std::vector<ResponseRow> responseRows(const HeadlessDesign& design) {
     for (int i = 1; i <= s.responseCount; ++i) {
         const double amplitude = s.responseAmplitude[i];
         rows.push_back({frequency, amplitude, amplitude / s.referenceAmplitude,
-                        gainDb(amplitude, s.signalAmplitude), &design.sweepOverflows[i]});
+                        gainDb(amplitude, s.signalAmplitude),
+                        cascadeMagnitudeDb(design.normalisedCascade, s.sectionCount, s.overallGain,
+                                           frequency, s.sampleRateHz),
+                        cascadeMagnitudeDb(s.sectionCoeffs, s.sectionCount, s.overallGain,
+                                           frequency, s.sampleRateHz),
+                        &design.sweepOverflows[i]});
         frequency += s.sweepStepHz;
     }
     return rows;

@@ -11,6 +11,10 @@ struct ResponseRow {
     double amplitude;
     double relative;  // to the reference amplitude
     double decibels;  // to the signal amplitude, never below -80
+    // The exact magnitude, in dB, of the normalised and of the quantised cascade at this
+    // frequency (overallGain times the sections, without the scaling factors).
+    double idealDb;
+    double quantisedIdealDb;
     const SectionOverflows* overflows;
 };
 

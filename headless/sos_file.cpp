@@ -229,7 +229,7 @@ void putSosCascade(const SosFile& file, const std::string& path, DesignState& s,
         Biquad& section = s.sectionCoeffs[static_cast<int>(i) + 1];
         const auto& [b0, b1, b2, a0, a1, a2] = row.values;
         inverted = inverted != putPart(section.coef[kNumerator], b0, b1, b2);
-        putPart(section.coef[kDenominator], a0, a1, a2);
+        inverted = inverted != putPart(section.coef[kDenominator], a0, a1, a2);
     }
     rawCascade = s.sectionCoeffs;
     normaliseSections(s);

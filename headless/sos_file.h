@@ -35,7 +35,7 @@ namespace zel {
 // The rows as the program's sections (A0 = b0, A1 = b1, A2 = b2, B0 = a0, B1 = a1, B2 = a2),
 // normalised as a designed cascade is: sectionCount, sectionCoeffs, normFactor, overallGain.
 // A section whose b0 or a0 is negative is taken with that polynomial negated, so that A0 and
-// B0 are +1 as the simulator assumes; an odd number of negated numerators makes overallGain
+// B0 are +1 as the simulator assumes; an odd number of negated polynomials makes overallGain
 // negative, keeping the cascade's response what the file says. rawCascade gets the sections
 // before the normalisation. Throws UsageError for b0 = 0, a0 = 0 and a normalised
 // coefficient of magnitude 8 or more.

@@ -61,9 +61,10 @@ TEST_F(ReportSchemaTest, JsonKeysStandInTheDocumentedOrder) {
     EXPECT_EQ(keysOf(section.at("quantised")), coefficients);
     EXPECT_EQ(keysOf(section.at("quantised").at("B1")), (Keys{"value", "word", "digits"}));
     EXPECT_EQ(keysOf(report.at("response")),
-              (Keys{"referenceAmplitude", "shownPointCount", "points"}));
+              (Keys{"referenceAmplitude", "scalingDb", "shownPointCount", "points"}));
     EXPECT_EQ(keysOf(report.at("response").at("points").at(0)),
-              (Keys{"frequencyHz", "amplitude", "relative", "db", "overflows"}));
+              (Keys{"frequencyHz", "amplitude", "relative", "db", "idealDb", "quantisedIdealDb",
+                    "overflows"}));
     // Every edge is present: the band-stop kind uses all four.
     for (const char* edge :
          {"passEdgeLowHz", "passEdgeHighHz", "stopEdgeLowHz", "stopEdgeHighHz"}) {

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless/json_reader.h"
+#include "tests/headless/command_runner.h"
+#include "tests/support/case_names.h"
+
+namespace zel {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+const std::string kFixture = std::string(ZEL_SOURCE_DIR) + "/tests/fixtures/scipy_bandpass/";
+
+std::string writeFile(const std::string& dir, const std::string& name, const std::string& text) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+// The report without its first lines' command, which names the command that wrote it.
+std::string withoutCommand(const std::string& json) {
+    const std::size_t start = json.find("\"command\"");
+    const std::size_t end = json.find('\n', start);
+    return json.substr(0, start) + json.substr(end);
+}
+
+struct RoundTrip : NamedCase {
+    Arguments design;
+};
+
+class AnalyseRoundTripTest : public ::testing::TestWithParam<RoundTrip> {};
+
+// A design's JSON report analysed again gives the very same report: every number of the
+// cascade, the words, the gains, the response and the overflow map.
+TEST_P(AnalyseRoundTripTest, ADesignReportAnalysedAgainGivesEveryNumberOfTheOriginalRun) {
+    const std::string dir = freshDirectory(std::string("roundtrip_") + GetParam().name);
+    Arguments design = GetParam().design;
+    design.insert(design.end(), {"--format", "json", "--output", "design.json"});
+    ASSERT_EQ(runZelmorin(design, dir).exitCode, 0);
+    const CommandResult analysed =
+        runZelmorin({"analyse", "--sos", "design.json", "--format", "json"}, dir);
+    ASSERT_EQ(analysed.exitCode, 0) << analysed.err;
+    EXPECT_EQ(withoutCommand(analysed.out), withoutCommand(readFile(dir + "/design.json")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AnalyseRoundTripTest,
+    ::testing::Values(RoundTrip{{"lowPassChebyshev"},
+                                {"design", "--kind", "lp", "--approx", "chebyshev", "--fs", "8000",
+                                 "--pass", "1000", "--stop", "1500", "--attenuation", "40",
+                                 "--ripple", "0.5", "--alu", "12"}},
+                      RoundTrip{{"bandPassZolotarev"},
+                                {"design", "--kind", "bp", "--approx", "zolotarev", "--fs", "8000",
+                                 "--pass", "1000,1500", "--stop", "800,1800", "--attenuation", "40",
+                                 "--ripple", "0.5", "--coeff", "10", "--sweep", "100:3900:100"}},
+                      RoundTrip{{"highPassButterworth"},
+                                {"design", "--kind", "hp", "--approx", "butterworth", "--fs",
+                                 "8000", "--pass", "1500", "--stop", "1000", "--attenuation", "30",
+                                 "--ripple", "1", "--adc", "8"}}),
+    CaseName());
+
+std::vector<std::vector<double>> numberRows(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        rows.emplace_back();
+        for (double value = 0; fields >> value;) {
+            rows.back().push_back(value);
+        }
+    }
+    return rows;
+}
+
+JsonValue analysedFixture() {
+    const CommandResult result =
+        runZelmorin({"analyse", "--sos", kFixture + "sos.txt", "--fs", "8000", "--kind", "bp",
+                     "--pass", "1000,1500", "--sweep", "100:3900:50", "--format", "json"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return parseJson(result.out);
+}
+
+double at(const JsonValue& object, const char* name) {
+    return object.member(name)->number;
+}
+
+// The rows scaled as the design chain scales its sections: every term of a polynomial
+// divided by the magnitude of its constant term; normFactor |b0| / |a0|.
+TEST(AnalyseScipyFixtureTest, TheRowsAreNormalisedAsTheDesignChainNormalises) {
+    const std::vector<std::vector<double>> rows = numberRows(kFixture + "sos.txt");
+    const JsonValue report = analysedFixture();
+    const std::vector<JsonValue>& sections = report.member("sections")->items;
+    ASSERT_EQ(sections.size(), rows.size());
+    double gain = 1;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::vector<double>& r = rows[k];
+        const JsonValue& normalised = *sections[k].member("normalised");
+        EXPECT_EQ(at(normalised, "A0"), 1.0);
+        EXPECT_EQ(at(normalised, "A1"), r[1] / r[0]);
+        EXPECT_EQ(at(normalised, "A2"), r[2] / r[0]);
+        EXPECT_EQ(at(normalised, "B0"), 1.0);
+        EXPECT_EQ(at(normalised, "B1"), r[4] / r[3]);
+        EXPECT_EQ(at(normalised, "B2"), r[5] / r[3]);
+        const double normFactor = 1 / r[3] * r[0];
+        EXPECT_EQ(at(sections[k], "normFactor"), normFactor);
+        gain = normFactor * gain;
+    }
+    EXPECT_EQ(at(report, "overallGain"), gain);
+    EXPECT_EQ(report.member("specification")->member("approximation")->string, "external");
+}
+
+TEST(AnalyseScipyFixtureTest, TheIdealResponseIsScipysSosfreqzAtEverySweepPoint) {
+    const std::vector<std::vector<double>> expected = numberRows(kFixture + "response.txt");
+    const JsonValue report = analysedFixture();
+    const std::vector<JsonValue>& points = report.member("response")->member("points")->items;
+    ASSERT_EQ(points.size(), expected.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(at(points[i], "frequencyHz"), expected[i][0]);
+        EXPECT_NEAR(at(points[i], "idealDb"), expected[i][1], 1e-9) << expected[i][0];
+        // 16-bit coefficients move the response by far less than a decibel.
+        EXPECT_NEAR(at(points[i], "quantisedIdealDb"), expected[i][1], 0.5) << expected[i][0];
+        EXPECT_NE(at(points[i], "quantisedIdealDb"), at(points[i], "idealDb"));
+    }
+}
+
+struct BadFile : NamedCase {
+    std::string contents;
+    std::vector<std::string> mentions;  // the section and the reason
+};
+
+class AnalyseRefusalTest : public ::testing::TestWithParam<BadFile> {};
+
+const std::string kRow = "1 0.5 0.25 1 -0.5 0.25\n";
+
+std::string rows(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += kRow;
+    }
+    return text;
+}
+
+TEST_P(AnalyseRefusalTest, ExitCodeTwoAndOneLineNamingTheSectionAndTheReason) {
+    const std::string dir = freshDirectory(std::string("refusal_") + GetParam().name);
+    writeFile(dir, "cascade.txt", GetParam().contents);
+    const CommandResult result =
+        runZelmorin({"analyse", "--sos", "cascade.txt", "--fs", "8000", "--kind", "lp"}, dir);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.out.empty());
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.err.rfind("zelmorin analyse: --sos: cascade.txt: ", 0), 0u) << result.err;
+    for (const std::string& word : GetParam().mentions) {
+        EXPECT_NE(result.err.find(word), std::string::npos) << result.err << " lacks " << word;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, AnalyseRefusalTest,
+    ::testing::Values(
+        BadFile{{"fiveNumbers"}, kRow + "1 2 3 1 0.5\n", {"звено 2 (строка 2)", "шесть", "5"}},
+        BadFile{{"sevenNumbers"},
+                "# two\n\n" + kRow + "1 2 3 1 0.5 0.2 9\n",
+                {"звено 2 (строка 4)", "шесть", "7"}},
+        BadFile{{"notANumber"}, "1 2 x 1 0.5 0.2\n", {"звено 1", "не все они числа"}},
+        BadFile{{"infinite"}, kRow + kRow + "1 inf 1 1 0.5 0.2\n", {"звено 3", "не конечно"}},
+        BadFile{{"notANumberValue"}, "1,nan,1,1,0.5,0.2\n", {"звено 1", "не конечно"}},
+        BadFile{{"tooManySections"}, rows(21), {"звено 21", "больше 20"}},
+        BadFile{{"zeroB0"}, kRow + "0 1 1 1 0.5 0.2\n", {"звено 2", "b0 = 0"}},
+        BadFile{{"zeroA0"}, "1\t1\t1\t0\t0.5\t0.2\n", {"звено 1", "a0 = 0"}},
+        BadFile{{"largeNormalisedCoefficient"},
+                kRow + "0.1 0.9 0 1 0 0\n",
+                {"звено 2", "A1", "9", "8 или больше"}},
+        BadFile{{"largeDenominator"}, "1 0 0 0.5 4 0\n", {"звено 1", "B1", "8 или больше"}},
+        BadFile{{"empty"}, "# nothing\n", {"нет ни одного звена"}},
+        BadFile{{"jsonRowTooShort"},
+                "[[1, 0.5, 0.25, 1, -0.5, 0.25], [1, 2]]",
+                {"звено 2", "шесть", "2"}},
+        BadFile{{"jsonNotJson"}, "[[1, 2, 3, 1, 0.5, 0.2],", {"JSON, строка 1"}},
+        BadFile{{"jsonOtherSchema"}, R"({"schema": "other/1"})", {"zelmorin-design/1"}}),
+    CaseName());
+
+// Commas or blanks, comments anywhere, and a JSON list of rows all give one cascade.
+TEST(AnalyseFileFormsTest, CommaBlankTabAndJsonRowsGiveTheSameReport) {
+    const std::string dir = freshDirectory("file_forms");
+    const std::vector<std::string> files = {
+        writeFile(dir, "blank.txt", "# b a\n1 0.5 0.25 1 -0.5 0.25\n2 1 0 1 0.1 0\n"),
+        writeFile(dir, "comma.csv", "1,0.5,0.25,1,-0.5,0.25 # first\n\n2,1,0,1,0.1,0\n"),
+        writeFile(dir, "tab.tsv", "1\t0.5\t0.25\t1\t-0.5\t0.25\r\n2\t1\t0\t1\t0.1\t0\r\n"),
+        writeFile(dir, "rows.json", "[[1, 0.5, 0.25, 1, -0.5, 0.25], [2, 1, 0, 1, 0.1, 0]]")};
+    std::vector<std::string> reports;
+    for (const std::string& file : files) {
+        const CommandResult result = runZelmorin(
+            {"analyse", "--sos", file, "--fs", "8000", "--kind", "lp", "--format", "csv"}, dir);
+        ASSERT_EQ(result.exitCode, 0) << file << ": " << result.err;
+        reports.push_back(result.out.substr(result.out.find("kind,")));
+    }
+    for (const std::string& report : reports) {
+        EXPECT_EQ(report, reports.front());
+    }
+    EXPECT_NE(reports.front().find("order,3"), std::string::npos);
+}
+
+// Negating both polynomials leaves the section as it is; negating one inverts the output,
+// which the overall gain's sign keeps.
+TEST(AnalyseFileFormsTest, NegativeLeadingTermsLeaveA0AndB0AtPlusOne) {
+    const std::string dir = freshDirectory("negative_leads");
+    writeFile(dir, "plus.txt", "2 1 0.5 4 -1 0.5\n");
+    writeFile(dir, "minus.txt", "-2 -1 -0.5 -4 1 -0.5\n");
+    writeFile(dir, "inverted.txt", "-2 -1 -0.5 4 -1 0.5\n1 0 0 -1 0 0\n1 0 0 -1 0 0\n");
+    std::vector<JsonValue> reports;
+    for (const char* file : {"plus.txt", "minus.txt", "inverted.txt"}) {
+        const CommandResult result = runZelmorin(
+            {"analyse", "--sos", file, "--fs", "8000", "--kind", "lp", "--format", "json"}, dir);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        reports.push_back(parseJson(result.out));
+    }
+    for (const JsonValue& report : reports) {
+        const JsonValue& normalised = *report.member("sections")->items[0].member("normalised");
+        EXPECT_EQ(at(normalised, "A0"), 1.0);
+        EXPECT_EQ(at(normalised, "B0"), 1.0);
+        EXPECT_EQ(at(normalised, "B1"), -0.25);
+    }
+    EXPECT_EQ(at(reports[0], "overallGain"), 0.5);
+    EXPECT_EQ(at(reports[1], "overallGain"), 0.5);
+    EXPECT_EQ(at(reports[2], "overallGain"), -0.5);
+}
+
+struct MissingOption : NamedCase {
+    Arguments arguments;
+    std::string mention;
+};
+
+class AnalyseOptionTest : public ::testing::TestWithParam<MissingOption> {};
+
+TEST_P(AnalyseOptionTest, WhatTheAnalysisNeedsIsAskedForByName) {
+    const std::string dir = freshDirectory(std::string("options_") + GetParam().name);
+    writeFile(dir, "c.txt", kRow);
+    Arguments arguments{"analyse", "--sos", "c.txt"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const CommandResult result = runZelmorin(arguments, dir);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.rfind("zelmorin analyse: " + GetParam().mention, 0), 0u) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, AnalyseOptionTest,
+    ::testing::Values(
+        MissingOption{{"noKind"}, {"--fs", "8000"}, "--kind"},
+        MissingOption{{"noRate"}, {"--kind", "lp"}, "--fs"},
+        MissingOption{{"bandPassWithoutCentre"}, {"--fs", "8000", "--kind", "bp"}, "--centre"},
+        MissingOption{{"centreAboveNyquist"},
+                      {"--fs", "8000", "--kind", "bp", "--centre", "4000"},
+                      "--centre"},
+        MissingOption{
+            {"edgeAboveNyquist"}, {"--fs", "8000", "--kind", "lp", "--pass", "5000"}, "--pass"},
+        MissingOption{{"approximationIsNotAnalysed"},
+                      {"--fs", "8000", "--kind", "lp", "--approx", "chebyshev"},
+                      "--approx"},
+        MissingOption{{"missingFile"}, {"--fs", "8000", "--kind", "lp", "--sos", "x"}, "--sos"}),
+    CaseName());
+
+}  // namespace
+}  // namespace zel
