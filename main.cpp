@@ -2,11 +2,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/driver.h"
 #include "headless/design_command.h"
+#include "headless/explore_command.h"
 #include "platform/console.h"
 #include "platform/runtime_error.h"
 #include "platform/stroke_font.h"
@@ -18,6 +20,7 @@ constexpr const char* kUsage =
     "Использование: zelmorin [--help | --version]\n"
     "       zelmorin design ПАРАМЕТРЫ  (без диалогов; zelmorin design --help)\n"
     "       zelmorin analyse --sos ФАЙЛ ...  (каскад из другой программы)\n"
+    "       zelmorin explore ...  (самые короткие слова, выполняющие маску)\n"
     "Проектирование рекурсивных цифровых фильтров и анализ их реализации\n"
     "в арифметике с фиксированной точкой. Файл настроек daduv1.ini - в текущем\n"
     "каталоге; файлы шрифтов *.chr - в текущем каталоге или рядом с программой.\n"
@@ -70,9 +73,10 @@ int runWithTerminal() {
 }
 
 // A headless run never touches the terminal; only an internal fault is left to catch here.
-int runHeadless(zel::HeadlessCommand command, const std::vector<std::string>& arguments) {
+int runHeadless(const std::vector<std::string>& arguments,
+                const std::function<int(const std::vector<std::string>&)>& command) {
     try {
-        return zel::runDesignCommand(arguments, command);
+        return command(arguments);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zelmorin: внутренняя ошибка: %s\n", error.what());
         return 1;
@@ -84,10 +88,16 @@ int runHeadless(zel::HeadlessCommand command, const std::vector<std::string>& ar
 int main(int argc, char** argv) {
     // Once, before anything can change what the running program's path resolves to.
     zel::setProgramDirectory(zel::executableDirectory());
+    if (argc >= 2 && std::strcmp(argv[1], "explore") == 0) {
+        return runHeadless(std::vector<std::string>(argv + 2, argv + argc), zel::runExploreCommand);
+    }
     for (const zel::HeadlessCommand command :
          {zel::HeadlessCommand::Design, zel::HeadlessCommand::Analyse}) {
         if (argc >= 2 && zel::commandName(command) == argv[1]) {
-            return runHeadless(command, std::vector<std::string>(argv + 2, argv + argc));
+            return runHeadless(std::vector<std::string>(argv + 2, argv + argc),
+                               [command](const std::vector<std::string>& arguments) {
+                                   return zel::runDesignCommand(arguments, command);
+                               });
         }
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {

@@ -37,39 +37,52 @@ void report(HeadlessCommand command, const std::string& line) {
                  line.c_str());
 }
 
-// The files a run writes, every one checked before the design runs. Without --output the
-// report goes to standard output.
-struct Outputs {
-    std::optional<FileReplacement> report;
-    std::optional<FileReplacement> graph;
+// The picture a command draws: design's and analyse's graph, explore's map.
+struct PictureOption {
+    std::string_view option;
+    std::string_view what;
+    const std::string& path;
 };
 
+PictureOption pictureOption(const DesignOptions& options) {
+    if (options.commandKind == HeadlessCommand::Explore) {
+        return {"--map", "карты", options.mapPath};
+    }
+    return {"--graph", "графика", options.graphPath};
+}
+
 // Two outputs into one file would leave only the one written last.
-void refuseOneFileTwice(const Outputs& outputs, const DesignOptions& options) {
+void refuseOneFileTwice(const Outputs& outputs, const PictureOption& picture) {
     if (!outputs.graph) {
         return;
     }
     const FileIdentity graph = outputs.graph->identity();
     if (outputs.report && outputs.report->identity() == graph) {
-        throw UsageError{withoutControls("--output, --graph: один и тот же файл " +
-                                         options.graphPath + " для отчета и графика")};
+        throw UsageError{withoutControls("--output, " + std::string(picture.option) +
+                                         ": один и тот же файл " + picture.path + " для отчета и " +
+                                         std::string(picture.what))};
     }
     if (!outputs.report && identityOfDescriptor(STDOUT_FILENO) == graph) {
         throw UsageError{
-            withoutControls("--graph: " + options.graphPath +
+            withoutControls(std::string(picture.option) + ": " + picture.path +
                             " - это стандартный вывод, куда идет отчет; задайте отчету --output")};
     }
 }
 
+}  // namespace
+
 void openOutputs(Outputs& outputs, const DesignOptions& options) {
+    const PictureOption picture = pictureOption(options);
     if (!options.outputPath.empty()) {
         outputs.report.emplace(options.outputPath, exportRules(options.outputPath));
     }
-    if (!options.graphPath.empty()) {
-        outputs.graph.emplace(options.graphPath, exportRules(options.graphPath));
+    if (!picture.path.empty()) {
+        outputs.graph.emplace(picture.path, exportRules(picture.path));
     }
-    refuseOneFileTwice(outputs, options);
+    refuseOneFileTwice(outputs, picture);
 }
+
+namespace {
 
 void printReport(const std::string& text) {
     // A full disk or a closed pipe must not pass for a delivered report.
@@ -79,7 +92,8 @@ void printReport(const std::string& text) {
     }
 }
 
-// All files or none; the report on standard output comes last, once the files are in place.
+}  // namespace
+
 void deliver(Outputs& outputs, const std::string& text, const std::optional<Picture>& graph) {
     const std::vector<std::uint8_t> png = graph ? encodePng(*graph) : std::vector<std::uint8_t>{};
     std::vector<NewContents> files;
@@ -96,10 +110,23 @@ void deliver(Outputs& outputs, const std::string& text, const std::optional<Pict
     }
 }
 
-}  // namespace
+int runGuarded(HeadlessCommand command, const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const UsageError& error) {
+        report(command, error.message);
+        return kRefused;
+    } catch (const DesignFailure& failure) {
+        report(command, failure.message);
+        return kDesignFailed;
+    } catch (const RunTimeError& error) {
+        std::fputs(describeRunTimeError(shownSafely(error)).c_str(), stderr);
+        return error.code;
+    }
+}
 
 int runDesignCommand(const std::vector<std::string>& arguments, HeadlessCommand command) {
-    try {
+    return runGuarded(command, [&] {
         const DesignOptions options = parseHeadlessOptions(command, arguments);
         if (options.helpWanted) {
             std::fputs(usageOf(command), stdout);
@@ -117,16 +144,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, HeadlessCommand 
         }
         deliver(outputs, formatReport(*design, options), graph);
         return kDone;
-    } catch (const UsageError& error) {
-        report(command, error.message);
-        return kRefused;
-    } catch (const DesignFailure& failure) {
-        report(command, failure.message);
-        return kDesignFailed;
-    } catch (const RunTimeError& error) {
-        std::fputs(describeRunTimeError(shownSafely(error)).c_str(), stderr);
-        return error.code;
-    }
+    });
 }
 
 }  // namespace zel

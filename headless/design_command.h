@@ -1,16 +1,36 @@
 #pragma once
 // `zelmorin design ...`: a design, its quantisation and analysis from the command line, with
 // the report on standard output or in a file. Nothing of the interactive program runs.
+// `zelmorin analyse` and `explore` run through the same guard and write the same way.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "headless/design_options.h"
+#include "platform/picture.h"
+#include "platform/whole_file.h"
 
 namespace zel {
 
-// The arguments after "design"; returns the exit code: 0 done, 1 the root finder failed,
-// 2 a refused option or value, a run-time error's code when a file cannot be written.
-// `zelmorin analyse ...` runs the same way on a cascade read from a file.
+// A headless command's body run with its refusals and failures turned into one line on
+// stderr and the exit code: 2 refused, 1 design failure, a run-time error's code.
+int runGuarded(HeadlessCommand command, const std::function<int()>& body);
+
+// The files a run writes, every one checked before the analysis runs. Without --output the
+// report goes to standard output; the picture is --graph's, or explore's --map.
+struct Outputs {
+    std::optional<FileReplacement> report;
+    std::optional<FileReplacement> graph;
+};
+// Throws UsageError for one file named twice, RunTimeError for one that cannot be written.
+void openOutputs(Outputs& outputs, const DesignOptions& options);
+// All files or none; the report on standard output comes last, once the files are in place.
+void deliver(Outputs& outputs, const std::string& text, const std::optional<Picture>& graph);
+
+// The arguments after "design" (or "analyse"); returns the exit code: 0 done, 1 the root
+// finder failed, 2 a refused option or value, a run-time error's code when a file cannot be
+// written.
 int runDesignCommand(const std::vector<std::string>& arguments,
                      HeadlessCommand command = HeadlessCommand::Design);
 

@@ -506,6 +506,9 @@ DesignOptions parseHeadlessOptions(HeadlessCommand command,
         given.push_back(*option);
     }
     // A cascade's file may carry the specification; what it lacks is asked for later.
+    if (!options.sosPath.empty() && isGiven(given, Option::Approx)) {
+        refuse("--approx", "каскад из --sos уже рассчитан, аппроксимация не задается");
+    }
     if (options.sosPath.empty()) {
         for (const Option option : kRequired) {
             requireOption(nameOf(option), isGiven(given, option));

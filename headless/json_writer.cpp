@@ -109,4 +109,9 @@ void JsonWriter::string(std::string_view value) {
     text += jsonString(value);
 }
 
+void JsonWriter::null() {
+    startValue(*this);
+    text += "null";
+}
+
 }  // namespace zel

@@ -22,6 +22,7 @@ struct JsonWriter {
     void integer(std::int64_t value);
     void boolean(bool value);
     void string(std::string_view value);
+    void null();
 };
 
 // The value escaped and quoted.

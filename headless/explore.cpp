@@ -1,0 +1,274 @@
+#include "headless/explore.h"
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "fixedpoint/signal_ahead.h"
+#include "headless/response_rows.h"
+#include "ui/signal_rules.h"
+
+namespace zel {
+namespace {
+
+BitsRange rangeOf(const std::optional<BitsRange>& range, const std::optional<std::int16_t>& bits,
+                  const WordLengthRule& rule) {
+    const std::int16_t single = bits.value_or(rule.fallback);
+    return range.value_or(BitsRange{single, single});
+}
+
+bool inPassBand(const DesignState& s, double hertz) {
+    switch (s.filterKind) {
+        case LowPass:
+            return hertz <= s.passEdgeHighHz;
+        case HighPass:
+            return hertz >= s.passEdgeLowHz;
+        case BandPass:
+            return hertz >= s.passEdgeLowHz && hertz <= s.passEdgeHighHz;
+        default:
+            return hertz <= s.passEdgeLowHz || hertz >= s.passEdgeHighHz;
+    }
+}
+
+bool inStopBand(const DesignState& s, double hertz) {
+    switch (s.filterKind) {
+        case LowPass:
+            return hertz >= s.stopEdgeHighHz;
+        case HighPass:
+            return hertz <= s.stopEdgeLowHz;
+        case BandPass:
+            return hertz <= s.stopEdgeLowHz || hertz >= s.stopEdgeHighHz;
+        default:
+            return hertz >= s.stopEdgeLowHz && hertz <= s.stopEdgeHighHz;
+    }
+}
+
+// The frequencies the sweep will measure, counted as it counts them.
+void countBandPoints(const DesignState& realised, ExploreResult& result) {
+    DesignState planned = realised;
+    planned.sweepActive = 1;
+    for (const PlannedRun& run : planRuns(planned)) {
+        if (run.sweep) {
+            result.passPoints += inPassBand(realised, run.frequencyHz) ? 1 : 0;
+            result.stopPoints += inStopBand(realised, run.frequencyHz) ? 1 : 0;
+        }
+    }
+    if (result.passPoints == 0 || result.stopPoints == 0) {
+        throw UsageError{std::string("--sweep: ни одной частоты в полосе ") +
+                         (result.passPoints == 0 ? "пропускания" : "задержки") +
+                         ", маску не проверить"};
+    }
+}
+
+DesignOptions withBits(DesignOptions options, WordLengths bits) {
+    options.coeffBits = bits.coeffBits;
+    options.aluBits = bits.aluBits;
+    options.adcBits = bits.adcBits;
+    return options;
+}
+
+std::int64_t overflowsOf(const SectionOverflows& overflows, int sectionCount) {
+    std::int64_t total = 0;
+    for (int k = 1; k <= sectionCount; ++k) {
+        total += overflows[k];
+    }
+    return total;
+}
+
+// Fewest coefficient plus ALU bits, then fewest ALU bits, then fewest converter bits.
+auto costOf(const WordLengths& bits) {
+    return std::tuple(bits.coeffBits + bits.aluBits, bits.aluBits, bits.adcBits);
+}
+
+std::optional<std::size_t> cheapestHolding(const std::vector<CombinationFigures>& grid) {
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        if (grid[i].holds && (!best || costOf(grid[i].bits) < costOf(grid[*best].bits))) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+// An overflow or an unstable section is no narrow miss: the combinations without one come
+// first, then the least dB missing from ripple and attenuation together, then the fewest
+// overflows and unstable sections, then the cheapest.
+auto nearness(const CombinationFigures& figures, const DesignState& s) {
+    double decibels = 0;
+    double counts = 0;
+    for (const Shortfall& shortfall : shortfalls(figures, s)) {
+        const bool inDecibels = shortfall.condition == MaskCondition::Ripple ||
+                                shortfall.condition == MaskCondition::Attenuation;
+        (inDecibels ? decibels : counts) += shortfall.shortBy;
+    }
+    return std::tuple(counts > 0, decibels, counts, costOf(figures.bits));
+}
+
+std::size_t nearestFailure(const std::vector<CombinationFigures>& grid, const DesignState& s) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < grid.size(); ++i) {
+        if (nearness(grid[i], s) < nearness(grid[best], s)) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+// The pool's workers are joined when the grid is done, whichever way it ends, so that none
+// outlives the command (and a leak checker at exit finds none running).
+class JoinedWorkers {
+  public:
+    JoinedWorkers() = default;
+    JoinedWorkers(const JoinedWorkers&) = delete;
+    JoinedWorkers& operator=(const JoinedWorkers&) = delete;
+    ~JoinedWorkers() { oneapi::tbb::finalize(handle_, std::nothrow); }
+
+  private:
+    oneapi::tbb::task_scheduler_handle handle_{oneapi::tbb::attach{}};
+};
+
+CombinationFigures analyseCombination(const HeadlessDesign& base, const DesignOptions& options,
+                                      WordLengths bits) {
+    auto design = std::make_unique<HeadlessDesign>(base);
+    analyseCascade(withBits(options, bits), *design);
+    return judge(*design, bits);
+}
+
+}  // namespace
+
+std::string_view conditionName(MaskCondition condition) {
+    switch (condition) {
+        case MaskCondition::Ripple:
+            return "ripple";
+        case MaskCondition::Attenuation:
+            return "attenuation";
+        case MaskCondition::Overflow:
+            return "overflow";
+        case MaskCondition::Unstable:
+            break;
+    }
+    return "unstable";
+}
+
+std::vector<WordLengths> combinations(const DesignOptions& options) {
+    const BitsRange coeff = rangeOf(options.coeffRange, options.coeffBits, kCoeffBitsRule);
+    const BitsRange alu = rangeOf(options.aluRange, options.aluBits, kAluBitsRule);
+    const BitsRange adc = rangeOf(options.adcRange, options.adcBits, kAdcBitsRule);
+    // The ends stand for the whole range: every rule is an interval.
+    for (const WordLengths corner : {WordLengths{coeff.first, alu.first, adc.first},
+                                     WordLengths{coeff.last, alu.last, adc.last}}) {
+        DesignState scratch{};
+        scratch.sampleRateHz = options.sampleRateHz;
+        applyRealisation(withBits(options, corner), scratch);
+    }
+    std::vector<WordLengths> all;
+    for (std::int16_t a = adc.first; a <= adc.last; ++a) {
+        for (std::int16_t u = alu.first; u <= alu.last; ++u) {
+            for (std::int16_t c = coeff.first; c <= coeff.last; ++c) {
+                all.push_back({c, u, a});
+            }
+        }
+    }
+    return all;
+}
+
+bool unstableAfterQuantisation(const Biquad& quantised) {
+    const double b1 = quantised.coef[kDenominator][2];
+    const double b2 = quantised.coef[kDenominator][1];
+    return !(std::fabs(b2) < 1 && std::fabs(b1) < 1 + b2);
+}
+
+CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits) {
+    const DesignState& s = analysed.state;
+    CombinationFigures figures;
+    figures.bits = bits;
+    figures.signalAmplitude = s.signalAmplitude;
+    double passLargest = -INFINITY;
+    double passSmallest = INFINITY;
+    double stopLargest = -INFINITY;
+    for (const ResponseRow& row : responseRows(analysed)) {
+        figures.sweepOverflows += overflowsOf(*row.overflows, s.sectionCount);
+        if (inPassBand(s, row.frequencyHz)) {
+            passLargest = std::max(passLargest, row.decibels);
+            passSmallest = std::min(passSmallest, row.decibels);
+        }
+        if (inStopBand(s, row.frequencyHz)) {
+            stopLargest = std::max(stopLargest, row.decibels);
+        }
+    }
+    figures.referenceOverflows = overflowsOf(analysed.referenceOverflows, s.sectionCount);
+    figures.rippleDb = passLargest - passSmallest;
+    figures.attenuationDb = passLargest - stopLargest;
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        figures.unstableSections += unstableAfterQuantisation(s.sectionCoeffs[k]) ? 1 : 0;
+    }
+    figures.holds = shortfalls(figures, s).empty();
+    return figures;
+}
+
+std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const DesignState& s) {
+    std::vector<Shortfall> failed;
+    if (!(figures.rippleDb <= s.passRippleDb)) {
+        failed.push_back({MaskCondition::Ripple, figures.rippleDb, s.passRippleDb,
+                          figures.rippleDb - s.passRippleDb});
+    }
+    if (!(figures.attenuationDb >= s.stopAttenuationDb)) {
+        failed.push_back({MaskCondition::Attenuation, figures.attenuationDb, s.stopAttenuationDb,
+                          s.stopAttenuationDb - figures.attenuationDb});
+    }
+    const auto overflows = static_cast<double>(figures.sweepOverflows + figures.referenceOverflows);
+    if (overflows > 0) {
+        failed.push_back({MaskCondition::Overflow, overflows, 0, overflows});
+    }
+    if (figures.unstableSections > 0) {
+        failed.push_back({MaskCondition::Unstable, static_cast<double>(figures.unstableSections), 0,
+                          static_cast<double>(figures.unstableSections)});
+    }
+    return failed;
+}
+
+ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& options, int jobs,
+                          const ExploreProgress& progress) {
+    const std::vector<WordLengths> all = combinations(options);
+    ExploreResult result;
+    {
+        auto realised = std::make_unique<HeadlessDesign>(base);
+        applyRealisation(withBits(options, all.front()), realised->state);
+        countBandPoints(realised->state, result);
+    }
+    result.grid.resize(all.size());
+    {
+        const JoinedWorkers workers;
+        oneapi::tbb::task_arena arena(jobs > 0 ? jobs : oneapi::tbb::task_arena::automatic);
+        std::atomic<std::size_t> done{0};
+        std::mutex reporting;
+        arena.execute([&] {
+            oneapi::tbb::parallel_for(
+                oneapi::tbb::blocked_range<std::size_t>(0, all.size(), 1),
+                [&](const oneapi::tbb::blocked_range<std::size_t>& range) {
+                    for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                        result.grid[i] = analyseCombination(base, options, all[i]);
+                        const std::size_t count = ++done;
+                        if (progress) {
+                            const std::lock_guard lock(reporting);
+                            progress(count, all.size());
+                        }
+                    }
+                });
+        });
+    }
+    result.cheapest = cheapestHolding(result.grid);
+    if (!result.cheapest) {
+        result.nearest = nearestFailure(result.grid, base.state);
+    }
+    return result;
+}
+
+}  // namespace zel

@@ -1,0 +1,83 @@
+#pragma once
+// The word-length search of `zelmorin explore`: the cascade analysed at every combination of
+// coefficient, arithmetic-unit and converter word lengths in the ranges, each judged against
+// the specification's mask, and the cheapest combination that holds.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "headless/design_options.h"
+#include "headless/design_run.h"
+
+namespace zel {
+
+struct WordLengths {
+    std::int16_t coeffBits;
+    std::int16_t aluBits;
+    std::int16_t adcBits;
+};
+
+// What one analysis tells about the mask.
+struct CombinationFigures {
+    WordLengths bits{};
+    double signalAmplitude = 0;
+    std::int64_t sweepOverflows = 0;      // outputs at the limit, all sections and frequencies
+    std::int64_t referenceOverflows = 0;  // the same in the reference run
+    double rippleDb = 0;                  // largest minus smallest dB over the pass-band points
+    double attenuationDb = 0;  // the pass band's largest dB minus the stop band's largest
+    int unstableSections = 0;  // sections whose quantised denominator has a pole on or
+                               // outside the unit circle
+    bool holds = false;
+};
+
+// The conditions of the mask, in the order the reports list them.
+enum class MaskCondition { Ripple, Attenuation, Overflow, Unstable };
+std::string_view conditionName(MaskCondition condition);
+
+// A condition a combination fails, and by how much: dB for ripple and attenuation, outputs
+// at the limit for overflow, sections for unstable.
+struct Shortfall {
+    MaskCondition condition;
+    double value;
+    double limit;
+    double shortBy;
+};
+
+struct ExploreResult {
+    // adcBits outermost, then aluBits, coeffBits innermost, each ascending.
+    std::vector<CombinationFigures> grid;
+    std::optional<std::size_t> cheapest;  // fewest coeff + ALU bits, then ALU, then ADC bits
+    // When none holds: the combination nearest to holding (no overflow or unstable section
+    // if there is one such, then the fewest dB missing).
+    std::optional<std::size_t> nearest;
+    int passPoints = 0;  // sweep points inside the pass band(s) and the stop band(s)
+    int stopPoints = 0;
+};
+
+// The combinations of the options' ranges (a missing range is the value given or the
+// default); throws UsageError for a word length the dialogs refuse.
+std::vector<WordLengths> combinations(const DesignOptions& options);
+
+// Whether section k's quantised denominator 1 + B1 z^-1 + B2 z^-2 has a pole on or outside
+// the unit circle.
+bool unstableAfterQuantisation(const Biquad& quantised);
+
+// The figures of an analysed design: `analysed` has run at `bits`.
+CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits);
+
+// The conditions the figures fail against the mask of `s` (passRippleDb, stopAttenuationDb).
+std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const DesignState& s);
+
+// Called after every combination with the number done; from the worker threads, one at a
+// time.
+using ExploreProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// Every combination analysed from the prepared cascade `base`, on at most `jobs` threads (0:
+// all cores). The results do not depend on the number of threads. Throws UsageError when the
+// sweep has no point in a pass band or in a stop band.
+ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& options, int jobs,
+                          const ExploreProgress& progress);
+
+}  // namespace zel

@@ -1,0 +1,234 @@
+#include "headless/explore_reports.h"
+
+#include <vector>
+
+#include "headless/json_writer.h"
+#include "headless/report_numbers.h"
+#include "platform/number_format.h"
+
+namespace zel {
+namespace {
+
+constexpr std::string_view kSchema = "zelmorin-explore/1";
+
+void addLine(std::string& out, const std::string& line) {
+    out += line;
+    out += '\n';
+}
+
+std::string bitsText(const WordLengths& bits) {
+    return "коэффициенты " + std::to_string(bits.coeffBits) + ", АЛУ " +
+           std::to_string(bits.aluBits) + ", АЦП " + std::to_string(bits.adcBits) + " бит";
+}
+
+std::string decibels(double value) {
+    return formatFixed(value, 0, 3) + " дБ";
+}
+
+std::string shortfallText(const Shortfall& shortfall) {
+    switch (shortfall.condition) {
+        case MaskCondition::Ripple:
+            return "неравномерность " + decibels(shortfall.value) + ", допустимо не более " +
+                   decibels(shortfall.limit) + " (больше на " + decibels(shortfall.shortBy) + ")";
+        case MaskCondition::Attenuation:
+            return "затухание " + decibels(shortfall.value) + ", нужно не менее " +
+                   decibels(shortfall.limit) + " (не хватает " + decibels(shortfall.shortBy) + ")";
+        case MaskCondition::Overflow:
+            return "переполнений " + shortNumber(shortfall.value);
+        case MaskCondition::Unstable:
+            break;
+    }
+    return "неустойчивых звеньев после квантования " + shortNumber(shortfall.value);
+}
+
+void addVerdict(std::string& out, const HeadlessDesign& base, const ExploreResult& result) {
+    addLine(out, "");
+    if (result.cheapest) {
+        addLine(out, "Самое дешевое сочетание, выполняющее маску: " +
+                         bitsText(result.grid[*result.cheapest].bits));
+        return;
+    }
+    const CombinationFigures& nearest = result.grid[*result.nearest];
+    addLine(out,
+            "Ни одно сочетание не выполняет маску. Ближе всех " + bitsText(nearest.bits) + ":");
+    for (const Shortfall& shortfall : shortfalls(nearest, base.state)) {
+        addLine(out, "  " + shortfallText(shortfall));
+    }
+}
+
+}  // namespace
+
+std::string exploreTextReport(const HeadlessDesign& base, const ExploreResult& result,
+                              const DesignOptions& options) {
+    const DesignState& s = base.state;
+    std::string out;
+    addLine(out, withoutControls(options.command));
+    addLine(out, "");
+    addLine(out, "Маска: неравномерность не более " + shortNumber(s.passRippleDb) +
+                     " дБ, затухание не менее " + shortNumber(s.stopAttenuationDb) +
+                     " дБ, без переполнений и неустойчивых звеньев");
+    addLine(out, "Звеньев " + std::to_string(s.sectionCount) + ", порядок " +
+                     std::to_string(s.order) + "; частот развертки в полосе пропускания " +
+                     std::to_string(result.passPoints) + ", в полосе задержки " +
+                     std::to_string(result.stopPoints));
+    addLine(out, "");
+    addLine(out, " Коэф.  АЛУ  АЦП   Перепол.  Перепол.эт.  Неравн.,дБ   Затух.,дБ  Неуст.  Маска");
+    for (const CombinationFigures& f : result.grid) {
+        addLine(out, formatInteger(f.bits.coeffBits, 6) + formatInteger(f.bits.aluBits, 5) +
+                         formatInteger(f.bits.adcBits, 5) + formatInteger(f.sweepOverflows, 11) +
+                         formatInteger(f.referenceOverflows, 13) + formatFixed(f.rippleDb, 12, 5) +
+                         formatFixed(f.attenuationDb, 12, 5) +
+                         formatInteger(f.unstableSections, 8) + (f.holds ? "   да" : "   нет"));
+    }
+    addVerdict(out, base, result);
+    return out;
+}
+
+namespace {
+
+void writeBits(JsonWriter& w, const WordLengths& bits) {
+    w.key("coeffBits");
+    w.integer(bits.coeffBits);
+    w.key("aluBits");
+    w.integer(bits.aluBits);
+    w.key("adcBits");
+    w.integer(bits.adcBits);
+}
+
+void writeCombination(JsonWriter& w, const CombinationFigures& f) {
+    w.beginObject();
+    writeBits(w, f.bits);
+    w.key("signalAmplitude");
+    w.number(f.signalAmplitude);
+    w.key("sweepOverflows");
+    w.integer(f.sweepOverflows);
+    w.key("referenceOverflows");
+    w.integer(f.referenceOverflows);
+    w.key("rippleDb");
+    w.number(f.rippleDb);
+    w.key("attenuationDb");
+    w.number(f.attenuationDb);
+    w.key("unstableSections");
+    w.integer(f.unstableSections);
+    w.key("holds");
+    w.boolean(f.holds);
+    w.endObject();
+}
+
+void writeNearest(JsonWriter& w, const HeadlessDesign& base, const ExploreResult& result) {
+    w.key("nearest");
+    if (!result.nearest) {
+        w.null();
+        return;
+    }
+    const CombinationFigures& nearest = result.grid[*result.nearest];
+    w.beginObject();
+    writeBits(w, nearest.bits);
+    w.key("failed");
+    w.beginArray();
+    for (const Shortfall& shortfall : shortfalls(nearest, base.state)) {
+        w.beginObject();
+        w.key("condition");
+        w.string(conditionName(shortfall.condition));
+        w.key("value");
+        w.number(shortfall.value);
+        w.key("limit");
+        w.number(shortfall.limit);
+        w.key("shortBy");
+        w.number(shortfall.shortBy);
+        w.endObject();
+    }
+    w.endArray();
+    w.endObject();
+}
+
+}  // namespace
+
+std::string exploreJsonReport(const HeadlessDesign& base, const ExploreResult& result,
+                              const DesignOptions& options) {
+    const DesignState& s = base.state;
+    JsonWriter w;
+    w.beginObject();
+    w.key("schema");
+    w.string(kSchema);
+    w.key("command");
+    w.string(options.command);
+    w.key("kind");
+    w.string(kindName(s.filterKind));
+    w.key("sampleRateHz");
+    w.number(s.sampleRateHz);
+    w.key("sectionCount");
+    w.integer(s.sectionCount);
+    w.key("mask");
+    w.beginObject();
+    w.key("passRippleDb");
+    w.number(s.passRippleDb);
+    w.key("stopAttenuationDb");
+    w.number(s.stopAttenuationDb);
+    w.key("passPoints");
+    w.integer(result.passPoints);
+    w.key("stopPoints");
+    w.integer(result.stopPoints);
+    w.endObject();
+    w.key("combinations");
+    w.beginArray();
+    for (const CombinationFigures& f : result.grid) {
+        writeCombination(w, f);
+    }
+    w.endArray();
+    w.key("cheapest");
+    if (result.cheapest) {
+        w.beginObject();
+        writeBits(w, result.grid[*result.cheapest].bits);
+        w.endObject();
+    } else {
+        w.null();
+    }
+    writeNearest(w, base, result);
+    w.endObject();
+    return w.text;
+}
+
+std::string exploreCsvReport(const HeadlessDesign& base, const ExploreResult& result) {
+    std::string out = "# combinations\n";
+    out +=
+        "coeffBits,aluBits,adcBits,signalAmplitude,sweepOverflows,referenceOverflows,rippleDb,"
+        "attenuationDb,unstableSections,holds\n";
+    for (const CombinationFigures& f : result.grid) {
+        out += std::to_string(f.bits.coeffBits) + ',' + std::to_string(f.bits.aluBits) + ',' +
+               std::to_string(f.bits.adcBits) + ',' + exactNumber(f.signalAmplitude) + ',' +
+               std::to_string(f.sweepOverflows) + ',' + std::to_string(f.referenceOverflows) + ',' +
+               exactNumber(f.rippleDb) + ',' + exactNumber(f.attenuationDb) + ',' +
+               std::to_string(f.unstableSections) + ',' + (f.holds ? "1" : "0") + '\n';
+    }
+    out += "\n# verdict\nverdict,coeffBits,aluBits,adcBits,condition,value,limit,shortBy\n";
+    if (result.cheapest) {
+        const WordLengths& bits = result.grid[*result.cheapest].bits;
+        out += "cheapest," + std::to_string(bits.coeffBits) + ',' + std::to_string(bits.aluBits) +
+               ',' + std::to_string(bits.adcBits) + ",,,,\n";
+        return out;
+    }
+    const CombinationFigures& nearest = result.grid[*result.nearest];
+    for (const Shortfall& shortfall : shortfalls(nearest, base.state)) {
+        out += "nearest," + std::to_string(nearest.bits.coeffBits) + ',' +
+               std::to_string(nearest.bits.aluBits) + ',' + std::to_string(nearest.bits.adcBits) +
+               ',' + std::string(conditionName(shortfall.condition)) + ',' +
+               exactNumber(shortfall.value) + ',' + exactNumber(shortfall.limit) + ',' +
+               exactNumber(shortfall.shortBy) + '\n';
+    }
+    return out;
+}
+
+std::string formatExploreReport(const HeadlessDesign& base, const ExploreResult& result,
+                                const DesignOptions& options) {
+    switch (options.format) {
+        case ReportFormat::Json:
+            return exploreJsonReport(base, result, options);
+        case ReportFormat::Csv:
+            return exploreCsvReport(base, result);
+        default:
+            return exploreTextReport(base, result, options);
+    }
+}
+
+}  // namespace zel
