@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "headless/design_options.h"
+#include "headless/design_run.h"
+#include "headless/explore.h"
+#include "headless/explore_map.h"
+#include "headless/json_reader.h"
+#include "platform/colours.h"
+#include "tests/headless/command_runner.h"
+#include "tests/support/case_names.h"
+
+namespace zel {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+const Arguments kSpecification{
+    "--kind", "lp",   "--approx",      "zolotarev", "--fs",     "8000", "--pass",  "1000",
+    "--stop", "1500", "--attenuation", "40",        "--ripple", "2",    "--sweep", "100:3900:100"};
+
+Arguments command(const std::string& name, const Arguments& more) {
+    Arguments arguments{name};
+    arguments.insert(arguments.end(), kSpecification.begin(), kSpecification.end());
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+JsonValue jsonOf(const CommandResult& result) {
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return parseJson(result.out);
+}
+
+double number(const JsonValue& object, const char* name) {
+    return object.member(name)->number;
+}
+
+// The figures of one design run, measured the way explore states it measures them.
+struct Figures {
+    double ripple;
+    double attenuation;
+    double sweepOverflows;
+    double referenceOverflows;
+};
+
+Figures designFigures(const JsonValue& report) {
+    double passHigh = -1e300, passLow = 1e300, stopHigh = -1e300, sweepOverflows = 0;
+    for (const JsonValue& point : report.member("response")->member("points")->items) {
+        const double hertz = number(point, "frequencyHz");
+        const double db = number(point, "db");
+        if (hertz <= 1000) {
+            passHigh = std::max(passHigh, db);
+            passLow = std::min(passLow, db);
+        }
+        if (hertz >= 1500) {
+            stopHigh = std::max(stopHigh, db);
+        }
+        for (const JsonValue& count : point.member("overflows")->items) {
+            sweepOverflows += count.number;
+        }
+    }
+    double referenceOverflows = 0;
+    for (const JsonValue& section : report.member("sections")->items) {
+        referenceOverflows += number(section, "referenceOverflows");
+    }
+    return {passHigh - passLow, passHigh - stopHigh, sweepOverflows, referenceOverflows};
+}
+
+// Every combination's figures are those of a design run with its word lengths, and the
+// verdict is the cheapest holding combination of that table.
+TEST(ExploreCommandTest, EachCombinationIsASingleDesignRunAndTheCheapestIsTheTablesCheapest) {
+    const JsonValue explored = jsonOf(runZelmorin(command(
+        "explore", {"--coeff", "8:11", "--alu", "11:14", "--adc", "10:11", "--format", "json"})));
+    const std::vector<JsonValue>& grid = explored.member("combinations")->items;
+    ASSERT_EQ(grid.size(), 4u * 4u * 2u);
+    std::optional<std::tuple<int, int, int>> cheapest;
+    int holding = 0;
+    for (const JsonValue& combination : grid) {
+        const auto coeff = static_cast<int>(number(combination, "coeffBits"));
+        const auto alu = static_cast<int>(number(combination, "aluBits"));
+        const auto adc = static_cast<int>(number(combination, "adcBits"));
+        const Figures expected = designFigures(jsonOf(runZelmorin(
+            command("design", {"--coeff", std::to_string(coeff), "--alu", std::to_string(alu),
+                               "--adc", std::to_string(adc), "--format", "json"}))));
+        const std::string where =
+            std::to_string(coeff) + "/" + std::to_string(alu) + "/" + std::to_string(adc);
+        EXPECT_EQ(number(combination, "rippleDb"), expected.ripple) << where;
+        EXPECT_EQ(number(combination, "attenuationDb"), expected.attenuation) << where;
+        EXPECT_EQ(number(combination, "sweepOverflows"), expected.sweepOverflows) << where;
+        EXPECT_EQ(number(combination, "referenceOverflows"), expected.referenceOverflows) << where;
+        const bool holds = expected.ripple <= 2 && expected.attenuation >= 40 &&
+                           expected.sweepOverflows + expected.referenceOverflows == 0 &&
+                           number(combination, "unstableSections") == 0;
+        EXPECT_EQ(combination.member("holds")->boolean, holds) << where;
+        if (holds) {
+            ++holding;
+            const std::tuple<int, int, int> cost{coeff + alu, alu, adc};
+            cheapest = cheapest ? std::min(*cheapest, cost) : cost;
+        }
+    }
+    // The grid is chosen to have some combinations that hold and some that do not.
+    ASSERT_TRUE(cheapest);
+    EXPECT_LT(holding, static_cast<int>(grid.size()));
+    const JsonValue& verdict = *explored.member("cheapest");
+    const auto& [cost, alu, adc] = *cheapest;
+    EXPECT_EQ(number(verdict, "aluBits"), alu);
+    EXPECT_EQ(number(verdict, "coeffBits"), cost - alu);
+    EXPECT_EQ(number(verdict, "adcBits"), adc);
+    EXPECT_EQ(explored.member("nearest")->type, JsonValue::Type::Null);
+}
+
+std::string withoutCommand(const std::string& report) {
+    const std::size_t start = report.find("\"command\"");
+    return report.substr(0, start) + report.substr(report.find('\n', start));
+}
+
+TEST(ExploreCommandTest, OneThreadAndSeveralGiveTheSameReport) {
+    const Arguments grid{"--coeff", "6:12", "--alu", "10:16", "--format", "json"};
+    std::vector<std::string> reports;
+    for (const char* jobs : {"1", "3", "8"}) {
+        Arguments arguments = command("explore", grid);
+        arguments.insert(arguments.end(), {"--jobs", jobs});
+        const CommandResult result = runZelmorin(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        // Not a terminal: no progress line.
+        EXPECT_EQ(result.err, "");
+        reports.push_back(withoutCommand(result.out));
+    }
+    EXPECT_EQ(reports[0], reports[1]);
+    EXPECT_EQ(reports[0], reports[2]);
+}
+
+TEST(ExploreCommandTest, WhenNoneHoldsTheNearestAndWhatItMissesAreNamed) {
+    const JsonValue explored = jsonOf(
+        runZelmorin(command("explore", {"--coeff", "6:9", "--alu", "12", "--format", "json"})));
+    EXPECT_EQ(explored.member("cheapest")->type, JsonValue::Type::Null);
+    const JsonValue& nearest = *explored.member("nearest");
+    ASSERT_EQ(nearest.type, JsonValue::Type::Object);
+    const std::vector<JsonValue>& failed = nearest.member("failed")->items;
+    ASSERT_FALSE(failed.empty());
+    for (const JsonValue& condition : failed) {
+        EXPECT_GT(number(condition, "shortBy"), 0);
+    }
+    const CommandResult text = runZelmorin(command("explore", {"--coeff", "6:9", "--alu", "12"}));
+    EXPECT_NE(text.out.find("Ни одно сочетание не выполняет маску. Ближе всех коэффициенты "),
+              std::string::npos)
+        << text.out;
+}
+
+struct Refusal : NamedCase {
+    Arguments arguments;
+    std::string mention;
+};
+
+class ExploreRefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(ExploreRefusalTest, ExitCodeTwoAndOneLineNamingTheOption) {
+    const std::string dir = freshDirectory(std::string("explore_") + GetParam().name);
+    const CommandResult designed =
+        runZelmorin({"design", "--kind", "lp", "--approx", "chebyshev", "--fs", "8000", "--pass",
+                     "1000", "--stop", "1500", "--attenuation", "40", "--ripple", "1", "--format",
+                     "json", "--output", "d.json"},
+                    dir);
+    ASSERT_EQ(designed.exitCode, 0);
+    std::filesystem::copy_file(
+        std::string(ZEL_SOURCE_DIR) + "/tests/fixtures/scipy_bandpass/sos.txt", dir + "/sos.txt");
+    const CommandResult result = runZelmorin(GetParam().arguments, dir);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.rfind("zelmorin explore: " + GetParam().mention, 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExploreRefusalTest,
+    ::testing::Values(
+        Refusal{{"noPassBandPoint"}, command("explore", {"--sweep", "1100:3900:100"}), "--sweep"},
+        Refusal{{"noStopBandPoint"}, command("explore", {"--sweep", "100:1400:100"}), "--sweep"},
+        Refusal{{"aluRangeTooWide"}, command("explore", {"--alu", "8:40"}), "--alu"},
+        Refusal{{"rangeBackwards"}, command("explore", {"--coeff", "12:8"}), "--coeff"},
+        Refusal{{"noJobs"}, command("explore", {"--jobs", "0"}), "--jobs"},
+        Refusal{{"noHeaderFormat"}, command("explore", {"--format", "c"}), "--format"},
+        Refusal{{"noGraph"}, command("explore", {"--graph", "g.png"}), "--graph"},
+        Refusal{{"sosWithoutMask"},
+                {"explore", "--sos", "sos.txt", "--fs", "8000", "--kind", "bp", "--pass",
+                 "1000,1500", "--stop", "800,1800", "--ripple", "0.5"},
+                "--attenuation"},
+        Refusal{{"sosWithApproximation"},
+                {"explore", "--sos", "d.json", "--approx", "chebyshev"},
+                "--approx"}),
+    CaseName());
+
+// A design report carries its mask: explore takes it from there.
+TEST(ExploreCommandTest, ADesignReportGivesTheMask) {
+    const std::string dir = freshDirectory("explore_report_mask");
+    ASSERT_EQ(
+        runZelmorin(command("design", {"--format", "json", "--output", "d.json"}), dir).exitCode,
+        0);
+    const CommandResult fromReport =
+        runZelmorin({"explore", "--sos", "d.json", "--coeff", "8:10", "--format", "csv"}, dir);
+    const CommandResult designed =
+        runZelmorin(command("explore", {"--coeff", "8:10", "--format", "csv"}), dir);
+    ASSERT_EQ(fromReport.exitCode, 0) << fromReport.err;
+    EXPECT_EQ(fromReport.out, designed.out);
+}
+
+// The map: a cell per combination in the colour of its margin, the cheapest framed in white.
+TEST(ExploreMapTest, CellsTakeTheirMarginsColourAndTheCheapestIsFramed) {
+    const DesignOptions options = parseHeadlessOptions(
+        HeadlessCommand::Explore,
+        {"--kind",  "lp",           "--approx", "zolotarev",     "--fs",  "8000",     "--pass",
+         "1000",    "--stop",       "1500",     "--attenuation", "40",    "--ripple", "2",
+         "--sweep", "100:3900:100", "--coeff",  "6:14",          "--alu", "10:20"});
+    auto base = std::make_unique<HeadlessDesign>();
+    prepareCascade(options, *base);
+    const ExploreResult result = exploreGrid(*base, options, 2, {});
+    ASSERT_TRUE(result.cheapest);
+    const Picture map = exploreMapPicture(*base, result, ZEL_FONT_DIR);
+    // The grid spans x 70..620 and y 84..400: 9 columns of 61 pixels, 11 rows of 28.
+    for (const CombinationFigures& f : result.grid) {
+        const int x = 70 + (f.bits.coeffBits - 6) * 61;
+        const int y = 84 + (f.bits.aluBits - 10) * 28;
+        // Near the top right corner, away from the marks' diagonals.
+        EXPECT_EQ(map.at(x + 50, y + 3), marginColour(f.attenuationDb - 40))
+            << f.bits.coeffBits << "/" << f.bits.aluBits;
+    }
+    const WordLengths best = result.grid[*result.cheapest].bits;
+    const int x = 70 + (best.coeffBits - 6) * 61;
+    const int y = 84 + (best.aluBits - 10) * 28;
+    EXPECT_EQ(map.at(x + 30, y + 1), White);
+    EXPECT_EQ(map.at(x + 1, y + 14), White);
+}
+
+TEST(ExploreMapTest, MarginBandsFromLightGreenToRed) {
+    struct Case {
+        double margin;
+        int colour;
+    };
+    for (const Case& c : {Case{25, LightGreen}, Case{10, LightGreen}, Case{9.9, Green},
+                          Case{0, Green}, Case{-0.1, Yellow}, Case{-10, Yellow}, Case{-10.5, Brown},
+                          Case{-30, Brown}, Case{-31, Red}, Case{-1e9, Red}}) {
+        EXPECT_EQ(marginColour(c.margin), c.colour) << c.margin;
+    }
+}
+
+TEST(ExploreStabilityTest, AQuantisedDenominatorWithAPoleOnOrOutsideTheCircleIsUnstable) {
+    struct Case {
+        double b1, b2;
+        bool unstable;
+    };
+    for (const Case& c :
+         {Case{-1.5, 0.9, false}, Case{0, 0.99, false}, Case{0.5, 0, false}, Case{-1.9, 0.9, true},
+          Case{0, 1, true}, Case{1, 0, true}, Case{0, -1.2, true}, Case{1.95, 0.95, true}}) {
+        Biquad section;
+        section.coef[kDenominator][1] = c.b2;
+        section.coef[kDenominator][2] = c.b1;
+        section.coef[kDenominator][3] = 1;
+        EXPECT_EQ(unstableAfterQuantisation(section), c.unstable) << c.b1 << " " << c.b2;
+    }
+}
+
+}  // namespace
+}  // namespace zel
