@@ -227,6 +227,10 @@ void runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOn
 }
 
 void runAnalysis(DesignState& s, AnalysisSink& sink) {
+    runAnalysisWith(s, sink, runSweep);
+}
+
+void runAnalysisWith(DesignState& s, AnalysisSink& sink, const SweepRun& sweep) {
     countSweepPoints(s);
     quantiseDigits(s);
     computePeriodCount(s);
@@ -235,7 +239,7 @@ void runAnalysis(DesignState& s, AnalysisSink& sink) {
     s.sweepActive = 1;
     computeSampleCount(s);
     runScalingPass(s);
-    runSweep(s, sink);
+    sweep(s, sink);
 }
 
 }  // namespace zel

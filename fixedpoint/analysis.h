@@ -72,5 +72,8 @@ void runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOn
 // period count, the quantised coefficients, the sweep start, the run length, the scaling pass
 // and the sweep.
 void runAnalysis(DesignState& s, AnalysisSink& sink);
+// The same with the sweep made by `sweep` (runSweep, or the engine with chosen options).
+using SweepRun = std::function<void(DesignState&, AnalysisSink&)>;
+void runAnalysisWith(DesignState& s, AnalysisSink& sink, const SweepRun& sweep);
 
 }  // namespace zel

@@ -7,6 +7,7 @@
 #include "design/root_finder.h"
 #include "design/validation.h"
 #include "fixedpoint/analysis.h"
+#include "fixedpoint/sweep_engine.h"
 #include "headless/cascade_source.h"
 #include "headless/report_numbers.h"
 
@@ -117,12 +118,16 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
     return options;
 }
 
-void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
+void analyseCascade(const DesignOptions& options, HeadlessDesign& design, bool sharedCores) {
     DesignState& s = design.state;
     applyRealisation(options, s);
     PeakRecorder peaks(design.largestMagnitude);
     OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
-    runAnalysis(s, counter);
+    SweepEngineOptions engine;
+    engine.signalThread = engine.signalThread && !sharedCores;
+    runAnalysisWith(s, counter, [&engine](DesignState& state, AnalysisSink& sink) {
+        runSweepOnEngine(state, sink, engine);
+    });
     design.unstable = unstableSections(s.sectionCoeffs, s.sectionCount);
 }
 

@@ -35,8 +35,9 @@ struct DesignFailure {
 // root finder fails.
 DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& design);
 // The realisation of the options entered and the analysis run on the prepared cascade.
-// Throws UsageError for a word length or signal the dialogs refuse.
-void analyseCascade(const DesignOptions& options, HeadlessDesign& design);
+// `sharedCores`: many analyses run side by side, so none takes a second thread for its test
+// signal. Throws UsageError for a word length or signal the dialogs refuse.
+void analyseCascade(const DesignOptions& options, HeadlessDesign& design, bool sharedCores = false);
 
 // prepareCascade, then analyseCascade with the completed options.
 void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design);

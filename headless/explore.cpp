@@ -137,7 +137,7 @@ class JoinedWorkers {
 CombinationFigures analyseCombination(const HeadlessDesign& base, const DesignOptions& options,
                                       WordLengths bits) {
     auto design = std::make_unique<HeadlessDesign>(base);
-    analyseCascade(withBits(options, bits), *design);
+    analyseCascade(withBits(options, bits), *design, true);
     return judge(*design, bits);
 }
 
