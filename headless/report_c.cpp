@@ -1,5 +1,7 @@
 // The C header for firmware: the quantised words, the factors and a comment with the design.
 // It holds only C99 that is also C++ and includes nothing but <stdint.h>.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,44 @@ void addLine(std::string& out, const std::string& line) {
     out += '\n';
 }
 
+// How the simulator runs the cascade, for the firmware that runs it the same way.
+constexpr const char* kUsage[] = {
+    " * Section k (k = 0 .. ZELMORIN_SECTION_COUNT - 1) is",
+    " *   H_k(z) = (A2 z^-2 + A1 z^-1 + A0) / (B2 z^-2 + B1 z^-1 + B0),  A0 = B0 = 1,",
+    " * with zelmorin_coeff_words[k] = {A2, A1, A0, B2, B1, B0}. From a section written as",
+    " * (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2): A1 = b1/b0, A2 = b2/b0,",
+    " * B1 = a1/a0, B2 = a2/a0, and zelmorin_norm_factors[k] = |b0| / |a0|. The whole",
+    " * filter is ZELMORIN_OVERALL_GAIN * H_1 * H_2 * ..., the overall gain being the product",
+    " * of the norm factors (negative when zelmorin analyse took a polynomial of the file",
+    " * negated to make its leading term positive).",
+    " *",
+    " * A coefficient is word / 2^ZELMORIN_COEFF_FRACTION_BITS; the words are two's",
+    " * complement, while the digit strings of the reports are sign and magnitude (a sign",
+    " * digit, then the digits of weight 4, 2, 1 and the fraction digits). The simulator adds",
+    " * the digit weights in floating point, so its coefficients may differ from",
+    " * word / 2^F in their last binary places.",
+    " *",
+    " * Per sample, section by section (transposed direct form II), with",
+    " * g = zelmorin_scaling_factors[k] * zelmorin_norm_factors[k] (the reciprocal of the",
+    " * section's measured gain times its norm factor) and x the section's input:",
+    " *   y  = Q(g*x + s1)",
+    " *   s1 = Q(g*A1*x - B1*y + s2)     (with the y just computed)",
+    " *   s2 = Q(g*A2*x - B2*y)",
+    " *   the next section's input is y; the last section's y is the filter's output.",
+    " * Q rounds to the nearest integer (halves to the even one) and saturates at",
+    " * +-ZELMORIN_ALU_LIMIT (min(32765, 2^(ZELMORIN_ALU_BITS - 1))); only the stored y, s1",
+    " * and s2 are rounded, the products and sums are exact. An output at the limit is what",
+    " * the reports count as an overflow. The input x is the converter's integer sample.",
+    " *",
+    " * zelmorin_step() does this with integer words: g as zelmorin_input_gain_words[k] /",
+    " * 2^ZELMORIN_GAIN_FRACTION_BITS, each sum formed exactly in int64_t and rounded once.",
+    " * Start with int32_t",
+    " * state[ZELMORIN_SECTION_COUNT][2] = {{0}} (s1, s2 per section) and call",
+    " *   y = zelmorin_step(x, state);",
+    " * once per sample. Its outputs equal the simulator's unless a value lies within the",
+    " * gain word's last bits of a rounding boundary.",
+};
+
 void addComment(std::string& out, const HeadlessDesign& design, const DesignOptions& options) {
     const DesignState& s = design.state;
     addLine(out, "/* A cascade of second-order sections in fixed point, made by");
@@ -49,12 +89,9 @@ void addComment(std::string& out, const HeadlessDesign& design, const DesignOpti
                      " (sign, 3 integer and " + std::to_string(fractionBits(s)) +
                      " fraction bits), signal amplitude " + shortNumber(s.signalAmplitude) + ".");
     addLine(out, " *");
-    addLine(out, " * Section k is (A2 z^-2 + A1 z^-1 + A0) / (B2 z^-2 + B1 z^-1 + B0) with the");
-    addLine(out,
-            " * coefficient = word / 2^ZELMORIN_COEFF_FRACTION_BITS (two's complement words);");
-    addLine(
-        out,
-        " * its input is multiplied by zelmorin_scaling_factors[k] * zelmorin_norm_factors[k].");
+    for (const char* line : kUsage) {
+        addLine(out, line);
+    }
     addLine(out, " */");
 }
 
@@ -90,6 +127,71 @@ double itself(double value) {
     return value;
 }
 
+// The fraction bits of the input gain words. The sums of zelmorin_step are formed at
+// 2^(gain bits + coefficient fraction bits) from three terms: g*x*A (a gain word below 2^30,
+// an input and a word below 2^15), B*y*2^gain bits and s2*2^(gain + fraction bits), y and s2
+// below 2^15. Each stays below 2^61, the sum within int64_t: at most 31 bits and at most
+// 46 - fraction bits, and fewer where a gain would reach 2^30.
+int gainFractionBits(const DesignState& s) {
+    double largest = 0;
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        largest = std::max(largest, std::fabs(fixedSectionGain(s, k)));
+    }
+    int bits = std::min(31, 46 - fractionBits(s));
+    while (bits > 0 && std::nearbyint(std::ldexp(largest, bits)) >= 1073741824.0) {
+        --bits;
+    }
+    return bits;
+}
+
+void addInputGains(std::string& out, const DesignState& s, int gainBits) {
+    out += "static const int32_t zelmorin_input_gain_words[ZELMORIN_SECTION_COUNT] = {";
+    for (int k = 1; k <= s.sectionCount; ++k) {
+        out += (k > 1 ? ", " : "") +
+               std::to_string(std::llrint(std::ldexp(fixedSectionGain(s, k), gainBits)));
+    }
+    out += "};\n";
+}
+
+// One sample through the cascade in the simulator's order of operations.
+constexpr const char* kStepFunction = R"(
+/* v / 2^shift rounded to the nearest integer, halves to the even one. */
+static inline int64_t zelmorin_round_shift(int64_t v, int shift) {
+    const int64_t half = shift > 0 ? (int64_t)1 << (shift - 1) : 0;
+    const int64_t magnitude = v < 0 ? -v : v;
+    int64_t q = magnitude >> shift;
+    const int64_t rest = magnitude - q * ((int64_t)1 << shift);
+    if (shift > 0 && (rest > half || (rest == half && (q & 1) != 0))) {
+        q += 1;
+    }
+    return v < 0 ? -q : q;
+}
+
+static inline int32_t zelmorin_saturate(int64_t v) {
+    return (int32_t)(v > ZELMORIN_ALU_LIMIT ? ZELMORIN_ALU_LIMIT
+                     : v < -ZELMORIN_ALU_LIMIT ? -ZELMORIN_ALU_LIMIT : v);
+}
+
+static inline int32_t zelmorin_step(int32_t x, int32_t state[ZELMORIN_SECTION_COUNT][2]) {
+    const int g_bits = ZELMORIN_GAIN_FRACTION_BITS;
+    const int scale = ZELMORIN_GAIN_FRACTION_BITS + ZELMORIN_COEFF_FRACTION_BITS;
+    const int64_t y_unit = (int64_t)1 << g_bits; /* y at 2^scale is y * A0 word * y_unit */
+    int k;
+    for (k = 0; k < ZELMORIN_SECTION_COUNT; ++k) {
+        const int16_t* c = zelmorin_coeff_words[k]; /* A2, A1, A0, B2, B1, B0 */
+        const int64_t u = (int64_t)zelmorin_input_gain_words[k] * x; /* g*x at 2^g_bits */
+        const int32_t y = zelmorin_saturate(zelmorin_round_shift(u + state[k][0] * y_unit, g_bits));
+        const int64_t s1 = u * c[1] - c[4] * y * y_unit +
+                           state[k][1] * ((int64_t)1 << scale);
+        const int64_t s2 = u * c[0] - c[3] * y * y_unit;
+        state[k][0] = zelmorin_saturate(zelmorin_round_shift(s1, scale));
+        state[k][1] = zelmorin_saturate(zelmorin_round_shift(s2, scale));
+        x = y;
+    }
+    return x;
+}
+)";
+
 }  // namespace
 
 std::string cHeader(const HeadlessDesign& design, const DesignOptions& options) {
@@ -105,6 +207,11 @@ std::string cHeader(const HeadlessDesign& design, const DesignOptions& options) 
     addLine(out, "#define ZELMORIN_COEFF_BITS " + std::to_string(s.coeffBits));
     addLine(out, "#define ZELMORIN_COEFF_FRACTION_BITS " + std::to_string(fractionBits(s)));
     addLine(out, "#define ZELMORIN_OVERALL_GAIN " + exactNumber(s.overallGain));
+    addLine(out, "#define ZELMORIN_ALU_BITS " + std::to_string(s.aluBits));
+    addLine(out, "#define ZELMORIN_ALU_LIMIT " +
+                     exactNumber(std::min(kAluCeiling, std::ldexp(1.0, s.aluBits - 1))));
+    const int gainBits = gainFractionBits(s);
+    addLine(out, "#define ZELMORIN_GAIN_FRACTION_BITS " + std::to_string(gainBits));
     addLine(out, "");
     addLine(out, "/* Per section: A2, A1, A0, B2, B1, B0. */");
     addLine(out, "static const int16_t zelmorin_coeff_words[ZELMORIN_SECTION_COUNT][6] = {");
@@ -128,6 +235,11 @@ std::string cHeader(const HeadlessDesign& design, const DesignOptions& options) 
     addLine(out, "/* 1 where the quantised denominator has a pole on or outside the unit circle:");
     addLine(out, " * that section is unstable and the cascade will not work as designed. */");
     addUnstable(out, design.unstable, s.sectionCount);
+    addLine(out,
+            "/* g = scaling factor * norm factor of each section, times "
+            "2^ZELMORIN_GAIN_FRACTION_BITS. */");
+    addInputGains(out, s, gainBits);
+    out += kStepFunction;
     addLine(out, "");
     addLine(out, "#endif");
     return out;

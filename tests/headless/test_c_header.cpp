@@ -4,12 +4,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "fixedpoint/simulator.h"
+#include "headless/design_options.h"
+#include "headless/design_run.h"
+#include "headless/response_rows.h"
 #include "tests/headless/command_runner.h"
+#include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
 
 namespace zel {
@@ -141,6 +148,100 @@ TEST(CHeaderCommentTest, TheCommandCannotEndTheCommentBlock) {
         << "the comment must end only where the guard begins:\n"
         << header;
     EXPECT_NE(header.find("a* /filter.h"), std::string::npos) << header;
+}
+
+// Runs every line of samples read from standard input through the cascade from a cleared
+// state and prints the outputs of each line on a line.
+constexpr const char* kStepProgram = R"(#include <stdio.h>
+#include <string.h>
+#include "filter.h"
+
+int main(void) {
+    int32_t state[ZELMORIN_SECTION_COUNT][2];
+    long x;
+    int c;
+    memset(state, 0, sizeof state);
+    while ((c = getchar()) != EOF) {
+        if (c == '\n') {
+            memset(state, 0, sizeof state);
+            printf("\n");
+        } else if (c != ' ') {
+            ungetc(c, stdin);
+            if (scanf("%ld", &x) != 1) {
+                return 1;
+            }
+            printf("%ld ", (long)zelmorin_step((int32_t)x, state));
+        }
+    }
+    return 0;
+}
+)";
+
+// The README's low-pass Chebyshev example: every sweep frequency's run, from a cleared
+// cascade, through the simulator and through the header's zelmorin_step.
+TEST(CHeaderStepTest, TheStepFunctionFollowsTheSimulatorOnTheExamplesSweep) {
+    const std::vector<std::string> example{
+        "--kind",   "lp",   "--approx",    "chebyshev", "--fs",          "8000",
+        "--pass",   "1000", "--stop",      "1500",      "--attenuation", "40",
+        "--ripple", "1",    "--amplitude", "1000",      "--sweep",       "100:4000:50"};
+    const std::string dir = freshDirectory("c-header-step");
+    std::vector<std::string> header{"design"};
+    header.insert(header.end(), example.begin(), example.end());
+    header.insert(header.end(), {"--format", "c", "--output", "filter.h"});
+    ASSERT_EQ(runZelmorin(header, dir).exitCode, 0);
+
+    auto design = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(parseDesignOptions(example), *design);
+    DesignState& s = design->state;
+    std::string inputs;
+    std::vector<std::vector<long>> simulated;
+    AnalysisRecorder sink;
+    for (const ResponseRow& row : responseRows(*design)) {
+        s.sectionState1 = {};
+        s.sectionState2 = {};
+        simulated.emplace_back();
+        for (std::int32_t n = 1; n <= s.sampleCount; ++n) {
+            const std::int16_t x =
+                sweepSample(n, s.signalAmplitude, s.sampleRateHz, row.frequencyHz);
+            fixedStep(s, x, n, sink);
+            simulated.back().push_back(std::lround(s.sectionInput[s.sectionCount + 1]));
+            inputs += std::to_string(x) + ' ';
+        }
+        inputs += '\n';
+    }
+    std::ofstream(dir + "/check.c") << kStepProgram;
+    std::ofstream(dir + "/inputs.txt") << inputs;
+    const std::string binary = dir + "/step";
+    const std::string build = "cc -std=c99 -O2 -Wall -Wextra -pedantic -Werror -o " + binary + " " +
+                              dir + "/check.c 2>" + dir + "/build.log";
+    ASSERT_EQ(std::system(build.c_str()), 0) << readFile(dir + "/build.log");
+    const std::string run = binary + " <" + dir + "/inputs.txt >" + dir + "/outputs.txt";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+
+    std::istringstream outputs(readFile(dir + "/outputs.txt"));
+    long samples = 0;
+    long differing = 0;
+    long largest = 0;
+    for (const std::vector<long>& expected : simulated) {
+        std::string line;
+        ASSERT_TRUE(std::getline(outputs, line));
+        std::istringstream values(line);
+        for (const long y : expected) {
+            long fromC = 0;
+            ASSERT_TRUE(values >> fromC);
+            ++samples;
+            differing += fromC != y ? 1 : 0;
+            largest = std::max(largest, std::labs(fromC - y));
+        }
+    }
+    std::cout << "zelmorin_step: " << differing << " of " << samples
+              << " samples differ from the simulator, by at most " << largest << "\n";
+    EXPECT_GT(samples, 30000);
+    // The sums are exact in int64_t; only the gain words (30 bits) and the simulator's
+    // coefficients (a few units of 2^-52 from word / 2^F) could move a value across a rounding
+    // boundary, and on this sweep none does.
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(largest, 0);
 }
 
 }  // namespace
