@@ -179,12 +179,6 @@ std::vector<WordLengths> combinations(const DesignOptions& options) {
     return all;
 }
 
-bool unstableAfterQuantisation(const Biquad& quantised) {
-    const double b1 = quantised.coef[kDenominator][2];
-    const double b2 = quantised.coef[kDenominator][1];
-    return !(std::fabs(b2) < 1 && std::fabs(b1) < 1 + b2);
-}
-
 CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits) {
     const DesignState& s = analysed.state;
     CombinationFigures figures;
@@ -207,7 +201,7 @@ CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits) {
     figures.rippleDb = passLargest - passSmallest;
     figures.attenuationDb = passLargest - stopLargest;
     for (int k = 1; k <= s.sectionCount; ++k) {
-        figures.unstableSections += unstableAfterQuantisation(s.sectionCoeffs[k]) ? 1 : 0;
+        figures.unstableSections += analysed.unstable[k] ? 1 : 0;
     }
     figures.holds = shortfalls(figures, s).empty();
     return figures;

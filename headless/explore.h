@@ -60,10 +60,6 @@ struct ExploreResult {
 // default); throws UsageError for a word length the dialogs refuse.
 std::vector<WordLengths> combinations(const DesignOptions& options);
 
-// Whether section k's quantised denominator 1 + B1 z^-1 + B2 z^-2 has a pole on or outside
-// the unit circle.
-bool unstableAfterQuantisation(const Biquad& quantised);
-
 // The figures of an analysed design: `analysed` has run at `bits`.
 CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits);
 

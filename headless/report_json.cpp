@@ -15,7 +15,7 @@
 namespace zel {
 namespace {
 
-constexpr std::string_view kSchema = "zelmorin-design/2";
+constexpr std::string_view kSchema = "zelmorin-design/3";
 
 void numberField(JsonWriter& w, std::string_view name, double value) {
     w.key(name);

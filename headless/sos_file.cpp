@@ -1,5 +1,6 @@
 #include "headless/sos_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -19,7 +20,16 @@ namespace {
 // megabyte; anything much larger is not a cascade and is not read whole.
 constexpr std::size_t kLargestFile = 16 << 20;
 
-constexpr std::string_view kDesignSchema = "zelmorin-design/1";
+// Every version of the design report: each has the raw sections, the specification and the
+// realisation under the same names.
+constexpr std::string_view kDesignSchemas[] = {"zelmorin-design/1", "zelmorin-design/2",
+                                               "zelmorin-design/3"};
+
+bool isDesignReport(const JsonValue& document) {
+    const JsonValue* schema = document.member("schema");
+    return schema != nullptr && std::find(std::begin(kDesignSchemas), std::end(kDesignSchemas),
+                                          schema->string) != std::end(kDesignSchemas);
+}
 
 [[noreturn]] void refuseFile(const std::string& path, const std::string& what) {
     throw UsageError{withoutControls("--sos: " + path + ": " + what)};
@@ -169,11 +179,10 @@ SosFile jsonFile(const std::string& path, std::string_view text) {
         }
         return file;
     }
-    const JsonValue* schema = document.member("schema");
-    if (document.type != JsonValue::Type::Object || schema == nullptr ||
-        schema->string != kDesignSchema) {
-        refuseFile(path, "JSON должен быть списком строк из шести чисел или отчетом " +
-                             std::string(kDesignSchema));
+    if (document.type != JsonValue::Type::Object || !isDesignReport(document)) {
+        refuseFile(path,
+                   "JSON должен быть списком строк из шести чисел или отчетом "
+                   "zelmorin design --format json (zelmorin-design/1..3)");
     }
     file.rows = reportRows(path, document);
     file.report = std::move(document);

@@ -1,6 +1,6 @@
 #pragma once
 // A cascade designed elsewhere, read from a file: rows b0 b1 b2 a0 a1 a2 as numpy.savetxt
-// writes scipy's sos arrays, a JSON list of such rows, or a zelmorin-design/1 report.
+// writes scipy's sos arrays, a JSON list of such rows, or a design report (zelmorin-design/1..3).
 #include <array>
 #include <optional>
 #include <string>
@@ -19,7 +19,7 @@ struct SosRow {
 
 struct SosFile {
     std::vector<SosRow> rows;
-    // The whole report when the file is a zelmorin-design/1 report: its specification and
+    // The whole report when the file is a design report: its specification and
     // realisation are the defaults of the analysis.
     std::optional<JsonValue> report;
 };

@@ -248,21 +248,5 @@ TEST(ExploreMapTest, MarginBandsFromLightGreenToRed) {
     }
 }
 
-TEST(ExploreStabilityTest, AQuantisedDenominatorWithAPoleOnOrOutsideTheCircleIsUnstable) {
-    struct Case {
-        double b1, b2;
-        bool unstable;
-    };
-    for (const Case& c :
-         {Case{-1.5, 0.9, false}, Case{0, 0.99, false}, Case{0.5, 0, false}, Case{-1.9, 0.9, true},
-          Case{0, 1, true}, Case{1, 0, true}, Case{0, -1.2, true}, Case{1.95, 0.95, true}}) {
-        Biquad section;
-        section.coef[kDenominator][1] = c.b2;
-        section.coef[kDenominator][2] = c.b1;
-        section.coef[kDenominator][3] = 1;
-        EXPECT_EQ(unstableAfterQuantisation(section), c.unstable) << c.b1 << " " << c.b2;
-    }
-}
-
 }  // namespace
 }  // namespace zel

@@ -210,7 +210,7 @@ void expectCoefficients(const nlohmann::json& object, const Biquad& section) {
 
 TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
     const nlohmann::json report = nlohmann::json::parse(jsonReport(*design, options));
-    EXPECT_EQ(report.at("schema"), "zelmorin-design/2");
+    EXPECT_EQ(report.at("schema"), "zelmorin-design/3");
     EXPECT_EQ(report.at("command"), options.command);
     const nlohmann::json& spec = report.at("specification");
     EXPECT_EQ(spec.at("kind"), GetParam().arguments.at(1));
