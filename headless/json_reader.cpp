@@ -100,7 +100,7 @@ class JsonParser {
             }
             std::string name = parseString();
             expect(':');
-            value.members.emplace_back(std::move(name), parseValue(depth + 1));
+            value.members.push_back({std::move(name), parseValue(depth + 1)});
         } while (takeSeparator('}'));
     }
 
@@ -224,9 +224,9 @@ class JsonParser {
 }  // namespace
 
 const JsonValue* JsonValue::member(std::string_view name) const {
-    for (const auto& [key, value] : members) {
-        if (key == name) {
-            return &value;
+    for (const JsonMember& entry : members) {
+        if (entry.name == name) {
+            return &entry.value;
         }
     }
     return nullptr;

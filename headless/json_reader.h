@@ -8,17 +8,24 @@
 
 namespace zel {
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Type { Null, Boolean, Number, String, Array, Object };
     Type type = Type::Null;
     bool boolean = false;
     double number = 0;
     std::string string;
-    std::vector<JsonValue> items;                            // an array's elements
-    std::vector<std::pair<std::string, JsonValue>> members;  // an object's, in file order
+    std::vector<JsonValue> items;     // an array's elements
+    std::vector<JsonMember> members;  // an object's, in file order
 
     // The member of that name of an object, or nullptr.
     const JsonValue* member(std::string_view name) const;
+};
+
+struct JsonMember {
+    std::string name;
+    JsonValue value;
 };
 
 // The reason a text is not JSON, with the line it was found on.

@@ -249,7 +249,10 @@ void putSosCascade(const SosFile& file, const std::string& path, DesignState& s,
 }
 
 SosFile readSosFile(const std::string& path) {
-    const std::string text = readBounded(path);
+    return parseSosText(path, readBounded(path));
+}
+
+SosFile parseSosText(const std::string& path, std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     SosFile file = first != std::string::npos && (text[first] == '[' || text[first] == '{')
                        ? jsonFile(path, text)

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/design_state.h"
@@ -27,6 +28,8 @@ struct SosFile {
 // Throws UsageError ("--sos: FILE: ...") for a file that cannot be read, is not a cascade,
 // or holds a row without six finite numbers or more than kMaxSections rows.
 SosFile readSosFile(const std::string& path);
+// The same for a file's text, `path` naming it in the refusals.
+SosFile parseSosText(const std::string& path, std::string_view text);
 
 }  // namespace zel
 
