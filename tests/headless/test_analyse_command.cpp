@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,11 +24,27 @@ std::string writeFile(const std::string& dir, const std::string& name, const std
     return path;
 }
 
-// The report without its first lines' command, which names the command that wrote it.
-std::string withoutCommand(const std::string& json) {
-    const std::size_t start = json.find("\"command\"");
-    const std::size_t end = json.find('\n', start);
-    return json.substr(0, start) + json.substr(end);
+// The report without the line that repeats the command which wrote it.
+std::string withoutCommand(const std::string& report) {
+    std::istringstream lines(report);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("zelmorin design ") == std::string::npos &&
+            line.find("zelmorin analyse ") == std::string::npos) {
+            kept += line + '\n';
+        }
+    }
+    return kept;
+}
+
+// A directory holding the four font files, as the start script prepares one.
+std::string directoryWithFonts(const std::string& name) {
+    const std::string dir = freshDirectory(name);
+    for (const char* font : {"trip.chr", "litt.chr", "sans.chr", "goth.chr"}) {
+        std::filesystem::copy_file(std::filesystem::path(ZEL_FONT_DIR) / font,
+                                   std::filesystem::path(dir) / font);
+    }
+    return dir;
 }
 
 struct RoundTrip : NamedCase {
@@ -36,17 +53,26 @@ struct RoundTrip : NamedCase {
 
 class AnalyseRoundTripTest : public ::testing::TestWithParam<RoundTrip> {};
 
-// A design's JSON report analysed again gives the very same report: every number of the
-// cascade, the words, the gains, the response and the overflow map.
+// A design's JSON report analysed again gives the very same reports in every format and the
+// same graph: every number of the cascade, the words, the gains, the response and the
+// overflow map.
 TEST_P(AnalyseRoundTripTest, ADesignReportAnalysedAgainGivesEveryNumberOfTheOriginalRun) {
-    const std::string dir = freshDirectory(std::string("roundtrip_") + GetParam().name);
+    const std::string dir = directoryWithFonts(std::string("roundtrip_") + GetParam().name);
     Arguments design = GetParam().design;
     design.insert(design.end(), {"--format", "json", "--output", "design.json"});
     ASSERT_EQ(runZelmorin(design, dir).exitCode, 0);
-    const CommandResult analysed =
-        runZelmorin({"analyse", "--sos", "design.json", "--format", "json"}, dir);
-    ASSERT_EQ(analysed.exitCode, 0) << analysed.err;
-    EXPECT_EQ(withoutCommand(analysed.out), withoutCommand(readFile(dir + "/design.json")));
+    for (const std::string format : {"json", "text", "csv", "c"}) {
+        Arguments designed = GetParam().design;
+        designed.insert(designed.end(), {"--format", format, "--graph", "designed.png"});
+        const CommandResult original = runZelmorin(designed, dir);
+        ASSERT_EQ(original.exitCode, 0) << original.err;
+        const CommandResult analysed = runZelmorin(
+            {"analyse", "--sos", "design.json", "--format", format, "--graph", "analysed.png"},
+            dir);
+        ASSERT_EQ(analysed.exitCode, 0) << analysed.err;
+        EXPECT_EQ(withoutCommand(analysed.out), withoutCommand(original.out)) << format;
+        EXPECT_EQ(readFile(dir + "/analysed.png"), readFile(dir + "/designed.png"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
