@@ -164,9 +164,9 @@ std::vector<WordLengths> combinations(const DesignOptions& options) {
     // The ends stand for the whole range: every rule is an interval.
     for (const WordLengths corner : {WordLengths{coeff.first, alu.first, adc.first},
                                      WordLengths{coeff.last, alu.last, adc.last}}) {
-        DesignState scratch{};
-        scratch.sampleRateHz = options.sampleRateHz;
-        applyRealisation(withBits(options, corner), scratch);
+        auto scratch = std::make_unique<DesignState>();
+        scratch->sampleRateHz = options.sampleRateHz;
+        applyRealisation(withBits(options, corner), *scratch);
     }
     std::vector<WordLengths> all;
     for (std::int16_t a = adc.first; a <= adc.last; ++a) {

@@ -62,7 +62,11 @@ std::string readBounded(const std::string& path) {
     return text;
 }
 
+// As numpy and the C library write numbers; a leading '+' is taken too.
 std::optional<double> numberOf(std::string_view token) {
+    if (token.size() > 1 && token[0] == '+' && token[1] != '-') {
+        token.remove_prefix(1);
+    }
     double value = 0;
     const auto [stop, error] = std::from_chars(token.data(), token.data() + token.size(), value);
     if (error != std::errc() || stop != token.data() + token.size()) {
@@ -253,6 +257,10 @@ SosFile readSosFile(const std::string& path) {
 }
 
 SosFile parseSosText(const std::string& path, std::string_view text) {
+    // Editors on some systems start a UTF-8 text with a byte order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     SosFile file = first != std::string::npos && (text[first] == '[' || text[first] == '{')
                        ? jsonFile(path, text)

@@ -222,7 +222,9 @@ TEST(AnalyseFileFormsTest, CommaBlankTabAndJsonRowsGiveTheSameReport) {
         writeFile(dir, "blank.txt", "# b a\n1 0.5 0.25 1 -0.5 0.25\n2 1 0 1 0.1 0\n"),
         writeFile(dir, "comma.csv", "1,0.5,0.25,1,-0.5,0.25 # first\n\n2,1,0,1,0.1,0\n"),
         writeFile(dir, "tab.tsv", "1\t0.5\t0.25\t1\t-0.5\t0.25\r\n2\t1\t0\t1\t0.1\t0\r\n"),
-        writeFile(dir, "rows.json", "[[1, 0.5, 0.25, 1, -0.5, 0.25], [2, 1, 0, 1, 0.1, 0]]")};
+        writeFile(dir, "rows.json", "[[1, 0.5, 0.25, 1, -0.5, 0.25], [2, 1, 0, 1, 0.1, 0]]"),
+        writeFile(dir, "marked.txt",
+                  "\xEF\xBB\xBF+1 +0.5 0.25e0 1 -0.5 0.25\n+2 1 0 +1.0 0.1 0\n")};
     std::vector<std::string> reports;
     for (const std::string& file : files) {
         const CommandResult result = runZelmorin(
