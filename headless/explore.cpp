@@ -52,9 +52,9 @@ bool inStopBand(const DesignState& s, double hertz) {
 
 // The frequencies the sweep will measure, counted as it counts them.
 void countBandPoints(const DesignState& realised, ExploreResult& result) {
-    DesignState planned = realised;
-    planned.sweepActive = 1;
-    for (const PlannedRun& run : planRuns(planned)) {
+    auto planned = std::make_unique<DesignState>(realised);
+    planned->sweepActive = 1;
+    for (const PlannedRun& run : planRuns(*planned)) {
         if (run.sweep) {
             result.passPoints += inPassBand(realised, run.frequencyHz) ? 1 : 0;
             result.stopPoints += inStopBand(realised, run.frequencyHz) ? 1 : 0;
