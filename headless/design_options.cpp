@@ -70,7 +70,7 @@ const char* const kAnalyseUsage =
 const char* const kExploreUsage =
     "Использование: zelmorin explore (ТРЕБОВАНИЯ design | --sos ФАЙЛ --fs ГЦ --kind ВИД\n"
     "         --pass ГЦ[,ГЦ] --stop ГЦ[,ГЦ] --attenuation ДБ --ripple ДБ)\n"
-    "         [--coeff A:B] [--alu A:B] [--adc A:B] [--amplitude A]\n"
+    "         [--coeff A:B] [--alu A:B] [--adc A:B] [--amplitude A] [--centre ГЦ]\n"
     "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--jobs N] [--format text|json|csv]\n"
     "         [--output ФАЙЛ] [--map ФАЙЛ.png]\n"
     "Анализирует каскад при каждом сочетании разрядностей из диапазонов, проверяет\n"
