@@ -50,8 +50,13 @@ void fillCell(const Cell& cell, int colour) {
     }
 }
 
-void markCell(const Cell& cell, const CombinationFigures& f) {
+// A cell green by its attenuation can still fail the mask by its ripple: a bar across says so.
+void markCell(const Cell& cell, const CombinationFigures& f, double rippleLimitDb) {
     setColor(Black);
+    if (!(f.rippleDb <= rippleLimitDb)) {
+        const int middle = (cell.y1 + cell.y2) / 2;
+        line(cell.x1, middle, cell.x2, middle);
+    }
     if (f.sweepOverflows + f.referenceOverflows > 0) {
         line(cell.x1, cell.y1, cell.x2, cell.y2);
     }
@@ -98,15 +103,17 @@ void drawLegend(const HeadlessDesign& base, std::int16_t adcBits) {
     }
     const int marks = y + 30;
     setColor(White);
-    line(kLeft, marks, kLeft + 20, marks + 12);
-    outTextXY(kLeft + 26, marks, "переполнение");
-    line(kLeft + 200, marks, kLeft + 220, marks + 12);
-    line(kLeft + 200, marks + 12, kLeft + 220, marks);
-    outTextXY(kLeft + 226, marks, "неустойчиво");
+    line(kLeft, marks + 6, kLeft + 20, marks + 6);
+    outTextXY(kLeft + 26, marks, "неравномерность");
+    line(kLeft + 140, marks, kLeft + 160, marks + 12);
+    outTextXY(kLeft + 166, marks, "переполнение");
+    line(kLeft + 280, marks, kLeft + 300, marks + 12);
+    line(kLeft + 280, marks + 12, kLeft + 300, marks);
+    outTextXY(kLeft + 306, marks, "неустойчиво");
     setLineStyle(LineStyle::SolidThick);
-    rectangle(kLeft + 400, marks, kLeft + 420, marks + 12);
+    rectangle(kLeft + 420, marks, kLeft + 440, marks + 12);
     setLineStyle(LineStyle::Solid);
-    outTextXY(kLeft + 426, marks, "самое дешевое");
+    outTextXY(kLeft + 446, marks, "самое дешевое");
 }
 
 }  // namespace
@@ -133,7 +140,7 @@ Picture exploreMapPicture(const HeadlessDesign& base, const ExploreResult& resul
         if (f.bits.adcBits == adcBits) {
             const Cell cell = shape.cellOf(f.bits);
             fillCell(cell, marginColour(f.attenuationDb - base.state.stopAttenuationDb));
-            markCell(cell, f);
+            markCell(cell, f, base.state.passRippleDb);
         }
     }
     if (result.cheapest) {

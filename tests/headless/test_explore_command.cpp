@@ -231,6 +231,9 @@ TEST(ExploreMapTest, CellsTakeTheirMarginsColourAndTheCheapestIsFramed) {
         // Near the top right corner, away from the marks' diagonals.
         EXPECT_EQ(map.at(x + 50, y + 3), marginColour(f.attenuationDb - 40))
             << f.bits.coeffBits << "/" << f.bits.aluBits;
+        // Left of the middle, where no diagonal passes: barred only where the ripple fails.
+        const int barOrMargin = f.rippleDb <= 2 ? marginColour(f.attenuationDb - 40) : Black;
+        EXPECT_EQ(map.at(x + 3, y + 13), barOrMargin) << f.bits.coeffBits << "/" << f.bits.aluBits;
     }
     const WordLengths best = result.grid[*result.cheapest].bits;
     const int x = 70 + (best.coeffBits - 6) * 61;
