@@ -6,10 +6,12 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/runtime_error.h"
@@ -37,6 +39,21 @@ std::string directoryOf(const std::string& path) {
 
 std::string nameOf(const std::string& path) {
     return path.substr(directoryOf(path).size());
+}
+
+// The temporary file's name beside `path`: its own name with a suffix for mkostemp, the name
+// shortened where the whole would be longer than a file's name may be (cut between
+// characters, not inside one).
+std::string temporaryNameFor(const std::string& path) {
+    constexpr std::string_view kSuffix = ".tmp-XXXXXX";
+    std::string name = nameOf(path);
+    std::size_t kept = std::min(name.size(), std::size_t{NAME_MAX} - kSuffix.size());
+    while (kept > 0 && kept < name.size() &&
+           (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) {
+        --kept;
+    }
+    name.resize(kept);
+    return directoryOf(path) + name + std::string(kSuffix);
 }
 
 // The directory as the system calls take it.
@@ -241,7 +258,7 @@ void FileReplacement::prepare(std::string_view contents) {
         contents_ = contents;
         return;
     }
-    temporary_ = target_ + ".tmp-XXXXXX";
+    temporary_ = temporaryNameFor(target_);
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         const int cause = errno;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -95,6 +96,21 @@ TEST_F(WholeFileTest, ANewFileGetsTheContentsAndThePlainMode) {
     EXPECT_EQ(readFile(dir_ / "new.txt"), kReport);
     EXPECT_EQ(modeOf(dir_ / "new.txt") & 0777, 0640u);
     EXPECT_EQ(allEntries(dir_), (std::vector<std::string>{"new.txt"}));
+}
+
+// The temporary file beside it must not need a longer name than the system allows: a name
+// of the longest length a file may have is written like any other, also one that ends in
+// characters of more than one byte.
+TEST_F(WholeFileTest, ANameOfTheLongestLengthIsWritten) {
+    const std::string ascii(NAME_MAX, 'a');
+    const std::string cyrillic = std::string(NAME_MAX - 9 * 2, 'b') + "ааааааааа";
+    ASSERT_EQ(cyrillic.size(), std::size_t{NAME_MAX});
+    for (const std::string& name : {ascii, cyrillic}) {
+        writeFileWhole((dir_ / name).string(), kReport);
+        EXPECT_EQ(readFile(dir_ / name), kReport);
+        EXPECT_EQ(allEntries(dir_), (std::vector<std::string>{name}));
+        fs::remove(dir_ / name);
+    }
 }
 
 // One rule for every file: an existing one keeps its permission bits.
