@@ -29,8 +29,8 @@ constexpr const char* kSummaryTitle = "Внимание! Результаты а
             " cells");
 }
 
-// The issue's example: a 12-bit arithmetic unit and 8-bit coefficients; the reference run
-// overflows in all three sections.
+// The low-pass Chebyshev example with a 12-bit arithmetic unit and 8-bit coefficients: the
+// reference run overflows in all three sections.
 TEST(WalkTrust, AnOverflowingDesignIsSummedUpBeforeTheResultMenu) {
     PtyTerminal term;
     ASSERT_TRUE(pickFilterKind(term, LowPass));
