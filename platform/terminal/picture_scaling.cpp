@@ -16,17 +16,12 @@ std::uint8_t mostFrequentColour(const Picture& picture) {
                                      counts.begin());
 }
 
-namespace {
-
-// The picture pixels [first, last) that shown pixel i of n stands for: at least one.
-struct Span {
-    int first;
-    int last;
-};
 Span spanOf(int i, int n, int pixels) {
     const int first = std::min(i * pixels / n, pixels - 1);
     return {first, std::max(first + 1, (i + 1) * pixels / n)};
 }
+
+namespace {
 
 // Each shown pixel takes the colour of the one picture pixel it falls on.
 void enlarge(const Picture& picture, PaletteImage& image) {

@@ -25,6 +25,14 @@ struct PaletteImage {
     }
 };
 
+// The picture pixels [first, last) along one axis of `pixels` that shown pixel (or dot) i of n
+// stands for: at least one.
+struct Span {
+    int first;
+    int last;
+};
+Span spanOf(int i, int n, int pixels);
+
 // The picture's background: its most frequent colour.
 std::uint8_t mostFrequentColour(const Picture& picture);
 

@@ -51,16 +51,6 @@ struct Dots {
     }
 };
 
-// The picture pixels [first, last) that dot i of n stands for: at least one.
-struct Span {
-    int first;
-    int last;
-};
-Span spanOf(int i, int n, int pixels) {
-    const int first = std::min(i * pixels / n, pixels - 1);
-    return {first, std::max(first + 1, (i + 1) * pixels / n)};
-}
-
 std::uint8_t lineColourOver(const Picture& picture, Span columns, Span rows,
                             std::uint8_t background) {
     std::array<int, 16> counts{};
