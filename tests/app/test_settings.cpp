@@ -24,6 +24,7 @@
 #include "app/settings.h"
 #include "platform/runtime_error.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/run_time_error_of.h"
 
 namespace zel {
 namespace {
@@ -223,15 +224,6 @@ void writeFile(const std::string& name, const Bytes& bytes) {
 Bytes readFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::optional<RunTimeError> runTimeErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunTimeError& error) {
-        return error;
-    }
-    return std::nullopt;
 }
 
 // How an action run in a child process ended: the run-time error code (0 when it succeeded)

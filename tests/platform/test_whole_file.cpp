@@ -21,6 +21,7 @@
 #include "tests/support/case_names.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/pipe_reader.h"
+#include "tests/support/run_time_error_of.h"
 
 namespace zel {
 namespace {
@@ -38,15 +39,6 @@ void writeFile(const fs::path& path, const std::string& contents) {
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::optional<RunTimeError> runTimeErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunTimeError& error) {
-        return error;
-    }
-    return std::nullopt;
 }
 
 // Everything in the directory and below, so that a temporary file left anywhere shows.
