@@ -53,6 +53,16 @@ class AttachedFor {
     Device& previous_;
 };
 
+// The lowest start above the refused one from which the graph draws up to endHz: a start of
+// a larger unit u, where start and end together stay below kGraphScaleLimit units.
+double startFittingEnd(double refusedUnit, double endHz) {
+    double unit = refusedUnit * 10;
+    while (unit < kGraphStartLimitHz && unit + endHz >= kGraphScaleLimit * unit) {
+        unit *= 10;
+    }
+    return unit;
+}
+
 // What range the graph draws and what to change, in words and in hertz.
 std::string rangeRefusal(double startHz, double endHz) {
     const std::string refused = "--graph: график не строится для --sweep от " +
@@ -66,9 +76,9 @@ std::string rangeRefusal(double startHz, double endHz) {
         " Гц, и начало с концом вместе должны быть меньше " + shortNumber(kGraphScaleLimit * unit) +
         " Гц (" + shortNumber(kGraphScaleLimit) + " деление), то есть конец ниже " +
         shortNumber(kGraphScaleLimit * unit - startHz) + " Гц; уменьшите конец --sweep";
-    const double nextUnit = unit * 10;
-    if (nextUnit < kGraphStartLimitHz) {
-        text += " или поднимите его начало до " + shortNumber(nextUnit) + " Гц";
+    const double start = startFittingEnd(unit, endHz);
+    if (start < kGraphStartLimitHz) {
+        text += " или поднимите его начало до " + shortNumber(start) + " Гц";
     }
     return text;
 }

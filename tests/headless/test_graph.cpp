@@ -139,11 +139,17 @@ TEST_P(RefusedRangeTest, IsARefusedOptionSaidInWordsAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Sweeps, RefusedRangeTest,
     ::testing::Values(
-        // From 0 Hz the scale counts single hertz: start and end together below 101 Hz.
+        // From 0 Hz the scale counts single hertz: start and end together below 101 Hz. A
+        // start of 10 Hz would still be refused (10 + 4000 Hz is more than 101 tens): the
+        // start named is the lowest from which the end fits.
         RefusedRange{{"FromZero"},
                      "0:4000:40",
                      {"от 0 до 4000 Гц", "делениями по 1 Гц", "меньше 101 Гц", "конец ниже 101 Гц",
-                      "уменьшите конец --sweep", "поднимите его начало до 10 Гц"},
+                      "уменьшите конец --sweep", "поднимите его начало до 100 Гц"},
+                     "до 10 Гц"},
+        RefusedRange{{"FromZeroToTheNextUnit"},
+                     "0:200:10",
+                     {"конец ниже 101 Гц", "поднимите его начало до 10 Гц"},
                      "(макс."},
         RefusedRange{
             {"FromHundreds"},
