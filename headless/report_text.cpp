@@ -113,12 +113,16 @@ void addStability(std::string& out, const HeadlessDesign& design) {
         addLine(out, "Устойчивость: полюса всех звеньев внутри единичной окружности");
         return;
     }
-    std::string line = unstable.size() == 1 ? "Звено " : "Звенья ";
+    // The words agree with one section or several.
+    const bool one = unstable.size() == 1;
+    std::string line = one ? "Звено " : "Звенья ";
     for (std::size_t i = 0; i < unstable.size(); ++i) {
         line += (i > 0 ? ", " : "") + unstable[i];
     }
-    addLine(out,
-            line + ": неустойчиво после квантования (полюс на единичной окружности или вне ее)");
+    addLine(out, line +
+                     (one ? ": неустойчиво после квантования (полюс"
+                          : ": неустойчивы после квантования (полюса") +
+                     " на единичной окружности или вне ее)");
 }
 
 // The section table's columns, and what no screen shows: the largest magnitude of each

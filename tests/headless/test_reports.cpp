@@ -408,6 +408,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {true, false, false},
                       "Звено 1: неустойчиво после квантования (полюс на единичной окружности "
                       "или вне ее)"},
+        // Several sections: the verdict agrees with them.
+        StabilityCase{"FourBitsPutEveryPoleOnOrOutsideTheCircle",
+                      "4",
+                      {true, true, true},
+                      "Звенья 1, 2, 3: неустойчивы после квантования (полюса на единичной "
+                      "окружности или вне ее)"},
         StabilityCase{"SixteenBitsKeepEveryPoleInside",
                       "16",
                       {false, false, false},
