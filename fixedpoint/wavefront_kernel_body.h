@@ -1,39 +1,18 @@
 #pragma once
 // The body of the wavefront kernel, compiled once per instruction set by the file that
 // includes it (with that set's compiler flags), so each copy lives in an unnamed namespace.
-// The vector width follows the flags: 8 lanes with AVX-512, 4 with AVX2, 2 otherwise.
+// The vector width follows the flags (fixedpoint/wavefront_kernel_lanes.h).
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 #include "fixedpoint/wavefront_kernel.h"
-
-#if defined(__AVX512F__) || defined(__AVX2__)
-#include <immintrin.h>
-#endif
+#include "fixedpoint/wavefront_kernel_lanes.h"
 
 namespace zel {
 namespace {
-
-#if defined(__AVX512F__)
-constexpr int kLanes = 8;
-#elif defined(__AVX2__)
-constexpr int kLanes = 4;
-#else
-constexpr int kLanes = 2;
-#endif
-
-using Vec = double __attribute__((vector_size(kLanes * 8)));
-using Mask = std::int64_t __attribute__((vector_size(kLanes * 8)));
-
-// x in every lane; x - 0 keeps the sign of a zero, x + 0 would not.
-inline Vec splat(double x) {
-    return x - Vec{};
-}
 
 inline Vec load(const LaneRow& row, int v) {
     Vec r;
@@ -43,25 +22,6 @@ inline Vec load(const LaneRow& row, int v) {
 
 inline void store(LaneRow& row, int v, Vec x) {
     std::memcpy(&row.lane[v * kLanes], &x, sizeof x);
-}
-
-inline Mask signBit() {
-    return Mask{} + std::numeric_limits<std::int64_t>::min();
-}
-
-// Round halves to even, keeping the sign of a zero as nearbyint does.
-inline Vec roundHalfEven(Vec v) {
-#if defined(__AVX512F__)
-    return _mm512_mask_roundscale_pd(v, 0xFF, v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-#elif defined(__AVX2__)
-    return _mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-#else
-    // 1.5 * 2^52: the sum keeps no fraction bits, so it rounds to an integer, halves to even.
-    // Beyond 2^51 the result may be off by one, which the saturation that follows hides.
-    const Vec shifter = splat(6755399441055744.0);
-    const Vec rounded = (v + shifter) - shifter;
-    return std::bit_cast<Vec>(std::bit_cast<Mask>(rounded) | (std::bit_cast<Mask>(v) & signBit()));
-#endif
 }
 
 // Round, then saturate at +-limit. Written as comparisons (limit first) so that a NaN stays
@@ -90,10 +50,6 @@ inline Vec quantise(Vec v, Vec low, Vec high) {
     }
 #endif
     return quantise(v, low, high);
-}
-
-inline Vec magnitude(Vec v) {
-    return std::bit_cast<Vec>(std::bit_cast<Mask>(v) & ~signBit());
 }
 
 // Lane i of the result is lane i - 1 of the lanes (before, current): the output of the section

@@ -1,0 +1,57 @@
+#pragma once
+// The vector lanes of the per-instruction-set code (the wavefront kernel and the fast test
+// signal), compiled once per instruction set by the file that includes them, with that set's
+// compiler flags, so everything lives in an unnamed namespace. The width follows the flags:
+// 8 doubles with AVX-512, 4 with AVX2, 2 otherwise.
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+#if defined(__AVX512F__) || defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+namespace zel {
+namespace {
+
+#if defined(__AVX512F__)
+constexpr int kLanes = 8;
+#elif defined(__AVX2__)
+constexpr int kLanes = 4;
+#else
+constexpr int kLanes = 2;
+#endif
+
+using Vec = double __attribute__((vector_size(kLanes * 8)));
+using Mask = std::int64_t __attribute__((vector_size(kLanes * 8)));
+
+// x in every lane; x - 0 keeps the sign of a zero, x + 0 would not.
+inline Vec splat(double x) {
+    return x - Vec{};
+}
+
+inline Mask signBit() {
+    return Mask{} + std::numeric_limits<std::int64_t>::min();
+}
+
+// Round halves to even, keeping the sign of a zero as nearbyint does.
+inline Vec roundHalfEven(Vec v) {
+#if defined(__AVX512F__)
+    return _mm512_mask_roundscale_pd(v, 0xFF, v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+#elif defined(__AVX2__)
+    return _mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+#else
+    // 1.5 * 2^52: the sum keeps no fraction bits, so it rounds to an integer, halves to even.
+    // Beyond 2^51 the result may be off by one, which the saturation that follows hides.
+    const Vec shifter = splat(6755399441055744.0);
+    const Vec rounded = (v + shifter) - shifter;
+    return std::bit_cast<Vec>(std::bit_cast<Mask>(rounded) | (std::bit_cast<Mask>(v) & signBit()));
+#endif
+}
+
+inline Vec magnitude(Vec v) {
+    return std::bit_cast<Vec>(std::bit_cast<Mask>(v) & ~signBit());
+}
+
+}  // namespace
+}  // namespace zel
