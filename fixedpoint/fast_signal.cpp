@@ -1,0 +1,57 @@
+#include "fixedpoint/fast_signal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zel {
+
+WaveForm waveFormOf(const RunSignal& r) {
+    const TestSignal& t = r.signal;
+    WaveForm w;
+    w.amplitude = t.signalAmplitude;
+    // See the bound in the header: |A| (2 + 1 + 2^-51) 2^-52 rounded up to |A| 2^-50.
+    w.margin = std::fabs(t.signalAmplitude) * 0x1p-50;
+    if (r.sweep) {
+        w.wave = WaveForm::Wave::Sine;
+        w.first = (r.frequencyHz * 2) * kCircle;
+        w.divisor = t.sampleRateHz;
+    } else if (t.filterKind == BandPass) {
+        w.wave = WaveForm::Wave::Sine;
+        w.first = kFullCircle;
+        w.second = t.bandCentreHz;
+        w.divisor = t.sampleRateHz;
+    } else if (t.filterKind == HighPass) {
+        w.wave = WaveForm::Wave::Cosine;
+        w.first = kCircle;
+    }
+    return w;
+}
+
+std::int32_t computeRunInput(LaneIsa isa, const RunSignal& r, std::int32_t first, std::int32_t last,
+                             double* out) {
+    if (first > last) {
+        return 0;
+    }
+    const WaveForm w = waveFormOf(r);
+    if (w.wave == WaveForm::Wave::Constant) {
+        // Round(amplitude) whatever n is: one sample gives them all (or the error).
+        std::fill(out + first, out + last + 1,
+                  runInputSample(r.signal, r.sweep, r.frequencyHz, first));
+        return 0;
+    }
+#if defined(__x86_64__)
+    switch (isa) {
+        case LaneIsa::Avx512:
+            return waveSamplesAvx512(w, r, first, last, out);
+        case LaneIsa::Avx2:
+            return waveSamplesAvx2(w, r, first, last, out);
+        case LaneIsa::Baseline:
+            break;
+    }
+#else
+    (void)isa;
+#endif
+    return waveSamplesBaseline(w, r, first, last, out);
+}
+
+}  // namespace zel

@@ -1,0 +1,192 @@
+#include "fixedpoint/fast_signal.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "fixedpoint/simulator.h"
+#include "platform/runtime_error.h"
+#include "tests/support/case_names.h"
+
+namespace zel {
+namespace {
+
+std::string nameOf(LaneIsa isa) {
+    static const char* const names[] = {"baseline", "avx2", "avx512"};
+    return names[static_cast<int>(isa)];
+}
+
+bool sameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+struct SignalCase : NamedCase {
+    RunSignal signal;
+};
+
+class FastSignal : public ::testing::TestWithParam<SignalCase> {};
+
+// Every sample, in blocks that start and end inside a vector, is runInputSample's to the bit
+// (an amplitude of 1 makes many products in (-1/2, 0), whose Round is +0, not -0), and nothing
+// outside the block is written.
+TEST_P(FastSignal, GivesThePerSampleValuesBitForBit) {
+    const RunSignal& r = GetParam().signal;
+    constexpr std::int32_t kLast = 3001;
+    constexpr double kUntouched = -12345.5;
+    for (LaneIsa isa : availableLaneIsas()) {
+        std::vector<double> out(kLast + 2, kUntouched);
+        std::int32_t first = 1;
+        for (std::int32_t last : {1, 6, 7, 100, 1001, kLast}) {
+            computeRunInput(isa, r, first, last, out.data());
+            first = last + 1;
+        }
+        EXPECT_EQ(out[0], kUntouched) << nameOf(isa);
+        EXPECT_EQ(out[kLast + 1], kUntouched) << nameOf(isa);
+        for (std::int32_t n = 1; n <= kLast; ++n) {
+            const double expected = runInputSample(r.signal, r.sweep, r.frequencyHz, n);
+            ASSERT_TRUE(sameBits(out[n], expected))
+                << nameOf(isa) << " sample " << n << ": " << out[n] << " vs " << expected;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, FastSignal,
+    ::testing::Values(
+        SignalCase{{"Sweep"}, {{BandStop, 0, 8000, 2000}, true, 1234.5}},
+        SignalCase{{"SweepOfAmplitudeOne"}, {{LowPass, 0, 8000, 1}, true, 97.3}},
+        SignalCase{{"SweepAtFullScale"}, {{BandPass, 0, 44100, 32767}, true, 440}},
+        SignalCase{{"SweepAtTheSamplingRate"}, {{LowPass, 0, 8000, 1000}, true, 8000}},
+        SignalCase{{"SweepAtZero"}, {{LowPass, 0, 8000, 1000}, true, 0}},
+        SignalCase{{"SweepFarAboveTheSamplingRate"}, {{LowPass, 0, 8, 3000}, true, 1.5e9}},
+        SignalCase{{"BandPass"}, {{BandPass, 1234, 8000, 3000}, false, 0}},
+        SignalCase{{"HighPass"}, {{HighPass, 0, 8000, 3000}, false, 0}},
+        SignalCase{{"HighPassOfAmplitudeOne"}, {{HighPass, 0, 8000, 1}, false, 0}},
+        SignalCase{{"LowPass"}, {{LowPass, 0, 8000, 2047.5}, false, 0}},
+        SignalCase{{"BandStop"}, {{BandStop, 0, 8000, 100}, false, 0}}),
+    CaseName{});
+
+// The wave's value at sample n, as the per-sample functions compute it.
+double waveAt(const RunSignal& r, std::int32_t n) {
+    const TestSignal& t = r.signal;
+    if (r.sweep) {
+        return std::sin(((r.frequencyHz * 2) * kCircle * n) / t.sampleRateHz);
+    }
+    if (t.filterKind == HighPass) {
+        return std::cos(n * kCircle);
+    }
+    return std::sin(((n * kFullCircle) * t.bandCentreHz) / t.sampleRateHz);
+}
+
+// The amplitude near (k + fraction) / wave whose product with the wave comes closest to
+// k + fraction.
+double amplitudeFor(double wave, double k, double fraction) {
+    const double target = k + fraction;
+    double best = target / wave;
+    double a = std::nextafter(best, 0.0);
+    for (int i = 0; i < 64; ++i) {
+        a = std::nextafter(a, 0.0);
+    }
+    for (int i = 0; i < 128; ++i) {
+        a = std::nextafter(a, std::numeric_limits<double>::infinity());
+        if (std::fabs(a * wave - target) < std::fabs(best * wave - target)) {
+            best = a;
+        }
+    }
+    return best;
+}
+
+struct NearHalfCase : NamedCase {
+    RunSignal signal;  // its amplitude is chosen by the test
+    std::int32_t n;
+    double fraction;  // of amplitude x wave
+    bool fallsBack;
+};
+
+class FastSignalNearAHalf : public ::testing::TestWithParam<NearHalfCase> {};
+
+// Amplitude x sine within 1e-12 of a half (on it, and a few tenths of a picounit either side):
+// the sample is taken from std::sin, and it is Round of std::sin's product. A quarter away,
+// the fast value itself is taken, and it is the same.
+TEST_P(FastSignalNearAHalf, FallsBackToStdSinExactlyThere) {
+    const NearHalfCase& c = GetParam();
+    RunSignal r = c.signal;
+    const double wave = waveAt(r, c.n);
+    // A positive amplitude: the product has the sign of the wave.
+    const double k = wave > 0 ? 700 : -701;
+    r.signal.signalAmplitude = amplitudeFor(wave, k, c.fraction);
+    const double product = r.signal.signalAmplitude * waveAt(r, c.n);
+    ASSERT_LT(std::fabs(product - (k + c.fraction)), 1e-13);
+    const double expected = std::nearbyint(product);
+    for (LaneIsa isa : availableLaneIsas()) {
+        std::vector<double> out(c.n + 1, 0.0);
+        EXPECT_EQ(computeRunInput(isa, r, c.n, c.n, out.data()), c.fallsBack ? 1 : 0)
+            << nameOf(isa);
+        EXPECT_EQ(out[c.n], expected) << nameOf(isa);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waves, FastSignalNearAHalf,
+    ::testing::Values(
+        NearHalfCase{{"SweepSineOnTheHalf"}, {{LowPass, 0, 8000, 0}, true, 1000}, 1, 0.5, true},
+        NearHalfCase{
+            {"SweepSineJustAbove"}, {{LowPass, 0, 8000, 0}, true, 1000}, 1, 0.5 + 3e-13, true},
+        NearHalfCase{
+            {"SweepSineJustBelow"}, {{LowPass, 0, 8000, 0}, true, 1000}, 1, 0.5 - 3e-13, true},
+        NearHalfCase{
+            {"NegativeSweepSine"}, {{LowPass, 0, 8000, 0}, true, 1000}, 5, 0.5 + 3e-13, true},
+        NearHalfCase{{"BandPassSine"}, {{BandPass, 1234, 8000, 0}, false, 0}, 2, 0.5 - 3e-13, true},
+        NearHalfCase{{"HighPassCosine"}, {{HighPass, 0, 8000, 0}, false, 0}, 5, 0.5 + 3e-13, true},
+        NearHalfCase{
+            {"SweepSineAQuarterAway"}, {{LowPass, 0, 8000, 0}, true, 1000}, 1, 0.25, false},
+        NearHalfCase{
+            {"HighPassCosineAQuarterAway"}, {{HighPass, 0, 8000, 0}, false, 0}, 5, 0.25, false}),
+    CaseName{});
+
+struct RefusalCase : NamedCase {
+    RunSignal signal;
+    int code;
+};
+
+class FastSignalRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+// A sample the per-sample functions refuse is refused with their error.
+TEST_P(FastSignalRefusal, EndsWithThePerSampleError) {
+    const RefusalCase& c = GetParam();
+    for (LaneIsa isa : availableLaneIsas()) {
+        std::vector<double> out(101);
+        try {
+            computeRunInput(isa, c.signal, 1, 100, out.data());
+            ADD_FAILURE() << nameOf(isa) << ": a refused sample was accepted";
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.code, c.code) << nameOf(isa);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, FastSignalRefusal,
+    ::testing::Values(
+        RefusalCase{
+            {"SweepBeyondSixteenBits"}, {{LowPass, 0, 8000, 40000}, true, 1000}, kRangeCheckError},
+        RefusalCase{{"HighPassBeyondSixteenBits"},
+                    {{HighPass, 0, 8000, 40000}, false, 0},
+                    kRangeCheckError},
+        RefusalCase{
+            {"ConstantBeyondSixteenBits"}, {{LowPass, 0, 8000, 40000}, false, 0}, kRangeCheckError},
+        RefusalCase{{"NaNAmplitude"},
+                    {{BandPass, 1000, 8000, std::numeric_limits<double>::quiet_NaN()}, false, 0},
+                    kInvalidFloatingPointOperation},
+        RefusalCase{{"InfiniteFrequency"},
+                    {{LowPass, 0, 8000, 1000}, true, std::numeric_limits<double>::infinity()},
+                    kInvalidFloatingPointOperation}),
+    CaseName{});
+
+}  // namespace
+}  // namespace zel
