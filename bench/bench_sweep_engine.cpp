@@ -16,6 +16,7 @@
 #include "bench/silent_sink.h"
 #include "design/design_chain.h"
 #include "fixedpoint/analysis.h"
+#include "fixedpoint/fast_signal.h"
 #include "fixedpoint/quantisation.h"
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_engine.h"
@@ -90,19 +91,50 @@ void reportPerSectionSample(benchmark::State& state, int sections) {
                                                       benchmark::Counter::kInvert);
 }
 
-void BM_EngineRuns(benchmark::State& state) {
-    const int sections = static_cast<int>(state.range(0));
+// The sections of the comparison with scipy.signal.sosfilt (bench/compare_with_scipy.sh).
+void comparedSections(benchmark::internal::Benchmark* b) {
+    for (int sections : {1, 2, 3, 5, 10, 15, 20}) {
+        b->Arg(sections);
+    }
+}
+
+void reportFallbacks(benchmark::State& state, const SweepEngine& engine) {
+    state.counters["signal_fallbacks_per_million"] = 1e6 *
+                                                     static_cast<double>(engine.signalFallbacks()) /
+                                                     static_cast<double>(engine.signalSamples());
+}
+
+void engineRuns(benchmark::State& state, LaneIsa isa, int sections) {
+    if (!laneIsaAvailable(isa)) {
+        state.SkipWithError("this processor lacks these instructions");
+        return;
+    }
     const DesignState design = bandStopCascade(sections);
+    SweepEngine engine({isa});
     for (auto _ : state) {
         DesignState s = design;
-        SweepEngine engine(s);
         unsettledRuns(s, [&engine](DesignState& st, RunWork& work, AnalysisSink& sink) {
             return engine.run(st, work, sink);
         });
     }
     reportPerSectionSample(state, sections);
+    reportFallbacks(state, engine);
 }
-BENCHMARK(BM_EngineRuns)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// On the widest lanes this processor has, as the program runs.
+void BM_EngineRuns(benchmark::State& state) {
+    engineRuns(state, bestLaneIsa(), static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_EngineRuns)->Apply(comparedSections)->Unit(benchmark::kMillisecond);
+
+// On lanes of a given width: 0 baseline (SSE2), 1 AVX2, 2 AVX-512.
+void BM_EngineRunsOnLanes(benchmark::State& state) {
+    engineRuns(state, static_cast<LaneIsa>(state.range(0)), static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_EngineRunsOnLanes)
+    ->ArgNames({"isa", "sections"})
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 3, 5, 10, 15, 20}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceRuns(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
@@ -113,7 +145,7 @@ void BM_ReferenceRuns(benchmark::State& state) {
     }
     reportPerSectionSample(state, sections);
 }
-BENCHMARK(BM_ReferenceRuns)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceRuns)->Apply(comparedSections)->Unit(benchmark::kMillisecond);
 
 // Presents at most every frame interval and polls keys at most every poll interval, as the
 // terminal device does, with nothing behind it.
@@ -229,23 +261,10 @@ void BM_WavefrontKernel(benchmark::State& state) {
 }
 BENCHMARK(BM_WavefrontKernel)
     ->ArgNames({"isa", "sections"})
-    ->ArgsProduct({{0, 1, 2}, {3, 8, 10, 20}});
+    ->ArgsProduct({{0, 1, 2}, benchmark::CreateDenseRange(1, 24, 1)});
 
-// The engine with the test signal computed on the cascade's own thread, and the signal alone.
-void BM_EngineRunsOneThread(benchmark::State& state) {
-    const int sections = static_cast<int>(state.range(0));
-    const DesignState design = bandStopCascade(sections);
-    for (auto _ : state) {
-        DesignState s = design;
-        SweepEngine engine(s, {bestLaneIsa(), false});
-        unsettledRuns(s, [&engine](DesignState& st, RunWork& work, AnalysisSink& sink) {
-            return engine.run(st, work, sink);
-        });
-    }
-    reportPerSectionSample(state, sections);
-}
-BENCHMARK(BM_EngineRunsOneThread)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
-
+// The test signal alone: one sample from std::sin, and samples a block at a time from the
+// vectorised sine on each instruction set, with the share that fell back to std::sin.
 void BM_TestSignalSample(benchmark::State& state) {
     std::int32_t n = 1;
     for (auto _ : state) {
@@ -254,6 +273,31 @@ void BM_TestSignalSample(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TestSignalSample);
+
+void BM_FastTestSignal(benchmark::State& state) {
+    const auto isa = static_cast<LaneIsa>(state.range(0));
+    if (!laneIsaAvailable(isa)) {
+        state.SkipWithError("this processor lacks these instructions");
+        return;
+    }
+    const TestSignal signal{BandStop, 0, 8000, 2000};
+    std::vector<double> out(kRunSamples + 1);
+    double frequencyHz = 1234.5;
+    std::int64_t fallbacks = 0;
+    std::int64_t samples = 0;
+    for (auto _ : state) {
+        fallbacks += computeRunInput(isa, {signal, true, frequencyHz}, 1, kRunSamples, out.data());
+        samples += kRunSamples;
+        benchmark::DoNotOptimize(out.data());
+        frequencyHz += 0.1;
+    }
+    state.counters["ns_per_sample"] = benchmark::Counter(
+        static_cast<double>(kRunSamples) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["fallbacks_per_million"] =
+        1e6 * static_cast<double>(fallbacks) / static_cast<double>(samples);
+}
+BENCHMARK(BM_FastTestSignal)->ArgName("isa")->DenseRange(0, 2);
 
 }  // namespace
 }  // namespace zel

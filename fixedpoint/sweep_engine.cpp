@@ -18,21 +18,31 @@ int slotOf(std::int32_t step) {
 
 }  // namespace
 
-SweepEngine::SweepEngine(const DesignState& s, SweepEngineOptions options)
+SweepEngine::SweepEngine(SweepEngineOptions options)
     : options_(options),
-      signal_(s, kInputPadding, options.signalThread),
       cascade_(std::make_unique<WavefrontCascade>()),
       history_(std::make_unique<WavefrontHistory>()) {}
 
-bool SweepEngine::followsPlan(const DesignState& s, int run) const {
-    const auto& runs = signal_.runs();
-    if (run >= static_cast<int>(runs.size()) || s.sectionCount < 1 ||
-        s.sectionCount > kLaneCapacity) {
-        return false;
+void SweepEngine::startInput(const DesignState& s) {
+    signal_ = {testSignalOf(s), s.sweepActive == 1, s.sweepFreqHz};
+    inputReady_ = 0;
+    inputEnd_ = s.sampleCount;
+    const auto size = static_cast<std::size_t>(s.sampleCount + 1 + kInputPadding);
+    if (input_.size() != size) {
+        input_.assign(size, 0.0);
     }
-    const PlannedRun& planned = runs[static_cast<std::size_t>(run)];
-    return planned.sweep == (s.sweepActive == 1) &&
-           (!planned.sweep || planned.frequencyHz == s.sweepFreqHz);
+}
+
+// Samples 1..n of the run (at most sampleCount) computed, as the kernel is about to read them.
+const double* SweepEngine::inputThrough(std::int32_t n) {
+    n = std::min(n, inputEnd_);
+    if (inputReady_ < n) {
+        signalFallbacks_ +=
+            computeRunInput(options_.isa, signal_, inputReady_ + 1, n, input_.data());
+        signalSamples_ += n - inputReady_;
+        inputReady_ = n;
+    }
+    return input_.data();
 }
 
 void SweepEngine::loadCascade(const DesignState& s, const RunWork& work) {
@@ -121,18 +131,13 @@ void SweepEngine::rollBackTo(DesignState& s, RunWork& work, const double* input,
 }
 
 std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink) {
-    const int run = nextRun_++;
-    if (!followsPlan(s, run)) {
+    if (s.sectionCount < 1 || s.sectionCount > kLaneCapacity) {
         return runFixedPoint(s, work, sink);
     }
-    struct Finished {
-        SignalAhead& signal;
-        int run;
-        ~Finished() { signal.finished(run); }
-    } finished{signal_, run};
     if (s.sampleCount <= 0) {
         return 0;
     }
+    startInput(s);
     loadCascade(s, work);
     settleFrom_ = settleStart(s);
     const std::int32_t lag = s.sectionCount - 1;
@@ -141,7 +146,7 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
     bool reachedBefore = false;
     for (;;) {
         const std::int32_t last = step + kWavefrontBlock;
-        const double* input = signal_.samples(run, last);
+        const double* input = inputThrough(last);
         const bool reached =
             advanceWavefront(options_.isa, *cascade_, *history_, input, step + 1, last);
         // The samples every section has now computed.
@@ -176,7 +181,7 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
 namespace zel {
 
 void runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options) {
-    SweepEngine engine(s, options);
+    SweepEngine engine(options);
     runSweepWith(s, sink, [&engine](DesignState& state, RunWork& work, AnalysisSink& events) {
         return engine.run(state, work, events);
     });

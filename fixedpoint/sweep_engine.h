@@ -1,36 +1,40 @@
 #pragma once
 // The fast fixed-point runs of the sweep: the same results as the per-sample runs, bit for
 // bit (outputs, peaks, settling, cascade state, overflow reports and the progress the sink
-// sees), from a wavefront of the sections in vector lanes and a test signal computed ahead.
+// sees), from a wavefront of the sections in vector lanes and a vectorised test signal, on
+// the caller's thread alone.
 #include <cstdint>
 #include <memory>
-#include <thread>
+#include <vector>
 
 #include "app/design_state.h"
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/analysis_sink.h"
-#include "fixedpoint/signal_ahead.h"
+#include "fixedpoint/fast_signal.h"
 #include "fixedpoint/wavefront_kernel.h"
 
 namespace zel {
 
 struct SweepEngineOptions {
     LaneIsa isa = bestLaneIsa();
-    // A second thread for the test signal only helps when there is a second processor.
-    bool signalThread = std::thread::hardware_concurrency() > 1;
 };
 
 class SweepEngine {
   public:
-    // Plans the runs runSweep will make from this state and starts computing their signals.
-    explicit SweepEngine(const DesignState& s, SweepEngineOptions options = {});
+    explicit SweepEngine(SweepEngineOptions options = {});
 
-    // One fixed-point run, as runFixedPoint makes it. Runs that differ from the plan (another
-    // frequency, another order) are made by runFixedPoint itself.
+    // One fixed-point run, as runFixedPoint makes it. A cascade too long for the lanes is run
+    // by runFixedPoint itself.
     std::int32_t run(DesignState& s, RunWork& work, AnalysisSink& sink);
 
+    // Test-signal samples computed so far, and those of them whose fast value was too close to
+    // a half-integer and were taken from std::sin (or std::cos) instead.
+    std::int64_t signalSamples() const { return signalSamples_; }
+    std::int64_t signalFallbacks() const { return signalFallbacks_; }
+
   private:
-    bool followsPlan(const DesignState& s, int run) const;
+    void startInput(const DesignState& s);
+    const double* inputThrough(std::int32_t n);
     void loadCascade(const DesignState& s, const RunWork& work);
     double lastOutput(std::int32_t n) const;
     bool finishSample(DesignState& s, RunWork& work, AnalysisSink& sink, std::int32_t n,
@@ -40,15 +44,19 @@ class SweepEngine {
     void rollBackTo(DesignState& s, RunWork& work, const double* input, std::int32_t n) const;
 
     SweepEngineOptions options_;
-    SignalAhead signal_;
-    int nextRun_ = 0;
+    RunSignal signal_;
+    // The run's input: samples 1..inputReady_ at [1..], zeros beyond sampleCount.
+    std::vector<double> input_;
+    std::int32_t inputReady_ = 0;
+    std::int32_t inputEnd_ = 0;
+    std::int64_t signalSamples_ = 0;
+    std::int64_t signalFallbacks_ = 0;
     std::int64_t settleFrom_ = 0;
     std::unique_ptr<WavefrontCascade> cascade_;
     std::unique_ptr<WavefrontHistory> history_;
 };
 
-// runSweep on the engine with these options (tests and benchmarks choose the lanes and
-// whether the signal is computed on a second thread).
+// runSweep on the engine with these options (tests and benchmarks choose the lanes).
 void runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options);
 
 }  // namespace zel

@@ -62,18 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zel::AnalysisRecorder referenceEvents;
     zel::runSweepWith(reference, referenceEvents, zel::runFixedPoint);
     for (zel::LaneIsa isa : zel::availableLaneIsas()) {
-        for (bool thread : {false, true}) {
-            zel::DesignState engine = design;
-            zel::AnalysisRecorder engineEvents;
-            zel::runSweepOnEngine(engine, engineEvents, {isa, thread});
-            const auto difference =
-                zel::firstSweepDifference(engine, engineEvents, reference, referenceEvents);
-            if (difference) {
-                std::fprintf(stderr, "lanes %d, signal thread %d: %s\n", static_cast<int>(isa),
-                             thread ? 1 : 0, difference->c_str());
-            }
-            ZEL_FUZZ_CHECK(!difference);
+        zel::DesignState engine = design;
+        zel::AnalysisRecorder engineEvents;
+        zel::runSweepOnEngine(engine, engineEvents, {isa});
+        const auto difference =
+            zel::firstSweepDifference(engine, engineEvents, reference, referenceEvents);
+        if (difference) {
+            std::fprintf(stderr, "lanes %d: %s\n", static_cast<int>(isa), difference->c_str());
         }
+        ZEL_FUZZ_CHECK(!difference);
     }
     return 0;
 }

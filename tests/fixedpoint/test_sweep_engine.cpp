@@ -26,20 +26,18 @@
 namespace zel {
 namespace {
 
-// The ways the engine can run on this machine: every lane width it has, with the signal
-// computed on a second thread and without.
+// The ways the engine can run on this machine: every lane width it has.
 std::vector<SweepEngineOptions> engineVariants() {
     std::vector<SweepEngineOptions> variants;
     for (LaneIsa isa : availableLaneIsas()) {
-        variants.push_back({isa, true});
-        variants.push_back({isa, false});
+        variants.push_back({isa});
     }
     return variants;
 }
 
 std::string describe(const SweepEngineOptions& o) {
     static const char* const names[] = {"baseline", "avx2", "avx512"};
-    return std::string(names[static_cast<int>(o.isa)]) + (o.signalThread ? " threaded" : "");
+    return names[static_cast<int>(o.isa)];
 }
 
 // Whether a sweep ends the program (the user pressed Esc).
@@ -238,7 +236,7 @@ TEST(SweepEngine, EscapeEndsTheProgramAtTheSameSample) {
 }
 
 // An amplitude beyond 16 bits (the dialog refuses it) makes a sample that does not fit: the
-// engine ends with the reference's run-time error, from the cascade's thread.
+// engine ends with the reference's run-time error.
 TEST(SweepEngine, ASignalBeyondSixteenBitsEndsWithTheReferencesError) {
     std::mt19937_64 rng(3);
     DesignState s = longCascade(rng);
@@ -265,7 +263,7 @@ TEST(SweepEngine, ASignalBeyondSixteenBitsEndsWithTheReferencesError) {
     }
 }
 
-TEST(SweepEngine, AThousandShortRunsUseEverySignalBufferManyTimes) {
+TEST(SweepEngine, AThousandShortRunsEachTakeTheirOwnSignal) {
     std::mt19937_64 rng(11);
     DesignState s = longCascade(rng);
     s.sampleCount = 40;
