@@ -54,4 +54,21 @@ std::int32_t computeRunInput(LaneIsa isa, const RunSignal& r, std::int32_t first
     return waveSamplesBaseline(w, r, first, last, out);
 }
 
+RunInput startRunInput(const RunSignal& r, double* out) {
+    RunInput input;
+    input.signal = r;
+    input.form = waveFormOf(r);
+    input.out = out;
+    return input;
+}
+
+void completeThrough(LaneIsa isa, RunInput& input, std::int32_t n, std::int32_t aheadTo,
+                     std::int64_t& fallbacks) {
+    if (input.next <= n) {
+        fallbacks += computeRunInput(isa, input.signal, input.next, n, input.out);
+        input.next = n + 1;
+    }
+    input.ahead = input.form.wave == WaveForm::Wave::Constant ? 0 : aheadTo;
+}
+
 }  // namespace zel

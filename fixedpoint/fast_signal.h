@@ -51,6 +51,24 @@ WaveForm waveFormOf(const RunSignal& r);
 std::int32_t computeRunInput(LaneIsa isa, const RunSignal& r, std::int32_t first, std::int32_t last,
                              double* out);
 
+// The samples of a run, computed in order into out[1..]: samples before `next` are done, and
+// the wavefront kernel may compute more between its steps, a vector at a time, up to `ahead`.
+// It leaves a vector with a sample near a half-integer (or beyond 16 bits) to completeThrough,
+// and stops there.
+struct RunInput {
+    RunSignal signal;
+    WaveForm form;
+    double* out = nullptr;
+    std::int32_t next = 1;
+    std::int32_t ahead = 0;
+};
+
+RunInput startRunInput(const RunSignal& r, double* out);
+// Samples up to n done (the fallbacks are counted into `fallbacks`), and the kernel allowed to
+// compute ahead up to aheadTo: never for a constant signal, which costs nothing.
+void completeThrough(LaneIsa isa, RunInput& input, std::int32_t n, std::int32_t aheadTo,
+                     std::int64_t& fallbacks);
+
 // One implementation per instruction set, each built for it: the samples of a sine or cosine.
 std::int32_t waveSamplesBaseline(const WaveForm& w, const RunSignal& r, std::int32_t first,
                                  std::int32_t last, double* out);

@@ -1,8 +1,14 @@
 #pragma once
 // The body of the fast test signal, compiled once per instruction set by the file that includes
-// it (with that set's compiler flags) and given SLEEF's sine and cosine of that set.
+// it (with that set's compiler flags): SLEEF's sine and cosine of that set on x86-64; elsewhere
+// the lanes take std::sin and std::cos themselves, which are the per-sample values by definition.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <sleef.h>
+#endif
 
 #include "fixedpoint/fast_signal.h"
 #include "fixedpoint/wavefront_kernel_lanes.h"
@@ -10,6 +16,43 @@
 namespace zel {
 namespace {
 
+#if defined(__x86_64__)
+inline Vec sine(Vec x) {
+#if defined(__AVX512F__)
+    return std::bit_cast<Vec>(Sleef_sind8_u10avx512f(x));
+#elif defined(__AVX2__)
+    return std::bit_cast<Vec>(Sleef_sind4_u10avx2(x));
+#else
+    return std::bit_cast<Vec>(Sleef_sind2_u10sse2(x));
+#endif
+}
+
+inline Vec cosine(Vec x) {
+#if defined(__AVX512F__)
+    return std::bit_cast<Vec>(Sleef_cosd8_u10avx512f(x));
+#elif defined(__AVX2__)
+    return std::bit_cast<Vec>(Sleef_cosd4_u10avx2(x));
+#else
+    return std::bit_cast<Vec>(Sleef_cosd2_u10sse2(x));
+#endif
+}
+#else
+inline Vec sine(Vec x) {
+    for (int i = 0; i < kLanes; ++i) {
+        x[i] = std::sin(x[i]);
+    }
+    return x;
+}
+
+inline Vec cosine(Vec x) {
+    for (int i = 0; i < kLanes; ++i) {
+        x[i] = std::cos(x[i]);
+    }
+    return x;
+}
+#endif
+
+// Lane i holds n + i.
 inline Vec sampleNumbers(std::int32_t n) {
     Vec v;
     for (int i = 0; i < kLanes; ++i) {
@@ -18,57 +61,62 @@ inline Vec sampleNumbers(std::int32_t n) {
     return v;
 }
 
-// Samples n..n + kLanes - 1 (those up to last) into out; returns the number of fallbacks.
-template <typename WaveOf>
-std::int32_t waveVector(const WaveForm& w, const RunSignal& r, WaveOf wave, std::int32_t n,
-                        std::int32_t last, double* out) {
-    const Vec x = ((sampleNumbers(n) * w.first) * w.second) / w.divisor;
-    const Vec product = w.amplitude * wave(x);
+// Round(amplitude x wave) of the samples numbered in the lanes, and whether each provably is
+// the per-sample value (see the bound in fast_signal.h).
+struct WaveVector {
+    Vec samples;
+    Mask sure;
+};
+
+inline WaveVector waveVector(const WaveForm& w, Vec numbers) {
+    const Vec x = ((numbers * w.first) * w.second) / w.divisor;
+    const Vec product = w.amplitude * (w.wave == WaveForm::Wave::Cosine ? cosine(x) : sine(x));
     const Vec rounded = roundHalfEven(product);
     // Distance to the nearest half-integer: exact, as |product - rounded| <= 1/2.
     const Vec halfDistance = 0.5 - magnitude(product - rounded);
     // NaN compares false and falls back; so does a value that does not fit 16 bits.
     const Mask sure = (halfDistance > w.margin) & (rounded >= -32768.0) & (rounded <= 32767.0);
     // + 0 turns Round's -0 into the +0 of the integer the per-sample functions return.
-    const Vec samples = rounded + 0.0;
-    const std::int32_t count = last - n + 1 < kLanes ? last - n + 1 : kLanes;
-    bool allSure = count == kLanes;
-    for (int i = 0; i < kLanes; ++i) {
-        allSure = allSure && sure[i] != 0;
-    }
-    if (allSure) {
-        std::memcpy(out + n, &samples, sizeof samples);
-        return 0;
-    }
+    return {rounded + 0.0, sure};
+}
+
+// Samples first..last into out; returns the number of fallbacks.
+inline std::int32_t waveSamples(const WaveForm& w, const RunSignal& r, std::int32_t first,
+                                std::int32_t last, double* out) {
     std::int32_t fallbacks = 0;
-    for (int i = 0; i < count; ++i) {
-        if (sure[i]) {
-            out[n + i] = samples[i];
-        } else {
-            out[n + i] = runInputSample(r.signal, r.sweep, r.frequencyHz, n + i);
-            ++fallbacks;
+    // Sample numbers stay far below 2^53: adding kLanes is exact.
+    Vec numbers = sampleNumbers(first);
+    for (std::int32_t n = first; n <= last; n += kLanes, numbers += kLanes) {
+        const WaveVector v = waveVector(w, numbers);
+        if (last - n + 1 >= kLanes && allLanes(v.sure)) {
+            std::memcpy(out + n, &v.samples, sizeof v.samples);
+            continue;
+        }
+        for (int i = 0; i < kLanes && n + i <= last; ++i) {
+            if (v.sure[i]) {
+                out[n + i] = v.samples[i];
+            } else {
+                out[n + i] = runInputSample(r.signal, r.sweep, r.frequencyHz, n + i);
+                ++fallbacks;
+            }
         }
     }
     return fallbacks;
 }
 
-template <typename WaveOf>
-std::int32_t waveSamples(const WaveForm& w, const RunSignal& r, WaveOf wave, std::int32_t first,
-                         std::int32_t last, double* out) {
-    std::int32_t fallbacks = 0;
-    for (std::int32_t n = first; n <= last; n += kLanes) {
-        fallbacks += waveVector(w, r, wave, n, last, out);
+// The next vector of samples ahead, when all of it is allowed and sure; otherwise no more ahead
+// until completeThrough allows it again.
+inline void computeAhead(RunInput& input) {
+    if (input.next + kLanes - 1 > input.ahead) {
+        return;
     }
-    return fallbacks;
-}
-
-template <typename Sine, typename Cosine>
-std::int32_t waveSamples(const WaveForm& w, const RunSignal& r, Sine sine, Cosine cosine,
-                         std::int32_t first, std::int32_t last, double* out) {
-    if (w.wave == WaveForm::Wave::Cosine) {
-        return waveSamples(w, r, cosine, first, last, out);
+    const WaveVector v = waveVector(input.form, sampleNumbers(input.next));
+    if (!allLanes(v.sure)) {
+        input.ahead = 0;
+        return;
     }
-    return waveSamples(w, r, sine, first, last, out);
+    std::memcpy(input.out + input.next, &v.samples, sizeof v.samples);
+    input.next += kLanes;
 }
 
 }  // namespace

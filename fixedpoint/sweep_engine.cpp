@@ -24,24 +24,23 @@ SweepEngine::SweepEngine(SweepEngineOptions options)
       history_(std::make_unique<WavefrontHistory>()) {}
 
 void SweepEngine::startInput(const DesignState& s) {
-    signal_ = {testSignalOf(s), s.sweepActive == 1, s.sweepFreqHz};
-    inputReady_ = 0;
     inputEnd_ = s.sampleCount;
+    inputUsed_ = 0;
     const auto size = static_cast<std::size_t>(s.sampleCount + 1 + kInputPadding);
     if (input_.size() != size) {
         input_.assign(size, 0.0);
     }
+    runInput_ = startRunInput({testSignalOf(s), s.sweepActive == 1, s.sweepFreqHz}, input_.data());
 }
 
-// Samples 1..n of the run (at most sampleCount) computed, as the kernel is about to read them.
+// Samples 1..n of the run (at most sampleCount) done, as the kernel is about to read them, and
+// the next block's left to the kernel to compute between its steps.
 const double* SweepEngine::inputThrough(std::int32_t n) {
-    n = std::min(n, inputEnd_);
-    if (inputReady_ < n) {
-        signalFallbacks_ +=
-            computeRunInput(options_.isa, signal_, inputReady_ + 1, n, input_.data());
-        signalSamples_ += n - inputReady_;
-        inputReady_ = n;
-    }
+    const std::int32_t last = std::min(n, inputEnd_);
+    completeThrough(options_.isa, runInput_, last, std::min(n + kWavefrontBlock, inputEnd_),
+                    signalFallbacks_);
+    signalSamples_ += last - inputUsed_;
+    inputUsed_ = last;
     return input_.data();
 }
 
@@ -148,7 +147,7 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
         const std::int32_t last = step + kWavefrontBlock;
         const double* input = inputThrough(last);
         const bool reached =
-            advanceWavefront(options_.isa, *cascade_, *history_, input, step + 1, last);
+            advanceWavefront(options_.isa, *cascade_, *history_, input, step + 1, last, &runInput_);
         // The samples every section has now computed.
         const std::int32_t through = std::min(last - lag, s.sampleCount);
         const bool overflowPossible = reached || reachedBefore;

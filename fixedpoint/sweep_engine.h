@@ -44,11 +44,11 @@ class SweepEngine {
     void rollBackTo(DesignState& s, RunWork& work, const double* input, std::int32_t n) const;
 
     SweepEngineOptions options_;
-    RunSignal signal_;
-    // The run's input: samples 1..inputReady_ at [1..], zeros beyond sampleCount.
+    // The run's input samples at [1..sampleCount], zeros beyond.
     std::vector<double> input_;
-    std::int32_t inputReady_ = 0;
+    RunInput runInput_;
     std::int32_t inputEnd_ = 0;
+    std::int32_t inputUsed_ = 0;  // samples given to the kernel
     std::int64_t signalSamples_ = 0;
     std::int64_t signalFallbacks_ = 0;
     std::int64_t settleFrom_ = 0;

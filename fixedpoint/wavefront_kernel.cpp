@@ -57,20 +57,20 @@ LaneIsa bestLaneIsa() {
 }
 
 bool advanceWavefront(LaneIsa isa, WavefrontCascade& c, WavefrontHistory& h, const double* input,
-                      std::int32_t firstStep, std::int32_t lastStep) {
+                      std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead) {
 #if defined(__x86_64__)
     switch (isa) {
         case LaneIsa::Avx512:
-            return advanceWavefrontAvx512(c, h, input, firstStep, lastStep);
+            return advanceWavefrontAvx512(c, h, input, firstStep, lastStep, ahead);
         case LaneIsa::Avx2:
-            return advanceWavefrontAvx2(c, h, input, firstStep, lastStep);
+            return advanceWavefrontAvx2(c, h, input, firstStep, lastStep, ahead);
         case LaneIsa::Baseline:
             break;
     }
 #else
     (void)isa;
 #endif
-    return advanceWavefrontBaseline(c, h, input, firstStep, lastStep);
+    return advanceWavefrontBaseline(c, h, input, firstStep, lastStep, ahead);
 }
 
 }  // namespace zel

@@ -9,6 +9,8 @@
 
 namespace zel {
 
+struct RunInput;
+
 // Sections padded to whole vectors of the widest lanes (8 doubles).
 inline constexpr int kLaneCapacity = 24;
 // Steps kept in the history ring: enough to roll every section back to the sample at which a
@@ -63,8 +65,10 @@ enum class LaneIsa { Baseline, Avx2, Avx512 };
 // section 1's input at step t. In steps before sectionCount, the sections that have not yet
 // received the run's first sample keep their state. Returns whether any lane's output
 // reached the reported magnitude (lanes beyond the run's end and waiting lanes included).
+// Between its steps the kernel computes samples of `ahead` (when given) where it pays: each
+// step waits on the roundings of the step before, and the processor fills the wait with them.
 bool advanceWavefront(LaneIsa isa, WavefrontCascade& c, WavefrontHistory& h, const double* input,
-                      std::int32_t firstStep, std::int32_t lastStep);
+                      std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead = nullptr);
 
 // Whether this processor runs a kind of lanes; all it runs, narrowest first; the widest.
 bool laneIsaAvailable(LaneIsa isa);
@@ -73,10 +77,10 @@ LaneIsa bestLaneIsa();
 
 // One implementation per instruction set, each built for it.
 bool advanceWavefrontBaseline(WavefrontCascade& c, WavefrontHistory& h, const double* input,
-                              std::int32_t firstStep, std::int32_t lastStep);
+                              std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead);
 bool advanceWavefrontAvx2(WavefrontCascade& c, WavefrontHistory& h, const double* input,
-                          std::int32_t firstStep, std::int32_t lastStep);
+                          std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead);
 bool advanceWavefrontAvx512(WavefrontCascade& c, WavefrontHistory& h, const double* input,
-                            std::int32_t firstStep, std::int32_t lastStep);
+                            std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead);
 
 }  // namespace zel

@@ -5,8 +5,8 @@
 namespace zel {
 
 bool advanceWavefrontAvx2(WavefrontCascade& c, WavefrontHistory& h, const double* input,
-                          std::int32_t firstStep, std::int32_t lastStep) {
-    return advance(c, h, input, firstStep, lastStep);
+                          std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead) {
+    return advance(c, h, input, firstStep, lastStep, ahead);
 }
 
 }  // namespace zel

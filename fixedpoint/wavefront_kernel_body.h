@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "fixedpoint/fast_signal_body.h"
 #include "fixedpoint/wavefront_kernel.h"
 #include "fixedpoint/wavefront_kernel_lanes.h"
 
@@ -105,9 +106,9 @@ inline void stepVector(const Constants& k, Vec in, Vec low, Vec high, Vec& outpu
     }
 }
 
-template <int kVectors, bool kFill, bool kNeverNaN>
+template <int kVectors, bool kFill, bool kNeverNaN, bool kAhead>
 bool advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
-                  std::int32_t firstStep, std::int32_t lastStep) {
+                  std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead) {
     Constants k[kVectors];
     Vec output[kVectors], state1[kVectors], state2[kVectors], peak[kVectors];
     Mask lane[kVectors];
@@ -132,6 +133,11 @@ bool advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
             in[v] = shiftInto(output[v - 1], output[v]);
         }
         const int slot = t & (kHistorySteps - 1);
+        if constexpr (kAhead) {
+            if ((t & (kLanes - 1)) == 0) {
+                computeAhead(*ahead);
+            }
+        }
 #pragma GCC unroll 16
         for (int v = 0; v < kVectors; ++v) {
             const Mask waiting = lane[v] >= t;
@@ -157,21 +163,33 @@ bool advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
     return any;
 }
 
+// Up to 8 sections a step waits on the one before and leaves room for the signal (a third
+// less time at 1 to 5 sections); beyond, the steps keep the processor busy themselves and the
+// signal costs as much inside the loop as on its own (measured with bench_sweep_engine).
+constexpr int kMostLanesWithSignal = 8;
+
 template <int kVectors>
 bool advanceAll(WavefrontCascade& c, WavefrontHistory& h, const double* input,
-                std::int32_t firstStep, std::int32_t lastStep) {
+                std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead) {
     // Section k + 1 waits for the run's first sample until step k + 1.
     const std::int32_t lastFill = std::min<std::int32_t>(lastStep, c.sectionCount - 1);
     bool reached = false;
     if (firstStep <= lastFill) {
-        reached = advanceSteps<kVectors, true, false>(c, h, input, firstStep, lastFill);
+        reached =
+            advanceSteps<kVectors, true, false, false>(c, h, input, firstStep, lastFill, nullptr);
         firstStep = lastFill + 1;
     }
     if (firstStep <= lastStep) {
-        const auto steps = kOneInstructionSaturation && c.neverNaN
-                               ? &advanceSteps<kVectors, false, kOneInstructionSaturation>
-                               : &advanceSteps<kVectors, false, false>;
-        reached = steps(c, h, input, firstStep, lastStep) || reached;
+        constexpr bool kMayAhead = kVectors * kLanes <= kMostLanesWithSignal;
+        const bool withSignal = kMayAhead && ahead != nullptr;
+        const bool fewerInstructions = kOneInstructionSaturation && c.neverNaN;
+        const auto steps =
+            fewerInstructions
+                ? (withSignal ? &advanceSteps<kVectors, false, kOneInstructionSaturation, kMayAhead>
+                              : &advanceSteps<kVectors, false, kOneInstructionSaturation, false>)
+                : (withSignal ? &advanceSteps<kVectors, false, false, kMayAhead>
+                              : &advanceSteps<kVectors, false, false, false>);
+        reached = steps(c, h, input, firstStep, lastStep, ahead) || reached;
     }
     return reached;
 }
@@ -183,11 +201,11 @@ constexpr auto kernelsByVectorCount(std::integer_sequence<int, kCounts...>) {
 
 // sectionCount must be 1..kLaneCapacity.
 bool advance(WavefrontCascade& c, WavefrontHistory& h, const double* input, std::int32_t firstStep,
-             std::int32_t lastStep) {
+             std::int32_t lastStep, RunInput* ahead) {
     static constexpr auto kernels =
         kernelsByVectorCount(std::make_integer_sequence<int, kLaneCapacity / kLanes>{});
     const int vectors = (c.sectionCount + kLanes - 1) / kLanes;
-    return kernels[static_cast<std::size_t>(vectors - 1)](c, h, input, firstStep, lastStep);
+    return kernels[static_cast<std::size_t>(vectors - 1)](c, h, input, firstStep, lastStep, ahead);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #if defined(__AVX512F__) || defined(__AVX2__)
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace zel {
@@ -51,6 +53,23 @@ inline Vec roundHalfEven(Vec v) {
 
 inline Vec magnitude(Vec v) {
     return std::bit_cast<Vec>(std::bit_cast<Mask>(v) & ~signBit());
+}
+
+// Whether every lane of a comparison holds true (all bits set), in one test.
+inline bool allLanes(Mask m) {
+#if defined(__AVX512F__)
+    return _mm512_cmpneq_epi64_mask(std::bit_cast<__m512i>(m), _mm512_set1_epi64(-1)) == 0;
+#elif defined(__AVX2__)
+    return _mm256_movemask_pd(std::bit_cast<__m256d>(m)) == 0xF;
+#elif defined(__SSE2__)
+    return _mm_movemask_pd(std::bit_cast<__m128d>(m)) == 0x3;
+#else
+    bool all = true;
+    for (int i = 0; i < kLanes; ++i) {
+        all = all && m[i] != 0;
+    }
+    return all;
+#endif
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 # The sweep engine must match the reference bit for bit with optimisation and wide lanes too.
-build-bench/test_fixedpoint --gtest_filter='*SweepEngine*:*WavefrontKernel*' --gtest_brief=1
+build-bench/test_fixedpoint --gtest_filter='*SweepEngine*:*WavefrontKernel*:*FastSignal*' --gtest_brief=1
 fuzz_seconds="${ZEL_FUZZ_SECONDS:-20}"
 if [ "$fuzz_seconds" -gt 0 ]; then
   tools/fuzz.sh --seconds "$fuzz_seconds"

@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "fixedpoint/analysis.h"
 #include "fixedpoint/simulator.h"
+#include "fixedpoint/sweep_engine.h"
 #include "platform/runtime_error.h"
+#include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
+#include "tests/support/sweep_comparison.h"
 
 namespace zel {
 namespace {
@@ -148,6 +152,56 @@ INSTANTIATE_TEST_SUITE_P(
         NearHalfCase{
             {"HighPassCosineAQuarterAway"}, {{HighPass, 0, 8000, 0}, false, 0}, 5, 0.25, false}),
     CaseName{});
+
+// A cascade of identical sections, g = 1, A1 = 0.5, A2 = 0.25, B1 = -0.5, B2 = 0.25, in
+// 16-bit arithmetic, ready for a sweep run at 1000 Hz of 100 samples.
+DesignState plainCascade(int sections) {
+    DesignState s{};
+    s.filterKind = LowPass;
+    s.sectionCount = static_cast<std::int16_t>(sections);
+    for (int k = 1; k <= sections; ++k) {
+        s.sectionCoeffs[k].coef[1][2] = 0.5;
+        s.sectionCoeffs[k].coef[1][1] = 0.25;
+        s.sectionCoeffs[k].coef[2][2] = -0.5;
+        s.sectionCoeffs[k].coef[2][1] = 0.25;
+        s.normFactor[k] = 1;
+        s.measuredGain[k] = 1;
+    }
+    s.aluBits = 16;
+    s.sampleRateHz = 8000;
+    s.sampleCount = 100;
+    s.sweepActive = 1;
+    s.sweepFreqHz = 1000;
+    return s;
+}
+
+// The engine meets a sample within 1e-12 of a half in the second block of a run, which the
+// kernel computes between its steps for short cascades and the engine itself for long ones:
+// the sample comes from std::sin, and the run is the per-sample run's, bit for bit.
+TEST(FastSignalInTheEngine, ASampleNearAHalfFallsBackAndTheRunIsTheReferences) {
+    constexpr std::int32_t kNearHalf = 41;
+    for (int sections : {1, 8, 20}) {
+        DesignState design = plainCascade(sections);
+        RunSignal r{testSignalOf(design), true, design.sweepFreqHz};
+        design.signalAmplitude = amplitudeFor(waveAt(r, kNearHalf), 700, 0.5 + 3e-13);
+        DesignState reference = design;
+        RunWork referenceWork;
+        AnalysisRecorder referenceEvents;
+        const std::int32_t referenceEnd = runFixedPoint(reference, referenceWork, referenceEvents);
+        for (LaneIsa isa : availableLaneIsas()) {
+            DesignState engineState = design;
+            RunWork engineWork;
+            AnalysisRecorder engineEvents;
+            SweepEngine engine({isa});
+            EXPECT_EQ(engine.run(engineState, engineWork, engineEvents), referenceEnd);
+            EXPECT_EQ(engine.signalFallbacks(), 1) << sections << " sections, " << nameOf(isa);
+            const auto difference =
+                firstSweepDifference(engineState, engineEvents, reference, referenceEvents);
+            EXPECT_FALSE(difference)
+                << *difference << "; " << sections << " sections, " << nameOf(isa);
+        }
+    }
+}
 
 struct RefusalCase : NamedCase {
     RunSignal signal;
