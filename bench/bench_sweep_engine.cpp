@@ -1,9 +1,11 @@
-// The fixed-point sweep: the engine against the per-sample reference, in nanoseconds per
-// section-sample (one section computing one sample), on band-stop cascades of 3, 10 and 20
-// sections whose runs never settle (the settle threshold is 0, so every run takes all 6000
-// samples); and the whole worst-case analysis, 20 sections x 6000 samples x 1000 frequencies,
-// through runSweep with the progress display drawing into the console model of a device that
-// presents as the terminal does. bench/compare_with_scipy.sh runs these beside
+// The fixed-point sweep: the engine (on the widest lanes and on each kind of lanes) against the
+// per-sample reference, in nanoseconds per section-sample (one section computing one sample),
+// on band-stop cascades of 1 to 20 sections whose runs never settle (the settle threshold is 0,
+// so every run takes all 6000 samples), with the share of test-signal samples that fell back to
+// std::sin; the kernel alone at every section count (where the lanes fill a vector); the test
+// signal alone; and the whole worst-case analysis, 20 sections x 6000 samples x 1000
+// frequencies, through runSweep with the progress display drawing into the console model of a
+// device that presents as the terminal does. bench/compare_with_scipy.sh runs these beside
 // scipy.signal.sosfilt.
 #include <benchmark/benchmark.h>
 
@@ -227,7 +229,8 @@ BENCHMARK(BM_WorstCaseAnalysis)
 
 // What limits the short cascades: the kernel alone on each instruction set, one block of steps
 // after another (section k's output feeds section k + 1 one step later, every step waits for
-// the two roundings and saturations of the step before).
+// the two roundings and saturations of the step before), at every section count: the time of a
+// step rises where the sections need one vector more.
 void BM_WavefrontKernel(benchmark::State& state) {
     const auto isa = static_cast<LaneIsa>(state.range(0));
     const int sections = static_cast<int>(state.range(1));
@@ -261,7 +264,7 @@ void BM_WavefrontKernel(benchmark::State& state) {
 }
 BENCHMARK(BM_WavefrontKernel)
     ->ArgNames({"isa", "sections"})
-    ->ArgsProduct({{0, 1, 2}, benchmark::CreateDenseRange(1, 24, 1)});
+    ->ArgsProduct({{0, 1, 2}, benchmark::CreateDenseRange(1, kMaxSections, 1)});
 
 // The test signal alone: one sample from std::sin, and samples a block at a time from the
 // vectorised sine on each instruction set, with the share that fell back to std::sin.

@@ -40,6 +40,9 @@ struct WavefrontCascade {
     // No product or sum of a step can be infinite, so no value NaN (see stepsStayFinite):
     // the kernel may then saturate in fewer instructions.
     bool neverNaN = false;
+    // Steps leave out saturation and are made again, saturating, when a value lay beyond the
+    // limit; cleared then for the rest of the run.
+    bool deferSaturation = true;
 };
 
 // The quantiser of a word of aluBits bits saturates at 32765 and at 2^(aluBits-1), then

@@ -39,13 +39,24 @@ constexpr bool kOneInstructionSaturation = true;
 constexpr bool kOneInstructionSaturation = false;
 #endif
 
-// The same where no value can be NaN: AVX-512 saturates in one instruction, the smaller
-// magnitude of the two with the sign of the rounded value (it would turn a NaN into the
-// limit). One instruction less on the path from one sample to the next.
-template <bool kNeverNaN>
+// How a step saturates its stored values at +-limit:
+//  Compared: as quantise above;
+//  OneInstruction (only where no value can be NaN): AVX-512 saturates in one instruction, the
+//   smaller magnitude of the two with the sign of the rounded value (it would turn a NaN into
+//   the limit);
+//  Deferred: not at all, the steps only tell whether any rounded value lay beyond the limit
+//   (or was NaN). Saturation leaves every other value as it is, so when none lay beyond, the
+//   steps made exactly the saturated steps' values; otherwise they are made again.
+// Each one is an instruction or two less on the path from one sample to the next.
+enum class Saturation { Compared, OneInstruction, Deferred };
+
+template <Saturation kSaturation>
 inline Vec quantise(Vec v, Vec low, Vec high) {
+    if constexpr (kSaturation == Saturation::Deferred) {
+        return roundHalfEven(v);
+    }
 #if defined(__AVX512DQ__)
-    if constexpr (kNeverNaN) {
+    if constexpr (kSaturation == Saturation::OneInstruction) {
         constexpr int kSmallerMagnitudeSignOfFirst = 0x02;
         return _mm512_range_pd(roundHalfEven(v), high, kSmallerMagnitudeSignOfFirst);
     }
@@ -84,13 +95,17 @@ struct Constants {
     Vec g, gA1, b1, gA2, b2;
 };
 
-// One step of every section of vector v. waiting marks lanes that keep their state.
-template <bool kFill, bool kNeverNaN>
+// One step of every section of vector v. waiting marks lanes that keep their state; within
+// loses the lanes whose values lay beyond the limit (Deferred saturation only).
+template <bool kFill, Saturation kSaturation>
 inline void stepVector(const Constants& k, Vec in, Vec low, Vec high, Vec& output, Vec& state1,
-                       Vec& state2, Vec& peak, Mask waiting) {
-    const Vec y = quantise<kNeverNaN>(k.g * in + state1, low, high);
-    const Vec s1 = quantise<kNeverNaN>(k.gA1 * in - k.b1 * y + state2, low, high);
-    const Vec s2 = quantise<kNeverNaN>(k.gA2 * in - k.b2 * y, low, high);
+                       Vec& state2, Vec& peak, Mask waiting, Mask& within) {
+    const Vec y = quantise<kSaturation>(k.g * in + state1, low, high);
+    const Vec s1 = quantise<kSaturation>(k.gA1 * in - k.b1 * y + state2, low, high);
+    const Vec s2 = quantise<kSaturation>(k.gA2 * in - k.b2 * y, low, high);
+    if constexpr (kSaturation == Saturation::Deferred) {
+        within &= (magnitude(y) <= high) & (magnitude(s1) <= high) & (magnitude(s2) <= high);
+    }
     const Vec m = magnitude(y);
     const Vec p = m > peak ? m : peak;
     if constexpr (kFill) {
@@ -106,9 +121,14 @@ inline void stepVector(const Constants& k, Vec in, Vec low, Vec high, Vec& outpu
     }
 }
 
-template <int kVectors, bool kFill, bool kNeverNaN, bool kAhead>
-bool advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
-                  std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead) {
+struct Steps {
+    bool reached;  // an output reached the reported magnitude
+    bool within;   // no value lay beyond the limit (always, unless saturation was deferred)
+};
+
+template <int kVectors, bool kFill, Saturation kSaturation, bool kAhead>
+Steps advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
+                   std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead) {
     Constants k[kVectors];
     Vec output[kVectors], state1[kVectors], state2[kVectors], peak[kVectors];
     Mask lane[kVectors];
@@ -124,6 +144,7 @@ bool advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
     const Vec high = splat(c.limit);
     const Vec reported = splat(c.reported);
     Mask reached{};
+    Mask within = Mask{} - 1;
     for (std::int32_t t = firstStep; t <= lastStep; ++t) {
         // Inputs first: every section reads what the section before left one step ago.
         Vec in[kVectors];
@@ -141,8 +162,8 @@ bool advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
 #pragma GCC unroll 16
         for (int v = 0; v < kVectors; ++v) {
             const Mask waiting = lane[v] >= t;
-            stepVector<kFill, kNeverNaN>(k[v], in[v], low, high, output[v], state1[v], state2[v],
-                                         peak[v], waiting);
+            stepVector<kFill, kSaturation>(k[v], in[v], low, high, output[v], state1[v], state2[v],
+                                           peak[v], waiting, within);
             reached |= magnitude(output[v]) >= reported;
             store(h.output[slot], v, output[v]);
             store(h.state1[slot], v, state1[v]);
@@ -150,23 +171,41 @@ bool advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
             store(h.peak[slot], v, peak[v]);
         }
     }
-    for (int v = 0; v < kVectors; ++v) {
-        store(c.output, v, output[v]);
-        store(c.state1, v, state1[v]);
-        store(c.state2, v, state2[v]);
-        store(c.peak, v, peak[v]);
+    const bool allWithin = allLanes(within);
+    // Deferred steps that went beyond the limit are made again from the state they started from.
+    if (kSaturation != Saturation::Deferred || allWithin) {
+        for (int v = 0; v < kVectors; ++v) {
+            store(c.output, v, output[v]);
+            store(c.state1, v, state1[v]);
+            store(c.state2, v, state2[v]);
+            store(c.peak, v, peak[v]);
+        }
     }
     bool any = false;
     for (int i = 0; i < kLanes; ++i) {
         any = any || reached[i] != 0;
     }
-    return any;
+    return {any, allWithin};
 }
 
-// Up to 8 sections a step waits on the one before and leaves room for the signal (a third
-// less time at 1 to 5 sections); beyond, the steps keep the processor busy themselves and the
-// signal costs as much inside the loop as on its own (measured with bench_sweep_engine).
-constexpr int kMostLanesWithSignal = 8;
+// Up to 8 sections a step waits on the one before and leaves the processor mostly idle: there
+// the kernel computes the signal between its steps (a third less time at 1 to 5 sections) and
+// defers saturation (a tenth less). Beyond, the steps keep the processor busy themselves: the
+// signal costs as much inside the loop as on its own, and the deferred test costs more than
+// it saves (measured with bench_sweep_engine).
+constexpr int kLatencyBoundLanes = 8;
+
+template <int kVectors, Saturation kSaturation>
+Steps mainSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
+                std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead) {
+    constexpr bool kMayAhead = kVectors * kLanes <= kLatencyBoundLanes;
+    if (kMayAhead && ahead != nullptr) {
+        return advanceSteps<kVectors, false, kSaturation, kMayAhead>(c, h, input, firstStep,
+                                                                     lastStep, ahead);
+    }
+    return advanceSteps<kVectors, false, kSaturation, false>(c, h, input, firstStep, lastStep,
+                                                             nullptr);
+}
 
 template <int kVectors>
 bool advanceAll(WavefrontCascade& c, WavefrontHistory& h, const double* input,
@@ -175,23 +214,27 @@ bool advanceAll(WavefrontCascade& c, WavefrontHistory& h, const double* input,
     const std::int32_t lastFill = std::min<std::int32_t>(lastStep, c.sectionCount - 1);
     bool reached = false;
     if (firstStep <= lastFill) {
-        reached =
-            advanceSteps<kVectors, true, false, false>(c, h, input, firstStep, lastFill, nullptr);
+        reached = advanceSteps<kVectors, true, Saturation::Compared, false>(c, h, input, firstStep,
+                                                                            lastFill, nullptr)
+                      .reached;
         firstStep = lastFill + 1;
     }
-    if (firstStep <= lastStep) {
-        constexpr bool kMayAhead = kVectors * kLanes <= kMostLanesWithSignal;
-        const bool withSignal = kMayAhead && ahead != nullptr;
-        const bool fewerInstructions = kOneInstructionSaturation && c.neverNaN;
-        const auto steps =
-            fewerInstructions
-                ? (withSignal ? &advanceSteps<kVectors, false, kOneInstructionSaturation, kMayAhead>
-                              : &advanceSteps<kVectors, false, kOneInstructionSaturation, false>)
-                : (withSignal ? &advanceSteps<kVectors, false, false, kMayAhead>
-                              : &advanceSteps<kVectors, false, false, false>);
-        reached = steps(c, h, input, firstStep, lastStep, ahead) || reached;
+    if (firstStep > lastStep) {
+        return reached;
     }
-    return reached;
+    if (kVectors * kLanes <= kLatencyBoundLanes && c.deferSaturation) {
+        const Steps deferred =
+            mainSteps<kVectors, Saturation::Deferred>(c, h, input, firstStep, lastStep, ahead);
+        if (deferred.within) {
+            return deferred.reached || reached;
+        }
+        // Saturating outputs tend to go on saturating: the rest of the run saturates at once.
+        c.deferSaturation = false;
+    }
+    const auto steps = kOneInstructionSaturation && c.neverNaN
+                           ? &mainSteps<kVectors, Saturation::OneInstruction>
+                           : &mainSteps<kVectors, Saturation::Compared>;
+    return steps(c, h, input, firstStep, lastStep, ahead).reached || reached;
 }
 
 template <int... kCounts>
