@@ -1,8 +1,9 @@
 #pragma once
 // The input samples of a fixed-point run a block at a time, from SLEEF's vectorised sine and
-// cosine (the 1.0-ulp versions), with exactly the values runInputSample gives from std::sin and
-// std::cos: the same double arguments, formed with the same roundings in the same order, and
-// Round(amplitude x sine) taken from the fast sine only where it provably is the same integer.
+// cosine (the 1.0-ulp versions for AVX-512 and AVX2; the baseline lanes use glibc's), with
+// exactly the values runInputSample gives from std::sin and std::cos: the same double arguments,
+// formed with the same roundings in the same order, and Round(amplitude x sine) taken from the fast
+// sine only where it provably is the same integer.
 //
 // The bound. Let s be the exact sine (or cosine) of the argument, f SLEEF's value and g glibc's.
 // SLEEF documents 1.0 ulp for its u10 functions over the whole domain (since 3.3.1); glibc's

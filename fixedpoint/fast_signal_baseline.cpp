@@ -1,4 +1,4 @@
-// The fast test signal for any processor (SSE2 on x86-64).
+// The fast test signal for any processor, from std::sin and std::cos.
 #include "fixedpoint/fast_signal_body.h"
 
 namespace zel {

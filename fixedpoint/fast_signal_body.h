@@ -1,12 +1,13 @@
 #pragma once
 // The body of the fast test signal, compiled once per instruction set by the file that includes
-// it (with that set's compiler flags): SLEEF's sine and cosine of that set on x86-64; elsewhere
-// the lanes take std::sin and std::cos themselves, which are the per-sample values by definition.
+// it (with that set's compiler flags): SLEEF's sine and cosine of that set with AVX-512 and
+// AVX2. The baseline lanes take std::sin and std::cos themselves, the per-sample values by
+// definition: SLEEF's SSE2 versions are slower than glibc's (16 against 14 ns a sample).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__)
+#if defined(__AVX2__)
 #include <sleef.h>
 #endif
 
@@ -16,25 +17,21 @@
 namespace zel {
 namespace {
 
-#if defined(__x86_64__)
-inline Vec sine(Vec x) {
 #if defined(__AVX512F__)
+inline Vec sine(Vec x) {
     return std::bit_cast<Vec>(Sleef_sind8_u10avx512f(x));
-#elif defined(__AVX2__)
-    return std::bit_cast<Vec>(Sleef_sind4_u10avx2(x));
-#else
-    return std::bit_cast<Vec>(Sleef_sind2_u10sse2(x));
-#endif
 }
 
 inline Vec cosine(Vec x) {
-#if defined(__AVX512F__)
     return std::bit_cast<Vec>(Sleef_cosd8_u10avx512f(x));
+}
 #elif defined(__AVX2__)
+inline Vec sine(Vec x) {
+    return std::bit_cast<Vec>(Sleef_sind4_u10avx2(x));
+}
+
+inline Vec cosine(Vec x) {
     return std::bit_cast<Vec>(Sleef_cosd4_u10avx2(x));
-#else
-    return std::bit_cast<Vec>(Sleef_cosd2_u10sse2(x));
-#endif
 }
 #else
 inline Vec sine(Vec x) {
@@ -72,7 +69,8 @@ inline WaveVector waveVector(const WaveForm& w, Vec numbers) {
     const Vec x = ((numbers * w.first) * w.second) / w.divisor;
     const Vec product = w.amplitude * (w.wave == WaveForm::Wave::Cosine ? cosine(x) : sine(x));
     const Vec rounded = roundHalfEven(product);
-    // Distance to the nearest half-integer: exact, as |product - rounded| <= 1/2.
+    // Distance to the nearest half-integer: product - rounded is exact (|it| <= 1/2), and so is
+    // 1/2 less its magnitude wherever that is near the margin (Sterbenz).
     const Vec halfDistance = 0.5 - magnitude(product - rounded);
     // NaN compares false and falls back; so does a value that does not fit 16 bits.
     const Mask sure = (halfDistance > w.margin) & (rounded >= -32768.0) & (rounded <= 32767.0);
