@@ -27,8 +27,8 @@ class SweepEngine {
     // by runFixedPoint itself.
     std::int32_t run(DesignState& s, RunWork& work, AnalysisSink& sink);
 
-    // Test-signal samples computed so far, and those of them whose fast value was too close to
-    // a half-integer and were taken from std::sin (or std::cos) instead.
+    // Test-signal samples the runs have used so far, and the samples whose fast value was too
+    // close to a half-integer and were taken from std::sin (or std::cos) instead.
     std::int64_t signalSamples() const { return signalSamples_; }
     std::int64_t signalFallbacks() const { return signalFallbacks_; }
 
