@@ -217,13 +217,15 @@ TEST_P(SweepEngineRunLength, MatchesTheReference) {
     expectEngineMatchesReference(s, GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, SweepEngineRunLength,
-    ::testing::Values(RunLengthCase{"NoSample", 0}, RunLengthCase{"OneSample", 1},
-                      RunLengthCase{"FewerSamplesThanSections", 7},
-                      RunLengthCase{"AsManyAsSections", 20}, RunLengthCase{"OneBlock", 32},
-                      RunLengthCase{"BeyondTheHistory", 97}, RunLengthCase{"Longest", 6000}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Lengths, SweepEngineRunLength,
+                         ::testing::Values(RunLengthCase{"NoSample", 0},
+                                           RunLengthCase{"OneSample", 1},
+                                           RunLengthCase{"FewerSamplesThanSections", 7},
+                                           RunLengthCase{"AsManyAsSections", 20},
+                                           RunLengthCase{"OneBlock", kWavefrontBlock},
+                                           RunLengthCase{"BeyondTheHistory", kHistorySteps + 33},
+                                           RunLengthCase{"Longest", 6000}),
+                         CaseName{});
 
 TEST(SweepEngine, EscapeEndsTheProgramAtTheSameSample) {
     std::mt19937_64 rng(5);
