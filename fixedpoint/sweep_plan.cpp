@@ -7,6 +7,20 @@
 
 namespace zel {
 
+std::vector<PlannedRun> planRuns(const DesignState& s) {
+    std::vector<PlannedRun> runs;
+    if (s.sweepActive == 1) {
+        // The same sums, in the same order, as the sweep advances its frequency.
+        double frequency = s.sweepFreqHz;
+        do {
+            runs.push_back({true, frequency});
+            frequency = frequency + s.sweepStepHz;
+        } while (s.sweepEndHz > frequency && runs.size() < kMaxResponses);
+    }
+    runs.push_back({false, 0});
+    return runs;
+}
+
 int countSweepFrequencies(double startHz, double endHz, double stepHz, int limit) {
     int count = 0;
     double frequency = startHz;

@@ -2,8 +2,22 @@
 // The frequencies of the sweep, counted the way the sweep steps through them, so that a
 // dialog can refuse a sweep the analysis could not store or count.
 #include <cstdint>
+#include <vector>
+
+#include "app/design_state.h"
 
 namespace zel {
+
+// One run of the sweep: a sweep frequency, or the test signal of the filter kind.
+struct PlannedRun {
+    bool sweep = false;
+    double frequencyHz = 0;
+};
+
+// The runs runSweep makes from this state: each sweep frequency while below sweepEndHz (at
+// least one, at most kMaxResponses), then the reference run; only the reference run when the
+// sweep is over already.
+std::vector<PlannedRun> planRuns(const DesignState& s);
 
 // How many frequencies the sweep measures: start, start + step, ... with the step added in
 // floating point, while end is above the frequency, and always at least the start. Counting

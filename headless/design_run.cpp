@@ -118,15 +118,13 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
     return options;
 }
 
-void analyseCascade(const DesignOptions& options, HeadlessDesign& design, bool sharedCores) {
+void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
     applyRealisation(options, s);
     PeakRecorder peaks(design.largestMagnitude);
     OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
-    SweepEngineOptions engine;
-    engine.signalThread = engine.signalThread && !sharedCores;
-    runAnalysisWith(s, counter, [&engine](DesignState& state, AnalysisSink& sink) {
-        runSweepOnEngine(state, sink, engine);
+    runAnalysisWith(s, counter, [](DesignState& state, AnalysisSink& sink) {
+        runSweepOnEngine(state, sink, {});
     });
     design.unstable = unstableSections(s.sectionCoeffs, s.sectionCount);
 }

@@ -34,10 +34,9 @@ struct DesignFailure {
 // UsageError for a value the dialogs, the design or the file refuse, DesignFailure when the
 // root finder fails.
 DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& design);
-// The realisation of the options entered and the analysis run on the prepared cascade.
-// `sharedCores`: many analyses run side by side, so none takes a second thread for its test
-// signal. Throws UsageError for a word length or signal the dialogs refuse.
-void analyseCascade(const DesignOptions& options, HeadlessDesign& design, bool sharedCores = false);
+// The realisation of the options entered and the analysis run on the prepared cascade, on the
+// caller's thread alone. Throws UsageError for a word length or signal the dialogs refuse.
+void analyseCascade(const DesignOptions& options, HeadlessDesign& design);
 
 // prepareCascade, then analyseCascade with the completed options.
 void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design);

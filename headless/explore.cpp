@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 
-#include "fixedpoint/signal_ahead.h"
+#include "fixedpoint/sweep_plan.h"
 #include "headless/response_rows.h"
 #include "ui/signal_rules.h"
 
@@ -137,7 +137,7 @@ class JoinedWorkers {
 CombinationFigures analyseCombination(const HeadlessDesign& base, const DesignOptions& options,
                                       WordLengths bits) {
     auto design = std::make_unique<HeadlessDesign>(base);
-    analyseCascade(withBits(options, bits), *design, true);
+    analyseCascade(withBits(options, bits), *design);
     return judge(*design, bits);
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include "tests/support/case_names.h"
+#include "tests/support/sweep_setup.h"
 
 namespace zel {
 namespace {
@@ -95,6 +100,41 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, ShownPointCount,
                              ShownPointCase{"StartAtTheEnd", 0, 1, 0},
                              ShownPointCase{"StartAboveTheEnd", -3, 1, 0}),
                          CaseName());
+
+// A sweep armed as the analysis starts it, on a band-pass design.
+DesignState sweepOf(double startHz, double stepHz, double endHz, std::int32_t samples) {
+    DesignState s{};
+    s.filterKind = BandPass;
+    s.sampleRateHz = 8000;
+    s.bandCentreHz = 1234;
+    s.signalAmplitude = 30000;
+    s.sampleCount = samples;
+    armSweep(s, startHz, stepHz, endHz);
+    return s;
+}
+
+TEST(PlanRuns, FollowsTheSweepsOwnSumsThenTheReferenceRun) {
+    // 0.1 + 0.1 + ... is not 0.1 * n: the plan must add as the sweep does.
+    const std::vector<PlannedRun> runs = planRuns(sweepOf(0.1, 0.1, 1.0, 10));
+    double f = 0.1;
+    std::size_t sweeps = 0;
+    while (1.0 > f) {
+        ASSERT_LT(sweeps, runs.size());
+        EXPECT_TRUE(runs[sweeps].sweep);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(runs[sweeps].frequencyHz),
+                  std::bit_cast<std::uint64_t>(f));
+        f = f + 0.1;
+        ++sweeps;
+    }
+    ASSERT_EQ(runs.size(), sweeps + 1);
+    EXPECT_FALSE(runs.back().sweep);
+    // A start at or above the end still measures once; more than 1000 frequencies stop there.
+    EXPECT_EQ(planRuns(sweepOf(500, 10, 100, 10)).size(), 2u);
+    EXPECT_EQ(planRuns(sweepOf(1, 1, 5000, 10)).size(), kMaxResponses + 1u);
+    DesignState over = sweepOf(1, 1, 5, 10);
+    over.sweepActive = 0;
+    EXPECT_EQ(planRuns(over).size(), 1u);
+}
 
 }  // namespace
 }  // namespace zel
