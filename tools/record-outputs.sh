@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Records what the program shows and writes, so that a change meant to keep behaviour can be
+# compared byte for byte with `diff -r` against a recording made before it: the guide's
+# screens, a response graph and the four reports of a dozen designs (every kind with every
+# approximation, some with word lengths that overflow). Builds nothing: give it a build folder
+# that holds zelmorin, zel_screens and the fonts.
+#   tools/record-outputs.sh BUILD_DIR OUTPUT_DIR
+set -euo pipefail
+
+if [[ $# -ne 2 ]]; then
+    echo "usage: $0 BUILD_DIR OUTPUT_DIR" >&2
+    exit 2
+fi
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+program="$build/zelmorin"
+
+# The edges each kind asks for: pass band 1000..1500 Hz at 8000 Hz, the stop band beside it.
+edges() {
+    case "$1" in
+        lp) echo "--pass 1000 --stop 1500" ;;
+        hp) echo "--pass 1500 --stop 1000" ;;
+        bp) echo "--pass 1000,1500 --stop 800,1800" ;;
+        bs) echo "--pass 800,1800 --stop 1000,1500" ;;
+    esac
+}
+
+# Word lengths per design: the defaults, a narrow arithmetic unit that overflows, short
+# coefficients, and a 16-bit converter at full amplitude.
+words() {
+    case "$1" in
+        0) echo "" ;;
+        1) echo "--adc 12 --alu 14 --coeff 8" ;;
+        2) echo "--adc 8 --alu 16 --coeff 10 --amplitude 127" ;;
+        3) echo "--adc 16 --alu 32 --coeff 16 --sweep 100:4000:50" ;;
+    esac
+}
+
+# One report: its output, its messages and its exit code, each in a file of its own.
+record() {
+    local name=$1
+    shift
+    local rc=0
+    "$program" design "$@" >"$out/$name.out" 2>"$out/$name.err" || rc=$?
+    echo "$rc" >"$out/$name.rc"
+}
+
+mkdir -p "$out/reports"
+index=0
+for kind in lp hp bp bs; do
+    for approx in butterworth chebyshev zolotarev; do
+        # shellcheck disable=SC2046 # the option lists split into words on purpose
+        set -- --kind "$kind" --approx "$approx" --fs 8000 $(edges "$kind") \
+            --attenuation 40 --ripple 1 $(words $((index % 4)))
+        for format in text json csv c; do
+            record "reports/$kind-$approx.$format" "$@" --format "$format"
+        done
+        index=$((index + 1))
+    done
+done
+
+# The graph is drawn with the fonts beside the program, as the program finds them. The
+# report names the graph's file as typed: a name relative to the output folder keeps the
+# recording the same wherever it is made.
+mkdir -p "$out/graph"
+cd "$out"
+record graph/lp-chebyshev --kind lp --approx chebyshev --fs 8000 --pass 1000 --stop 1500 \
+    --attenuation 40 --ripple 1 --amplitude 1000 --sweep 100:4000:50 \
+    --graph graph/lp-chebyshev.png
+record graph/bs-zolotarev --kind bs --approx zolotarev --fs 8000 --pass 800,1800 \
+    --stop 1000,1500 --attenuation 40 --ripple 1 --alu 14 --graph graph/bs-zolotarev.png
+
+"$build/zel_screens" "$out/screens" >/dev/null
