@@ -1,7 +1,7 @@
 #pragma once
 // The program driver: start-up, the fixed sequence of the stages of a design, and the
 // result-menu loop.
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

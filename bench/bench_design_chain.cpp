@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/design_state.h"
 #include "design/design_chain.h"
+#include "model/design_state.h"
 
 namespace zel {
 namespace {

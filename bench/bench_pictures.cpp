@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 #include "platform/console.h"
 #include "platform/scripted_device.h"
 #include "platform/terminal/kitty.h"

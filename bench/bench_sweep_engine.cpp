@@ -14,7 +14,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/design_state.h"
 #include "bench/silent_sink.h"
 #include "design/design_chain.h"
 #include "fixedpoint/analysis.h"
@@ -23,6 +22,7 @@
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_engine.h"
 #include "fixedpoint/wavefront_kernel.h"
+#include "model/design_state.h"
 #include "platform/console.h"
 #include "platform/terminal/throttle.h"
 #include "ui/progress_display.h"

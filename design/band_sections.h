@@ -2,7 +2,7 @@
 // The cascade of the band-pass and band-stop kinds: every prototype pair becomes a quartic in
 // w = z^-1, which the root finder splits into the quadratics of two sections; the real pole of
 // an odd order becomes one section of its own, the last.
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

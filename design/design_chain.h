@@ -3,8 +3,8 @@
 // runs them in order.
 #include <optional>
 
-#include "app/design_state.h"
 #include "design/validation.h"
+#include "model/design_state.h"
 
 namespace zel {
 

@@ -3,7 +3,7 @@
 // poleRe/poleIm (b1, b0), and the real pole of an odd order in realPole[1].
 #include <cstdint>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

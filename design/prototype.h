@@ -3,7 +3,7 @@
 // with its pass edge at 1.
 #include <cstdint>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

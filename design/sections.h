@@ -3,7 +3,7 @@
 // coefficient functions of the bilinear substitution that the band kinds share. Every function
 // evaluates its terms in the written order, so the coefficients agree to the last digit with
 // the values engineers have always got from this design.
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

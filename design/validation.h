@@ -4,7 +4,7 @@
 // non-finite. The driver shows the refusal and asks for the specification again.
 #include <optional>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

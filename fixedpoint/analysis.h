@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/design_state.h"
 #include "fixedpoint/analysis_sink.h"
+#include "model/design_state.h"
 
 namespace zel {
 

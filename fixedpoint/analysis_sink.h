@@ -4,7 +4,7 @@
 // benchmarks connect a recorder or nothing.
 #include <cstdint>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

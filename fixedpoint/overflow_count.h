@@ -4,8 +4,8 @@
 // the interactive summary read it.
 #include <cstdint>
 
-#include "app/design_state.h"
 #include "fixedpoint/analysis_sink.h"
+#include "model/design_state.h"
 
 namespace zel {
 

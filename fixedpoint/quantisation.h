@@ -2,7 +2,7 @@
 // Coefficient quantisation: sign, three integer digits and coeffBits - 4 fraction digits.
 #include <cstdint>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

@@ -4,8 +4,8 @@
 // check. The cascade state is the DesignState's sectionInput/Output/State1/State2.
 #include <cstdint>
 
-#include "app/design_state.h"
 #include "fixedpoint/analysis_sink.h"
+#include "model/design_state.h"
 
 namespace zel {
 

@@ -4,7 +4,7 @@
 // says nothing about the filter that was designed.
 #include <cstdint>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/design_state.h"
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/analysis_sink.h"
 #include "fixedpoint/fast_signal.h"
 #include "fixedpoint/wavefront_kernel.h"
+#include "model/design_state.h"
 
 namespace zel {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

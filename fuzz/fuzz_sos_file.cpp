@@ -6,10 +6,10 @@
 #include <memory>
 #include <string_view>
 
-#include "app/design_state.h"
 #include "fuzz/fuzz_check.h"
 #include "headless/design_options.h"
 #include "headless/sos_file.h"
+#include "model/design_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

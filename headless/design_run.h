@@ -3,11 +3,11 @@
 // dialog, a screen or the settings file; the values the screens would show are kept.
 #include <string>
 
-#include "app/design_state.h"
 #include "fixedpoint/analysis_sink.h"
 #include "fixedpoint/overflow_count.h"
 #include "fixedpoint/stability.h"
 #include "headless/design_options.h"
+#include "model/design_state.h"
 
 namespace zel {
 

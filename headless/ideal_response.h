@@ -3,7 +3,7 @@
 // fixed-point sweep would measure without the arithmetic unit's rounding and saturation.
 #include <cstdint>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

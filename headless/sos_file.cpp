@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string_view>
 
-#include "app/design_state.h"
 #include "design/design_chain.h"
 #include "headless/design_options.h"
 #include "headless/report_numbers.h"
+#include "model/design_state.h"
 
 namespace zel {
 namespace {

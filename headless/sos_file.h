@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/design_state.h"
 #include "headless/json_reader.h"
+#include "model/design_state.h"
 
 namespace zel {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

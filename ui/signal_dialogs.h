@@ -2,7 +2,7 @@
 // The word-length and test-signal dialogs.
 #include <cstdint>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

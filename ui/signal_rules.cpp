@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/design_state.h"
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
+#include "model/design_state.h"
 #include "platform/arith.h"
 
 namespace zel {

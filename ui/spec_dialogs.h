@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 #include "ui/fields.h"
 #include "ui/menus.h"
 

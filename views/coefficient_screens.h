@@ -2,7 +2,7 @@
 // The raw and normalised cascade, the cascade form, the overall gain, the quantised words.
 #include <cstdint>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

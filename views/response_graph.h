@@ -1,6 +1,6 @@
 #pragma once
 // The amplitude-response graph in decibels, overlaid with the curves of the designs before.
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

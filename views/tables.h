@@ -1,6 +1,6 @@
 #pragma once
 // The response table and the section table of the result menu.
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

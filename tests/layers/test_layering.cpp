@@ -17,12 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The record of a design is used by every layer above platform/.
-const std::string kDesignState = "app/design_state.h";
-
 struct Layer {
     std::string dir;
-    // Folders whose headers this layer may include; kDesignState may be named as a file.
+    // Folders whose headers this layer may include.
     std::set<std::string> allowed;
 };
 
@@ -30,12 +27,13 @@ const std::vector<Layer>& layers() {
     static const std::vector<Layer> table = {
         {"platform", {"platform"}},
         {"platform/terminal", {"platform/terminal", "platform"}},
-        {"design", {"design", "platform", kDesignState}},
-        {"fixedpoint", {"fixedpoint", "platform", kDesignState}},
-        {"ui", {"ui", "design", "fixedpoint", "platform", kDesignState}},
-        {"views", {"views", "ui", "design", "fixedpoint", "platform", kDesignState}},
-        {"headless", {"headless", "views", "ui", "design", "fixedpoint", "platform", kDesignState}},
-        {"app", {"app", "views", "ui", "design", "fixedpoint", "platform"}},
+        {"model", {"model", "platform"}},
+        {"design", {"design", "model", "platform"}},
+        {"fixedpoint", {"fixedpoint", "model", "platform"}},
+        {"ui", {"ui", "design", "fixedpoint", "model", "platform"}},
+        {"views", {"views", "ui", "design", "fixedpoint", "model", "platform"}},
+        {"headless", {"headless", "views", "ui", "design", "fixedpoint", "model", "platform"}},
+        {"app", {"app", "views", "ui", "design", "fixedpoint", "model", "platform"}},
     };
     return table;
 }
@@ -70,9 +68,8 @@ std::vector<std::string> violationsIn(const fs::path& file, const std::string& s
         }
         const std::string header = match[2];
         const bool quoted = match[1] == "\"";
-        const bool allowed =
-            quoted ? layer.allowed.contains(folderOf(header)) || layer.allowed.contains(header)
-                   : mayIncludeDevices(layer) || !isDeviceHeader(header);
+        const bool allowed = quoted ? layer.allowed.contains(folderOf(header))
+                                    : mayIncludeDevices(layer) || !isDeviceHeader(header);
         if (!allowed) {
             found.push_back(shownName + ": " + header);
         }
@@ -142,7 +139,8 @@ class LayeringOfATree : public ::testing::Test {
 TEST_F(LayeringOfATree, IncludesOfTheLayersBelowPass) {
     writeFile("design/order.cpp",
               "#include \"design/order.h\"\n#include \"platform/arith.h\"\n"
-              "#include \"app/design_state.h\"\n#include <cmath>\n");
+              "#include \"model/design_state.h\"\n#include <cmath>\n");
+    writeFile("model/design_state.h", "#include \"platform/checked_array.h\"\n");
     writeFile("views/tables.cpp", "#include \"ui/primitives.h\"\n#include \"fixedpoint/a.h\"\n");
     writeFile("platform/terminal/device.cpp", "#include <curses.h>\n#include \"platform/a.h\"\n");
     writeFile("app/driver.cpp", "#include \"views/tables.h\"\n#include \"app/settings.h\"\n");
@@ -155,12 +153,16 @@ TEST_F(LayeringOfATree, IncludesOfTheLayersAboveAreFound) {
     writeFile("ui/fields.cpp", "#include \"platform/terminal/terminal_device.h\"\n");
     writeFile("platform/console.cpp", "#include \"design/order.h\"\n");
     writeFile("views/graph.cpp", "#include \"headless/reports.h\"\n");
-    EXPECT_EQ(layeringViolations(root_),
-              (std::vector<std::string>{
-                  "design/order.cpp: app/settings.h", "design/order.cpp: ui/menus.h",
-                  "fixedpoint/analysis.h: views/tables.h", "platform/console.cpp: design/order.h",
-                  "ui/fields.cpp: platform/terminal/terminal_device.h",
-                  "views/graph.cpp: headless/reports.h"}));
+    writeFile("model/design_state.h", "#include \"fixedpoint/simulator.h\"\n");
+    writeFile("fixedpoint/simulator.h", "#include \"app/design_state.h\"\n");
+    EXPECT_EQ(
+        layeringViolations(root_),
+        (std::vector<std::string>{
+            "design/order.cpp: app/settings.h", "design/order.cpp: ui/menus.h",
+            "fixedpoint/analysis.h: views/tables.h", "fixedpoint/simulator.h: app/design_state.h",
+            "model/design_state.h: fixedpoint/simulator.h", "platform/console.cpp: design/order.h",
+            "ui/fields.cpp: platform/terminal/terminal_device.h",
+            "views/graph.cpp: headless/reports.h"}));
 }
 
 TEST_F(LayeringOfATree, DeviceLibrariesOutsidePlatformAreFound) {

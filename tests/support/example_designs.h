@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

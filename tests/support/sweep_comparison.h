@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/design_state.h"
+#include "model/design_state.h"
 #include "tests/support/analysis_recorder.h"
 
 namespace zel {

@@ -1,7 +1,7 @@
 #pragma once
 // A design's sweep armed as the analysis starts it: from startHz in steps of stepHz while the
 // frequency stays below endHz.
-#include "app/design_state.h"
+#include "model/design_state.h"
 
 namespace zel {
 

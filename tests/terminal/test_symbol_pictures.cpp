@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/design_state.h"
 #include "app/driver.h"
+#include "model/design_state.h"
 #include "platform/cp866.h"
 #include "platform/terminal/symbols.h"
 #include "tests/support/font_directory.h"

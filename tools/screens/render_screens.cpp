@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/design_state.h"
 #include "app/driver.h"
+#include "model/design_state.h"
 #include "platform/console.h"
 #include "platform/scripted_device.h"
 #include "platform/stroke_font.h"
