@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "fixedpoint/signal_rules.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_design.h"
-#include "ui/signal_rules.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "ui/fields.h"
+#include "model/number_entry.h"
 
 namespace {
 

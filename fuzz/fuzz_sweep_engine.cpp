@@ -8,12 +8,12 @@
 #include <cstdio>
 
 #include "fixedpoint/analysis.h"
+#include "fixedpoint/signal_rules.h"
 #include "fixedpoint/sweep_engine.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_design.h"
 #include "tests/support/analysis_recorder.h"
 #include "tests/support/sweep_comparison.h"
-#include "ui/signal_rules.h"
 
 namespace {
 

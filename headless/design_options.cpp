@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "fixedpoint/signal_rules.h"
 #include "headless/report_numbers.h"
-#include "ui/fields.h"
-#include "ui/signal_rules.h"
+#include "model/number_entry.h"
 
 namespace zel {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <mutex>
 
+#include "fixedpoint/signal_rules.h"
 #include "fixedpoint/sweep_plan.h"
 #include "headless/response_rows.h"
-#include "ui/signal_rules.h"
 
 namespace zel {
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "fixedpoint/signal_rules.h"
 #include "platform/console.h"
 #include "ui/fields.h"
 #include "ui/primitives.h"
-#include "ui/signal_rules.h"
 #include "ui/spec_dialogs.h"
 
 namespace zel {

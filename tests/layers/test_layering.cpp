@@ -32,7 +32,8 @@ const std::vector<Layer>& layers() {
         {"fixedpoint", {"fixedpoint", "model", "platform"}},
         {"ui", {"ui", "design", "fixedpoint", "model", "platform"}},
         {"views", {"views", "ui", "design", "fixedpoint", "model", "platform"}},
-        {"headless", {"headless", "views", "ui", "design", "fixedpoint", "model", "platform"}},
+        // The command asks nothing: the dialogs' screens are no part of it.
+        {"headless", {"headless", "views", "design", "fixedpoint", "model", "platform"}},
         {"app", {"app", "views", "ui", "design", "fixedpoint", "model", "platform"}},
     };
     return table;
@@ -155,11 +156,13 @@ TEST_F(LayeringOfATree, IncludesOfTheLayersAboveAreFound) {
     writeFile("views/graph.cpp", "#include \"headless/reports.h\"\n");
     writeFile("model/design_state.h", "#include \"fixedpoint/simulator.h\"\n");
     writeFile("fixedpoint/simulator.h", "#include \"app/design_state.h\"\n");
+    writeFile("headless/design_options.cpp", "#include \"ui/fields.h\"\n");
     EXPECT_EQ(
         layeringViolations(root_),
         (std::vector<std::string>{
             "design/order.cpp: app/settings.h", "design/order.cpp: ui/menus.h",
             "fixedpoint/analysis.h: views/tables.h", "fixedpoint/simulator.h: app/design_state.h",
+            "headless/design_options.cpp: ui/fields.h",
             "model/design_state.h: fixedpoint/simulator.h", "platform/console.cpp: design/order.h",
             "ui/fields.cpp: platform/terminal/terminal_device.h",
             "views/graph.cpp: headless/reports.h"}));

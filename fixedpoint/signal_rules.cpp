@@ -1,4 +1,4 @@
-#include "ui/signal_rules.h"
+#include "fixedpoint/signal_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,19 @@
+#pragma once
+// Numbers as the dialog fields read them, for the fields and for the headless command's
+// options alike: one reading of "12.5", "1e3" or "$10" wherever a number is typed.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace zel {
+
+// The most characters a field takes.
+inline constexpr std::size_t kEntryLength = 10;
+
+// A real as a field reads it, or nothing when the entry is refused.
+std::optional<double> convertReal(std::string_view entry);
+// A 16-bit integer as a field reads it: decimal, or "$" and hexadecimal digits.
+std::optional<std::int16_t> convertInteger(std::string_view entry);
+
+}  // namespace zel
