@@ -11,10 +11,10 @@
 
 #include "model/design_state.h"
 #include "platform/console.h"
-#include "platform/scripted_device.h"
 #include "platform/terminal/kitty.h"
 #include "platform/terminal/picture_output.h"
 #include "platform/terminal/sixel.h"
+#include "tests/support/scripted_device.h"
 #include "views/response_graph.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "bench/silent_sink.h"
 #include "fixedpoint/analysis.h"
 #include "platform/console.h"
-#include "platform/scripted_device.h"
+#include "tests/support/scripted_device.h"
 #include "ui/progress_display.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "platform/console.h"
 #include "platform/cp866.h"
-#include "platform/scripted_device.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/scripted_device.h"
 
 namespace zel {
 namespace {

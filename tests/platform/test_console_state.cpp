@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "platform/console.h"
-#include "platform/scripted_device.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/scripted_device.h"
 
 namespace zel {
 namespace {

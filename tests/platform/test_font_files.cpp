@@ -19,9 +19,9 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/runtime_error.h"
-#include "platform/scripted_device.h"
 #include "platform/stroke_font.h"
 #include "tests/support/font_directory.h"
+#include "tests/support/scripted_device.h"
 
 namespace zel {
 namespace {

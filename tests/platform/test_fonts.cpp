@@ -10,8 +10,8 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
-#include "platform/scripted_device.h"
 #include "platform/stroke_font.h"
+#include "tests/support/scripted_device.h"
 
 namespace zel {
 namespace {

@@ -16,8 +16,8 @@
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/runtime_error.h"
-#include "platform/scripted_device.h"
 #include "platform/stroke_font.h"
+#include "tests/support/scripted_device.h"
 
 namespace zel {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/scripted_device.h"
 #include "platform/text_screen.h"
+#include "tests/support/scripted_device.h"
 
 namespace zel {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/scripted_device.h"
+#include "tests/support/scripted_device.h"
 #include "ui/primitives.h"
 
 namespace zel {

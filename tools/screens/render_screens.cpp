@@ -15,11 +15,11 @@
 #include "app/driver.h"
 #include "model/design_state.h"
 #include "platform/console.h"
-#include "platform/scripted_device.h"
 #include "platform/stroke_font.h"
 #include "platform/terminal/picture_output.h"
 #include "platform/terminal/symbols.h"
 #include "platform/whole_file.h"
+#include "tests/support/scripted_device.h"
 #include "tools/screens/screen_svg.h"
 #include "views/title_screen.h"
 

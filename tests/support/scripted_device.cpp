@@ -1,4 +1,4 @@
-#include "platform/scripted_device.h"
+#include "tests/support/scripted_device.h"
 
 #include "platform/cp866.h"
 
