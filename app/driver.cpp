@@ -125,7 +125,6 @@ void startUp(DesignState& s) {
     }
     s.designCount = 0;
     s.graphRangeDb = 0.0;
-    s.polyDegree = 4;
 }
 
 void runDesign(DesignState& s) {

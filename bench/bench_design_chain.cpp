@@ -19,7 +19,6 @@ DesignState specification(std::uint8_t kind, std::uint8_t approximation, double 
     s.sampleRateHz = 8000;
     s.stopAttenuationDb = As;
     s.passRippleDb = 1;
-    s.polyDegree = 4;
     switch (kind) {
         case LowPass:
             s.passEdgeHighHz = 1000;

@@ -46,7 +46,6 @@ DesignState bandStopCascade(int sections) {
     s.passEdgeHighHz = 1900;
     s.stopAttenuationDb = 40;
     s.passRippleDb = 1;
-    s.polyDegree = 4;
     normaliseSpecification(s);
     estimateOrder(s);
     s.order = static_cast<std::int16_t>(sections);

@@ -17,17 +17,17 @@ Biquad& realPoleSection(DesignState& s) {
 }
 
 // The root finder orders its factors; the first goes to section k, the second to k + 1.
-void splitDenominator(DesignState& s, int k) {
-    factorQuartic(s.polyDegree, s.polyCoeff);
-    setDenominator(s.sectionCoeffs[k], 1, s.polyCoeff[2], s.polyCoeff[1]);
-    setDenominator(s.sectionCoeffs[k + 1], 1, s.polyCoeff[4], s.polyCoeff[3]);
+void splitDenominator(Quartic& polyCoeff, DesignState& s, int k) {
+    factorQuartic(polyCoeff);
+    setDenominator(s.sectionCoeffs[k], 1, polyCoeff[2], polyCoeff[1]);
+    setDenominator(s.sectionCoeffs[k + 1], 1, polyCoeff[4], polyCoeff[3]);
 }
 
 // Numerator factors are matched to the denominator factors by position only.
-void splitNumerator(DesignState& s, int k) {
-    factorQuartic(s.polyDegree, s.polyCoeff);
-    setNumerator(s.sectionCoeffs[k], 1, s.polyCoeff[2], s.polyCoeff[1]);
-    setNumerator(s.sectionCoeffs[k + 1], 1, s.polyCoeff[4], s.polyCoeff[3]);
+void splitNumerator(Quartic& polyCoeff, DesignState& s, int k) {
+    factorQuartic(polyCoeff);
+    setNumerator(s.sectionCoeffs[k], 1, polyCoeff[2], polyCoeff[1]);
+    setNumerator(s.sectionCoeffs[k + 1], 1, polyCoeff[4], polyCoeff[3]);
 }
 
 // Butterworth and Chebyshev: the squared fixed numerator of the substitution, one factor per
@@ -116,13 +116,15 @@ constexpr BandImage kBandStopImage{bandStopDenominatorQuartic, bandStopNumerator
 void fillBandSections(DesignState& s, const BandImage& image) {
     const double C = s.bilinearConstant;
     const double alpha = s.bandCentreFactor;
+    // The root finder's work area: every quartic is written whole before it is split.
+    Quartic polyCoeff{};
     for (int m = 1; m <= s.complexPairCount; ++m) {
         const int k = firstSectionOfPair(m);
-        image.denominatorQuartic(s.polyCoeff, C, alpha, s.poleRe[m], s.poleIm[m]);
-        splitDenominator(s, k);
+        image.denominatorQuartic(polyCoeff, C, alpha, s.poleRe[m], s.poleIm[m]);
+        splitDenominator(polyCoeff, s, k);
         if (s.approximationKind == Zolotarev) {
-            image.numeratorQuartic(s.polyCoeff, C, alpha, s.zeroFreq[m]);
-            splitNumerator(s, k);
+            image.numeratorQuartic(polyCoeff, C, alpha, s.zeroFreq[m]);
+            splitNumerator(polyCoeff, s, k);
         } else {
             const FixedNumerator n = image.fixedNumerator(alpha);
             setFixedNumerators(s, k, n.a2, n.a1, n.a0);

@@ -2,11 +2,10 @@
 // The cascade of the band-pass and band-stop kinds: every prototype pair becomes a quartic in
 // w = z^-1, which the root finder splits into the quadratics of two sections; the real pole of
 // an odd order becomes one section of its own, the last.
+#include "design/root_finder.h"
 #include "model/design_state.h"
 
 namespace zel {
-
-using Quartic = CheckedArray<double, 1, 5>;  // [i] the coefficient of w^(i-1)
 
 // Image of the prototype pair s^2 + b1 s + b0, multiplied through by the square of the
 // substitution's denominator; C the bilinear constant, alpha the band centre factor.
@@ -18,8 +17,8 @@ void bandPassNumeratorQuartic(Quartic& q, double C, double alpha, double Wz);
 void bandStopNumeratorQuartic(Quartic& q, double C, double alpha, double Wz);
 
 // Write sectionCoeffs[1..sectionCount] and sectionCount from bilinearConstant,
-// bandCentreFactor, the prototype list and approximationKind, using polyCoeff and polyDegree
-// for the root finder. Throw RootFinderFailure when a quartic cannot be split.
+// bandCentreFactor, the prototype list and approximationKind. Throw RootFinderFailure when a
+// quartic cannot be split.
 void fillBandPassSections(DesignState& s);
 void fillBandStopSections(DesignState& s);
 

@@ -8,7 +8,6 @@
 namespace zel {
 namespace {
 
-constexpr int kQuarticDegree = 4;
 constexpr int kStartsPerRoot = 5;
 constexpr int kStepsPerSearch = 500;
 constexpr double kConvergedStep = 1e-5;
@@ -195,7 +194,7 @@ void complexPairFactor(Complex a, double& constant, double& linear) {
     linear = -2 * a.re;
 }
 
-void writeFactors(const RootList& roots, int n, CheckedArray<double, 1, 5>& polyCoeff) {
+void writeFactors(const RootList& roots, int n, Quartic& polyCoeff) {
     double imaginarySum = 0;
     int realCount = 0;
     for (int i = 1; i <= n; ++i) {
@@ -223,10 +222,8 @@ RootStart nextRootStart(RootStart previous) {
     return {-10 * previous.y, -10 * previous.x};
 }
 
-void factorQuartic(std::int16_t n, CheckedArray<double, 1, 5>& polyCoeff) {
-    if (n != kQuarticDegree) {
-        failRangeCheck();
-    }
+void factorQuartic(Quartic& polyCoeff) {
+    constexpr int n = kQuarticDegree;
     if (polyCoeff[n + 1] == 0) {
         throw RootFinderFailure{RootFinderFailure::Reason::ZeroLeadingCoefficient};
     }

@@ -1,8 +1,6 @@
 #pragma once
 // Splits a quartic in w = z^-1 into two monic quadratic factors (Newton's method in complex
 // arithmetic with deflation and polishing).
-#include <cstdint>
-
 #include "platform/checked_array.h"
 
 namespace zel {
@@ -23,12 +21,14 @@ struct RootStart {
 inline constexpr RootStart kRootStartSeed{0.00500101, 0.01000101};
 RootStart nextRootStart(RootStart previous);
 
-// polyCoeff[k] is the coefficient of w^(k-1). On return polyCoeff[1..2] and [3..4] hold the
-// constant and linear coefficients of the two factors, the one whose roots have the smaller
-// imaginary parts first; polyCoeff[5] is unchanged. n must be 4, the only degree the band
-// sections hand over; any other is a range-check error. Throws RootFinderFailure for a zero
-// leading coefficient (before anything else is done) and when a root does not converge from
-// any of its five starts within 500 steps each.
-void factorQuartic(std::int16_t n, CheckedArray<double, 1, 5>& polyCoeff);
+// The only degree the band sections hand over.
+inline constexpr int kQuarticDegree = 4;
+using Quartic = CheckedArray<double, 1, kQuarticDegree + 1>;  // [i] the coefficient of w^(i-1)
+
+// On return polyCoeff[1..2] and [3..4] hold the constant and linear coefficients of the two
+// factors, the one whose roots have the smaller imaginary parts first; polyCoeff[5] is
+// unchanged. Throws RootFinderFailure for a zero leading coefficient (before anything else is
+// done) and when a root does not converge from any of its five starts within 500 steps each.
+void factorQuartic(Quartic& polyCoeff);
 
 }  // namespace zel

@@ -105,7 +105,6 @@ class PeakRecorder final : public AnalysisSink {
 
 DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
-    s.polyDegree = 4;
     s.overflowFlag = 1;
     if (!options.sosPath.empty()) {
         return prepareSosCascade(options, design);

@@ -78,8 +78,6 @@ struct DesignState {
     CheckedArray<double, 1, kMaxPoles> zeroFreq{};
     std::int16_t complexPairCount = 0;
     std::int16_t realPoleCount = 0;
-    std::int16_t polyDegree = 0;
-    CheckedArray<double, 1, 5> polyCoeff{};
     std::int16_t halfOrder = 0;
     std::int16_t sectionCount = 0;
     SectionArray sectionCoeffs{};

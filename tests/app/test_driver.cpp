@@ -93,7 +93,6 @@ class DriverTest : public ScreenTest {
 
 TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
     startUpPastTheTitle();
-    EXPECT_EQ(s->polyDegree, 4);
     EXPECT_EQ(keys.pictures().size(), 2u) << "the title screen came first";
     typeWholeDesign();
     runDesign(*s);

@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "design/root_finder.h"
-#include "platform/runtime_error.h"
 
 // Quartics are given as products lead·(w² + a·w + b)·(w² + c·w + d), expanded by hand; the
 // expected factors are those products' quadratics, in the order the finder must put them.
 
 namespace zel {
 namespace {
-
-using Quartic = CheckedArray<double, 1, 5>;
 
 Quartic quartic(double c0, double c1, double c2, double c3, double c4) {
     Quartic q;
@@ -62,7 +59,7 @@ TEST(RootFinderTest, SplitsQuarticsIntoOrderedFactors) {
     };
     for (const FactorCase& c : cases) {
         Quartic q = c.input;
-        factorQuartic(4, q);
+        factorQuartic(q);
         EXPECT_NEAR(q[1], c.factor1Constant, kFactorTolerance) << c.what;
         EXPECT_NEAR(q[2], c.factor1Linear, kFactorTolerance) << c.what;
         EXPECT_NEAR(q[3], c.factor2Constant, kFactorTolerance) << c.what;
@@ -76,7 +73,7 @@ TEST(RootFinderTest, ZeroConstantTermGivesTheRootZeroWithoutIteration) {
     // in the factor shows the root was taken as it is. The zero root pairs with the cubic's
     // real root r (both have Im = 0); the other factor is the cubic divided by (w − r).
     Quartic q = quartic(0, 1, -0.5, 2, 1);
-    factorQuartic(4, q);
+    factorQuartic(q);
     EXPECT_EQ(q[1], 0.0);
     const double r = -q[2];
     EXPECT_NEAR(((r + 2) * r - 0.5) * r + 1, 0, 1e-12) << "factor 1 holds the real root";
@@ -85,7 +82,7 @@ TEST(RootFinderTest, ZeroConstantTermGivesTheRootZeroWithoutIteration) {
 
     // w²·(w² + 0.4w + 0.5): two zero roots at once, then the pair.
     Quartic doubleZero = quartic(0, 0, 0.5, 0.4, 1);
-    factorQuartic(4, doubleZero);
+    factorQuartic(doubleZero);
     EXPECT_EQ(doubleZero[1], 0.0);
     EXPECT_EQ(doubleZero[2], 0.0);
     EXPECT_NEAR(doubleZero[3], 0.5, kFactorTolerance);
@@ -93,7 +90,7 @@ TEST(RootFinderTest, ZeroConstantTermGivesTheRootZeroWithoutIteration) {
 
     // w⁴: nothing but zero roots.
     Quartic allZero = quartic(0, 0, 0, 0, 7);
-    factorQuartic(4, allZero);
+    factorQuartic(allZero);
     for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(allZero[i], 0.0) << i;
     }
@@ -111,7 +108,7 @@ TEST(RootFinderTest, ZeroLeadingCoefficientIsRefusedBeforeAnythingElse) {
     for (const Quartic& input : inputs) {
         Quartic q = input;
         try {
-            factorQuartic(4, q);
+            factorQuartic(q);
             ADD_FAILURE() << "no failure";
         } catch (const RootFinderFailure& failure) {
             EXPECT_EQ(failure.reason, RootFinderFailure::Reason::ZeroLeadingCoefficient);
@@ -141,7 +138,7 @@ TEST(RootFinderTest, RootThatNeverConvergesEndsTheSearch) {
     for (const Case& c : cases) {
         Quartic q = c.input;
         try {
-            factorQuartic(4, q);
+            factorQuartic(q);
             ADD_FAILURE() << c.what << ": no failure";
         } catch (const RootFinderFailure& failure) {
             EXPECT_EQ(failure.reason, RootFinderFailure::Reason::NoConvergence) << c.what;
@@ -165,18 +162,6 @@ TEST(RootFinderTest, FiveStartsGrowTenfoldAndAlternateQuadrants) {
         EXPECT_GT(size, magnitude) << "about ten times the one before";
         EXPECT_LT(size, magnitude * 1.3);
         magnitude *= 10;
-    }
-}
-
-TEST(RootFinderTest, OnlyQuarticsAreAccepted) {
-    for (std::int16_t n : {std::int16_t{-1}, std::int16_t{0}, std::int16_t{3}, std::int16_t{5}}) {
-        Quartic q = quartic(0.96, 0.12, 2.5, 0.4, 2);
-        try {
-            factorQuartic(n, q);
-            ADD_FAILURE() << "degree " << n << " accepted";
-        } catch (const RunTimeError& error) {
-            EXPECT_EQ(error.code, kRangeCheckError) << n;
-        }
     }
 }
 

@@ -15,7 +15,6 @@ DesignState specification(std::uint8_t kind, std::uint8_t approximation,
     s.sampleRateHz = sampleRateHz;
     s.stopAttenuationDb = As;
     s.passRippleDb = Ap;
-    s.polyDegree = 4;
     std::vector<double*> fields;
     switch (kind) {
         case LowPass:

@@ -80,7 +80,6 @@ TEST_F(SymbolPictureTest, TheGraphShowsEveryTickDbLabelAndUnitWholeAtItsCell) {
     keys.pressExtended(kScanRight);
     keys.pressEnter();  // ГРАФИК
     auto s = std::make_unique<DesignState>();
-    s->polyDegree = 4;
     runDesign(*s);
     EXPECT_THROW(runResultMenu(*s), ScriptExhausted);
     ASSERT_TRUE(keys.pictureShown());

@@ -108,7 +108,6 @@ void runScript(ScriptedDevice& keys, const Script& script) {
     const AttachedDevice attached(keys);
     script(keys);
     auto s = std::make_unique<DesignState>();
-    s->polyDegree = 4;
     try {
         runDesign(*s);
         runResultMenu(*s);
