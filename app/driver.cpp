@@ -129,7 +129,7 @@ void startUp(DesignState& s) {
 
 void runDesign(DesignState& s) {
     chooseFilterKind(s);
-    s.overflowFlag = 1;
+    s.overflowFlag = true;
     clearPoles(s);
     designCascade(s);
     showCascade(s);
@@ -156,14 +156,14 @@ void runDesign(DesignState& s) {
     waitForEnter();
 
     s.sweepStartHz = s.sweepFreqHz;
-    s.sweepActive = 1;
+    s.sweepActive = true;
     saveSettings(s.lastInput);
     computeSampleCount(s);
     runScalingPass(s);
     runFixedPointAnalysis(s, *report);
 
     countDesign(s);
-    s.graphPending = 1;
+    s.graphPending = true;
     tone(kClosingToneHz, kClosingToneMs);
     showArithmeticReport(*report, s);
 }
@@ -172,18 +172,18 @@ MenuOutcome runResultMenu(DesignState& s) {
     for (;;) {
         chooseResult(s);
         switch (s.menuChoice) {
-            case 1:
+            case ResultMenuItem::Table:
                 showResponseTable(s);
                 waitForEnter();
                 break;
-            case 2:
+            case ResultMenuItem::Coefficients:
                 showSectionTable(s);
                 waitForEnter();
                 break;
-            case 3:
+            case ResultMenuItem::Graph:
                 showResponseGraph(s);
                 break;
-            case 4:
+            case ResultMenuItem::NewDesign:
                 return MenuOutcome::NewDesign;
             default:
                 return MenuOutcome::EndProgram;

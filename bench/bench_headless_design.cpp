@@ -61,8 +61,8 @@ void analysisAlone(benchmark::State& state) {
     for (auto _ : state) {
         *s = design->state;
         s->sweepFreqHz = s->sweepStartHz;
-        s->sweepActive = 1;
-        s->overflowFlag = 1;
+        s->sweepActive = true;
+        s->overflowFlag = true;
         runScalingPass(*s);
         runSweep(*s, sink);
         benchmark::DoNotOptimize(s->referenceAmplitude);

@@ -43,7 +43,7 @@ zel::Picture graphPicture() {
             s.responseAmplitude[i] = std::pow(10.0, -db / 20);
         }
         ++s.designCount;
-        s.graphPending = 1;
+        s.graphPending = true;
         for (int wait = 0; wait < design; ++wait) {
             device.pressEnter();
         }

@@ -43,7 +43,7 @@ std::unique_ptr<zel::DesignState> cascade(int sections) {
 void BM_ReferenceRun(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
     auto s = cascade(sections);
-    s->sweepActive = 1;
+    s->sweepActive = true;
     s->sweepFreqHz = 1000;
     zel::SilentSink sink;
     for (auto _ : state) {
@@ -76,8 +76,8 @@ void BM_WorstCaseAnalysis(benchmark::State& state) {
         s.sweepEndHz = 1000.5;
         s.sweepStepHz = 1;
         s.sweepPointCount = 999;
-        s.sweepActive = 1;
-        s.overflowFlag = 1;
+        s.sweepActive = true;
+        s.overflowFlag = true;
         zel::ProgressDisplay display;
         if (state.range(0) == 0) {
             zel::runSweepWith(s, display, zel::runFixedPoint);
@@ -97,8 +97,8 @@ BENCHMARK(BM_WorstCaseAnalysis)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Itera
 void BM_SaturatingRun(benchmark::State& state) {
     auto s = cascade(20);
     s->aluBits = 8;
-    s->sweepActive = 0;
-    s->overflowFlag = 1;
+    s->sweepActive = false;
+    s->overflowFlag = true;
     zel::ScriptedDevice device;
     zel::resetConsole();
     zel::AttachedDevice attached(device);

@@ -68,8 +68,8 @@ DesignState bandStopCascade(int sections) {
     s.sweepStepHz = 10;
     s.sweepEndHz = 100 + 10 * (kRunsPerIteration + 0.5);
     s.sweepStartHz = s.sweepFreqHz;
-    s.sweepActive = 1;
-    s.overflowFlag = 0;
+    s.sweepActive = true;
+    s.overflowFlag = false;
     return s;
 }
 
@@ -190,7 +190,7 @@ DesignState worstCase() {
     s.sweepStepHz = 0.1;
     s.sweepEndHz = 1300 + 0.1 * 999.5;
     s.sweepPointCount = 999;
-    s.overflowFlag = 1;
+    s.overflowFlag = true;
     return s;
 }
 

@@ -145,7 +145,7 @@ void runScalingPass(DesignState& s) {
 }
 
 void beginSample(DesignState& s, AnalysisSink& sink) {
-    if (s.overflowFlag == 1) {
+    if (s.overflowFlag) {
         sink.frameRedraw(s.sampleCount, s.sweepPointCount);
     }
     sink.progress(s.iterationCount);
@@ -189,7 +189,7 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
     std::int32_t n = 1;
     for (; n <= s.sampleCount; ++n) {
         beginSample(s, sink);
-        fixedStep(s, runInputSample(signal, s.sweepActive == 1, s.sweepFreqHz, n), n, sink);
+        fixedStep(s, runInputSample(signal, s.sweepActive, s.sweepFreqHz, n), n, sink);
         recordSectionPeaks(s, work.sectionPeak);
         const double out = s.sectionOutput[s.sectionCount];
         if (settleSamples(s, work, n, &out, 1, settleFrom) != 0) {
@@ -208,7 +208,7 @@ void runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOn
         work.settleCount = 0;
         work.sectionPeak.fill(0);
         runOne(s, work, sink);
-        if (s.sweepActive == 0) {
+        if (!s.sweepActive) {
             s.referenceAmplitude = work.peakMagnitude;
             sink.runDone(0, work.sectionPeak);
             return;
@@ -220,7 +220,7 @@ void runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOn
         work.settleThreshold = work.peakMagnitude / 50;
         work.peakMagnitude = 0;
         if (!(s.sweepEndHz > s.sweepFreqHz) || s.responseCount == kMaxResponses) {
-            s.sweepActive = 0;
+            s.sweepActive = false;
             startRun(s, work);
         }
     }
@@ -236,7 +236,7 @@ void runAnalysisWith(DesignState& s, AnalysisSink& sink, const SweepRun& sweep) 
     computePeriodCount(s);
     applyQuantisation(s);
     s.sweepStartHz = s.sweepFreqHz;
-    s.sweepActive = 1;
+    s.sweepActive = true;
     computeSampleCount(s);
     runScalingPass(s);
     sweep(s, sink);

@@ -28,15 +28,15 @@ struct RunWork {
     SectionPeaks sectionPeak{};    // largest |output| of each section in this run
 };
 
-// One fixed-point run at sweepFreqHz (sweepActive = 1) or with the test signal of the filter
-// kind (sweepActive = 0): samples n = 1..sampleCount, ending early once settled.
+// One fixed-point run at sweepFreqHz (sweepActive) or with the test signal of the filter
+// kind (not sweepActive): samples n = 1..sampleCount, ending early once settled.
 //  Reads:   sectionCount, sectionCoeffs (A2, A1, B2, B1), normFactor, measuredGain, aluBits,
 //           sampleCount, sweepPointCount, sweepActive, sweepFreqHz, signalAmplitude,
 //           sampleRateHz, filterKind, bandCentreHz; work.settleThreshold.
 //  Updates: the cascade state (carried in and out), outputSamples[1..end], overflowFlag,
 //           iterationCount, work.peakMagnitude, work.settleCount, work.sectionPeak (which the
 //           caller clears).
-//  Sink, per sample n in this order: frameRedraw when overflowFlag is 1 on entry to the
+//  Sink, per sample n in this order: frameRedraw when overflowFlag is set on entry to the
 //           sample; progress(iterationCount); escapePressed (true ends the program with exit
 //           code 0); then overflow(k, n) for every section output at the limit, k ascending.
 //  Settle rule: from n = Round(3·sampleCount/4) on, a sample within settleThreshold of the
@@ -47,7 +47,7 @@ struct RunWork {
 std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink);
 
 // The parts of a sample around the cascade step, shared with the fast engine. Before: the
-// frame (when overflowFlag is 1), the progress count and the Esc test, then the count goes up.
+// frame (when overflowFlag is set), the progress count and the Esc test, then the count goes up.
 void beginSample(DesignState& s, AnalysisSink& sink);
 // The first sample the settle rule looks at.
 std::int64_t settleStart(const DesignState& s);
@@ -61,7 +61,7 @@ using FixedPointRun = std::function<std::int32_t(DesignState&, RunWork&, Analysi
 
 // The sweep from sweepFreqHz by sweepStepHz while below sweepEndHz (at least one frequency,
 // at most 1000), then the reference run: responseAmplitude[1..responseCount] and
-// referenceAmplitude. Leaves sweepActive 0 and sweepFreqHz past the sweep. runSweep makes its
+// referenceAmplitude. Leaves sweepActive false and sweepFreqHz past the sweep. runSweep makes its
 // runs on the fast engine (fixedpoint/sweep_engine.h); runSweepWith with runFixedPoint is the
 // straightforward reference it matches.
 void runSweep(DesignState& s, AnalysisSink& sink);

@@ -123,15 +123,15 @@ void aluQuantise(double& v, std::int16_t aluBits) {
     v = std::nearbyint(v);
 }
 
-void overflowCheck(double v, std::int16_t k, std::int16_t aluBits, std::int16_t& overflowFlag,
+void overflowCheck(double v, std::int16_t k, std::int16_t aluBits, bool& overflowFlag,
                    std::int32_t n, AnalysisSink& sink) {
-    overflowFlag = 0;
+    overflowFlag = false;
     if (roundedMagnitude(v) >= kAluCeiling) {
-        overflowFlag = 1;
+        overflowFlag = true;
         sink.overflow(k, n);
     }
     if (roundedMagnitude(v) >= wordLimit(aluBits)) {
-        overflowFlag = 1;
+        overflowFlag = true;
         sink.overflow(k, n);
     }
 }

@@ -55,8 +55,8 @@ void fixedStep(DesignState& s, double x, std::int32_t n, AnalysisSink& sink);
 // Saturates v at 32765 and at 2^(aluBits - 1), then rounds it halves to even. A value too
 // large for any integer saturates as well.
 void aluQuantise(double& v, std::int16_t aluBits);
-// overflowFlag := 1, and the sink told, when v (already quantised) sits at the limit.
-void overflowCheck(double v, std::int16_t k, std::int16_t aluBits, std::int16_t& overflowFlag,
+// overflowFlag set, and the sink told, when v (already quantised) sits at the limit.
+void overflowCheck(double v, std::int16_t k, std::int16_t aluBits, bool& overflowFlag,
                    std::int32_t n, AnalysisSink& sink);
 
 }  // namespace zel

@@ -30,7 +30,7 @@ void SweepEngine::startInput(const DesignState& s) {
     if (input_.size() != size) {
         input_.assign(size, 0.0);
     }
-    runInput_ = startRunInput({testSignalOf(s), s.sweepActive == 1, s.sweepFreqHz}, input_.data());
+    runInput_ = startRunInput({testSignalOf(s), s.sweepActive, s.sweepFreqHz}, input_.data());
 }
 
 // Samples 1..n of the run (at most sampleCount) done, as the kernel is about to read them, and
@@ -78,14 +78,14 @@ bool SweepEngine::finishSample(DesignState& s, RunWork& work, AnalysisSink& sink
     beginSample(s, sink);
     const WavefrontHistory& h = *history_;
     const int last = s.sectionCount;
-    s.overflowFlag = 0;
+    s.overflowFlag = false;
     if (overflowPossible) {
         for (int k = 1; k <= last; ++k) {
             const double y = h.output[slotOf(n + k - 1)].lane[k - 1];
             if (std::fabs(y) >= cascade_->reported) {
                 overflowCheck(y, static_cast<std::int16_t>(k), s.aluBits, s.overflowFlag, n, sink);
             } else {
-                s.overflowFlag = 0;
+                s.overflowFlag = false;
             }
         }
     }
@@ -153,7 +153,7 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
         const bool overflowPossible = reached || reachedBefore;
         std::int32_t n = done + 1;
         // A frame is due after an overflow, and overflows need each sample on its own.
-        for (; n <= through && (overflowPossible || s.overflowFlag == 1); ++n) {
+        for (; n <= through && (overflowPossible || s.overflowFlag); ++n) {
             if (finishSample(s, work, sink, n, overflowPossible)) {
                 rollBackTo(s, work, input, n);
                 return n;

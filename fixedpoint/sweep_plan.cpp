@@ -9,7 +9,7 @@ namespace zel {
 
 std::vector<PlannedRun> planRuns(const DesignState& s) {
     std::vector<PlannedRun> runs;
-    if (s.sweepActive == 1) {
+    if (s.sweepActive) {
         // The same sums, in the same order, as the sweep advances its frequency.
         double frequency = s.sweepFreqHz;
         do {

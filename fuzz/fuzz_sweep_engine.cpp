@@ -48,8 +48,8 @@ zel::DesignState cascadeFrom(FuzzedDataProvider& input) {
     s.sweepStepHz = input.ConsumeFloatingPointInRange(1.0, 4000.0);
     s.sweepEndHz = s.sweepFreqHz + s.sweepStepHz * input.ConsumeFloatingPointInRange(0.0, 4.0);
     s.sweepStartHz = s.sweepFreqHz;
-    s.sweepActive = 1;
-    s.overflowFlag = 1;
+    s.sweepActive = true;
+    s.overflowFlag = true;
     return s;
 }
 

@@ -105,7 +105,7 @@ class PeakRecorder final : public AnalysisSink {
 
 DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
-    s.overflowFlag = 1;
+    s.overflowFlag = true;
     if (!options.sosPath.empty()) {
         return prepareSosCascade(options, design);
     }

@@ -53,7 +53,7 @@ bool inStopBand(const DesignState& s, double hertz) {
 // The frequencies the sweep will measure, counted as it counts them.
 void countBandPoints(const DesignState& realised, ExploreResult& result) {
     auto planned = std::make_unique<DesignState>(realised);
-    planned->sweepActive = 1;
+    planned->sweepActive = true;
     for (const PlannedRun& run : planRuns(*planned)) {
         if (run.sweep) {
             result.passPoints += inPassBand(realised, run.frequencyHz) ? 1 : 0;

@@ -91,7 +91,7 @@ Picture responseGraphPicture(const HeadlessDesign& design) {
     // The graph keeps its history in the record: a copy as it stands after the first analysis.
     auto s = std::make_unique<DesignState>(design.state);
     s->designCount = 1;
-    s->graphPending = 1;
+    s->graphPending = true;
     GraphCamera camera;
     {
         const AttachedFor attached(camera);

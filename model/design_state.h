@@ -10,6 +10,14 @@ namespace zel {
 
 enum FilterKind : std::uint8_t { LowPass = 1, HighPass = 2, BandPass = 3, BandStop = 4 };
 enum ApproximationKind : std::uint8_t { Butterworth = 1, Chebyshev = 2, Zolotarev = 3 };
+// The items of the result menu bar, left to right.
+enum class ResultMenuItem : std::uint8_t {
+    Table = 1,
+    Coefficients = 2,
+    Graph = 3,
+    NewDesign = 4,
+    Exit = 5
+};
 
 // One second-order section (A2 z^-2 + A1 z^-1 + A0) / (B2 z^-2 + B1 z^-1 + B0):
 // coef[1] the numerator, coef[2] the denominator; term 1, 2, 3 = z^-2, z^-1, z^0.
@@ -109,15 +117,15 @@ struct DesignState {
     CheckedArray<double, 1, kMaxResponses> responseAmplitude{};
     std::int16_t responseCount = 0;
     double referenceAmplitude = 0;
-    std::uint8_t sweepActive = 0;
-    std::int16_t overflowFlag = 0;
+    bool sweepActive = false;
+    bool overflowFlag = false;
     std::int32_t iterationCount = 0;
 
     // Kept from one design to the next.
     SettingsRecord lastInput{};
-    std::uint8_t menuChoice = 0;
+    ResultMenuItem menuChoice{};
     std::uint8_t designCount = 0;
-    std::uint8_t graphPending = 0;
+    bool graphPending = false;
     double graphRangeDb = 0;
     CheckedArray<std::int16_t, 1, 3> curveColours{};
     CheckedArray<CheckedArray<double, 1, kMaxResponses>, 1, 3> curveHistory{};

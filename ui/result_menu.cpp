@@ -25,9 +25,9 @@ void chooseResult(DesignState& s) {
     setCursorVisible(false);
     clearScreen(Black);
     drawMenuBox();
-    s.menuChoice = horizontalMenu(
+    s.menuChoice = static_cast<ResultMenuItem>(horizontalMenu(
         {.row = 2, .count = 5, .normal = {Black, Green}, .highlight = {Yellow, Black}},
-        kResultItems);
+        kResultItems));
 }
 
 }  // namespace zel

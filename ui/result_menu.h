@@ -3,7 +3,7 @@
 
 namespace zel {
 
-// The result menu bar; sets menuChoice to 1..5.
+// The result menu bar; sets menuChoice to the item chosen.
 void chooseResult(DesignState& s);
 
 }  // namespace zel

@@ -102,7 +102,7 @@ void copySlot(DesignState& s, int from, int to) {
 
 // Step 7: the first display after a new design moves the curves one slot on.
 void shiftHistory(DesignState& s) {
-    if (s.graphPending != 1) {
+    if (!s.graphPending) {
         return;
     }
     if (s.designCount > 2) {
@@ -374,7 +374,7 @@ void showResponseGraph(DesignState& s) {
             showAndWait();
         }
     }
-    s.graphPending = 0;
+    s.graphPending = false;
     closeGraph();
 }
 

@@ -105,12 +105,12 @@ TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
     EXPECT_EQ(s->sweepPointCount, 4);
     EXPECT_EQ(s->sweepStartHz, 100);
     // The sweep measured 100 to 400 Hz, then ran the reference.
-    EXPECT_EQ(s->sweepActive, 0);
+    EXPECT_FALSE(s->sweepActive);
     EXPECT_EQ(s->responseCount, 4);
     EXPECT_EQ(s->sweepFreqHz, 500);
     EXPECT_GT(s->referenceAmplitude, 0);
     EXPECT_EQ(s->designCount, 1);
-    EXPECT_EQ(s->graphPending, 1);
+    EXPECT_TRUE(s->graphPending);
     EXPECT_EQ(keys.tones(), (std::vector<RecordedTone>{{1000, 1000}}));
     // The last progress screen was sent before the tone: the frame and the final count.
     EXPECT_EQ(keys.lastFrame().text(9, 30, 49), "Колличество итераций");
@@ -185,7 +185,7 @@ TEST_F(DriverTest, TheResultMenuLoopsWithoutRepeatingTheTone) {
     keys.pressEnter();  // "ВЫХОД"
     EXPECT_EQ(runResultMenu(*s), MenuOutcome::EndProgram);
     EXPECT_EQ(keys.keysLeft(), 0u);
-    EXPECT_EQ(s->menuChoice, 5);
+    EXPECT_EQ(s->menuChoice, ResultMenuItem::Exit);
     EXPECT_EQ(keys.tones().size(), 1u);
 }
 

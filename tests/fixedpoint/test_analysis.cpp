@@ -129,7 +129,7 @@ DesignState sweepSetup(std::vector<double> factors, double start, double end, do
     }
     s.aluBits = 24;
     s.adcBits = 12;
-    s.overflowFlag = 1;
+    s.overflowFlag = true;
     armSweep(s, start, step, end);
     return s;
 }
@@ -150,7 +150,7 @@ TEST_P(Sweep, MeasuresEveryFrequencyBelowTheEndThenTheReference) {
     runSweep(s, sink);
     EXPECT_EQ(s.responseCount, c.responseCount);
     EXPECT_EQ(s.sweepFreqHz, c.lastFrequency);
-    EXPECT_EQ(s.sweepActive, 0);
+    EXPECT_FALSE(s.sweepActive);
     std::vector<std::int32_t> runs;
     for (int i = 1; i <= c.responseCount; ++i) {
         runs.push_back(i);
@@ -356,7 +356,7 @@ TEST(Sweep, AmplitudesFollowTheSectionsResponseWithinTheQuantisation) {
     s.measuredGain[1] = 1.6;  // scaled to unit gain at 0 Hz: g = 0.1 / 1.6
     s.aluBits = 24;
     s.adcBits = 12;
-    s.overflowFlag = 1;
+    s.overflowFlag = true;
     armSweep(s, 100, 200, 700);
     AnalysisRecorder sink;
     runSweep(s, sink);

@@ -34,7 +34,7 @@ void analyse(DesignState& s, const Realisation& r) {
     s.sweepFreqHz = 50;
     s.sweepEndHz = 3950;
     s.sweepStepHz = 300;
-    s.overflowFlag = 1;
+    s.overflowFlag = true;
     AnalysisRecorder sink;
     runAnalysis(s, sink);
 }

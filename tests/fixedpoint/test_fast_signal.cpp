@@ -170,7 +170,7 @@ DesignState plainCascade(int sections) {
     s.aluBits = 16;
     s.sampleRateHz = 8000;
     s.sampleCount = 100;
-    s.sweepActive = 1;
+    s.sweepActive = true;
     s.sweepFreqHz = 1000;
     return s;
 }

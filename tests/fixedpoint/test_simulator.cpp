@@ -28,9 +28,10 @@ TEST_P(AluQuantiser, SaturatesRoundsAndReportsTheLimit) {
     aluQuantise(v, q.aluBits);
     EXPECT_EQ(v, q.expected);
     AnalysisRecorder sink;
-    std::int16_t flag = 7;
+    // The opposite of the answer beforehand: the check must set the flag either way.
+    bool flag = !q.reported;
     overflowCheck(v, 3, q.aluBits, flag, 11, sink);
-    EXPECT_EQ(flag, q.reported ? 1 : 0);
+    EXPECT_EQ(flag, q.reported);
     const std::vector<AnalysisEvent> once{{AnalysisEvent::Overflow, 3, 11}};
     EXPECT_EQ(sink.events, q.reported ? once : std::vector<AnalysisEvent>{});
 }
@@ -64,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Values, AluQuantiser,
 TEST(OverflowCheck, AValueAboveBothLimitsIsReportedTwice) {
     // Only an unquantised value can be above both: the check itself does not quantise.
     AnalysisRecorder sink;
-    std::int16_t flag = 0;
+    bool flag = false;
     overflowCheck(40000, 2, 8, flag, 5, sink);
-    EXPECT_EQ(flag, 1);
+    EXPECT_TRUE(flag);
     EXPECT_EQ(sink.count(AnalysisEvent::Overflow), 2);
 }
 
@@ -184,12 +185,12 @@ TEST(FixedStep, OverflowOfAnEarlierSectionIsReportedButTheFlagTellsOfTheLast) {
     fixedStep(s, 200, 42, sink);
     EXPECT_EQ(s.sectionInput[2], 128);
     EXPECT_EQ(s.sectionInput[3], 13);  // 12.8
-    EXPECT_EQ(s.overflowFlag, 0);
+    EXPECT_FALSE(s.overflowFlag);
     EXPECT_EQ(sink.events, (std::vector<AnalysisEvent>{{AnalysisEvent::Overflow, 1, 42}}));
 
     s.normFactor[2] = 1;
     fixedStep(s, 200, 43, sink);
-    EXPECT_EQ(s.overflowFlag, 1);
+    EXPECT_TRUE(s.overflowFlag);
     EXPECT_EQ(sink.count(AnalysisEvent::Overflow), 3);
 }
 

@@ -132,7 +132,7 @@ TEST(PlanRuns, FollowsTheSweepsOwnSumsThenTheReferenceRun) {
     EXPECT_EQ(planRuns(sweepOf(500, 10, 100, 10)).size(), 2u);
     EXPECT_EQ(planRuns(sweepOf(1, 1, 5000, 10)).size(), kMaxResponses + 1u);
     DesignState over = sweepOf(1, 1, 5, 10);
-    over.sweepActive = 0;
+    over.sweepActive = false;
     EXPECT_EQ(planRuns(over).size(), 1u);
 }
 

@@ -88,9 +88,9 @@ TEST(WavefrontKernel, QuantiserAndOverflowTestAgreeWithTheLiteralSteps) {
                         << "aluBits " << bits << " v " << v << " isa " << static_cast<int>(isa)
                         << (neverNaN ? " finite" : "");
                     AnalysisRecorder events;
-                    std::int16_t flag = 0;
+                    bool flag = false;
                     overflowCheck(expected, 1, aluBits, flag, t, events);
-                    ASSERT_EQ(reached, flag == 1) << "aluBits " << bits << " v " << v;
+                    ASSERT_EQ(reached, flag) << "aluBits " << bits << " v " << v;
                     ASSERT_EQ(reached ? 1 : 0, events.count(AnalysisEvent::Overflow));
                 }
             }

@@ -56,10 +56,10 @@ class GraphTest : public ScreenTest {
     Picture screenGraph(const HeadlessDesign& design) {
         auto s = std::make_unique<DesignState>(design.state);
         s->designCount = 1;
-        s->graphPending = 1;
+        s->graphPending = true;
         keys.pressEnter();
         showResponseGraph(*s);
-        EXPECT_EQ(s->graphPending, 0) << "the graph was drawn to its end";
+        EXPECT_FALSE(s->graphPending) << "the graph was drawn to its end";
         return keys.pictures().back();
     }
 

@@ -10,7 +10,7 @@ inline void armSweep(DesignState& s, double startHz, double stepHz, double endHz
     s.sweepStartHz = startHz;
     s.sweepStepHz = stepHz;
     s.sweepEndHz = endHz;
-    s.sweepActive = 1;
+    s.sweepActive = true;
 }
 
 }  // namespace zel

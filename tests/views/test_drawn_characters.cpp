@@ -77,7 +77,7 @@ class DrawnCharactersTest : public ScreenTest {
             s.responseAmplitude[i] = 1.0 / i;
         }
         s.designCount = 1;
-        s.graphPending = 1;
+        s.graphPending = true;
         keys.pressEnter();
         showResponseGraph(s);
         EXPECT_EQ(keys.keysLeft(), 0u) << "the graph waited for Enter";

@@ -78,7 +78,7 @@ class ResponseGraphTest : public ScreenTest {
                 std::isnan(db) ? 0.0 : std::pow(10.0, -db / 20);
         }
         ++s->designCount;
-        s->graphPending = 1;
+        s->graphPending = true;
     }
 
     // Shows the graph, pressing Enter at every wait; the pictures shown at the waits.
@@ -317,7 +317,7 @@ TEST_F(ResponseGraphTest, SuccessiveDesignsShowOneTwoThenThreeCurvesInTheirColou
                     << "design " << design << " wait " << w + 1 << " colour " << colour;
             }
         }
-        EXPECT_EQ(s->graphPending, 0);
+        EXPECT_FALSE(s->graphPending);
         EXPECT_FALSE(keys.pictureShown()) << "back to text after the last wait";
     }
     EXPECT_EQ(s->curveColours[1], Yellow);
@@ -386,7 +386,7 @@ TEST_F(ResponseGraphTest, FrequenciesTooHighOrTooWideAreRefusedInABoxWithNothing
         device.frames.clear();
         showResponseGraph(*s);
         EXPECT_EQ(keys.keysLeft(), 0u) << c.firstLine;
-        EXPECT_EQ(s->graphPending, 1) << "the graph is still to be drawn";
+        EXPECT_TRUE(s->graphPending) << "the graph is still to be drawn";
         EXPECT_FALSE(graphicsActive());
         ASSERT_EQ(device.frames.size(), 1u) << c.firstLine;
         EXPECT_NE(device.frames[0].text(c.row).find(c.firstLine), std::string::npos)
@@ -404,7 +404,7 @@ TEST_F(ResponseGraphTest, AStartAtZeroIsShownBelowOneHundredAndOneHertz) {
     const auto waits = showGraph();
     ASSERT_EQ(waits.size(), 1u);
     expectWhiteText(waits.back(), 544, 463, "Гц");
-    EXPECT_EQ(s->graphPending, 0);
+    EXPECT_FALSE(s->graphPending);
 }
 
 TEST_F(ResponseGraphTest, AFlatResponseGetsTheZeroLineOnlyAndNoLoop) {
