@@ -64,7 +64,8 @@ void recordSectionPeaks(const DesignState& s, SectionPeaks& peaks) {
     }
 }
 
-// Step 2 of the sweep: the start of the first frequency and of the reference run.
+// What every run of a fresh sequence starts from: the first frequency of the sweep and the
+// reference run after it.
 void startRun(DesignState& s, RunWork& work) {
     work.settleThreshold = static_cast<double>(roundEven(powerOfTwo(s.adcBits - 1))) / 100;
     for (int i = 1; i <= kMaxOutputSamples; ++i) {

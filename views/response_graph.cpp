@@ -26,9 +26,26 @@ constexpr double kStoredFloor = 1e-5;
 constexpr double kDrawnFloor = 1e-4;
 constexpr double kLargestRatio = 1 / kStoredFloor;
 
+// Pixel places of the frame, the axes and the labels; the screen's right and bottom edges are
+// getMaxX() and getMaxY().
 constexpr int kAxisX = 50;
 constexpr int kZeroDbY = 30;
 constexpr int kTopClampY = 1;
+// Between the frame and the ends of the axes, the grid lines and the frequency scale.
+constexpr int kMargin = 10;
+// The frequency axis above the bottom edge, and the top of its labels.
+constexpr int kFrequencyAxisRise = 20;
+constexpr int kFrequencyLabelRise = 16;
+// The left of the unit text from the right edge.
+constexpr int kUnitTextInset = 95;
+// The level scale ends this far above the bottom edge.
+constexpr int kLevelScaleInset = 50;
+// A decibel label: "-" at the sign column, then its digits; from 100 on the first digit
+// stands alone and the others follow one gap further on. The scale's title starts at the
+// digits column, at the top margin.
+constexpr int kSignColumn = 10;
+constexpr int kDigitsColumn = 20;
+constexpr int kHundredsGap = 10;
 constexpr int kTickCount = 5;
 constexpr int kDbLabelCount = 4;
 constexpr int kLabelSize = 5;
@@ -65,7 +82,8 @@ int pointCount(const DesignState& s) {
     return shownPointCount(s.sweepPointCount, s.responseCount);
 }
 
-// Step 3: the largest attenuation of this response; none for fewer than two points.
+// The largest attenuation of this response, which the range keeps up with; none for fewer than two
+// points.
 double largestAttenuation(const DesignState& s, int n) {
     if (n < 2) {
         return 0;
@@ -82,7 +100,7 @@ bool hasRange(const Scales& scales) {
 }
 
 Scales scalesFor(const DesignState& s) {
-    const double height = getMaxY() - 50;
+    const double height = getMaxY() - kLevelScaleInset;
     const double r = s.graphRangeDb;
     Scales scales;
     scales.sy = r <= 1 ? height * r : height / r;
@@ -90,7 +108,7 @@ Scales scalesFor(const DesignState& s) {
     scales.fmax = s.sweepEndHz;
     // A sweep that ends at zero or below its start has no range to spread: every point
     // stands on the axis, and so does its one tick.
-    scales.sx = hasRange(scales) ? (getMaxX() - 10) / scales.fmax : 0;
+    scales.sx = hasRange(scales) ? (getMaxX() - kMargin) / scales.fmax : 0;
     return scales;
 }
 
@@ -100,7 +118,7 @@ void copySlot(DesignState& s, int from, int to) {
     s.curvePointCounts[to] = s.curvePointCounts[from];
 }
 
-// Step 7: the first display after a new design moves the curves one slot on.
+// The first display after a new design moves the curves one slot on.
 void shiftHistory(DesignState& s) {
     if (!s.graphPending) {
         return;
@@ -113,7 +131,7 @@ void shiftHistory(DesignState& s) {
     }
 }
 
-// Step 8.
+// The current response becomes the newest stored curve, as attenuations.
 void storeCurrentCurve(DesignState& s, int n) {
     for (int i = 1; i <= n; ++i) {
         s.curveHistory[kCurrentCurve][i] = storedAttenuation(s, i);
@@ -130,8 +148,9 @@ void drawFrameAndAxes() {
     rectangle(1, 1, getMaxX(), getMaxY());
     setColor(White);
     setLineStyle(LineStyle::Solid);
-    line(kAxisX, 10, kAxisX, getMaxY() - 10);
-    line(10, getMaxY() - 20, getMaxX() - 10, getMaxY() - 20);
+    line(kAxisX, kMargin, kAxisX, getMaxY() - kMargin);
+    line(kMargin, getMaxY() - kFrequencyAxisRise, getMaxX() - kMargin,
+         getMaxY() - kFrequencyAxisRise);
     setLineStyle(LineStyle::Dotted);
 }
 
@@ -140,7 +159,7 @@ struct FrequencyUnit {
     const char* text;
 };
 
-// Step 14: chosen by the start of the sweep alone.
+// The unit of the frequency labels, chosen by the start of the sweep alone.
 FrequencyUnit unitFor(double fmin) {
     constexpr std::array<FrequencyUnit, 7> kUnits{{
         {1, "Гц"},
@@ -158,7 +177,7 @@ FrequencyUnit unitFor(double fmin) {
     return kUnits[k];
 }
 
-// Step 15: back to text for the box, then graphics once more and closed.
+// A range the graph cannot show: back to text for the box, then graphics once more and closed.
 template <typename ShowBox>
 void refuse(ShowBox showBox) {
     restoreCrtMode();
@@ -205,17 +224,17 @@ TextBox boxOf(int x, int y, std::string_view text) {
     return {x, y, x + textWidth(text), y + textHeight(text)};
 }
 
-// Steps 16 to 20: labels at the rounded-up unit values, the unit, the dotted tick lines. A
+// The frequency scale: labels at the rounded-up unit values, the unit, the dotted tick lines. A
 // label that would run into the unit text is left out; its tick line stays.
 void drawFrequencyTicks(const Scales& scales, const FrequencyUnit& unit) {
     const int tickCount = hasRange(scales) ? kTickCount : 0;
     const double step = (scales.fmax - scales.fmin) / kTickCount;
     const double labelScale =
-        hasRange(scales) ? (getMaxX() - 10) / (scales.fmax / unit.divisor) : 0;
+        hasRange(scales) ? (getMaxX() - kMargin) / (scales.fmax / unit.divisor) : 0;
     const double firstLabel = std::ceil(scales.fmin / unit.divisor);
-    const int labelY = getMaxY() - 16;
+    const int labelY = getMaxY() - kFrequencyLabelRise;
     setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
-    const TextBox unitBox = boxOf(getMaxX() - 95, labelY, unit.text);
+    const TextBox unitBox = boxOf(getMaxX() - kUnitTextInset, labelY, unit.text);
     for (int k = 0; k <= tickCount; ++k) {
         const double label = std::ceil((scales.fmin + k * step) / unit.divisor);
         const int x = columnOf(label, firstLabel, labelScale);
@@ -223,58 +242,61 @@ void drawFrequencyTicks(const Scales& scales, const FrequencyUnit& unit) {
         if (!boxOf(x, labelY, digits).overlaps(unitBox)) {
             outTextXY(x, labelY, digits);
         }
-        line(x, getMaxY() - 20, x, 10);
+        line(x, getMaxY() - kFrequencyAxisRise, x, kMargin);
     }
     outTextXY(unitBox.left, unitBox.top, unit.text);
 }
 
-// Step 23: "-" and the digits of one decibel label; 1000 and more draws nothing. A label
+// One decibel label, "-" and its digits; 1000 and more draws nothing. A label
 // that would run into a text already standing there ("A(F) [дБ]", "0", the label above it
 // when the grid lines are closer than a text is high) is left out. Returns what it covers.
 TextBox drawDecibelLabel(int y, long value, const std::vector<TextBox>& taken) {
     const std::string digits = formatInteger(value);
-    const TextBox box{10, y, 20 + textWidth(digits) + (value >= 100 ? 10 : 0),
+    const TextBox box{kSignColumn, y,
+                      kDigitsColumn + textWidth(digits) + (value >= 100 ? kHundredsGap : 0),
                       y + textHeight(digits)};
     const bool collides = std::any_of(taken.begin(), taken.end(),
                                       [&](const TextBox& other) { return box.overlaps(other); });
     if (value >= 1000 || collides) {
         return {};
     }
-    outTextXY(10, y, "-");
+    outTextXY(kSignColumn, y, "-");
     if (value >= 100) {
-        outTextXY(20, y, digits.substr(0, 1));
-        outTextXY(30, y, digits.substr(1));
+        outTextXY(kDigitsColumn, y, digits.substr(0, 1));
+        outTextXY(kDigitsColumn + kHundredsGap, y, digits.substr(1));
     } else {
-        outTextXY(20, y, digits);
+        outTextXY(kDigitsColumn, y, digits);
     }
     return box;
 }
 
-// Steps 21 to 23. A range so small that the grid step rounds to no pixel at all has only
-// its 0 dB line and label: further lines would lie on it.
+// The level grid: the 0 dB line, a line per grid step and their labels. A range so small that the
+// grid step rounds to no pixel at all has only its 0 dB line and label: further lines would lie on
+// it.
 void drawLevelGrid(const Scales& scales, double range) {
     const int step = toCoordinate(range * scales.sy / kTickCount);
-    const int last = getMaxY() - 50;
-    line(kAxisX, kZeroDbY, getMaxX() - 10, kZeroDbY);
+    const int last = getMaxY() - kLevelScaleInset;
+    line(kAxisX, kZeroDbY, getMaxX() - kMargin, kZeroDbY);
     if (step >= 1) {
         for (int y = kZeroDbY + step; y < last; y += step) {
-            line(kAxisX, y, getMaxX() - 10, y);
+            line(kAxisX, y, getMaxX() - kMargin, y);
         }
     }
-    outTextXY(10, kZeroDbY, "0");
-    outTextXY(20, 10, "A(F) [дБ]");
+    outTextXY(kSignColumn, kZeroDbY, "0");
+    outTextXY(kDigitsColumn, kMargin, "A(F) [дБ]");
     if (step < 1) {
         return;
     }
-    std::vector<TextBox> taken{boxOf(10, kZeroDbY, "0"), boxOf(20, 10, "A(F) [дБ]")};
+    std::vector<TextBox> taken{boxOf(kSignColumn, kZeroDbY, "0"),
+                               boxOf(kDigitsColumn, kMargin, "A(F) [дБ]")};
     for (int k = 1; k <= kDbLabelCount; ++k) {
         const double value = std::nearbyint(k * step / scales.sy);
         taken.push_back(drawDecibelLabel(kZeroDbY + k * step, static_cast<long>(value), taken));
     }
 }
 
-// Step 24: yellow for the first design, then the first of 14, 13, ..., 1, 14 again that
-// differs from the colours of the two curves before.
+// The current curve's colour: yellow for the first design, then the first of 14, 13, ..., 1, 14
+// again that differs from the colours of the two curves before.
 std::int16_t currentColour(const DesignState& s) {
     if (s.designCount == 1) {
         return kFirstCandidateColour;
@@ -310,7 +332,7 @@ void drawCurve(const DesignState& s, const Scales& scales, int points, LevelAt l
     }
 }
 
-// Step 25: the current curve from the amplitudes, held at the top edge where the response
+// The current curve from the amplitudes, held at the top edge where the response
 // rises above the reference that far.
 void drawCurrentCurve(const DesignState& s, const Scales& scales, int n) {
     drawCurve(s, scales, n, [&](int i) {
@@ -323,7 +345,7 @@ void drawCurrentCurve(const DesignState& s, const Scales& scales, int n) {
     });
 }
 
-// Steps 27 and 28: an earlier curve against the current sweep, over the points it has.
+// An earlier curve against the current sweep, over the points it has.
 void drawStoredCurve(const DesignState& s, const Scales& scales, int slot, int n) {
     const auto& curve = s.curveHistory[slot];
     drawCurve(s, scales, std::min<int>(n, s.curvePointCounts[slot]),

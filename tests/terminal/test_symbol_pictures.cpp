@@ -93,7 +93,8 @@ TEST_F(SymbolPictureTest, TheGraphShowsEveryTickDbLabelAndUnitWholeAtItsCell) {
     const auto row = [](int y) { return static_cast<int>((y + 4.5) / 19.2); };
     EXPECT_EQ(wordsOf(cells, row(10)), (Words{{column(20), "A(F)"}, {column(20) + 5, "[дБ]"}}));
     EXPECT_EQ(wordsOf(cells, row(30)), (Words{{column(10), "0"}}));
-    // Step 23 for the range this response reached: Dk = round(k * 86 / sy), sy = 429 / R.
+    // The decibel labels for the range this response reached: Dk = round(k * 86 / sy), sy = 429 /
+    // R.
     const double sy = 429 / s->graphRangeDb;
     for (int k = 1; k <= 4; ++k) {
         const long value = std::lround(k * 86 / sy);
