@@ -133,7 +133,7 @@ bool settingsFilePresent() {
     return ::stat(kSettingsFileName, &info) == 0;
 }
 
-// Opened for reading and writing, as the classic program did, so a read-only file is refused.
+// Opened for reading and writing, so a read-only file is refused.
 // Non-blocking, so that a pipe or device under that name cannot hang the program; only a
 // plain file is accepted.
 FileDescriptor openSettingsForUpdate() {

@@ -1,6 +1,6 @@
 // The terminal's key decoding on arbitrary bytes and function keys: every character decoded is
 // a Unicode scalar value, no ASCII byte is ever lost (an invalid byte costs only itself), valid
-// UTF-8 decodes to exactly its characters, and every key has a classic code.
+// UTF-8 decodes to exactly its characters, and every key has a code of the program.
 #include <cstdint>
 #include <string>
 

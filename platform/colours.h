@@ -1,5 +1,6 @@
 #pragma once
-// The 16 colours of the classic palette, by name, for text attributes and pictures alike.
+// The 16 colours of the text screen and the pictures, by name, for text attributes and pictures
+// alike.
 #include <array>
 #include <cstdint>
 

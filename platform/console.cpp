@@ -37,7 +37,7 @@ ConsoleState& state() {
     return console;
 }
 
-// The classic line input took at most 127 characters; further ones are not taken or shown.
+// A typed line holds at most 127 characters; further ones are not taken or shown.
 constexpr std::size_t kLongestLine = 127;
 
 // Steps back over the last typed character and blanks it. A character that wrapped is

@@ -1,5 +1,5 @@
 #pragma once
-// The console the screens draw on, in the manner of the classic CRT unit: one text screen for
+// The console the screens draw on (windows, cursor, colours, line input): one text screen for
 // the whole program, presented through the attached device. Texts are given in UTF-8 and
 // stored as code page 866.
 #include <cstdint>

@@ -8,7 +8,7 @@
 
 namespace zel {
 
-// Classic key codes: an ordinary key is its code page 866 code (Enter 13, Esc 27,
+// Key codes: an ordinary key is its code page 866 code (Enter 13, Esc 27,
 // Backspace 8); an extended key has code 0 and its scan code.
 struct Key {
     std::uint8_t code = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The graphics screen in the manner of the classic vector graphics library: a 640×480 picture
+// The graphics screen the graph and the title draw on: a 640×480 picture
 // of the 16 palette colours with a current colour, line style, text style and current point.
 // One model for the whole program, like the console; the attached device presents its shown
 // page. Views draw pictures through nothing else.
@@ -11,7 +11,7 @@
 
 namespace zel {
 
-// Error codes of the graphics start, as the classic library numbered them.
+// Error codes of the graphics start; a failed start reports its number.
 inline constexpr int kGraphicsOk = 0;
 inline constexpr int kGraphicsNotDetected = -2;
 

@@ -23,7 +23,7 @@ std::string padLeft(std::string text, int width, char fill = ' ') {
     return text;
 }
 
-// The classic console shows no NaN or infinity; ours never should either, but if one slips
+// No screen is meant to show a NaN or an infinity, but if one slips
 // through it must read as such rather than as a plausible number.
 std::string nonFinite(double value) {
     return std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "+INF";

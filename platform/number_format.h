@@ -1,5 +1,5 @@
 #pragma once
-// Number output of the text screen, in the classic console's notations.
+// Number output of the text screen: fixed w:d, exponent notation and integers.
 //
 // Reals are rounded once, from their exact binary value, with exact halves going away from
 // zero: 0.25 and 2.5 with one decimal and no decimals show "0.3" and "3" (printf would show

@@ -6,7 +6,7 @@
 
 namespace zel {
 
-// Classic run-time error numbers, so that the exit code tells what went wrong.
+// Run-time error numbers, so that the exit code tells what went wrong.
 enum RunTimeErrorCode : int {
     kFileNotFound = 2,
     kPathNotFound = 3,
@@ -42,7 +42,7 @@ struct ProgramExit {
 bool workingDirectoryGone();
 
 // Maps an errno value of a failed file operation to a run-time error number; `fallback` is
-// used for errors without a classic number of their own (read or write failures). A missing
+// used for errors without a number of their own (read or write failures). A missing
 // name in a deleted working directory is path not found (3), not file not found (2, which is
 // also the exit code of a missing terminal).
 int runTimeCodeForErrno(int errnoValue, int fallback);

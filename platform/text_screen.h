@@ -1,5 +1,5 @@
 #pragma once
-// The 80x25 text screen as the classic colour console keeps it: cells of a code page 866 byte
+// The 80x25 colour text screen: cells of a code page 866 byte
 // and an attribute, a window in screen coordinates, a cursor relative to that window, the
 // current text attribute and the hardware cursor shape. Pure data and semantics, no I/O:
 // every screen of the program is drawn into this model and tested by reading cells back.

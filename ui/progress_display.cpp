@@ -14,7 +14,7 @@ namespace zel {
 namespace {
 
 // The frame's window and the columns of the count and the total: seven columns centred on
-// the five of the classic screen (38 to 42).
+// columns 38 to 42, where five digits of a 16-bit count stand.
 constexpr int kFrameLeft = 28;
 constexpr int kCountLeft = 37;
 constexpr int kCountRight = 43;

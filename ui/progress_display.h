@@ -27,8 +27,8 @@ bool escapeWaiting();
 // before the closing tone).
 void presentProgressScreen();
 
-// The driver's sink of the analysis runs. The classic program paused 1 ms after every overflow
-// box; a design that saturates on every sample would then sleep for hours. Here a box is
+// The driver's sink of the analysis runs. A pause of 1 ms after every overflow box would make
+// a design that saturates on every sample sleep for hours. Here a box is
 // followed by a pause only when it is the first box of its section (which is also sent to the
 // terminal at once, so that no overflowing section goes unseen, however fast the run) or when
 // a frame interval has passed since the last pause: the pauses cost a few percent at most.

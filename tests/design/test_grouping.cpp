@@ -8,7 +8,8 @@
 #include "design/prototype.h"
 
 // Exact values: an independent python3 evaluation of the poles, the sort and the grouping, in
-// the same order, with P = 3.14159. Rounded values: the worked examples, to the digits they give.
+// the same order, with P = 3.14159. Rounded values: the published
+// figures of the same designs, to the digits they give.
 
 namespace zel {
 namespace {

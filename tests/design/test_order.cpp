@@ -8,7 +8,8 @@
 #include "design/validation.h"
 
 // Exact values: an independent python3 evaluation of the same formulas, in the same order.
-// Rounded values: the worked example As = 40, Ap = 1 on the low-pass 1000/1500 Hz at 8 kHz.
+// Rounded values: the published figures of As = 40, Ap = 1 on the low-pass 1000/1500 Hz at
+// 8 kHz, to the digits they give.
 
 namespace zel {
 namespace {

@@ -13,8 +13,8 @@
 
 // The finished designs must meet their specifications: the magnitude of the normalised cascade
 // times overallGain, on a dense grid of the unit circle, relative to its pass-band peak. The
-// edges are those of the worked examples at 8 kHz; the orders and the margins stated with the
-// Zolotarev low-pass examples and the band examples are checked as well. The frequencies are
+// edges are those of the example designs at 8 kHz; their orders, and the attenuation margins
+// the Zolotarev low-pass and the band designs reach, are checked as well. The frequencies are
 // evaluated with pi itself: the design's circle constant 3.14159 is part of the filter, not of
 // the measurement.
 
@@ -111,9 +111,10 @@ const std::vector<double> kBandStop{1000, 1200, 1600, 1900};
 const ResponseCase kCases[] = {
     {"low-pass Butterworth", LowPass, Butterworth, kLowPass, 40, 1, 12, 6, 40},
     {"low-pass Chebyshev", LowPass, Chebyshev, kLowPass, 40, 1, 6, 3, 40},
-    // The worked example states at least 42.8 dB from 1.5 kHz on.
+    // Order 4 reaches at least 42.8 dB from 1.5 kHz on, beyond the 40 dB asked for.
     {"low-pass Zolotarev", LowPass, Zolotarev, kLowPass, 40, 1, 4, 2, 42.8},
-    // The worked example states at least 60.9 dB from 1.2 kHz on, and 0.5 dB of ripple.
+    // Order 7 on the narrower transition reaches at least 60.9 dB from 1.2 kHz on, with 0.5 dB
+    // of ripple.
     {"low-pass Zolotarev order 7", LowPass, Zolotarev, {1000, 1200}, 50, 0.5, 7, 4, 60.9},
     {"high-pass Butterworth", HighPass, Butterworth, kHighPass, 40, 1, 12, 6, 40},
     {"high-pass Chebyshev", HighPass, Chebyshev, kHighPass, 40, 1, 6, 3, 40},

@@ -4,7 +4,7 @@
 
 #include "design/design_chain.h"
 
-// The worked examples: the second-order Butterworth low-pass pair with C = 1 and the
+// The two smallest sections: the second-order Butterworth low-pass pair with C = 1 and the
 // first-order section with C = 1, p0 = -1. Exact values from an independent python3
 // evaluation: (2 - sqrt 2)/(2 + sqrt 2) = 0.17157287525380988, 1/(2 + sqrt 2) =
 // 0.2928932188134525, the gain of both 0.14644660940672624 = 1/(4 + 2 sqrt 2).

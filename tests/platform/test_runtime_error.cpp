@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(RunTimeCodeForErrno, ClassicNumbersAndTheFallback) {
+TEST(RunTimeCodeForErrno, RunTimeNumbersAndTheFallback) {
     struct Case {
         int errnoValue;
         int code;

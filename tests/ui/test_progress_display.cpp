@@ -31,7 +31,7 @@ TEST_F(ProgressDisplayTest, FrameClearsTheScreenAndShowsTheTotalInTheGreyWindow)
     EXPECT_EQ(text(15, 29, 51), "└" + repeated("─", 21) + "┘");
     EXPECT_EQ(text(9, 29, 51), "│Колличество итераций │");
     EXPECT_EQ(text(13, 29, 51), "│   Всего итераций    │");
-    // 512 x (4 + 1), from column 37: the seven columns of the count, centred on the classic five.
+    // 512 x (4 + 1), from column 37: the seven columns of the count, centred on columns 38 to 42.
     EXPECT_EQ(text(14, 29, 51), "│       2560          │");
     EXPECT_FALSE(screen().cursorShape().visible());
 }
@@ -55,7 +55,7 @@ TEST_P(IterationTotal, IsThe32BitProductInSevenColumns) {
 INSTANTIATE_TEST_SUITE_P(
     Totals, IterationTotal,
     ::testing::Values(
-        // Beyond the 16 bits of the classic screen.
+        // Beyond the 16 bits of a five-digit count.
         TotalCase{"LargestSweep", 6000, 1000, "6006000"},
         TotalCase{"AboveInt16", 512, 64, "33280  "},
         // A sweep ending below its start measures one frequency: it counts as no points.
@@ -172,7 +172,7 @@ TEST_F(ProgressDisplayTest, SparedDrawingShowsTheSameScreensAsDrawingEverything)
                                   {true, {1, 2, 3}}, {true, {}},      {false, {20}},
                                   {false, {}},       {false, {4, 5}}, {true, {5}}};
     // What the screen shows each time it can be presented (the keyboard is polled, a run ends),
-    // drawn step by step as the classic program did.
+    // drawn step by step: every count and box as it comes.
     std::vector<ShownScreen> expected;
     std::int32_t count = 1;
     for (const Sample& sample : run) {

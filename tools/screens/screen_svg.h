@@ -1,6 +1,6 @@
 #pragma once
-// The text screen as an SVG picture: every cell on an exact grid, in the colours of the
-// classic palette, and the cursor where it is visible. No font file is needed; the viewer's
+// The text screen as an SVG picture: every cell on an exact grid, in the 16 colours of the
+// text screen, and the cursor where it is visible. No font file is needed; the viewer's
 // monospace font draws the characters.
 #include <string>
 #include <vector>
