@@ -5,8 +5,8 @@
 namespace zel {
 namespace {
 
-// Classic order is black, blue, green, cyan, red, magenta, brown, light grey; ANSI swaps blue
-// with red and cyan with brown.
+// The 16 colours are ordered black, blue, green, cyan, red, magenta, brown, light grey; ANSI swaps
+// blue with red and cyan with brown.
 constexpr std::array<int, 8> kAnsiOfClassic = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Fixed cube and grey-ramp entries, independent of the user's remapped palette 0..15; 130 is

@@ -12,7 +12,7 @@ namespace {
 
 constexpr char32_t kDelete = 127;
 
-// Classic scan codes of the keys a user may reach for; F11 and F12 came later (133, 134).
+// Scan codes of the keys a user may reach for; F11 and F12 came later (133, 134).
 constexpr std::array<std::pair<int, std::uint8_t>, 12> kEditingKeys = {{
     {KEY_UP, kScanUp},
     {KEY_DOWN, kScanDown},

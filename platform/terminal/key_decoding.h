@@ -1,5 +1,5 @@
 #pragma once
-// Keys as curses reports them, turned into the classic key codes of the program.
+// Keys as curses reports them, turned into the program's key codes.
 #include <cstdint>
 #include <optional>
 
@@ -8,7 +8,7 @@
 namespace zel {
 
 // A typed character (decoded from the bytes wgetch returned): Enter, Esc, Backspace and the control
-// keys keep their classic codes, other characters become their code page 866 code; nothing for a
+// keys keep their ASCII codes, other characters become their code page 866 code; nothing for a
 // character code page 866 lacks (typing it would put a '?' into a number).
 std::optional<Key> keyForCharacter(char32_t ch);
 
@@ -33,7 +33,7 @@ class Utf8Decoder {
     int pending_ = 0;        // continuation bytes still to come
 };
 
-// A function key (wgetch returned a code from KEY_MIN on): the classic extended key with its scan
+// A function key (wgetch returned a code from KEY_MIN on): the extended key (code 0) with its scan
 // code, Backspace and keypad Enter as ordinary keys, nothing for keys the program never reads.
 // KEY_RESIZE is not a key; the device handles it before asking here.
 std::optional<Key> keyForFunctionKey(int curseKey);

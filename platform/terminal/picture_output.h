@@ -30,7 +30,7 @@ PictureForm choosePictureForm(const TerminalAnswers& answers);
 SymbolSet symbolSetFor(std::string_view term);
 
 // The size of one cell in pixels: as the terminal reported it, else from its text area or
-// from the kernel's window size, else the classic 8×16.
+// from the kernel's window size, else 8×16.
 PixelSize cellSizeOf(const TerminalAnswers& answers, int columns, int rows, PixelSize kernelWindow);
 
 struct PicturePlacement {

@@ -39,8 +39,8 @@ std::string windowSizeRequest(int columns, int rows);
 // any real screen), as UTF-8 lines, each no wider than the terminal.
 std::vector<std::string> smallTerminalNotice(int columns, int rows);
 
-// The Unicode character for a cell: code page 866, with the classic glyphs of the control
-// codes (a terminal would act on them instead of showing them).
+// The Unicode character for a cell: code page 866, with the glyphs code page 866 shows for the
+// control codes (a terminal would act on them instead of showing them).
 char32_t glyphFor(std::uint8_t cp866);
 
 }  // namespace zel

@@ -32,7 +32,7 @@ constexpr const char* kFontFiles[] = {"trip.chr", "litt.chr", "sans.chr", "goth.
 // Longer than the program's Esc delay, so that a key after Esc is not read as Alt+key.
 constexpr Timeout kAfterEscape = 80ms;
 
-// The xterm palette indices the program gives the classic colours 0..15 on a 256-colour
+// The xterm palette indices the program gives the colours 0..15 on a 256-colour
 // terminal.
 constexpr std::array<int, 16> kXtermOfClassic = {16,  19, 34, 37, 124, 127, 130, 248,
                                                  240, 63, 83, 87, 203, 207, 227, 231};

@@ -7,7 +7,7 @@
 //   term.pressDown();
 //   term.pressEnter();
 //   term.typeLine("8000");
-//   EXPECT_EQ(term.foreground(7, 7), 14);   // classic colour numbers, 1-based cells
+//   EXPECT_EQ(term.foreground(7, 7), 14);   // colour numbers 0..15, 1-based cells
 //   EXPECT_TRUE(term.waitForExit().exitedWith(0));
 //
 // Waits never hang: each gives up after its timeout and reports what the screen showed.
@@ -223,7 +223,7 @@ class PtyTerminal {
     std::string text(int column, int row, int length) const;
     std::string screenText() const;  // all rows, each followed by '\n'
     char32_t character(int column, int row) const;
-    // Classic colour numbers (0..15 foreground, 0..7 background) of the xterm palette
+    // The program's colour numbers (0..15 foreground, 0..7 background) of the xterm palette
     // indices the program uses; -1 for any other colour.
     int foreground(int column, int row) const;
     int background(int column, int row) const;

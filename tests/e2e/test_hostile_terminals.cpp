@@ -72,7 +72,7 @@ void expectFieldUntouchedBy(PtyTerminal& term, const std::function<void()>& betw
     EXPECT_EQ(term.text(fields[0].inputColumn(), fields[0].row, 6), "1000  ") << term.screenText();
 }
 
-// A cell claimed beyond any font is not believed: the title shows at the classic cell size
+// A cell claimed beyond any font is not believed: the title shows at the usual cell size
 // (532x399 in 80x25 cells of 8x16), Enter goes on, the terminal is restored at the end.
 TEST(AbsurdClaims, AreNotBelievedAndThePictureHasItsUsualSize) {
     for (const char* cell :

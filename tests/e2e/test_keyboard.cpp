@@ -1,4 +1,4 @@
-// Keys typed on a real terminal reach the program as the classic codes: arrows and Enter in
+// Keys typed on a real terminal reach the program as its key codes: arrows and Enter in
 // the menu, characters, Backspace and Esc in a field, with the cursor where the typing goes.
 #include "tests/e2e/pty_terminal.h"
 

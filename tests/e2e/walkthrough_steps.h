@@ -14,7 +14,7 @@
 
 namespace zel::e2e::walk {
 
-// Classic colour numbers.
+// The colour numbers of the text screen.
 inline constexpr int kBlack = 0;
 inline constexpr int kBlue = 1;
 inline constexpr int kCyan = 3;

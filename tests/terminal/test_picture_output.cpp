@@ -53,7 +53,7 @@ TEST(CellSizeOf, TakesTheBestReportAvailable) {
              Case{"the cell report", both, {1, 1}, {10, 20}},
              Case{"the text area per cell", area, {1, 1}, {8, 15}},
              Case{"the kernel's window size", none, {720, 400}, {9, 16}},
-             Case{"the classic cell", none, {0, 0}, {8, 16}},
+             Case{"8x16 when nothing is known", none, {0, 0}, {8, 16}},
              Case{"an invented tiny size", none, {10, 10}, {8, 16}},
              Case{"a kernel size beyond any font", none, {65535, 65535}, {8, 16}},
          }) {

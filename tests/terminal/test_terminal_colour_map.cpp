@@ -1,4 +1,4 @@
-// The classic colours on terminals of 256, 16, 8 and no colours.
+// The 16 colours of the text screen on terminals of 256, 16, 8 and no colours.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -33,9 +33,9 @@ TEST(ChoosePalette, TakesTheRichestThatHasAPairPerCombination) {
     }
 }
 
-// Classic black, blue, green, cyan, red, magenta, brown, light grey are ANSI 0, 4, 2, 6, 1,
+// Black, blue, green, cyan, red, magenta, brown, light grey are ANSI 0, 4, 2, 6, 1,
 // 5, 3, 7; the bright ones add 8.
-TEST(TerminalColour, AnsiOrderDiffersFromTheClassicOne) {
+TEST(TerminalColour, AnsiOrderSwapsBlueWithRedAndCyanWithBrown) {
     const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
     for (int classic = 0; classic < 16; ++classic) {
         EXPECT_EQ(terminalColour(Palette::Ansi16, classic), ansi[classic]) << classic;
@@ -93,7 +93,7 @@ TEST(StyleFor, EightColourTerminalsShowBrightForegroundsInBold) {
     EXPECT_FALSE(styleFor(Palette::Ansi16, attrOf(15, 1)).bold);
 }
 
-// The blink bit of a classic attribute is a background of 8..15; it shows as 0..7.
+// The blink bit of a text attribute is a background of 8..15; it shows as 0..7.
 TEST(StyleFor, BlinkBitIsIgnored) {
     for (const Palette palette : {Palette::Xterm256, Palette::Ansi8, Palette::Monochrome}) {
         EXPECT_EQ(styleFor(palette, 0x80 | attrOf(15, 3)), styleFor(palette, attrOf(15, 3)));

@@ -1,4 +1,4 @@
-// Keys from curses to classic key codes.
+// Keys from curses to the program's key codes.
 #include <curses.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace zel {
 namespace {
 
-TEST(KeyForFunctionKey, ClassicScanCodes) {
+TEST(KeyForFunctionKey, ExtendedKeysWithTheirScanCodes) {
     struct Case {
         int curses;
         Key expected;
@@ -66,7 +66,7 @@ TEST(KeyForCharacter, EditingKeysAndTypedCharacters) {
 
 // A NUL would read as the first code of an extended key; characters code page 866 lacks
 // would type a '?'.
-TEST(KeyForCharacter, CharactersWithoutAClassicCodeAreDropped) {
+TEST(KeyForCharacter, CharactersTheProgramCannotTakeAreDropped) {
     for (const char32_t typed : {U'\0', U'€', U'ß', U'😀', char32_t{0x85}}) {
         EXPECT_EQ(keyForCharacter(typed), std::nullopt) << static_cast<std::uint32_t>(typed);
     }

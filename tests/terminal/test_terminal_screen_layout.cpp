@@ -77,7 +77,7 @@ TEST(SmallTerminalNotice, WrappingKeepsEveryWord) {
     }
 }
 
-TEST(GlyphFor, CodePage866WithTheClassicControlGlyphs) {
+TEST(GlyphFor, CodePage866WithGlyphsForTheControlCodes) {
     struct Case {
         std::uint8_t cp866;
         char32_t shown;
