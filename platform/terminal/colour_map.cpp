@@ -7,12 +7,12 @@ namespace {
 
 // The 16 colours are ordered black, blue, green, cyan, red, magenta, brown, light grey; ANSI swaps
 // blue with red and cyan with brown.
-constexpr std::array<int, 8> kAnsiOfClassic = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> kAnsiOfTextColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Fixed cube and grey-ramp entries, independent of the user's remapped palette 0..15; 130 is
 // a true brown where ANSI yellow would be wrong.
-constexpr std::array<int, 16> kXtermOfClassic = {16,  19, 34, 37, 124, 127, 130, 248,
-                                                 240, 63, 83, 87, 203, 207, 227, 231};
+constexpr std::array<int, 16> kXtermOfTextColour = {16,  19, 34, 37, 124, 127, 130, 248,
+                                                    240, 63, 83, 87, 203, 207, 227, 231};
 
 constexpr int kLightGrey = 7;
 
@@ -39,15 +39,15 @@ Palette choosePalette(bool hasColours, int colours, int colourPairs) {
     return Palette::Monochrome;
 }
 
-int terminalColour(Palette palette, int classicColour) {
-    const int colour = classicColour & 0x0F;
+int terminalColour(Palette palette, int textColour) {
+    const int colour = textColour & 0x0F;
     switch (palette) {
         case Palette::Xterm256:
-            return kXtermOfClassic[static_cast<std::size_t>(colour)];
+            return kXtermOfTextColour[static_cast<std::size_t>(colour)];
         case Palette::Ansi16:
-            return kAnsiOfClassic[static_cast<std::size_t>(colour & 7)] + (colour & 8);
+            return kAnsiOfTextColour[static_cast<std::size_t>(colour & 7)] + (colour & 8);
         default:
-            return kAnsiOfClassic[static_cast<std::size_t>(colour & 7)];
+            return kAnsiOfTextColour[static_cast<std::size_t>(colour & 7)];
     }
 }
 

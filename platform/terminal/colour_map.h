@@ -17,7 +17,7 @@ Palette choosePalette(bool hasColours, int colours, int colourPairs);
 
 // The terminal's colour number for one of the 16 colours (0..15 foreground, 0..7 background);
 // under Ansi8 a bright colour gives its dark twin (the bold attribute adds the brightness).
-int terminalColour(Palette palette, int classicColour);
+int terminalColour(Palette palette, int textColour);
 
 // What one cell attribute becomes on the terminal.
 struct CellStyle {

@@ -8,7 +8,7 @@
 namespace zel {
 namespace {
 
-constexpr PixelSize kClassicCell{8, 16};
+constexpr PixelSize kUsualCell{8, 16};
 constexpr PixelSize kXtermLargestSixel{1000, 1000};
 // Four times the picture each way: enlarged further it shows no more, and its pixels would
 // cost tens of megabytes more for every frame.
@@ -65,7 +65,7 @@ PixelSize cellSizeOf(const TerminalAnswers& answers, int columns, int rows,
             return *cell;
         }
     }
-    return perCell(kernelWindow).value_or(kClassicCell);
+    return perCell(kernelWindow).value_or(kUsualCell);
 }
 
 PixelSize largestPictureOf(const TerminalAnswers& answers, PictureForm form) {

@@ -34,12 +34,13 @@ constexpr Timeout kAfterEscape = 80ms;
 
 // The xterm palette indices the program gives the colours 0..15 on a 256-colour
 // terminal.
-constexpr std::array<int, 16> kXtermOfClassic = {16,  19, 34, 37, 124, 127, 130, 248,
-                                                 240, 63, 83, 87, 203, 207, 227, 231};
+constexpr std::array<int, 16> kXtermOfTextColour = {16,  19, 34, 37, 124, 127, 130, 248,
+                                                    240, 63, 83, 87, 203, 207, 227, 231};
 
-int classicOfIndex(int index) {
-    const auto found = std::find(kXtermOfClassic.begin(), kXtermOfClassic.end(), index);
-    return found == kXtermOfClassic.end() ? -1 : static_cast<int>(found - kXtermOfClassic.begin());
+int textColourOfIndex(int index) {
+    const auto found = std::find(kXtermOfTextColour.begin(), kXtermOfTextColour.end(), index);
+    return found == kXtermOfTextColour.end() ? -1
+                                             : static_cast<int>(found - kXtermOfTextColour.begin());
 }
 
 // The child's environment: ours without what would change the terminal or the locale, then
@@ -683,12 +684,12 @@ int PtyTerminal::backgroundIndex(int column, int row) const {
 }
 
 int PtyTerminal::foreground(int column, int row) const {
-    return classicOfIndex(foregroundIndex(column, row));
+    return textColourOfIndex(foregroundIndex(column, row));
 }
 
 int PtyTerminal::background(int column, int row) const {
-    const int classic = classicOfIndex(backgroundIndex(column, row));
-    return classic < 8 ? classic : -1;
+    const int colour = textColourOfIndex(backgroundIndex(column, row));
+    return colour < 8 ? colour : -1;
 }
 
 bool PtyTerminal::bold(int column, int row) const {

@@ -37,17 +37,17 @@ TEST(ChoosePalette, TakesTheRichestThatHasAPairPerCombination) {
 // 5, 3, 7; the bright ones add 8.
 TEST(TerminalColour, AnsiOrderSwapsBlueWithRedAndCyanWithBrown) {
     const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    for (int classic = 0; classic < 16; ++classic) {
-        EXPECT_EQ(terminalColour(Palette::Ansi16, classic), ansi[classic]) << classic;
-        EXPECT_EQ(terminalColour(Palette::Ansi8, classic), ansi[classic] % 8) << classic;
+    for (int colour = 0; colour < 16; ++colour) {
+        EXPECT_EQ(terminalColour(Palette::Ansi16, colour), ansi[colour]) << colour;
+        EXPECT_EQ(terminalColour(Palette::Ansi8, colour), ansi[colour] % 8) << colour;
     }
 }
 
 TEST(TerminalColour, XtermIndicesAreFixedOnesOutsideTheUserPalette) {
     const int xterm[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-    for (int classic = 0; classic < 16; ++classic) {
-        EXPECT_EQ(terminalColour(Palette::Xterm256, classic), xterm[classic]) << classic;
-        EXPECT_GE(terminalColour(Palette::Xterm256, classic), 16) << classic;
+    for (int colour = 0; colour < 16; ++colour) {
+        EXPECT_EQ(terminalColour(Palette::Xterm256, colour), xterm[colour]) << colour;
+        EXPECT_GE(terminalColour(Palette::Xterm256, colour), 16) << colour;
     }
 }
 
