@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Records what the program shows and writes, so that a change meant to keep behaviour can be
 # compared byte for byte with `diff -r` against a recording made before it: the guide's
-# screens, a response graph and the four reports of a dozen designs (every kind with every
+# screens, two response graphs and the four reports of a dozen designs (every kind with every
 # approximation, some with word lengths that overflow). Builds nothing: give it a build folder
 # that holds zelmorin, zel_screens and the fonts.
 #   tools/record-outputs.sh BUILD_DIR OUTPUT_DIR
