@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/number_format.h"
 #include "ui/message_boxes.h"
@@ -19,6 +20,7 @@ constexpr int kBoxTop = 5;
 constexpr std::uint8_t kBoxWidth = kBoxRight - kBoxLeft + 1;
 constexpr std::uint8_t kFirstSectionRow = 6;
 constexpr std::uint8_t kTextColumn = 3;
+constexpr std::uint8_t kPageMarkColumn = kBoxWidth - 12;
 
 // Block number, sweep and reference counts right-aligned under their heads, then the verdict.
 std::string troubleLine(const SectionTrouble& trouble) {
@@ -27,14 +29,22 @@ std::string troubleLine(const SectionTrouble& trouble) {
            (trouble.unstable ? "  неустойчиво после квантования" : "");
 }
 
+// Only a summary of several pages says which page is shown, so that Enter is not taken for
+// the end of the list.
+std::string pageMark(std::size_t page, std::size_t pageCount) {
+    return pageCount > 1 ? "стр. " + std::to_string(page) + " из " + std::to_string(pageCount)
+                         : std::string();
+}
+
 MessageBox summaryPage(std::vector<SectionTrouble>::const_iterator first,
-                       std::vector<SectionTrouble>::const_iterator last) {
+                       std::vector<SectionTrouble>::const_iterator last, std::string_view mark) {
     const auto sectionRows = static_cast<std::uint8_t>(last - first);
     const auto promptRow = static_cast<std::uint8_t>(kFirstSectionRow + sectionRows + 1);
     const auto frameBottom = static_cast<std::uint8_t>(promptRow + 1);
     std::vector<BoxText> lines{{15, 2, "Внимание! Результаты анализа искажены"},
                                {kTextColumn, 4, "Блок  Число переполнений"},
-                               {kTextColumn, 5, "      на частотах   на эталоне"}};
+                               {kTextColumn, 5, "      на частотах   на эталоне"},
+                               {kPageMarkColumn, 4, std::string(mark)}};
     std::uint8_t row = kFirstSectionRow;
     for (auto trouble = first; trouble != last; ++trouble) {
         lines.push_back({kTextColumn, row++, troubleLine(*trouble)});
@@ -74,12 +84,14 @@ std::vector<SectionTrouble> sectionTroubles(const SectionOverflows& sweepTotals,
 }
 
 void showAnalysisSummary(const std::vector<SectionTrouble>& troubles) {
-    for (auto first = troubles.begin(); first != troubles.end();) {
+    const std::size_t pageCount = (troubles.size() + kTroublesPerPage - 1) / kTroublesPerPage;
+    std::size_t page = 1;
+    for (auto first = troubles.begin(); first != troubles.end(); ++page) {
         const auto last =
             first + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
                         kTroublesPerPage, static_cast<std::size_t>(troubles.end() - first)));
         clearScreen(Black);
-        showMessageBox(summaryPage(first, last));
+        showMessageBox(summaryPage(first, last, pageMark(page, pageCount)));
         first = last;
     }
 }

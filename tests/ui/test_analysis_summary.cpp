@@ -58,6 +58,7 @@ TEST_F(AnalysisSummaryTest, ListsEverySectionWithItsCountsInAYellowDoubleFrame) 
     EXPECT_EQ(shown.text(6, 22, 58), "Внимание! Результаты анализа искажены");
     EXPECT_EQ(shown.text(8, 10, 33), "Блок  Число переполнений");
     EXPECT_EQ(shown.text(9, 10, 39), "      на частотах   на эталоне");
+    EXPECT_EQ(shown.text(8, 60, 70), std::string(11, ' '));  // one page: no page mark
     EXPECT_EQ(shown.text(kFirstSectionRow, 9, 71),
               "    1            0          388" + std::string(32, ' '));
     EXPECT_EQ(shown.text(kFirstSectionRow + 1, 10, 39), "   2           12          387");
@@ -89,6 +90,7 @@ TEST_F(AnalysisSummaryTest, NothingWentWrongShowsNothingAndWaitsForNothing) {
 struct PageCase : NamedCase {
     int enters;  // before the box that is looked at waits
     int firstSection, lastSection;
+    const char* pageMark;
 };
 
 class AnalysisSummaryPages : public AnalysisSummaryTest,
@@ -113,13 +115,14 @@ TEST_P(AnalysisSummaryPages, AFullCascadeTakesTwoPages) {
                       std::to_string(GetParam().firstSection + i))
             << i;
     }
+    EXPECT_EQ(shown.text(8, 60, 70), GetParam().pageMark);
     EXPECT_EQ(shown.text(kFirstSectionRow + rows + 1, 33, 47), "Нажмите-<Enter>");
     EXPECT_EQ(shown.text(kFirstSectionRow + rows + 2, kLeft, kLeft), "╚");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AnalysisSummaryPages,
-                         ::testing::Values(PageCase{"First", 0, 1, 12},
-                                           PageCase{"Second", 1, 13, 20}),
+                         ::testing::Values(PageCase{"First", 0, 1, 12, "стр. 1 из 2"},
+                                           PageCase{"Second", 1, 13, 20, "стр. 2 из 2"}),
                          CaseName());
 
 }  // namespace
