@@ -44,43 +44,43 @@ constexpr const char* kUsage =
     "Прерывание сигналом (Ctrl-C, SIGTERM, ...) восстанавливает терминал и\n"
     "завершает программу этим сигналом.\n";
 
-// Runs the program on the terminal; every ending is turned into an exit code only after the
-// terminal has been given back, so reports land on a normal screen.
-int runWithTerminal() {
-    auto terminal = zel::openTerminalDevice();
-    zel::attachDevice(*terminal);
+// Runs `program` and turns every way it can end into an exit code; `giveBack` runs first on
+// each of them, so that reports land on a normal screen.
+int exitCodeOf(const std::function<int()>& program, const std::function<void()>& giveBack) {
     try {
-        const int exitCode = zel::runProgram();
-        zel::restoreTerminal();
+        const int exitCode = program();
+        giveBack();
         return exitCode;
     } catch (const zel::ProgramExit& exit) {
-        zel::restoreTerminal();
+        giveBack();
         std::fputs(exit.message.c_str(), stderr);
         return exit.code;
     } catch (const zel::RunTimeError& error) {
-        zel::restoreTerminal();
+        giveBack();
         std::fputs(zel::describeRunTimeError(error).c_str(), stderr);
         return error.code;
     } catch (const std::exception& error) {
-        zel::restoreTerminal();
+        giveBack();
         std::fprintf(stderr, "zelmorin: внутренняя ошибка: %s\n", error.what());
         return 1;
     } catch (...) {
-        zel::restoreTerminal();
+        giveBack();
         std::fputs("zelmorin: внутренняя ошибка\n", stderr);
         return 1;
     }
 }
 
-// A headless run never touches the terminal; only an internal fault is left to catch here.
+// Runs the program on the terminal, given back before any ending is reported.
+int runWithTerminal() {
+    auto terminal = zel::openTerminalDevice();
+    zel::attachDevice(*terminal);
+    return exitCodeOf(zel::runProgram, zel::restoreTerminal);
+}
+
+// A headless run never touches the terminal, but may end the same ways as the program.
 int runHeadless(const std::vector<std::string>& arguments,
                 const std::function<int(const std::vector<std::string>&)>& command) {
-    try {
-        return command(arguments);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "zelmorin: внутренняя ошибка: %s\n", error.what());
-        return 1;
-    }
+    return exitCodeOf([&] { return command(arguments); }, [] {});
 }
 
 }  // namespace

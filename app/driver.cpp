@@ -11,6 +11,7 @@
 #include "fixedpoint/quantisation.h"
 #include "fixedpoint/stability.h"
 #include "platform/console.h"
+#include "platform/runtime_error.h"
 #include "ui/analysis_summary.h"
 #include "ui/design_refusal.h"
 #include "ui/message_boxes.h"
@@ -94,11 +95,14 @@ struct ArithmeticReport {
     SectionInstability unstable{};
 };
 
-void runFixedPointAnalysis(DesignState& s, ArithmeticReport& report) {
+RunOutcome runFixedPointAnalysis(DesignState& s, ArithmeticReport& report) {
     ProgressDisplay display;
     OverflowCounter counter(display, report.sweepOverflows, report.referenceOverflows);
-    runSweep(s, counter);
-    presentProgressScreen();
+    const RunOutcome outcome = runSweep(s, counter);
+    if (outcome == RunOutcome::Completed) {
+        presentProgressScreen();
+    }
+    return outcome;
 }
 
 void showArithmeticReport(const ArithmeticReport& report, const DesignState& s) {
@@ -160,7 +164,10 @@ void runDesign(DesignState& s) {
     saveSettings(s.lastInput);
     computeSampleCount(s);
     runScalingPass(s);
-    runFixedPointAnalysis(s, *report);
+    // Esc during the sweep ends the program as a finished session does, with exit code 0.
+    if (runFixedPointAnalysis(s, *report) == RunOutcome::Cancelled) {
+        endProgram(0);
+    }
 
     countDesign(s);
     s.graphPending = true;

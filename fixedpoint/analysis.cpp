@@ -7,7 +7,6 @@
 #include "fixedpoint/quantisation.h"
 #include "fixedpoint/simulator.h"
 #include "platform/arith.h"
-#include "platform/runtime_error.h"
 
 namespace zel {
 namespace {
@@ -145,15 +144,16 @@ void runScalingPass(DesignState& s) {
     }
 }
 
-void beginSample(DesignState& s, AnalysisSink& sink) {
+bool beginSample(DesignState& s, AnalysisSink& sink) {
     if (s.overflowFlag) {
         sink.frameRedraw(s.sampleCount, s.sweepPointCount);
     }
     sink.progress(s.iterationCount);
     if (sink.escapePressed()) {
-        endProgram(0);
+        return false;
     }
     ++s.iterationCount;
+    return true;
 }
 
 std::int64_t settleStart(const DesignState& s) {
@@ -189,7 +189,10 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
     const TestSignal signal = testSignalOf(s);
     std::int32_t n = 1;
     for (; n <= s.sampleCount; ++n) {
-        beginSample(s, sink);
+        if (!beginSample(s, sink)) {
+            work.cancelled = true;
+            return n - 1;
+        }
         fixedStep(s, runInputSample(signal, s.sweepActive, s.sweepFreqHz, n), n, sink);
         recordSectionPeaks(s, work.sectionPeak);
         const double out = s.sectionOutput[s.sectionCount];
@@ -200,7 +203,7 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
     return n - 1;
 }
 
-void runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne) {
+RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne) {
     s.iterationCount = 1;
     s.responseCount = 0;
     RunWork work;
@@ -209,10 +212,13 @@ void runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOn
         work.settleCount = 0;
         work.sectionPeak.fill(0);
         runOne(s, work, sink);
+        if (work.cancelled) {
+            return RunOutcome::Cancelled;
+        }
         if (!s.sweepActive) {
             s.referenceAmplitude = work.peakMagnitude;
             sink.runDone(0, work.sectionPeak);
-            return;
+            return RunOutcome::Completed;
         }
         ++s.responseCount;
         s.responseAmplitude[s.responseCount] = work.peakMagnitude;
@@ -227,11 +233,11 @@ void runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOn
     }
 }
 
-void runAnalysis(DesignState& s, AnalysisSink& sink) {
-    runAnalysisWith(s, sink, runSweep);
+RunOutcome runAnalysis(DesignState& s, AnalysisSink& sink) {
+    return runAnalysisWith(s, sink, runSweep);
 }
 
-void runAnalysisWith(DesignState& s, AnalysisSink& sink, const SweepRun& sweep) {
+RunOutcome runAnalysisWith(DesignState& s, AnalysisSink& sink, const SweepRun& sweep) {
     countSweepPoints(s);
     quantiseDigits(s);
     computePeriodCount(s);
@@ -240,7 +246,7 @@ void runAnalysisWith(DesignState& s, AnalysisSink& sink, const SweepRun& sweep) 
     s.sweepActive = true;
     computeSampleCount(s);
     runScalingPass(s);
-    sweep(s, sink);
+    return sweep(s, sink);
 }
 
 }  // namespace zel

@@ -26,6 +26,7 @@ struct RunWork {
     double settleThreshold = 0;    // closeness to the peak that counts as settled
     std::uint8_t settleCount = 0;  // samples of the last quarter that came that close
     SectionPeaks sectionPeak{};    // largest |output| of each section in this run
+    bool cancelled = false;        // the sink said the user asked to leave; the run stopped
 };
 
 // One fixed-point run at sweepFreqHz (sweepActive) or with the test signal of the filter
@@ -35,10 +36,11 @@ struct RunWork {
 //           sampleRateHz, filterKind, bandCentreHz; work.settleThreshold.
 //  Updates: the cascade state (carried in and out), outputSamples[1..end], overflowFlag,
 //           iterationCount, work.peakMagnitude, work.settleCount, work.sectionPeak (which the
-//           caller clears).
+//           caller clears), work.cancelled.
 //  Sink, per sample n in this order: frameRedraw when overflowFlag is set on entry to the
-//           sample; progress(iterationCount); escapePressed (true ends the program with exit
-//           code 0); then overflow(k, n) for every section output at the limit, k ascending.
+//           sample; progress(iterationCount); escapePressed (true sets work.cancelled and ends
+//           the run before the sample); then overflow(k, n) for every section output at the
+//           limit, k ascending.
 //  Settle rule: from n = Round(3·sampleCount/4) on, a sample within settleThreshold of the
 //           peak before it counts; the 21st such sample ends the run before the peak is
 //           updated; a sample at least as large as the one before and above the peak raises
@@ -48,7 +50,8 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink);
 
 // The parts of a sample around the cascade step, shared with the fast engine. Before: the
 // frame (when overflowFlag is set), the progress count and the Esc test, then the count goes up.
-void beginSample(DesignState& s, AnalysisSink& sink);
+// Returns false, the count left as it was, when the user asked to leave.
+bool beginSample(DesignState& s, AnalysisSink& sink);
 // The first sample the settle rule looks at.
 std::int64_t settleStart(const DesignState& s);
 // After: outputSamples[n] := out and the settle rule, for the outputs of `count` samples in a
@@ -63,17 +66,18 @@ using FixedPointRun = std::function<std::int32_t(DesignState&, RunWork&, Analysi
 // at most 1000), then the reference run: responseAmplitude[1..responseCount] and
 // referenceAmplitude. Leaves sweepActive false and sweepFreqHz past the sweep. runSweep makes its
 // runs on the fast engine (fixedpoint/sweep_engine.h); runSweepWith with runFixedPoint is the
-// straightforward reference it matches.
-void runSweep(DesignState& s, AnalysisSink& sink);
-void runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne);
+// straightforward reference it matches. Cancelled, right after the run in which the user asked
+// to leave, leaves the results unfinished.
+RunOutcome runSweep(DesignState& s, AnalysisSink& sink);
+RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne);
 
 // The analysis of a normalised cascade with its word lengths and sweep entered, in the order
 // the interactive program runs it but without its screens: the point count, the digits, the
 // period count, the quantised coefficients, the sweep start, the run length, the scaling pass
-// and the sweep.
-void runAnalysis(DesignState& s, AnalysisSink& sink);
+// and the sweep. Returns how the sweep ended.
+RunOutcome runAnalysis(DesignState& s, AnalysisSink& sink);
 // The same with the sweep made by `sweep` (runSweep, or the engine with chosen options).
-using SweepRun = std::function<void(DesignState&, AnalysisSink&)>;
-void runAnalysisWith(DesignState& s, AnalysisSink& sink, const SweepRun& sweep);
+using SweepRun = std::function<RunOutcome(DesignState&, AnalysisSink&)>;
+RunOutcome runAnalysisWith(DesignState& s, AnalysisSink& sink, const SweepRun& sweep);
 
 }  // namespace zel

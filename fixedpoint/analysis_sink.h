@@ -11,6 +11,10 @@ namespace zel {
 // The largest |output| of each section over one run (one sweep frequency or the reference run).
 using SectionPeaks = CheckedArray<double, 1, kMaxSections>;
 
+// How a sequence of runs ended: through to its end, or cut short because the sink said the
+// user asked to leave. The numerics never end the program; their caller decides.
+enum class RunOutcome { Completed, Cancelled };
+
 class AnalysisSink {
   public:
     virtual ~AnalysisSink() = default;
@@ -19,7 +23,7 @@ class AnalysisSink {
     virtual void frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) = 0;
     // Before every fixed-point sample: the samples simulated so far, counted from 1.
     virtual void progress(std::int32_t iterationCount) = 0;
-    // Right after progress: true when the user asked to leave (the run then ends the program).
+    // Right after progress: true when the user asked to leave (the runs then stop, Cancelled).
     virtual bool escapePressed() = 0;
     // `count` samples in a row, counted from firstCount on, none of which opens with a frame
     // redraw or reports an overflow: progress and escapePressed for each in turn, true at the

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "fixedpoint/simulator.h"
-#include "platform/runtime_error.h"
 
 namespace zel {
 namespace {
@@ -72,10 +71,14 @@ double SweepEngine::lastOutput(std::int32_t n) const {
 }
 
 // Sample n around the cascade, as the per-sample run makes it: progress, overflow reports
-// from the history, the output and the settle rule. Returns whether the run ends here.
+// from the history, the output and the settle rule. Returns whether the run ends here, settled
+// or cancelled.
 bool SweepEngine::finishSample(DesignState& s, RunWork& work, AnalysisSink& sink, std::int32_t n,
                                bool overflowPossible) {
-    beginSample(s, sink);
+    if (!beginSample(s, sink)) {
+        work.cancelled = true;
+        return true;
+    }
     const WavefrontHistory& h = *history_;
     const int last = s.sectionCount;
     s.overflowFlag = false;
@@ -95,7 +98,8 @@ bool SweepEngine::finishSample(DesignState& s, RunWork& work, AnalysisSink& sink
 
 // Samples first..last where no section overflowed and no frame is due: the settle rule over
 // all of them first (it touches nothing the user sees), then their progress in one report.
-// Returns the sample at which the run ends, or 0 when it goes on.
+// Returns the sample at which the run ends (settled, or the first of them when cancelled), or 0
+// when it goes on.
 std::int32_t SweepEngine::finishQuietSamples(DesignState& s, RunWork& work, AnalysisSink& sink,
                                              std::int32_t first, std::int32_t last) {
     double outputs[kWavefrontBlock];
@@ -106,7 +110,8 @@ std::int32_t SweepEngine::finishQuietSamples(DesignState& s, RunWork& work, Anal
     const std::int32_t end = settleSamples(s, work, first, outputs, count, settleFrom_);
     const std::int32_t reported = (end == 0 ? last : end) - first + 1;
     if (sink.progressRun(s.iterationCount, reported)) {
-        endProgram(0);
+        work.cancelled = true;
+        return first;
     }
     s.iterationCount += reported;
     return end;
@@ -179,15 +184,16 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
 
 namespace zel {
 
-void runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options) {
+RunOutcome runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options) {
     SweepEngine engine(options);
-    runSweepWith(s, sink, [&engine](DesignState& state, RunWork& work, AnalysisSink& events) {
-        return engine.run(state, work, events);
-    });
+    return runSweepWith(s, sink,
+                        [&engine](DesignState& state, RunWork& work, AnalysisSink& events) {
+                            return engine.run(state, work, events);
+                        });
 }
 
-void runSweep(DesignState& s, AnalysisSink& sink) {
-    runSweepOnEngine(s, sink, {});
+RunOutcome runSweep(DesignState& s, AnalysisSink& sink) {
+    return runSweepOnEngine(s, sink, {});
 }
 
 }  // namespace zel

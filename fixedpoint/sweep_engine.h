@@ -57,6 +57,6 @@ class SweepEngine {
 };
 
 // runSweep on the engine with these options (tests and benchmarks choose the lanes).
-void runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options);
+RunOutcome runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options);
 
 }  // namespace zel

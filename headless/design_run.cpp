@@ -122,8 +122,9 @@ void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     applyRealisation(options, s);
     PeakRecorder peaks(design.largestMagnitude);
     OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
+    // The recorder never asks to leave, so the sweep always runs to its end.
     runAnalysisWith(s, counter, [](DesignState& state, AnalysisSink& sink) {
-        runSweepOnEngine(state, sink, {});
+        return runSweepOnEngine(state, sink, {});
     });
     design.unstable = unstableSections(s.sectionCoeffs, s.sectionCount);
 }

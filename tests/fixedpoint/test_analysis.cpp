@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runtime_error.h"
 #include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
 #include "tests/support/sweep_setup.h"
@@ -303,17 +302,29 @@ TEST(Sweep, OverflowOfTheLastSectionRedrawsTheFrameBeforeTheNextSample) {
     EXPECT_EQ(both.runPeaks.back()[2], 128);
 }
 
-TEST(Sweep, EscapeEndsTheProgramWithExitCodeZero) {
+TEST(Sweep, EscapeStopsTheSweepAsCancelled) {
     DesignState s = sweepSetup({1}, 100, 1000, 100);
     AnalysisRecorder sink;
     sink.escapeAtCount = 70;
-    try {
-        runSweep(s, sink);
-        FAIL() << "the sweep went on after Esc";
-    } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.code, 0);
-    }
+    EXPECT_EQ(runSweep(s, sink), RunOutcome::Cancelled);
     EXPECT_EQ(sink.count(AnalysisEvent::Progress), 70);
+    EXPECT_EQ(sink.events.back().kind, AnalysisEvent::Progress);
+}
+
+TEST(Sweep, EscapeStopsTheStraightforwardRunsToo) {
+    DesignState s = sweepSetup({1}, 100, 1000, 100);
+    AnalysisRecorder sink;
+    sink.escapeAtCount = 70;
+    EXPECT_EQ(runSweepWith(s, sink, runFixedPoint), RunOutcome::Cancelled);
+    EXPECT_EQ(sink.count(AnalysisEvent::Progress), 70);
+    EXPECT_EQ(sink.events.back().kind, AnalysisEvent::Progress);
+}
+
+TEST(Sweep, ASweepWithoutEscapeIsCompleted) {
+    DesignState s = sweepSetup({1}, 100, 1000, 100);
+    AnalysisRecorder sink;
+    EXPECT_EQ(runSweep(s, sink), RunOutcome::Completed);
+    EXPECT_EQ(sink.runIndices().back(), 0);
 }
 
 TEST(Sweep, StopsAfterAThousandFrequencies) {

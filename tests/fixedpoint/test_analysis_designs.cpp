@@ -26,7 +26,7 @@ struct KindEdges {
     std::vector<double> edges;
 };
 
-void analyse(DesignState& s, const Realisation& r) {
+void enterRealisation(DesignState& s, const Realisation& r) {
     s.adcBits = r.adcBits;
     s.aluBits = r.aluBits;
     s.coeffBits = r.coeffBits;
@@ -35,8 +35,12 @@ void analyse(DesignState& s, const Realisation& r) {
     s.sweepEndHz = 3950;
     s.sweepStepHz = 300;
     s.overflowFlag = true;
+}
+
+void analyse(DesignState& s, const Realisation& r) {
+    enterRealisation(s, r);
     AnalysisRecorder sink;
-    runAnalysis(s, sink);
+    EXPECT_EQ(runAnalysis(s, sink), RunOutcome::Completed);
 }
 
 TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
@@ -71,6 +75,19 @@ TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
             }
         }
     }
+}
+
+TEST(AnalysisOfDesigns, EscComesBackAsCancelledRightAfterTheSampleItWasPressedAt) {
+    DesignState s = specification(BandPass, Chebyshev, {800, 1000, 1500, 1800}, 40, 1);
+    ASSERT_FALSE(designRawCascade(s).has_value());
+    normaliseSections(s);
+    enterRealisation(s, {12, 24, 16, 2048});
+    AnalysisRecorder sink;
+    sink.escapeAtCount = 500;
+    EXPECT_EQ(runAnalysis(s, sink), RunOutcome::Cancelled);
+    EXPECT_EQ(sink.events.back(), (AnalysisEvent{AnalysisEvent::Progress, 500, 0}));
+    EXPECT_EQ(sink.count(AnalysisEvent::Progress), 500);
+    EXPECT_LT(s.responseCount, countSweepFrequencies(50, 3950, 300, 1000));
 }
 
 }  // namespace

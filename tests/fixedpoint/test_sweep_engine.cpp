@@ -40,33 +40,21 @@ std::string describe(const SweepEngineOptions& o) {
     return names[static_cast<int>(o.isa)];
 }
 
-// Whether a sweep ends the program (the user pressed Esc).
-bool endsProgram(const std::function<void()>& sweep) {
-    try {
-        sweep();
-    } catch (const ProgramExit&) {
-        return true;
-    }
-    return false;
-}
-
 // Runs the reference sweep and every engine variant on copies of s and compares them all.
 void expectEngineMatchesReference(const DesignState& s, const std::string& where,
                                   std::int32_t escapeAtCount = 0) {
     DesignState reference = s;
     AnalysisRecorder referenceEvents;
     referenceEvents.escapeAtCount = escapeAtCount;
-    const bool referenceLeft =
-        endsProgram([&] { runSweepWith(reference, referenceEvents, runFixedPoint); });
+    const RunOutcome referenceOutcome = runSweepWith(reference, referenceEvents, runFixedPoint);
     for (const SweepEngineOptions& options : engineVariants()) {
         DesignState engine = s;
         AnalysisRecorder engineEvents;
         engineEvents.escapeAtCount = escapeAtCount;
-        const bool engineLeft =
-            endsProgram([&] { runSweepOnEngine(engine, engineEvents, options); });
-        ASSERT_EQ(engineLeft, referenceLeft);
-        if (referenceLeft) {
-            // The program ends here: only what the user saw until then matters.
+        const RunOutcome engineOutcome = runSweepOnEngine(engine, engineEvents, options);
+        ASSERT_EQ(engineOutcome, referenceOutcome);
+        if (referenceOutcome == RunOutcome::Cancelled) {
+            // The user leaves here: only what they saw until then matters.
             EXPECT_EQ(engineEvents.events, referenceEvents.events)
                 << where << ", " << describe(options);
         } else {
