@@ -27,7 +27,7 @@ class Unwatched final : public AnalysisSink {
     void progress(std::int32_t) override {}
     bool escapePressed() override { return false; }
     void overflow(std::int16_t, std::int32_t) override {}
-    void runDone(std::int16_t, const SectionPeaks&) override {}
+    bool runDone(std::int16_t, const SectionPeaks&) override { return false; }
 };
 
 bool isHeaviest(const DesignState& s) {

@@ -19,7 +19,7 @@ class SilentSink final : public AnalysisSink {
         return false;
     }
     void overflow(std::int16_t, std::int32_t) override {}
-    void runDone(std::int16_t, const SectionPeaks&) override {}
+    bool runDone(std::int16_t, const SectionPeaks&) override { return false; }
 };
 
 }  // namespace zel

@@ -217,12 +217,14 @@ RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun&
         }
         if (!s.sweepActive) {
             s.referenceAmplitude = work.peakMagnitude;
-            sink.runDone(0, work.sectionPeak);
-            return RunOutcome::Completed;
+            return sink.runDone(0, work.sectionPeak) ? RunOutcome::Cancelled
+                                                     : RunOutcome::Completed;
         }
         ++s.responseCount;
         s.responseAmplitude[s.responseCount] = work.peakMagnitude;
-        sink.runDone(s.responseCount, work.sectionPeak);
+        if (sink.runDone(s.responseCount, work.sectionPeak)) {
+            return RunOutcome::Cancelled;
+        }
         s.sweepFreqHz = s.sweepFreqHz + s.sweepStepHz;
         work.settleThreshold = work.peakMagnitude / 50;
         work.peakMagnitude = 0;

@@ -41,8 +41,9 @@ class AnalysisSink {
     // Section k's output of sample n sits at the arithmetic unit's limit.
     virtual void overflow(std::int16_t section, std::int32_t sample) = 0;
     // A run has ended: index is the response's place (1..responseCount) for a sweep frequency
-    // and 0 for the reference run; peaks are those of that run alone.
-    virtual void runDone(std::int16_t index, const SectionPeaks& peaks) = 0;
+    // and 0 for the reference run; peaks are those of that run alone. Returns true when the user
+    // asked to leave meanwhile (a display may read the keys it owes here), which stops the runs.
+    virtual bool runDone(std::int16_t index, const SectionPeaks& peaks) = 0;
 };
 
 }  // namespace zel

@@ -23,10 +23,10 @@ void OverflowCounter::overflow(std::int16_t section, std::int32_t sample) {
     inner_.overflow(section, sample);
 }
 
-void OverflowCounter::runDone(std::int16_t index, const SectionPeaks& peaks) {
+bool OverflowCounter::runDone(std::int16_t index, const SectionPeaks& peaks) {
     (index == 0 ? reference_ : sweep_[index]) = run_;
     run_ = {};
-    inner_.runDone(index, peaks);
+    return inner_.runDone(index, peaks);
 }
 
 SectionOverflows sweepOverflowTotals(const SweepOverflows& sweep, std::int16_t responseCount) {

@@ -91,10 +91,11 @@ class PeakRecorder final : public AnalysisSink {
     void progress(std::int32_t) override {}
     bool escapePressed() override { return false; }
     void overflow(std::int16_t, std::int32_t) override {}
-    void runDone(std::int16_t, const SectionPeaks& peaks) override {
+    bool runDone(std::int16_t, const SectionPeaks& peaks) override {
         for (int k = 1; k <= kMaxSections; ++k) {
             largest_[k] = std::max(largest_[k], peaks[k]);
         }
+        return false;
     }
 
   private:

@@ -6,7 +6,6 @@
 
 #include "platform/colours.h"
 #include "platform/console.h"
-#include "platform/runtime_error.h"
 #include "ui/keys.h"
 #include "ui/primitives.h"
 
@@ -146,12 +145,13 @@ void ProgressDisplay::overflow(std::int16_t section, std::int32_t) {
     lastPauseMs_ = now;
 }
 
-void ProgressDisplay::runDone(std::int16_t, const SectionPeaks&) {
+bool ProgressDisplay::runDone(std::int16_t, const SectionPeaks&) {
     drawPendingCount();
     if (keyPollsOwed_ > 0 && pollOwedKeys()) {
-        endProgram(0);
+        return true;
     }
     drawPendingBox();
+    return false;
 }
 
 void ProgressDisplay::drawPendingCount() {

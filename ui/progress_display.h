@@ -58,7 +58,7 @@ class ProgressDisplay final : public AnalysisSink {
     bool escapePressed() override;
     bool progressRun(std::int32_t firstCount, std::int32_t count) override;
     void overflow(std::int16_t section, std::int32_t sample) override;
-    void runDone(std::int16_t index, const SectionPeaks& peaks) override;
+    bool runDone(std::int16_t index, const SectionPeaks& peaks) override;
 
   private:
     void drawPendingBox();

@@ -21,7 +21,7 @@ class RunRecorder final : public AnalysisSink {
         return count == escapeAtRunOf;
     }
     void overflow(std::int16_t, std::int32_t) override {}
-    void runDone(std::int16_t, const SectionPeaks&) override {}
+    bool runDone(std::int16_t, const SectionPeaks&) override { return false; }
 
     struct Run {
         std::int32_t first, count;

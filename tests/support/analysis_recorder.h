@@ -28,9 +28,10 @@ class AnalysisRecorder final : public AnalysisSink {
     void overflow(std::int16_t section, std::int32_t sample) override {
         events.push_back({AnalysisEvent::Overflow, section, sample});
     }
-    void runDone(std::int16_t index, const SectionPeaks& peaks) override {
+    bool runDone(std::int16_t index, const SectionPeaks& peaks) override {
         events.push_back({AnalysisEvent::RunDone, index, 0});
         runPeaks.push_back(peaks);
+        return false;
     }
 
     // How many events of a kind were recorded, optionally only those after the n-th RunDone.

@@ -225,5 +225,24 @@ TEST_F(ProgressDisplayTest, TheSinkDrawsWhatTheRunsReport) {
     EXPECT_TRUE(display.escapePressed());
 }
 
+TEST_F(ProgressDisplayTest, EscAmongTheKeysOwedAtTheEndOfARunAsksToLeave) {
+    ProgressDisplay display;
+    display.frameRedraw(64, 9);
+    EXPECT_FALSE(display.progressRun(1, 3));
+    keys.pressKey('x');
+    keys.pressKey(kEscape);
+    EXPECT_TRUE(display.runDone(1, SectionPeaks{}));
+    EXPECT_EQ(text(11, 37, 43), "3      ");
+}
+
+TEST_F(ProgressDisplayTest, ARunEndsQuietlyWithoutEsc) {
+    ProgressDisplay display;
+    display.frameRedraw(64, 9);
+    EXPECT_FALSE(display.progressRun(1, 3));
+    keys.pressKey('x');
+    EXPECT_FALSE(display.runDone(1, SectionPeaks{}));
+    EXPECT_EQ(keys.keysLeft(), 0u);
+}
+
 }  // namespace
 }  // namespace zel
