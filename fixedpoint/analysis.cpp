@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "fixedpoint/quantisation.h"
 #include "fixedpoint/simulator.h"
@@ -25,21 +26,12 @@ T roundSaturated(double x) {
     return static_cast<T>(roundEven(std::clamp(x, lowest, highest)));
 }
 
-void clearCascadeState(DesignState& s) {
-    for (int i = 1; i <= kMaxPoles; ++i) {
-        s.sectionState1[i] = 0;
-        s.sectionOutput[i] = 0;
-        s.sectionInput[i] = 0;
-        s.sectionState2[i] = 0;
-    }
-}
-
 // The peak of the scaling pass's stored outputs that belong to section k (stored interleaved,
 // section 1 first).
-double storedPeak(const DesignState& s, int k, int storeIndex) {
+double storedPeak(const ScalingOutputs& stored, int k, std::int16_t sectionCount) {
     double peak = 0;
-    for (int i = k; i <= storeIndex - 1; i += s.sectionCount) {
-        peak = std::max(peak, std::fabs(s.outputSamples[i]));
+    for (int i = k; i <= stored.storedCount; i += sectionCount) {
+        peak = std::max(peak, std::fabs(stored.outputs[i]));
     }
     return peak;
 }
@@ -57,21 +49,20 @@ double measureGain(double peak, double peakBefore) {
     return gain;
 }
 
-void recordSectionPeaks(const DesignState& s, SectionPeaks& peaks) {
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        peaks[k] = std::max(peaks[k], std::fabs(s.sectionInput[k + 1]));
+void recordSectionPeaks(std::int16_t sectionCount, RunWork& work) {
+    for (int k = 1; k <= sectionCount; ++k) {
+        work.sectionPeak[k] =
+            std::max(work.sectionPeak[k], std::fabs(work.cascade.sectionInput[k + 1]));
     }
 }
 
 // What every run of a fresh sequence starts from: the first frequency of the sweep and the
 // reference run after it.
-void startRun(DesignState& s, RunWork& work) {
+void startRun(const DesignState& s, RunWork& work) {
     work.settleThreshold = static_cast<double>(roundEven(powerOfTwo(s.adcBits - 1))) / 100;
-    for (int i = 1; i <= kMaxOutputSamples; ++i) {
-        s.outputSamples[i] = 0;
-    }
+    work.outputSamples = {};
     work.peakMagnitude = 0;
-    clearCascadeState(s);
+    work.cascade = {};
 }
 
 }  // namespace
@@ -116,29 +107,35 @@ void computeSampleCount(DesignState& s) {
     s.sampleCount = std::clamp(roundSaturated<std::int32_t>(samples), 0, kMaxOutputSamples);
 }
 
-void runScalingPass(DesignState& s) {
-    clearCascadeState(s);
-    int storeIndex = 1;
+ScalingOutputs storeScalingOutputs(const DesignState& s) {
+    ScalingOutputs stored;
+    CascadeRegisters r;
     const std::int64_t storeFrom = roundEven(s.sampleCount / 2.0);
     bool full = false;
     for (std::int32_t n = 1; n <= s.sampleCount && !full; ++n) {
-        s.sectionInput[1] =
+        r.sectionInput[1] =
             kindTestSample(s.filterKind, n, s.bandCentreHz, s.sampleRateHz, s.signalAmplitude);
         for (int k = 1; k <= s.sectionCount; ++k) {
-            floatSectionStep(s, k);
+            floatSectionStep(s, r, k);
             if (n > storeFrom) {
-                if (storeIndex >= kMaxOutputSamples) {
+                if (stored.storedCount + 1 >= kMaxOutputSamples) {
                     full = true;
                     break;
                 }
-                s.outputSamples[storeIndex] = s.sectionOutput[k];
-                ++storeIndex;
+                ++stored.storedCount;
+                stored.outputs[stored.storedCount] = r.sectionOutput[k];
             }
         }
     }
+    return stored;
+}
+
+void runScalingPass(DesignState& s) {
+    // 48 KB of stored outputs: on the heap, like the record.
+    const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(s));
     double prevSectionPeak = s.signalAmplitude;
     for (int k = 1; k <= s.sectionCount; ++k) {
-        const double peakMagnitude = storedPeak(s, k, storeIndex);
+        const double peakMagnitude = storedPeak(*stored, k, s.sectionCount);
         s.measuredGain[k] = measureGain(peakMagnitude, prevSectionPeak);
         prevSectionPeak = peakMagnitude;
     }
@@ -160,12 +157,12 @@ std::int64_t settleStart(const DesignState& s) {
     return roundEven((3 * s.sampleCount) / 4.0);
 }
 
-std::int32_t settleSamples(DesignState& s, RunWork& work, std::int32_t first, const double* outputs,
+std::int32_t settleSamples(RunWork& work, std::int32_t first, const double* outputs,
                            std::int32_t count, std::int64_t settleFrom) {
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t n = first + i;
         const double out = outputs[i];
-        s.outputSamples[n] = out;
+        work.outputSamples[n] = out;
         if (n < settleFrom) {
             continue;
         }
@@ -176,7 +173,7 @@ std::int32_t settleSamples(DesignState& s, RunWork& work, std::int32_t first, co
                 return n;
             }
         }
-        const bool rising = n == 1 || magnitude >= std::fabs(s.outputSamples[n - 1]);
+        const bool rising = n == 1 || magnitude >= std::fabs(work.outputSamples[n - 1]);
         if (rising && magnitude > work.peakMagnitude) {
             work.peakMagnitude = magnitude;
         }
@@ -193,10 +190,11 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
             work.cancelled = true;
             return n - 1;
         }
-        fixedStep(s, runInputSample(signal, s.sweepActive, s.sweepFreqHz, n), n, sink);
-        recordSectionPeaks(s, work.sectionPeak);
-        const double out = s.sectionOutput[s.sectionCount];
-        if (settleSamples(s, work, n, &out, 1, settleFrom) != 0) {
+        fixedStep(s, work.cascade, runInputSample(signal, s.sweepActive, s.sweepFreqHz, n), n,
+                  sink);
+        recordSectionPeaks(s.sectionCount, work);
+        const double out = work.cascade.sectionOutput[s.sectionCount];
+        if (settleSamples(work, n, &out, 1, settleFrom) != 0) {
             return n;
         }
     }
@@ -204,9 +202,16 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
 }
 
 RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne) {
+    // The stored outputs alone are 48 KB: on the heap, like the record.
+    const auto work = std::make_unique<RunWork>();
+    return runSweepWith(s, sink, runOne, *work);
+}
+
+RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne,
+                        RunWork& work) {
     s.iterationCount = 1;
     s.responseCount = 0;
-    RunWork work;
+    work = RunWork{};
     startRun(s, work);
     for (;;) {
         work.settleCount = 0;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "fixedpoint/analysis_sink.h"
+#include "fixedpoint/simulator.h"
 #include "model/design_state.h"
 
 namespace zel {
@@ -19,14 +20,23 @@ void computeSampleCount(DesignState& s);
 // gain that cannot be measured (a peak of 0 before or in the section, or no finite quotient)
 // is stored as 0, and the section then runs unscaled.
 void runScalingPass(DesignState& s);
+// What the scaling pass measures from: the outputs of every section, section 1 first, over
+// the second half of its run, at places 1..storedCount (the last place is never filled).
+struct ScalingOutputs {
+    OutputSamples outputs{};
+    int storedCount = 0;
+};
+ScalingOutputs storeScalingOutputs(const DesignState& s);
 
 // The working values one fixed-point run reads and updates.
 struct RunWork {
-    double peakMagnitude = 0;      // running peak of |output| in the run's last quarter
-    double settleThreshold = 0;    // closeness to the peak that counts as settled
-    std::uint8_t settleCount = 0;  // samples of the last quarter that came that close
-    SectionPeaks sectionPeak{};    // largest |output| of each section in this run
-    bool cancelled = false;        // the sink said the user asked to leave; the run stopped
+    double peakMagnitude = 0;       // running peak of |output| in the run's last quarter
+    double settleThreshold = 0;     // closeness to the peak that counts as settled
+    std::uint8_t settleCount = 0;   // samples of the last quarter that came that close
+    SectionPeaks sectionPeak{};     // largest |output| of each section in this run
+    bool cancelled = false;         // the sink said the user asked to leave; the run stopped
+    CascadeRegisters cascade{};     // carried from one run to the next, cleared by the sweep
+    OutputSamples outputSamples{};  // the run's outputs, sample n at place n
 };
 
 // One fixed-point run at sweepFreqHz (sweepActive) or with the test signal of the filter
@@ -34,7 +44,7 @@ struct RunWork {
 //  Reads:   sectionCount, sectionCoeffs (A2, A1, B2, B1), normFactor, measuredGain, aluBits,
 //           sampleCount, sweepPointCount, sweepActive, sweepFreqHz, signalAmplitude,
 //           sampleRateHz, filterKind, bandCentreHz; work.settleThreshold.
-//  Updates: the cascade state (carried in and out), outputSamples[1..end], overflowFlag,
+//  Updates: work.cascade (carried in and out), work.outputSamples[1..end], overflowFlag,
 //           iterationCount, work.peakMagnitude, work.settleCount, work.sectionPeak (which the
 //           caller clears), work.cancelled.
 //  Sink, per sample n in this order: frameRedraw when overflowFlag is set on entry to the
@@ -54,9 +64,9 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink);
 bool beginSample(DesignState& s, AnalysisSink& sink);
 // The first sample the settle rule looks at.
 std::int64_t settleStart(const DesignState& s);
-// After: outputSamples[n] := out and the settle rule, for the outputs of `count` samples in a
+// After: work.outputSamples[n] := out and the settle rule, for the outputs of `count` samples in a
 // row from `first` on. Returns the sample at which the run ends, 0 when it goes on.
-std::int32_t settleSamples(DesignState& s, RunWork& work, std::int32_t first, const double* outputs,
+std::int32_t settleSamples(RunWork& work, std::int32_t first, const double* outputs,
                            std::int32_t count, std::int64_t settleFrom);
 
 // Makes one fixed-point run: runFixedPoint, or an engine with the very same results.
@@ -67,9 +77,12 @@ using FixedPointRun = std::function<std::int32_t(DesignState&, RunWork&, Analysi
 // referenceAmplitude. Leaves sweepActive false and sweepFreqHz past the sweep. runSweep makes its
 // runs on the fast engine (fixedpoint/sweep_engine.h); runSweepWith with runFixedPoint is the
 // straightforward reference it matches. Cancelled, right after the run in which the user asked
-// to leave, leaves the results unfinished.
+// to leave, leaves the results unfinished. The runs' working values are the sweep's own; a test
+// may lend them to look at what the last run left.
 RunOutcome runSweep(DesignState& s, AnalysisSink& sink);
 RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne);
+RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne,
+                        RunWork& work);
 
 // The analysis of a normalised cascade with its word lengths and sweep entered, in the order
 // the interactive program runs it but without its screens: the point count, the digits, the

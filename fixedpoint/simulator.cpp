@@ -68,20 +68,20 @@ std::int16_t runInputSample(const TestSignal& t, bool sweep, double frequencyHz,
     return kindTestSample(t.filterKind, n, t.bandCentreHz, t.sampleRateHz, t.signalAmplitude);
 }
 
-void floatSectionStep(DesignState& s, int k) {
+void floatSectionStep(const DesignState& s, CascadeRegisters& r, int k) {
     const double g = s.normFactor[k];
     const auto& c = s.sectionCoeffs[k].coef;
-    const double x = s.sectionInput[k];
-    s.sectionOutput[k] = g * x + s.sectionState1[k];
-    s.sectionState1[k] = g * c[1][2] * x - c[2][2] * s.sectionOutput[k] + s.sectionState2[k];
-    s.sectionState2[k] = g * c[1][1] * x - c[2][1] * s.sectionOutput[k];
-    s.sectionInput[k + 1] = s.sectionOutput[k];
+    const double x = r.sectionInput[k];
+    r.sectionOutput[k] = g * x + r.sectionState1[k];
+    r.sectionState1[k] = g * c[1][2] * x - c[2][2] * r.sectionOutput[k] + r.sectionState2[k];
+    r.sectionState2[k] = g * c[1][1] * x - c[2][1] * r.sectionOutput[k];
+    r.sectionInput[k + 1] = r.sectionOutput[k];
 }
 
-void floatStep(DesignState& s, double x) {
-    s.sectionInput[1] = x;
+void floatStep(const DesignState& s, CascadeRegisters& r, double x) {
+    r.sectionInput[1] = x;
     for (int k = 1; k <= s.sectionCount; ++k) {
-        floatSectionStep(s, k);
+        floatSectionStep(s, r, k);
     }
 }
 
@@ -93,21 +93,21 @@ double fixedSectionGain(const DesignState& s, int k) {
     return scalingFactor(s.measuredGain[k]) * s.normFactor[k];
 }
 
-void fixedStep(DesignState& s, double x, std::int32_t n, AnalysisSink& sink) {
-    s.sectionInput[1] = x;
+void fixedStep(DesignState& s, CascadeRegisters& r, double x, std::int32_t n, AnalysisSink& sink) {
+    r.sectionInput[1] = x;
     for (int k = 1; k <= s.sectionCount; ++k) {
         const double g = fixedSectionGain(s, k);
         const auto& c = s.sectionCoeffs[k].coef;
-        const double in = s.sectionInput[k];
-        s.sectionOutput[k] = g * in + s.sectionState1[k];
-        aluQuantise(s.sectionOutput[k], s.aluBits);
-        s.sectionState1[k] = g * c[1][2] * in - c[2][2] * s.sectionOutput[k] + s.sectionState2[k];
-        aluQuantise(s.sectionState1[k], s.aluBits);
-        s.sectionState2[k] = g * c[1][1] * in - c[2][1] * s.sectionOutput[k];
-        aluQuantise(s.sectionState2[k], s.aluBits);
-        s.sectionInput[k + 1] = s.sectionOutput[k];
-        aluQuantise(s.sectionInput[k + 1], s.aluBits);
-        overflowCheck(s.sectionInput[k + 1], static_cast<std::int16_t>(k), s.aluBits,
+        const double in = r.sectionInput[k];
+        r.sectionOutput[k] = g * in + r.sectionState1[k];
+        aluQuantise(r.sectionOutput[k], s.aluBits);
+        r.sectionState1[k] = g * c[1][2] * in - c[2][2] * r.sectionOutput[k] + r.sectionState2[k];
+        aluQuantise(r.sectionState1[k], s.aluBits);
+        r.sectionState2[k] = g * c[1][1] * in - c[2][1] * r.sectionOutput[k];
+        aluQuantise(r.sectionState2[k], s.aluBits);
+        r.sectionInput[k + 1] = r.sectionOutput[k];
+        aluQuantise(r.sectionInput[k + 1], s.aluBits);
+        overflowCheck(r.sectionInput[k + 1], static_cast<std::int16_t>(k), s.aluBits,
                       s.overflowFlag, n, sink);
     }
 }

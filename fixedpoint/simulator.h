@@ -1,13 +1,25 @@
 #pragma once
 // The cascade simulator: the test signals, one sample through the cascade in floating point
 // or in the saturating fixed-point arithmetic, the arithmetic-unit quantiser and the overflow
-// check. The cascade state is the DesignState's sectionInput/Output/State1/State2.
+// check. The cascade's registers belong to the run that steps it, not to the design.
 #include <cstdint>
 
 #include "fixedpoint/analysis_sink.h"
 #include "model/design_state.h"
 
 namespace zel {
+
+// What the sections of a cascade hold between samples: section k's input (sectionInput[k + 1]
+// is its output passed on), its output and its two states.
+struct CascadeRegisters {
+    CheckedArray<double, 1, kMaxPoles> sectionInput{};
+    CheckedArray<double, 1, kMaxPoles> sectionOutput{};
+    CheckedArray<double, 1, kMaxPoles> sectionState1{};
+    CheckedArray<double, 1, kMaxPoles> sectionState2{};
+};
+
+// The outputs a run keeps, sample n at place n (the scaling pass stores them interleaved).
+using OutputSamples = CheckedArray<double, 1, kMaxOutputSamples>;
 
 // The circle constants of the test signals, decimal as written, not pi to full precision.
 inline constexpr double kCircle = 3.14159;
@@ -39,9 +51,9 @@ std::int16_t runInputSample(const TestSignal& t, bool sweep, double frequencyHz,
 
 // Section k of the scaling pass: sectionInput[k] through g (A2 z^-2 + A1 z^-1 + 1) /
 // (B2 z^-2 + B1 z^-1 + 1), g = normFactor[k], into sectionOutput[k] and sectionInput[k + 1].
-void floatSectionStep(DesignState& s, int k);
+void floatSectionStep(const DesignState& s, CascadeRegisters& r, int k);
 // One input sample through all sections in floating point.
-void floatStep(DesignState& s, double x);
+void floatStep(const DesignState& s, CascadeRegisters& r, double x);
 
 // The scaling factor of a section: 1/measuredGain, or 1 when the gain could not be measured
 // (the scaling pass stores 0 then).
@@ -49,8 +61,8 @@ double scalingFactor(double measuredGain);
 // The factor of section k's input in the fixed-point runs: its scaling factor times normFactor.
 double fixedSectionGain(const DesignState& s, int k);
 // One input sample through all sections, every stored value quantised, every section output
-// checked for overflow (reported to the sink as sample n).
-void fixedStep(DesignState& s, double x, std::int32_t n, AnalysisSink& sink);
+// checked for overflow (reported to the sink as sample n, and in overflowFlag).
+void fixedStep(DesignState& s, CascadeRegisters& r, double x, std::int32_t n, AnalysisSink& sink);
 
 // Saturates v at 32765 and at 2^(aluBits - 1), then rounds it halves to even. A value too
 // large for any integer saturates as well.

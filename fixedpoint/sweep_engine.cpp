@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "fixedpoint/simulator.h"
 
@@ -56,9 +57,9 @@ void SweepEngine::loadCascade(const DesignState& s, const RunWork& work) {
         c.b1.lane[lane] = coef[2][2];
         c.gA2.lane[lane] = g * coef[1][1];
         c.b2.lane[lane] = coef[2][1];
-        c.output.lane[lane] = s.sectionOutput[k];
-        c.state1.lane[lane] = s.sectionState1[k];
-        c.state2.lane[lane] = s.sectionState2[k];
+        c.output.lane[lane] = work.cascade.sectionOutput[k];
+        c.state1.lane[lane] = work.cascade.sectionState1[k];
+        c.state2.lane[lane] = work.cascade.sectionState2[k];
         c.peak.lane[lane] = work.sectionPeak[k];
     }
     setAluWordLength(c, s.aluBits);
@@ -93,7 +94,7 @@ bool SweepEngine::finishSample(DesignState& s, RunWork& work, AnalysisSink& sink
         }
     }
     const double out = lastOutput(n);
-    return settleSamples(s, work, n, &out, 1, settleFrom_) != 0;
+    return settleSamples(work, n, &out, 1, settleFrom_) != 0;
 }
 
 // Samples first..last where no section overflowed and no frame is due: the settle rule over
@@ -107,7 +108,7 @@ std::int32_t SweepEngine::finishQuietSamples(DesignState& s, RunWork& work, Anal
     for (std::int32_t i = 0; i < count; ++i) {
         outputs[i] = lastOutput(first + i);
     }
-    const std::int32_t end = settleSamples(s, work, first, outputs, count, settleFrom_);
+    const std::int32_t end = settleSamples(work, first, outputs, count, settleFrom_);
     const std::int32_t reported = (end == 0 ? last : end) - first + 1;
     if (sink.progressRun(s.iterationCount, reported)) {
         work.cancelled = true;
@@ -119,17 +120,18 @@ std::int32_t SweepEngine::finishQuietSamples(DesignState& s, RunWork& work, Anal
 
 // Every section back to the state it had right after sample n, where the run ended; the
 // earlier sections have gone further.
-void SweepEngine::rollBackTo(DesignState& s, RunWork& work, const double* input,
+void SweepEngine::rollBackTo(const DesignState& s, RunWork& work, const double* input,
                              std::int32_t n) const {
     const WavefrontHistory& h = *history_;
-    s.sectionInput[1] = input[n];
+    CascadeRegisters& r = work.cascade;
+    r.sectionInput[1] = input[n];
     for (int k = 1; k <= s.sectionCount; ++k) {
         const int slot = slotOf(n + k - 1);
         const int lane = k - 1;
-        s.sectionOutput[k] = h.output[slot].lane[lane];
-        s.sectionInput[k + 1] = h.output[slot].lane[lane];
-        s.sectionState1[k] = h.state1[slot].lane[lane];
-        s.sectionState2[k] = h.state2[slot].lane[lane];
+        r.sectionOutput[k] = h.output[slot].lane[lane];
+        r.sectionInput[k + 1] = h.output[slot].lane[lane];
+        r.sectionState1[k] = h.state1[slot].lane[lane];
+        r.sectionState2[k] = h.state2[slot].lane[lane];
         work.sectionPeak[k] = h.peak[slot].lane[lane];
     }
 }
@@ -185,11 +187,20 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
 namespace zel {
 
 RunOutcome runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options) {
+    // The stored outputs alone are 48 KB: on the heap, like the record.
+    const auto work = std::make_unique<RunWork>();
+    return runSweepOnEngine(s, sink, options, *work);
+}
+
+RunOutcome runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options,
+                            RunWork& work) {
     SweepEngine engine(options);
-    return runSweepWith(s, sink,
-                        [&engine](DesignState& state, RunWork& work, AnalysisSink& events) {
-                            return engine.run(state, work, events);
-                        });
+    return runSweepWith(
+        s, sink,
+        [&engine](DesignState& state, RunWork& runWork, AnalysisSink& events) {
+            return engine.run(state, runWork, events);
+        },
+        work);
 }
 
 RunOutcome runSweep(DesignState& s, AnalysisSink& sink) {

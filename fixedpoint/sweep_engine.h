@@ -41,7 +41,7 @@ class SweepEngine {
                       bool overflowPossible);
     std::int32_t finishQuietSamples(DesignState& s, RunWork& work, AnalysisSink& sink,
                                     std::int32_t first, std::int32_t last);
-    void rollBackTo(DesignState& s, RunWork& work, const double* input, std::int32_t n) const;
+    void rollBackTo(const DesignState& s, RunWork& work, const double* input, std::int32_t n) const;
 
     SweepEngineOptions options_;
     // The run's input samples at [1..sampleCount], zeros beyond.
@@ -58,5 +58,8 @@ class SweepEngine {
 
 // runSweep on the engine with these options (tests and benchmarks choose the lanes).
 RunOutcome runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options);
+// The same with the runs' working values lent, to look at what the last run left.
+RunOutcome runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options,
+                            RunWork& work);
 
 }  // namespace zel

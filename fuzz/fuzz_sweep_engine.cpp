@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/signal_rules.h"
@@ -60,13 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zel::DesignState design = cascadeFrom(input);
     zel::DesignState reference = design;
     zel::AnalysisRecorder referenceEvents;
-    zel::runSweepWith(reference, referenceEvents, zel::runFixedPoint);
+    const auto referenceWork = std::make_unique<zel::RunWork>();
+    zel::runSweepWith(reference, referenceEvents, zel::runFixedPoint, *referenceWork);
     for (zel::LaneIsa isa : zel::availableLaneIsas()) {
         zel::DesignState engine = design;
         zel::AnalysisRecorder engineEvents;
-        zel::runSweepOnEngine(engine, engineEvents, {isa});
-        const auto difference =
-            zel::firstSweepDifference(engine, engineEvents, reference, referenceEvents);
+        const auto engineWork = std::make_unique<zel::RunWork>();
+        zel::runSweepOnEngine(engine, engineEvents, {isa}, *engineWork);
+        const auto difference = zel::firstSweepDifference(
+            engine, *engineWork, engineEvents, reference, *referenceWork, referenceEvents);
         if (difference) {
             std::fprintf(stderr, "lanes %d: %s\n", static_cast<int>(isa), difference->c_str());
         }

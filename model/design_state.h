@@ -108,11 +108,6 @@ struct DesignState {
     QuantFracDigitTable quantFracDigits{};
     std::int16_t periodCount = 0;
     std::int32_t sampleCount = 0;
-    CheckedArray<double, 1, kMaxOutputSamples> outputSamples{};
-    CheckedArray<double, 1, kMaxPoles> sectionInput{};
-    CheckedArray<double, 1, kMaxPoles> sectionOutput{};
-    CheckedArray<double, 1, kMaxPoles> sectionState1{};
-    CheckedArray<double, 1, kMaxPoles> sectionState2{};
     CheckedArray<double, 1, kMaxSections> measuredGain{};
     CheckedArray<double, 1, kMaxResponses> responseAmplitude{};
     std::int16_t responseCount = 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -77,24 +78,28 @@ TEST(ScalingPass, StoresTheSecondHalfOfTheRun) {
     // High-pass signal through one section: -1000 at odd n, 1000 at even n. 512 samples are
     // stored from n = 257 on, 256 places.
     DesignState s = passThrough(HighPass, {1}, 512, 1000);
+    const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(s));
+    EXPECT_EQ(stored->storedCount, 256);
+    EXPECT_EQ(stored->outputs[1], -1000);
+    EXPECT_EQ(stored->outputs[2], 1000);
+    EXPECT_EQ(stored->outputs[256], 1000);
+    EXPECT_EQ(stored->outputs[257], 0);
     runScalingPass(s);
-    EXPECT_EQ(s.outputSamples[1], -1000);
-    EXPECT_EQ(s.outputSamples[2], 1000);
-    EXPECT_EQ(s.outputSamples[256], 1000);
-    EXPECT_EQ(s.outputSamples[257], 0);
     EXPECT_EQ(s.measuredGain[1], 1);
 }
 
 TEST(ScalingPass, SectionsAreStoredInterleavedAndMeasuredAgainstTheSectionBefore) {
     DesignState s = passThrough(LowPass, {0.5, 3, 0.25}, 10, 100);
-    runScalingPass(s);
+    const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(s));
     // n = 6..10, sections 1, 2, 3 each.
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(s.outputSamples[3 * i + 1], 50);
-        EXPECT_EQ(s.outputSamples[3 * i + 2], 150);
-        EXPECT_EQ(s.outputSamples[3 * i + 3], 37.5);
+        EXPECT_EQ(stored->outputs[3 * i + 1], 50);
+        EXPECT_EQ(stored->outputs[3 * i + 2], 150);
+        EXPECT_EQ(stored->outputs[3 * i + 3], 37.5);
     }
-    EXPECT_EQ(s.outputSamples[16], 0);
+    EXPECT_EQ(stored->storedCount, 15);
+    EXPECT_EQ(stored->outputs[16], 0);
+    runScalingPass(s);
     EXPECT_EQ(s.measuredGain[1], 0.5);
     EXPECT_EQ(s.measuredGain[2], 3);
     EXPECT_EQ(s.measuredGain[3], 0.25);
@@ -103,10 +108,11 @@ TEST(ScalingPass, SectionsAreStoredInterleavedAndMeasuredAgainstTheSectionBefore
 TEST(ScalingPass, StopsAtTheLastPlaceButOne) {
     // 20 sections, 3000 stored samples: the pass ends when 5999 places are full.
     DesignState s = passThrough(LowPass, std::vector<double>(20, 1), 6000, 100);
-    s.outputSamples[6000] = -7;  // not a place the pass writes
+    const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(s));
+    EXPECT_EQ(stored->storedCount, 5999);
+    EXPECT_EQ(stored->outputs[5999], 100);
+    EXPECT_EQ(stored->outputs[6000], 0);  // not a place the pass writes
     runScalingPass(s);
-    EXPECT_EQ(s.outputSamples[5999], 100);
-    EXPECT_EQ(s.outputSamples[6000], -7);
     for (int k = 1; k <= 20; ++k) {
         EXPECT_EQ(s.measuredGain[k], 1) << k;
     }

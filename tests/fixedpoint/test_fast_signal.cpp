@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,18 +186,18 @@ TEST(FastSignalInTheEngine, ASampleNearAHalfFallsBackAndTheRunIsTheReferences) {
         RunSignal r{testSignalOf(design), true, design.sweepFreqHz};
         design.signalAmplitude = amplitudeFor(waveAt(r, kNearHalf), 700, 0.5 + 3e-13);
         DesignState reference = design;
-        RunWork referenceWork;
+        const auto referenceWork = std::make_unique<RunWork>();
         AnalysisRecorder referenceEvents;
-        const std::int32_t referenceEnd = runFixedPoint(reference, referenceWork, referenceEvents);
+        const std::int32_t referenceEnd = runFixedPoint(reference, *referenceWork, referenceEvents);
         for (LaneIsa isa : availableLaneIsas()) {
             DesignState engineState = design;
-            RunWork engineWork;
+            const auto engineWork = std::make_unique<RunWork>();
             AnalysisRecorder engineEvents;
             SweepEngine engine({isa});
-            EXPECT_EQ(engine.run(engineState, engineWork, engineEvents), referenceEnd);
+            EXPECT_EQ(engine.run(engineState, *engineWork, engineEvents), referenceEnd);
             EXPECT_EQ(engine.signalFallbacks(), 1) << sections << " sections, " << nameOf(isa);
-            const auto difference =
-                firstSweepDifference(engineState, engineEvents, reference, referenceEvents);
+            const auto difference = firstSweepDifference(
+                engineState, *engineWork, engineEvents, reference, *referenceWork, referenceEvents);
             EXPECT_FALSE(difference)
                 << *difference << "; " << sections << " sections, " << nameOf(isa);
         }

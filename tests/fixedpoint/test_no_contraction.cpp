@@ -22,9 +22,10 @@ TEST(NoContraction, ScalingStepRoundsTheProductBeforeTheSum) {
     DesignState s{};
     s.sectionCount = 1;
     s.normFactor[1] = kA;
-    s.sectionState1[1] = -1;
-    floatStep(s, kB);
-    EXPECT_EQ(s.sectionOutput[1], 0.0);
+    CascadeRegisters r;
+    r.sectionState1[1] = -1;
+    floatStep(s, r, kB);
+    EXPECT_EQ(r.sectionOutput[1], 0.0);
 }
 
 TEST(NoContraction, FixedPointStepRoundsTheProductBeforeTheSum) {
@@ -35,10 +36,11 @@ TEST(NoContraction, FixedPointStepRoundsTheProductBeforeTheSum) {
     s.aluBits = 24;
     s.normFactor[1] = kA;
     s.measuredGain[1] = 1;
-    s.sectionState1[1] = 1.5 - 0x1p20;
+    CascadeRegisters r;
+    r.sectionState1[1] = 1.5 - 0x1p20;
     AnalysisRecorder sink;
-    fixedStep(s, 0x1p20 * kB, 1, sink);
-    EXPECT_EQ(s.sectionOutput[1], 2.0);
+    fixedStep(s, r, 0x1p20 * kB, 1, sink);
+    EXPECT_EQ(r.sectionOutput[1], 2.0);
 }
 
 }  // namespace

@@ -113,12 +113,13 @@ DesignState oneSection(double g, double a2, double a1, double b2, double b1) {
 TEST(FloatStep, ImpulseResponseOfOneSection) {
     // 2 (1 + 0.5 z^-1 + 0.25 z^-2) / (1 - 0.5 z^-1 + 0.25 z^-2): h = 2, 2, 1, 0, -0.25, ...
     // from h[n] = 2 a[n] + 0.5 h[n-1] - 0.25 h[n-2].
-    DesignState s = oneSection(2, 0.25, 0.5, 0.25, -0.5);
+    const DesignState s = oneSection(2, 0.25, 0.5, 0.25, -0.5);
+    CascadeRegisters r;
     const std::vector<double> expected{2, 2, 1, 0, -0.25, -0.125};
     for (std::size_t n = 0; n < expected.size(); ++n) {
-        floatStep(s, n == 0 ? 1 : 0);
-        EXPECT_EQ(s.sectionOutput[1], expected[n]) << n;
-        EXPECT_EQ(s.sectionInput[2], expected[n]) << n;
+        floatStep(s, r, n == 0 ? 1 : 0);
+        EXPECT_EQ(r.sectionOutput[1], expected[n]) << n;
+        EXPECT_EQ(r.sectionInput[2], expected[n]) << n;
     }
 }
 
@@ -126,9 +127,10 @@ TEST(FloatStep, SectionsFeedEachOther) {
     DesignState s = oneSection(2, 0, 0, 0, 0);
     s.sectionCount = 2;
     s.normFactor[2] = 0.25;
-    floatStep(s, 3);
-    EXPECT_EQ(s.sectionInput[2], 6);
-    EXPECT_EQ(s.sectionInput[3], 1.5);
+    CascadeRegisters r;
+    floatStep(s, r, 3);
+    EXPECT_EQ(r.sectionInput[2], 6);
+    EXPECT_EQ(r.sectionInput[3], 1.5);
 }
 
 struct ScalingCase {
@@ -144,8 +146,9 @@ TEST_P(SectionScaling, MultipliesTheInputByTheReciprocalOfTheMeasuredGain) {
     s.aluBits = 24;
     s.measuredGain[1] = GetParam().measuredGain;
     AnalysisRecorder sink;
-    fixedStep(s, 10, 1, sink);
-    EXPECT_EQ(s.sectionOutput[1], GetParam().output);
+    CascadeRegisters r;
+    fixedStep(s, r, 10, 1, sink);
+    EXPECT_EQ(r.sectionOutput[1], GetParam().output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gains, SectionScaling,
@@ -162,15 +165,16 @@ TEST(FixedStep, StatesAreQuantisedHalvesToEvenAndUseTheQuantisedOutput) {
     s.aluBits = 24;
     s.measuredGain[1] = 1;
     AnalysisRecorder sink;
-    fixedStep(s, 10, 1, sink);
-    EXPECT_EQ(s.sectionOutput[1], 10);
-    EXPECT_EQ(s.sectionState1[1], -2);  // 2.5 - 5 = -2.5
-    EXPECT_EQ(s.sectionState2[1], 2);   // 3.5 - 1 = 2.5
-    fixedStep(s, 14.6, 2, sink);
-    EXPECT_EQ(s.sectionOutput[1], 13);  // 14.6 - 2 = 12.6
+    CascadeRegisters r;
+    fixedStep(s, r, 10, 1, sink);
+    EXPECT_EQ(r.sectionOutput[1], 10);
+    EXPECT_EQ(r.sectionState1[1], -2);  // 2.5 - 5 = -2.5
+    EXPECT_EQ(r.sectionState2[1], 2);   // 3.5 - 1 = 2.5
+    fixedStep(s, r, 14.6, 2, sink);
+    EXPECT_EQ(r.sectionOutput[1], 13);  // 14.6 - 2 = 12.6
     // 3.65 - 6.5 + 2 = -0.85 and 5.11 - 1.3 = 3.81
-    EXPECT_EQ(s.sectionState1[1], -1);
-    EXPECT_EQ(s.sectionState2[1], 4);
+    EXPECT_EQ(r.sectionState1[1], -1);
+    EXPECT_EQ(r.sectionState2[1], 4);
     EXPECT_TRUE(sink.events.empty());
 }
 
@@ -182,14 +186,15 @@ TEST(FixedStep, OverflowOfAnEarlierSectionIsReportedButTheFlagTellsOfTheLast) {
     s.measuredGain[2] = 1;
     s.aluBits = 8;
     AnalysisRecorder sink;
-    fixedStep(s, 200, 42, sink);
-    EXPECT_EQ(s.sectionInput[2], 128);
-    EXPECT_EQ(s.sectionInput[3], 13);  // 12.8
+    CascadeRegisters r;
+    fixedStep(s, r, 200, 42, sink);
+    EXPECT_EQ(r.sectionInput[2], 128);
+    EXPECT_EQ(r.sectionInput[3], 13);  // 12.8
     EXPECT_FALSE(s.overflowFlag);
     EXPECT_EQ(sink.events, (std::vector<AnalysisEvent>{{AnalysisEvent::Overflow, 1, 42}}));
 
     s.normFactor[2] = 1;
-    fixedStep(s, 200, 43, sink);
+    fixedStep(s, r, 200, 43, sink);
     EXPECT_TRUE(s.overflowFlag);
     EXPECT_EQ(sink.count(AnalysisEvent::Overflow), 3);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -46,20 +47,24 @@ void expectEngineMatchesReference(const DesignState& s, const std::string& where
     DesignState reference = s;
     AnalysisRecorder referenceEvents;
     referenceEvents.escapeAtCount = escapeAtCount;
-    const RunOutcome referenceOutcome = runSweepWith(reference, referenceEvents, runFixedPoint);
+    const auto referenceWork = std::make_unique<RunWork>();
+    const RunOutcome referenceOutcome =
+        runSweepWith(reference, referenceEvents, runFixedPoint, *referenceWork);
     for (const SweepEngineOptions& options : engineVariants()) {
         DesignState engine = s;
         AnalysisRecorder engineEvents;
         engineEvents.escapeAtCount = escapeAtCount;
-        const RunOutcome engineOutcome = runSweepOnEngine(engine, engineEvents, options);
+        const auto engineWork = std::make_unique<RunWork>();
+        const RunOutcome engineOutcome =
+            runSweepOnEngine(engine, engineEvents, options, *engineWork);
         ASSERT_EQ(engineOutcome, referenceOutcome);
         if (referenceOutcome == RunOutcome::Cancelled) {
             // The user leaves here: only what they saw until then matters.
             EXPECT_EQ(engineEvents.events, referenceEvents.events)
                 << where << ", " << describe(options);
         } else {
-            const auto difference =
-                firstSweepDifference(engine, engineEvents, reference, referenceEvents);
+            const auto difference = firstSweepDifference(
+                engine, *engineWork, engineEvents, reference, *referenceWork, referenceEvents);
             ASSERT_FALSE(difference) << *difference << "; " << where << ", " << describe(options);
         }
     }

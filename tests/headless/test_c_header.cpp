@@ -197,14 +197,13 @@ TEST(CHeaderStepTest, TheStepFunctionFollowsTheSimulatorOnTheExamplesSweep) {
     std::vector<std::vector<long>> simulated;
     AnalysisRecorder sink;
     for (const ResponseRow& row : responseRows(*design)) {
-        s.sectionState1 = {};
-        s.sectionState2 = {};
+        CascadeRegisters r;
         simulated.emplace_back();
         for (std::int32_t n = 1; n <= s.sampleCount; ++n) {
             const std::int16_t x =
                 sweepSample(n, s.signalAmplitude, s.sampleRateHz, row.frequencyHz);
-            fixedStep(s, x, n, sink);
-            simulated.back().push_back(std::lround(s.sectionInput[s.sectionCount + 1]));
+            fixedStep(s, r, x, n, sink);
+            simulated.back().push_back(std::lround(r.sectionInput[s.sectionCount + 1]));
             inputs += std::to_string(x) + ' ';
         }
         inputs += '\n';

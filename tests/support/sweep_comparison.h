@@ -1,6 +1,6 @@
 #pragma once
 // Two finished sweeps compared bit for bit (NaNs aside), everything the sweep leaves: the
-// responses, the reference amplitude, the gains, the cascade state, the stored outputs, the
+// responses, the reference amplitude, the gains, the runs' cascade registers and outputs, the
 // counters, the frequency, and what the sink saw (frames, progress counts, overflow reports, run
 // ends and their peaks). Header-only, for the tests and the fuzz targets alike.
 #include <bit>
@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "fixedpoint/analysis.h"
 #include "model/design_state.h"
 #include "tests/support/analysis_recorder.h"
 
@@ -40,9 +41,9 @@ std::optional<std::string> differentElement(const Array& a, const Array& b, int 
 }  // namespace sweep_comparison_detail
 
 // The first difference found, described, or nothing when the two are the same.
-inline std::optional<std::string> firstSweepDifference(const DesignState& a,
+inline std::optional<std::string> firstSweepDifference(const DesignState& a, const RunWork& workA,
                                                        const AnalysisRecorder& eventsA,
-                                                       const DesignState& b,
+                                                       const DesignState& b, const RunWork& workB,
                                                        const AnalysisRecorder& eventsB) {
     using sweep_comparison_detail::differentElement;
     using sweep_comparison_detail::sameBits;
@@ -54,11 +55,15 @@ inline std::optional<std::string> firstSweepDifference(const DesignState& a,
          {differentElement(a.responseAmplitude, b.responseAmplitude, 1, kMaxResponses,
                            "responseAmplitude"),
           differentElement(a.measuredGain, b.measuredGain, 1, kMaxSections, "measuredGain"),
-          differentElement(a.sectionInput, b.sectionInput, 1, kMaxPoles, "sectionInput"),
-          differentElement(a.sectionOutput, b.sectionOutput, 1, kMaxPoles, "sectionOutput"),
-          differentElement(a.sectionState1, b.sectionState1, 1, kMaxPoles, "sectionState1"),
-          differentElement(a.sectionState2, b.sectionState2, 1, kMaxPoles, "sectionState2"),
-          differentElement(a.outputSamples, b.outputSamples, 1, kMaxOutputSamples,
+          differentElement(workA.cascade.sectionInput, workB.cascade.sectionInput, 1, kMaxPoles,
+                           "sectionInput"),
+          differentElement(workA.cascade.sectionOutput, workB.cascade.sectionOutput, 1, kMaxPoles,
+                           "sectionOutput"),
+          differentElement(workA.cascade.sectionState1, workB.cascade.sectionState1, 1, kMaxPoles,
+                           "sectionState1"),
+          differentElement(workA.cascade.sectionState2, workB.cascade.sectionState2, 1, kMaxPoles,
+                           "sectionState2"),
+          differentElement(workA.outputSamples, workB.outputSamples, 1, kMaxOutputSamples,
                            "outputSamples")}) {
         if (difference) {
             return difference;
