@@ -133,7 +133,6 @@ void startUp(DesignState& s) {
 
 void runDesign(DesignState& s) {
     chooseFilterKind(s);
-    s.overflowFlag = true;
     clearPoles(s);
     designCascade(s);
     showCascade(s);

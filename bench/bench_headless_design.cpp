@@ -62,7 +62,6 @@ void analysisAlone(benchmark::State& state) {
         *s = design->state;
         s->sweepFreqHz = s->sweepStartHz;
         s->sweepActive = true;
-        s->overflowFlag = true;
         runScalingPass(*s);
         runSweep(*s, sink);
         benchmark::DoNotOptimize(s->referenceAmplitude);

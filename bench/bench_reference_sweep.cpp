@@ -77,7 +77,6 @@ void BM_WorstCaseAnalysis(benchmark::State& state) {
         s.sweepStepHz = 1;
         s.sweepPointCount = 999;
         s.sweepActive = true;
-        s.overflowFlag = true;
         zel::ProgressDisplay display;
         if (state.range(0) == 0) {
             zel::runSweepWith(s, display, zel::runFixedPoint);
@@ -98,7 +97,6 @@ void BM_SaturatingRun(benchmark::State& state) {
     auto s = cascade(20);
     s->aluBits = 8;
     s->sweepActive = false;
-    s->overflowFlag = true;
     zel::ScriptedDevice device;
     zel::resetConsole();
     zel::AttachedDevice attached(device);

@@ -69,7 +69,6 @@ DesignState bandStopCascade(int sections) {
     s.sweepEndHz = 100 + 10 * (kRunsPerIteration + 0.5);
     s.sweepStartHz = s.sweepFreqHz;
     s.sweepActive = true;
-    s.overflowFlag = false;
     return s;
 }
 
@@ -80,6 +79,7 @@ void unsettledRuns(DesignState& s, RunOne runOne) {
     for (int run = 0; run < kRunsPerIteration; ++run) {
         RunWork work;
         work.settleThreshold = 0;
+        work.overflowFlag = false;
         benchmark::DoNotOptimize(runOne(s, work, sink));
         s.sweepFreqHz = s.sweepFreqHz + s.sweepStepHz;
     }
@@ -190,7 +190,6 @@ DesignState worstCase() {
     s.sweepStepHz = 0.1;
     s.sweepEndHz = 1300 + 0.1 * 999.5;
     s.sweepPointCount = 999;
-    s.overflowFlag = true;
     return s;
 }
 

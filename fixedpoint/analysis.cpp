@@ -141,8 +141,8 @@ void runScalingPass(DesignState& s) {
     }
 }
 
-bool beginSample(DesignState& s, AnalysisSink& sink) {
-    if (s.overflowFlag) {
+bool beginSample(DesignState& s, const RunWork& work, AnalysisSink& sink) {
+    if (work.overflowFlag) {
         sink.frameRedraw(s.sampleCount, s.sweepPointCount);
     }
     sink.progress(s.iterationCount);
@@ -186,12 +186,12 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
     const TestSignal signal = testSignalOf(s);
     std::int32_t n = 1;
     for (; n <= s.sampleCount; ++n) {
-        if (!beginSample(s, sink)) {
+        if (!beginSample(s, work, sink)) {
             work.cancelled = true;
             return n - 1;
         }
-        fixedStep(s, work.cascade, runInputSample(signal, s.sweepActive, s.sweepFreqHz, n), n,
-                  sink);
+        fixedStep(s, work.cascade, work.overflowFlag,
+                  runInputSample(signal, s.sweepActive, s.sweepFreqHz, n), n, sink);
         recordSectionPeaks(s.sectionCount, work);
         const double out = work.cascade.sectionOutput[s.sectionCount];
         if (settleSamples(work, n, &out, 1, settleFrom) != 0) {

@@ -37,6 +37,9 @@ struct RunWork {
     bool cancelled = false;         // the sink said the user asked to leave; the run stopped
     CascadeRegisters cascade{};     // carried from one run to the next, cleared by the sweep
     OutputSamples outputSamples{};  // the run's outputs, sample n at place n
+    // The last section overflowed on the sample before; set at first, so that a sweep's first
+    // sample draws the progress frame.
+    bool overflowFlag = true;
 };
 
 // One fixed-point run at sweepFreqHz (sweepActive) or with the test signal of the filter
@@ -44,10 +47,10 @@ struct RunWork {
 //  Reads:   sectionCount, sectionCoeffs (A2, A1, B2, B1), normFactor, measuredGain, aluBits,
 //           sampleCount, sweepPointCount, sweepActive, sweepFreqHz, signalAmplitude,
 //           sampleRateHz, filterKind, bandCentreHz; work.settleThreshold.
-//  Updates: work.cascade (carried in and out), work.outputSamples[1..end], overflowFlag,
+//  Updates: work.cascade (carried in and out), work.outputSamples[1..end], work.overflowFlag,
 //           iterationCount, work.peakMagnitude, work.settleCount, work.sectionPeak (which the
 //           caller clears), work.cancelled.
-//  Sink, per sample n in this order: frameRedraw when overflowFlag is set on entry to the
+//  Sink, per sample n in this order: frameRedraw when work.overflowFlag is set on entry to the
 //           sample; progress(iterationCount); escapePressed (true sets work.cancelled and ends
 //           the run before the sample); then overflow(k, n) for every section output at the
 //           limit, k ascending.
@@ -61,7 +64,7 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink);
 // The parts of a sample around the cascade step, shared with the fast engine. Before: the
 // frame (when overflowFlag is set), the progress count and the Esc test, then the count goes up.
 // Returns false, the count left as it was, when the user asked to leave.
-bool beginSample(DesignState& s, AnalysisSink& sink);
+bool beginSample(DesignState& s, const RunWork& work, AnalysisSink& sink);
 // The first sample the settle rule looks at.
 std::int64_t settleStart(const DesignState& s);
 // After: work.outputSamples[n] := out and the settle rule, for the outputs of `count` samples in a

@@ -93,7 +93,8 @@ double fixedSectionGain(const DesignState& s, int k) {
     return scalingFactor(s.measuredGain[k]) * s.normFactor[k];
 }
 
-void fixedStep(DesignState& s, CascadeRegisters& r, double x, std::int32_t n, AnalysisSink& sink) {
+void fixedStep(const DesignState& s, CascadeRegisters& r, bool& overflowFlag, double x,
+               std::int32_t n, AnalysisSink& sink) {
     r.sectionInput[1] = x;
     for (int k = 1; k <= s.sectionCount; ++k) {
         const double g = fixedSectionGain(s, k);
@@ -107,8 +108,8 @@ void fixedStep(DesignState& s, CascadeRegisters& r, double x, std::int32_t n, An
         aluQuantise(r.sectionState2[k], s.aluBits);
         r.sectionInput[k + 1] = r.sectionOutput[k];
         aluQuantise(r.sectionInput[k + 1], s.aluBits);
-        overflowCheck(r.sectionInput[k + 1], static_cast<std::int16_t>(k), s.aluBits,
-                      s.overflowFlag, n, sink);
+        overflowCheck(r.sectionInput[k + 1], static_cast<std::int16_t>(k), s.aluBits, overflowFlag,
+                      n, sink);
     }
 }
 

@@ -61,8 +61,9 @@ double scalingFactor(double measuredGain);
 // The factor of section k's input in the fixed-point runs: its scaling factor times normFactor.
 double fixedSectionGain(const DesignState& s, int k);
 // One input sample through all sections, every stored value quantised, every section output
-// checked for overflow (reported to the sink as sample n, and in overflowFlag).
-void fixedStep(DesignState& s, CascadeRegisters& r, double x, std::int32_t n, AnalysisSink& sink);
+// checked for overflow (reported to the sink as sample n; overflowFlag tells of the last).
+void fixedStep(const DesignState& s, CascadeRegisters& r, bool& overflowFlag, double x,
+               std::int32_t n, AnalysisSink& sink);
 
 // Saturates v at 32765 and at 2^(aluBits - 1), then rounds it halves to even. A value too
 // large for any integer saturates as well.

@@ -76,20 +76,21 @@ double SweepEngine::lastOutput(std::int32_t n) const {
 // or cancelled.
 bool SweepEngine::finishSample(DesignState& s, RunWork& work, AnalysisSink& sink, std::int32_t n,
                                bool overflowPossible) {
-    if (!beginSample(s, sink)) {
+    if (!beginSample(s, work, sink)) {
         work.cancelled = true;
         return true;
     }
     const WavefrontHistory& h = *history_;
     const int last = s.sectionCount;
-    s.overflowFlag = false;
+    work.overflowFlag = false;
     if (overflowPossible) {
         for (int k = 1; k <= last; ++k) {
             const double y = h.output[slotOf(n + k - 1)].lane[k - 1];
             if (std::fabs(y) >= cascade_->reported) {
-                overflowCheck(y, static_cast<std::int16_t>(k), s.aluBits, s.overflowFlag, n, sink);
+                overflowCheck(y, static_cast<std::int16_t>(k), s.aluBits, work.overflowFlag, n,
+                              sink);
             } else {
-                s.overflowFlag = false;
+                work.overflowFlag = false;
             }
         }
     }
@@ -160,7 +161,7 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
         const bool overflowPossible = reached || reachedBefore;
         std::int32_t n = done + 1;
         // A frame is due after an overflow, and overflows need each sample on its own.
-        for (; n <= through && (overflowPossible || s.overflowFlag); ++n) {
+        for (; n <= through && (overflowPossible || work.overflowFlag); ++n) {
             if (finishSample(s, work, sink, n, overflowPossible)) {
                 rollBackTo(s, work, input, n);
                 return n;

@@ -50,7 +50,6 @@ zel::DesignState cascadeFrom(FuzzedDataProvider& input) {
     s.sweepEndHz = s.sweepFreqHz + s.sweepStepHz * input.ConsumeFloatingPointInRange(0.0, 4.0);
     s.sweepStartHz = s.sweepFreqHz;
     s.sweepActive = true;
-    s.overflowFlag = true;
     return s;
 }
 

@@ -106,7 +106,6 @@ class PeakRecorder final : public AnalysisSink {
 
 DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
-    s.overflowFlag = true;
     if (!options.sosPath.empty()) {
         return prepareSosCascade(options, design);
     }

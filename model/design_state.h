@@ -113,7 +113,6 @@ struct DesignState {
     std::int16_t responseCount = 0;
     double referenceAmplitude = 0;
     bool sweepActive = false;
-    bool overflowFlag = false;
     std::int32_t iterationCount = 0;
 
     // Kept from one design to the next.

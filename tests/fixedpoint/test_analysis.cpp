@@ -134,7 +134,6 @@ DesignState sweepSetup(std::vector<double> factors, double start, double end, do
     }
     s.aluBits = 24;
     s.adcBits = 12;
-    s.overflowFlag = true;
     armSweep(s, start, step, end);
     return s;
 }
@@ -373,7 +372,6 @@ TEST(Sweep, AmplitudesFollowTheSectionsResponseWithinTheQuantisation) {
     s.measuredGain[1] = 1.6;  // scaled to unit gain at 0 Hz: g = 0.1 / 1.6
     s.aluBits = 24;
     s.adcBits = 12;
-    s.overflowFlag = true;
     armSweep(s, 100, 200, 700);
     AnalysisRecorder sink;
     runSweep(s, sink);

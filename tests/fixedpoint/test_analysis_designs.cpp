@@ -34,7 +34,6 @@ void enterRealisation(DesignState& s, const Realisation& r) {
     s.sweepFreqHz = 50;
     s.sweepEndHz = 3950;
     s.sweepStepHz = 300;
-    s.overflowFlag = true;
 }
 
 void analyse(DesignState& s, const Realisation& r) {

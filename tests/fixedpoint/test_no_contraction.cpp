@@ -37,9 +37,10 @@ TEST(NoContraction, FixedPointStepRoundsTheProductBeforeTheSum) {
     s.normFactor[1] = kA;
     s.measuredGain[1] = 1;
     CascadeRegisters r;
+    bool overflowFlag = false;
     r.sectionState1[1] = 1.5 - 0x1p20;
     AnalysisRecorder sink;
-    fixedStep(s, r, 0x1p20 * kB, 1, sink);
+    fixedStep(s, r, overflowFlag, 0x1p20 * kB, 1, sink);
     EXPECT_EQ(r.sectionOutput[1], 2.0);
 }
 

@@ -147,7 +147,8 @@ TEST_P(SectionScaling, MultipliesTheInputByTheReciprocalOfTheMeasuredGain) {
     s.measuredGain[1] = GetParam().measuredGain;
     AnalysisRecorder sink;
     CascadeRegisters r;
-    fixedStep(s, r, 10, 1, sink);
+    bool overflowFlag = false;
+    fixedStep(s, r, overflowFlag, 10, 1, sink);
     EXPECT_EQ(r.sectionOutput[1], GetParam().output);
 }
 
@@ -166,11 +167,12 @@ TEST(FixedStep, StatesAreQuantisedHalvesToEvenAndUseTheQuantisedOutput) {
     s.measuredGain[1] = 1;
     AnalysisRecorder sink;
     CascadeRegisters r;
-    fixedStep(s, r, 10, 1, sink);
+    bool overflowFlag = false;
+    fixedStep(s, r, overflowFlag, 10, 1, sink);
     EXPECT_EQ(r.sectionOutput[1], 10);
     EXPECT_EQ(r.sectionState1[1], -2);  // 2.5 - 5 = -2.5
     EXPECT_EQ(r.sectionState2[1], 2);   // 3.5 - 1 = 2.5
-    fixedStep(s, r, 14.6, 2, sink);
+    fixedStep(s, r, overflowFlag, 14.6, 2, sink);
     EXPECT_EQ(r.sectionOutput[1], 13);  // 14.6 - 2 = 12.6
     // 3.65 - 6.5 + 2 = -0.85 and 5.11 - 1.3 = 3.81
     EXPECT_EQ(r.sectionState1[1], -1);
@@ -187,15 +189,16 @@ TEST(FixedStep, OverflowOfAnEarlierSectionIsReportedButTheFlagTellsOfTheLast) {
     s.aluBits = 8;
     AnalysisRecorder sink;
     CascadeRegisters r;
-    fixedStep(s, r, 200, 42, sink);
+    bool overflowFlag = false;
+    fixedStep(s, r, overflowFlag, 200, 42, sink);
     EXPECT_EQ(r.sectionInput[2], 128);
     EXPECT_EQ(r.sectionInput[3], 13);  // 12.8
-    EXPECT_FALSE(s.overflowFlag);
+    EXPECT_FALSE(overflowFlag);
     EXPECT_EQ(sink.events, (std::vector<AnalysisEvent>{{AnalysisEvent::Overflow, 1, 42}}));
 
     s.normFactor[2] = 1;
-    fixedStep(s, r, 200, 43, sink);
-    EXPECT_TRUE(s.overflowFlag);
+    fixedStep(s, r, overflowFlag, 200, 43, sink);
+    EXPECT_TRUE(overflowFlag);
     EXPECT_EQ(sink.count(AnalysisEvent::Overflow), 3);
 }
 

@@ -78,7 +78,6 @@ TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
     s.sweepFreqHz = 100;
     s.sweepEndHz = 3900;
     s.sweepStepHz = 200;
-    s.overflowFlag = true;
     EXPECT_FALSE(unstableSections(s.sectionCoeffs, s.sectionCount)[1]) << "before quantisation";
     AnalysisRecorder sink;
 

@@ -198,11 +198,12 @@ TEST(CHeaderStepTest, TheStepFunctionFollowsTheSimulatorOnTheExamplesSweep) {
     AnalysisRecorder sink;
     for (const ResponseRow& row : responseRows(*design)) {
         CascadeRegisters r;
+        bool overflowFlag = false;
         simulated.emplace_back();
         for (std::int32_t n = 1; n <= s.sampleCount; ++n) {
             const std::int16_t x =
                 sweepSample(n, s.signalAmplitude, s.sampleRateHz, row.frequencyHz);
-            fixedStep(s, r, x, n, sink);
+            fixedStep(s, r, overflowFlag, x, n, sink);
             simulated.back().push_back(std::lround(r.sectionInput[s.sectionCount + 1]));
             inputs += std::to_string(x) + ' ';
         }

@@ -72,7 +72,7 @@ inline std::optional<std::string> firstSweepDifference(const DesignState& a, con
     if (!sameBits(a.referenceAmplitude, b.referenceAmplitude)) {
         return "referenceAmplitude";
     }
-    if (a.iterationCount != b.iterationCount || a.overflowFlag != b.overflowFlag ||
+    if (a.iterationCount != b.iterationCount || workA.overflowFlag != workB.overflowFlag ||
         a.sweepActive != b.sweepActive || !sameBits(a.sweepFreqHz, b.sweepFreqHz)) {
         return "iterationCount, overflowFlag, sweepActive or sweepFreqHz";
     }

@@ -68,7 +68,6 @@ DesignState cascade(int sections, double factor, std::int16_t aluBits, std::int3
     }
     armSweep(s, 100, 350, 2000);
     s.sweepPointCount = 5;
-    s.overflowFlag = true;
     return s;
 }
 
