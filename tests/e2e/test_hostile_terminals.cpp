@@ -57,21 +57,6 @@ ScriptedReplies kittyWithCell(std::string cell) {
     return {std::string(kKittyOk), std::move(cell), "", "", "\x1b[?62;22c"};
 }
 
-// The low-pass dialog's first field, 1000 typed around `between`, which must change nothing.
-void expectFieldUntouchedBy(PtyTerminal& term, const std::function<void()>& between) {
-    ASSERT_TRUE(walk::pickFilterKind(term, walk::LowPass));
-    const std::vector<walk::Field> fields =
-        walk::lowPassDialog({}, {.passEdgeHighHz = "1000", .stopEdgeHighHz = "2000"});
-    ASSERT_TRUE(walk::waitForField(term, fields[0]));
-    term.typeText("10");
-    term.settle(100ms);
-    between();
-    term.settle(100ms);
-    term.typeLine("00");
-    ASSERT_TRUE(walk::answer(term, fields[1])) << term.screenText();
-    EXPECT_EQ(term.text(fields[0].inputColumn(), fields[0].row, 6), "1000  ") << term.screenText();
-}
-
 // A cell claimed beyond any font is not believed: the title shows at the usual cell size
 // (532x399 in 80x25 cells of 8x16), Enter goes on, the terminal is restored at the end.
 TEST(AbsurdClaims, AreNotBelievedAndThePictureHasItsUsualSize) {
@@ -140,13 +125,13 @@ TEST(LateReplies, TheRestOfAReplyCutShortIsNoKey) {
         PtyOptions().answeringQueriesWith({"", "", "", "", "\x1b[?62;"}).stayingAtTheTitle());
     ASSERT_TRUE(term.waitUntil([&] { return symbolsOnScreen(term); }, "the title"));
     term.pressEnter();
-    expectFieldUntouchedBy(term, [&] { term.sendBytes("4c"); });
+    walk::expectFieldUntouchedBy(term, [&] { term.sendBytes("4c"); });
 }
 
 // A reply after the fence, when no more were awaited: no key either.
 TEST(LateReplies, AStrayReplyAfterTheFenceIsNoKey) {
     PtyTerminal term(PtyOptions().answeringQueriesAs(QueryAnswers::Kitty));
-    expectFieldUntouchedBy(term, [&] { term.sendBytes("\x1b[6;16;8t"); });
+    walk::expectFieldUntouchedBy(term, [&] { term.sendBytes("\x1b[6;16;8t"); });
 }
 
 // kitty on a cold start answers after the usual limit: where the environment names it, the

@@ -63,17 +63,7 @@ TEST(PictureQueries, LeaveTheKittyQueryOutInsideTmux) {
 // rest would be typed into it).
 TEST(PictureQueries, AnswersThatComeLateAreNotTakenAsKeys) {
     PtyTerminal term(PtyOptions().answeringQueriesAs(QueryAnswers::Sixel).holdingReplies());
-    ASSERT_TRUE(walk::pickFilterKind(term, walk::LowPass));
-    const std::vector<walk::Field> fields =
-        walk::lowPassDialog({}, {.passEdgeHighHz = "1000", .stopEdgeHighHz = "2000"});
-    ASSERT_TRUE(walk::waitForField(term, fields[0]));
-    term.typeText("10");
-    term.settle(100ms);
-    term.releaseReplies();
-    term.settle(100ms);
-    term.typeLine("00");
-    ASSERT_TRUE(walk::answer(term, fields[1])) << term.screenText();
-    EXPECT_EQ(term.text(fields[0].inputColumn(), fields[0].row, 6), "1000  ") << term.screenText();
+    walk::expectFieldUntouchedBy(term, [&] { term.releaseReplies(); });
 }
 
 // On a terminal that never answered, replies are looked for after every Esc: an Esc the

@@ -388,4 +388,18 @@ std::optional<StoredSettings> decodeSettings(const std::vector<unsigned char>& b
                           real(7), real(8), real(9), real(10), int16(66), int16(68), int16(70)};
 }
 
+void expectFieldUntouchedBy(PtyTerminal& term, const std::function<void()>& between) {
+    ASSERT_TRUE(pickFilterKind(term, LowPass));
+    const std::vector<Field> fields =
+        lowPassDialog({}, {.passEdgeHighHz = "1000", .stopEdgeHighHz = "2000"});
+    ASSERT_TRUE(waitForField(term, fields[0]));
+    term.typeText("10");
+    term.settle(std::chrono::milliseconds(100));
+    between();
+    term.settle(std::chrono::milliseconds(100));
+    term.typeLine("00");
+    ASSERT_TRUE(answer(term, fields[1])) << term.screenText();
+    EXPECT_EQ(term.text(fields[0].inputColumn(), fields[0].row, 6), "1000  ") << term.screenText();
+}
+
 }  // namespace zel::e2e::walk

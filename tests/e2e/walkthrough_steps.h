@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -161,5 +162,9 @@ std::vector<unsigned char> readFileBytes(const std::filesystem::path& path);
 double decodeReal6(const unsigned char* bytes);
 std::optional<StoredSettings> decodeSettings(const std::vector<unsigned char>& bytes);
 inline const char* const kSettingsName = "daduv1.ini";
+
+// The low-pass dialog's first field, 1000 typed around `between`, which must change nothing
+// there (bytes a terminal sends are never keys).
+void expectFieldUntouchedBy(PtyTerminal& term, const std::function<void()>& between);
 
 }  // namespace zel::e2e::walk
