@@ -36,7 +36,7 @@ Complex times(Complex a, Complex b) {
 // W: the working copy in descending order, W[1] the leading coefficient, degree d; every root
 // found is divided out of it.
 struct WorkingPolynomial {
-    CheckedArray<double, 1, kQuarticDegree + 1> W{};
+    Quartic W{};
     int d = 0;
     int degree() const { return d; }
     double coefficient(int k) const { return W[d + 1 - k]; }
@@ -45,7 +45,7 @@ struct WorkingPolynomial {
 // P: the input in ascending order, P[1] the constant term, degree dp; divided only by w, once
 // per zero root, and used to polish the roots found on W.
 struct PolishingPolynomial {
-    CheckedArray<double, 1, kQuarticDegree + 1> P{};
+    Quartic P{};
     int dp = 0;
     int degree() const { return dp; }
     double coefficient(int k) const { return P[k + 1]; }

@@ -60,7 +60,7 @@ void recordSectionPeaks(std::int16_t sectionCount, RunWork& work) {
 // reference run after it.
 void startRun(const DesignState& s, RunWork& work) {
     work.settleThreshold = static_cast<double>(roundEven(powerOfTwo(s.adcBits - 1))) / 100;
-    work.outputSamples = {};
+    work.outputSamples.fill(0);
     work.peakMagnitude = 0;
     work.cascade = {};
 }
@@ -211,7 +211,9 @@ RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun&
                         RunWork& work) {
     s.iterationCount = 1;
     s.responseCount = 0;
-    work = RunWork{};
+    // What startRun leaves to the sweep's start; the stored outputs are cleared there, in place.
+    work.cancelled = false;
+    work.overflowFlag = true;
     startRun(s, work);
     for (;;) {
         work.settleCount = 0;
@@ -241,10 +243,6 @@ RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun&
 }
 
 RunOutcome runAnalysis(DesignState& s, AnalysisSink& sink) {
-    return runAnalysisWith(s, sink, runSweep);
-}
-
-RunOutcome runAnalysisWith(DesignState& s, AnalysisSink& sink, const SweepRun& sweep) {
     countSweepPoints(s);
     quantiseDigits(s);
     computePeriodCount(s);
@@ -253,7 +251,7 @@ RunOutcome runAnalysisWith(DesignState& s, AnalysisSink& sink, const SweepRun& s
     s.sweepActive = true;
     computeSampleCount(s);
     runScalingPass(s);
-    return sweep(s, sink);
+    return runSweep(s, sink);
 }
 
 }  // namespace zel

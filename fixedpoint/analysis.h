@@ -92,8 +92,5 @@ RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun&
 // period count, the quantised coefficients, the sweep start, the run length, the scaling pass
 // and the sweep. Returns how the sweep ended.
 RunOutcome runAnalysis(DesignState& s, AnalysisSink& sink);
-// The same with the sweep made by `sweep` (runSweep, or the engine with chosen options).
-using SweepRun = std::function<RunOutcome(DesignState&, AnalysisSink&)>;
-RunOutcome runAnalysisWith(DesignState& s, AnalysisSink& sink, const SweepRun& sweep);
 
 }  // namespace zel

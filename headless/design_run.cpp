@@ -123,9 +123,7 @@ void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     PeakRecorder peaks(design.largestMagnitude);
     OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
     // The recorder never asks to leave, so the sweep always runs to its end.
-    runAnalysisWith(s, counter, [](DesignState& state, AnalysisSink& sink) {
-        return runSweepOnEngine(state, sink, {});
-    });
+    runAnalysis(s, counter);
     design.unstable = unstableSections(s.sectionCoeffs, s.sectionCount);
 }
 
