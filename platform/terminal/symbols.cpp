@@ -93,9 +93,9 @@ void drawDotted(Dots& dots, const PictureLine& line) {
     }
 }
 
-Dots dotsOf(const Picture& picture, int columns, int rows, int across, int down, int dottedRun) {
-    Dots dots{across, down, dottedRun, columns * across, rows * down, mostFrequentColour(picture),
-              {}};
+Dots dotsOf(const Picture& picture, int columns, int rows, int across, int down, int dottedRun,
+            std::uint8_t background) {
+    Dots dots{across, down, dottedRun, columns * across, rows * down, background, {}};
     dots.colours.assign(
         static_cast<std::size_t>(dots.width) * static_cast<std::size_t>(dots.height), kUnlit);
     std::vector<Span> columnSpans;
@@ -149,8 +149,9 @@ SymbolCell brailleCell(const Dots& dots, int column, int row) {
     return {kBrailleBlank + bits, static_cast<std::uint8_t>(ink), dots.background};
 }
 
-std::vector<SymbolCell> brailleCells(const Picture& picture, int columns, int rows) {
-    const Dots dots = dotsOf(picture, columns, rows, kBrailleAcross, kBrailleDown, 1);
+std::vector<SymbolCell> brailleCells(const Picture& picture, int columns, int rows,
+                                     std::uint8_t background) {
+    const Dots dots = dotsOf(picture, columns, rows, kBrailleAcross, kBrailleDown, 1, background);
     std::vector<SymbolCell> cells;
     cells.reserve(static_cast<std::size_t>(columns * rows));
     for (int y = 0; y < rows; ++y) {
@@ -266,7 +267,8 @@ SymbolCell brightInForeground(SymbolCell cell) {
     return cell;
 }
 
-std::vector<SymbolCell> blockCells(const Picture& picture, int columns, int rows) {
+std::vector<SymbolCell> blockCells(const Picture& picture, int columns, int rows,
+                                   std::uint8_t pictureBackground) {
     // Four threads take a third off the time; chafa's own choice, one per core, costs more than
     // it gains on a picture of a few thousand cells.
     chafa_set_n_threads(static_cast<gint>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U)));
@@ -285,7 +287,8 @@ std::vector<SymbolCell> blockCells(const Picture& picture, int columns, int rows
     chafa_canvas_config_set_work_factor(config.get(), 0.5f);
     const CanvasPointer canvas(chafa_canvas_new(config.get()), chafa_canvas_unref);
     // Runs of a whole cell: a half block cannot show one dot of two across.
-    const Dots dots = dotsOf(picture, columns, rows, kBlockAcross, kBlockDown, kBlockAcross);
+    const Dots dots =
+        dotsOf(picture, columns, rows, kBlockAcross, kBlockDown, kBlockAcross, pictureBackground);
     const std::vector<std::uint8_t> rgb = rgbOf(dots);
     const int width = columns * kChafaCellPixels;
     chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), width,
@@ -418,10 +421,12 @@ void appendColours(std::string& out, Palette palette, SymbolCell cell) {
 
 std::vector<SymbolCell> symbolCells(const Picture& picture, int columns, int rows,
                                     SymbolSet symbols) {
+    // One pass over the pixels for the background, which the lines and the labels share.
+    const std::uint8_t background = mostFrequentColour(picture);
     std::vector<SymbolCell> cells = symbols == SymbolSet::Braille
-                                        ? brailleCells(picture, columns, rows)
-                                        : blockCells(picture, columns, rows);
-    writeLabels(cells, picture, columns, rows, mostFrequentColour(picture));
+                                        ? brailleCells(picture, columns, rows, background)
+                                        : blockCells(picture, columns, rows, background);
+    writeLabels(cells, picture, columns, rows, background);
     return cells;
 }
 
