@@ -141,12 +141,13 @@ void runScalingPass(DesignState& s) {
     }
 }
 
-bool beginSample(DesignState& s, const RunWork& work, AnalysisSink& sink) {
+bool beginSample(DesignState& s, RunWork& work, AnalysisSink& sink) {
     if (work.overflowFlag) {
         sink.frameRedraw(s.sampleCount, s.sweepPointCount);
     }
     sink.progress(s.iterationCount);
     if (sink.escapePressed()) {
+        work.cancelled = true;
         return false;
     }
     ++s.iterationCount;
@@ -187,7 +188,6 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
     std::int32_t n = 1;
     for (; n <= s.sampleCount; ++n) {
         if (!beginSample(s, work, sink)) {
-            work.cancelled = true;
             return n - 1;
         }
         fixedStep(s, work.cascade, work.overflowFlag,

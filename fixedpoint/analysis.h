@@ -63,8 +63,8 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink);
 
 // The parts of a sample around the cascade step, shared with the fast engine. Before: the
 // frame (when overflowFlag is set), the progress count and the Esc test, then the count goes up.
-// Returns false, the count left as it was, when the user asked to leave.
-bool beginSample(DesignState& s, const RunWork& work, AnalysisSink& sink);
+// Returns false, the count left as it was and work.cancelled set, when the user asked to leave.
+bool beginSample(DesignState& s, RunWork& work, AnalysisSink& sink);
 // The first sample the settle rule looks at.
 std::int64_t settleStart(const DesignState& s);
 // After: work.outputSamples[n] := out and the settle rule, for the outputs of `count` samples in a

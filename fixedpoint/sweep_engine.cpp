@@ -77,7 +77,6 @@ double SweepEngine::lastOutput(std::int32_t n) const {
 bool SweepEngine::finishSample(DesignState& s, RunWork& work, AnalysisSink& sink, std::int32_t n,
                                bool overflowPossible) {
     if (!beginSample(s, work, sink)) {
-        work.cancelled = true;
         return true;
     }
     const WavefrontHistory& h = *history_;
