@@ -7,6 +7,10 @@
 
 namespace zel {
 
+double stopBandMiddleHz(const DesignState& s) {
+    return (s.stopEdgeHighHz - s.stopEdgeLowHz) / 2 + s.stopEdgeLowHz;
+}
+
 void normaliseSpecification(DesignState& s) {
     switch (s.filterKind) {
         case LowPass:
@@ -27,8 +31,7 @@ void normaliseSpecification(DesignState& s) {
             normaliseBandStop(s.sampleRateHz, s.passEdgeHighHz, s.passEdgeLowHz, s.stopEdgeLowHz,
                               s.stopEdgeHighHz, s.prototypeStopEdge, s.bandCentreFactor,
                               s.bilinearConstant);
-            // The middle of the stop band.
-            s.bandCentreHz = (s.stopEdgeHighHz - s.stopEdgeLowHz) / 2 + s.stopEdgeLowHz;
+            s.bandCentreHz = stopBandMiddleHz(s);
             break;
     }
 }

@@ -8,6 +8,8 @@
 
 namespace zel {
 
+// The middle of a band-stop filter's stop band: its test signal's frequency.
+double stopBandMiddleHz(const DesignState& s);
 // Normalisation of the specification of the kind; for band kinds also bandCentreHz.
 void normaliseSpecification(DesignState& s);
 // The order estimate of the chosen approximation, into s.order.

@@ -141,7 +141,7 @@ void putBandCentre(const DesignOptions& options, bool fromReport, DesignState& s
     } else if (s.filterKind == BandPass && options.passHz.size() == 2) {
         s.bandCentreHz = std::sqrt(s.passEdgeLowHz * s.passEdgeHighHz);
     } else if (s.filterKind == BandStop && options.stopHz.size() == 2) {
-        s.bandCentreHz = (s.stopEdgeHighHz - s.stopEdgeLowHz) / 2 + s.stopEdgeLowHz;
+        s.bandCentreHz = stopBandMiddleHz(s);
     } else {
         throw UsageError{s.filterKind == BandPass
                              ? "--centre: нужна частота сигнала ПФ (или --pass НИЖНЯЯ,ВЕРХНЯЯ)"
