@@ -78,9 +78,14 @@ int runWithTerminal() {
 }
 
 // A headless run never touches the terminal, but may end the same ways as the program.
-int runHeadless(const std::vector<std::string>& arguments,
-                const std::function<int(const std::vector<std::string>&)>& command) {
-    return exitCodeOf([&] { return command(arguments); }, [] {});
+int runHeadless(zel::HeadlessCommand command, const std::vector<std::string>& arguments) {
+    return exitCodeOf(
+        [&] {
+            return command == zel::HeadlessCommand::Explore
+                       ? zel::runExploreCommand(arguments)
+                       : zel::runDesignCommand(arguments, command);
+        },
+        [] {});
 }
 
 }  // namespace
@@ -88,16 +93,11 @@ int runHeadless(const std::vector<std::string>& arguments,
 int main(int argc, char** argv) {
     // Once, before anything can change what the running program's path resolves to.
     zel::setProgramDirectory(zel::executableDirectory());
-    if (argc >= 2 && std::strcmp(argv[1], "explore") == 0) {
-        return runHeadless(std::vector<std::string>(argv + 2, argv + argc), zel::runExploreCommand);
-    }
     for (const zel::HeadlessCommand command :
-         {zel::HeadlessCommand::Design, zel::HeadlessCommand::Analyse}) {
+         {zel::HeadlessCommand::Design, zel::HeadlessCommand::Analyse,
+          zel::HeadlessCommand::Explore}) {
         if (argc >= 2 && zel::commandName(command) == argv[1]) {
-            return runHeadless(std::vector<std::string>(argv + 2, argv + argc),
-                               [command](const std::vector<std::string>& arguments) {
-                                   return zel::runDesignCommand(arguments, command);
-                               });
+            return runHeadless(command, std::vector<std::string>(argv + 2, argv + argc));
         }
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
