@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Records what the program shows and writes, so that a change meant to keep behaviour can be
 # compared byte for byte with `diff -r` against a recording made before it: the guide's
-# screens, two response graphs and the four reports of a dozen designs (every kind with every
-# approximation, some with word lengths that overflow). Builds nothing: give it a build folder
-# that holds zelmorin, zel_screens and the fonts.
+# screens, two response graphs, the four reports of a dozen designs (every kind with every
+# approximation, some with word lengths that overflow), an analysed outside cascade and the
+# word-length search. Builds nothing: give it a build folder that holds zelmorin, zel_screens
+# and the fonts.
 #   tools/record-outputs.sh BUILD_DIR OUTPUT_DIR
 set -euo pipefail
 
@@ -12,6 +13,7 @@ if [[ $# -ne 2 ]]; then
     exit 2
 fi
 build=$(cd "$1" && pwd)
+repo=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 program="$build/zelmorin"
@@ -37,12 +39,12 @@ words() {
     esac
 }
 
-# One report: its output, its messages and its exit code, each in a file of its own.
+# One command: its output, its messages and its exit code, each in a file of its own.
 record() {
     local name=$1
     shift
     local rc=0
-    "$program" design "$@" >"$out/$name.out" 2>"$out/$name.err" || rc=$?
+    "$program" "$@" >"$out/$name.out" 2>"$out/$name.err" || rc=$?
     echo "$rc" >"$out/$name.rc"
 }
 
@@ -54,7 +56,7 @@ for kind in lp hp bp bs; do
         set -- --kind "$kind" --approx "$approx" --fs 8000 $(edges "$kind") \
             --attenuation 40 --ripple 1 $(words $((index % 4)))
         for format in text json csv c; do
-            record "reports/$kind-$approx.$format" "$@" --format "$format"
+            record "reports/$kind-$approx.$format" design "$@" --format "$format"
         done
         index=$((index + 1))
     done
@@ -65,10 +67,29 @@ done
 # recording the same wherever it is made.
 mkdir -p "$out/graph"
 cd "$out"
-record graph/lp-chebyshev --kind lp --approx chebyshev --fs 8000 --pass 1000 --stop 1500 \
+record graph/lp-chebyshev design --kind lp --approx chebyshev --fs 8000 --pass 1000 --stop 1500 \
     --attenuation 40 --ripple 1 --amplitude 1000 --sweep 100:4000:50 \
     --graph graph/lp-chebyshev.png
-record graph/bs-zolotarev --kind bs --approx zolotarev --fs 8000 --pass 800,1800 \
+record graph/bs-zolotarev design --kind bs --approx zolotarev --fs 8000 --pass 800,1800 \
     --stop 1000,1500 --attenuation 40 --ripple 1 --alu 14 --graph graph/bs-zolotarev.png
+
+# A cascade designed elsewhere, analysed in every format, and the word-length search over a
+# small grid (one thread, so that the recording does not depend on the machine).
+mkdir -p analyse explore
+# The reports name the file as typed: a copy under a relative name.
+sos=analyse/scipy-sos.txt
+cp "$repo/tests/fixtures/scipy_bandpass/sos.txt" "$sos"
+for format in text json csv c; do
+    record "analyse/bp-scipy.$format" analyse --sos "$sos" --fs 8000 --kind bp \
+        --pass 1000,1500 --stop 800,1800 --sweep 100:3900:50 --format "$format"
+done
+for format in text json csv; do
+    record "explore/lp-chebyshev.$format" explore --kind lp --approx chebyshev --fs 8000 \
+        --pass 1000 --stop 1500 --attenuation 40 --ripple 1 --coeff 8:12 --alu 14:18 \
+        --adc 10:12 --jobs 1 --format "$format"
+done
+record explore/bp-scipy-map explore --sos "$sos" --fs 8000 --kind bp --pass 1000,1500 \
+    --stop 800,1800 --attenuation 35 --ripple 1 --coeff 10:12 --alu 16:18 --adc 12:12 \
+    --jobs 1 --map explore/bp-scipy-map.png
 
 "$build/zel_screens" "$out/screens" >/dev/null
