@@ -33,14 +33,14 @@ constexpr int kClosingToneMs = 1000;
 
 void clearPoles(DesignState& s) {
     for (int i = 1; i <= kMaxPoles; ++i) {
-        s.poleRe[i] = 0;
-        s.poleIm[i] = 0;
-        s.realPole[i] = 0;
+        s.design.poleRe[i] = 0;
+        s.design.poleIm[i] = 0;
+        s.design.realPole[i] = 0;
     }
 }
 
 void enterSpecification(DesignState& s) {
-    switch (s.filterKind) {
+    switch (s.spec.filterKind) {
         case LowPass:
             enterLowPassSpec(s);
             break;
@@ -76,13 +76,13 @@ void designCascade(DesignState& s) {
 }
 
 void showCascade(const DesignState& s) {
-    showSectionCoefficients(s.sectionCoeffs, s.sectionCount);
+    showSectionCoefficients(s.design.sectionCoeffs, s.design.sectionCount);
     showCascadeForm();
 }
 
 void enterRealisation(DesignState& s) {
     enterAdcBits(s);
-    showMaxAmplitude(s.adcBits);
+    showMaxAmplitude(s.real.adcBits);
     enterSignalAndAluBits(s);
     enterCoeffBits(s);
 }
@@ -106,16 +106,16 @@ RunOutcome runFixedPointAnalysis(DesignState& s, ArithmeticReport& report) {
 }
 
 void showArithmeticReport(const ArithmeticReport& report, const DesignState& s) {
-    showAnalysisSummary(sectionTroubles(sweepOverflowTotals(report.sweepOverflows, s.responseCount),
-                                        report.referenceOverflows, report.unstable,
-                                        s.sectionCount));
+    showAnalysisSummary(
+        sectionTroubles(sweepOverflowTotals(report.sweepOverflows, s.analysis.responseCount),
+                        report.referenceOverflows, report.unstable, s.design.sectionCount));
 }
 
 // designCount is 8 bits; it stops at 255 rather than wrapping to 0, which would make the
 // graph forget the designs before.
 void countDesign(DesignState& s) {
-    if (s.designCount < 255) {
-        ++s.designCount;
+    if (s.kept.designCount < 255) {
+        ++s.kept.designCount;
     }
 }
 
@@ -123,12 +123,12 @@ void countDesign(DesignState& s) {
 
 void startUp(DesignState& s) {
     showTitleScreen();
-    loadSettings(s.lastInput);
+    loadSettings(s.kept.lastInput);
     for (int i = 1; i <= 3; ++i) {
-        s.curveColours[i] = 0;
+        s.kept.curveColours[i] = 0;
     }
-    s.designCount = 0;
-    s.graphRangeDb = 0.0;
+    s.kept.designCount = 0;
+    s.kept.graphRangeDb = 0.0;
 }
 
 void runDesign(DesignState& s) {
@@ -140,27 +140,28 @@ void runDesign(DesignState& s) {
 
     normaliseSections(s);
     showCascade(s);
-    showOverallGain(s.overallGain);
+    showOverallGain(s.design.overallGain);
     waitForEnter();
 
     enterRealisation(s);
     countSweepPoints(s);
 
     quantiseDigits(s);
-    showQuantisedCoefficients(s.quantIntDigits, s.quantFracDigits, s.sectionCount, s.coeffBits);
+    showQuantisedCoefficients(s.quant.quantIntDigits, s.quant.quantFracDigits,
+                              s.design.sectionCount, s.real.coeffBits);
     waitForEnter();
     computePeriodCount(s);
     applyQuantisation(s);
     // The overflow map alone is 80 KB: it lives on the heap, like the record.
     auto report = std::make_unique<ArithmeticReport>();
-    report->unstable = unstableSections(s.sectionCoeffs, s.sectionCount);
+    report->unstable = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
     clearScreen(Black);
     showCascade(s);
     waitForEnter();
 
-    s.sweepStartHz = s.sweepFreqHz;
-    s.sweepActive = true;
-    saveSettings(s.lastInput);
+    s.real.sweepStartHz = s.real.sweepFreqHz;
+    s.analysis.sweepActive = true;
+    saveSettings(s.kept.lastInput);
     computeSampleCount(s);
     runScalingPass(s);
     // Esc during the sweep ends the program as a finished session does, with exit code 0.
@@ -169,7 +170,7 @@ void runDesign(DesignState& s) {
     }
 
     countDesign(s);
-    s.graphPending = true;
+    s.kept.graphPending = true;
     tone(kClosingToneHz, kClosingToneMs);
     showArithmeticReport(*report, s);
 }
@@ -177,7 +178,7 @@ void runDesign(DesignState& s) {
 MenuOutcome runResultMenu(DesignState& s) {
     for (;;) {
         chooseResult(s);
-        switch (s.menuChoice) {
+        switch (s.kept.menuChoice) {
             case ResultMenuItem::Table:
                 showResponseTable(s);
                 waitForEnter();

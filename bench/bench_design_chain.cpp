@@ -14,27 +14,27 @@ namespace {
 
 DesignState specification(std::uint8_t kind, std::uint8_t approximation, double As) {
     DesignState s;
-    s.filterKind = kind;
-    s.approximationKind = approximation;
-    s.sampleRateHz = 8000;
-    s.stopAttenuationDb = As;
-    s.passRippleDb = 1;
+    s.spec.filterKind = kind;
+    s.spec.approximationKind = approximation;
+    s.spec.sampleRateHz = 8000;
+    s.spec.stopAttenuationDb = As;
+    s.spec.passRippleDb = 1;
     switch (kind) {
         case LowPass:
-            s.passEdgeHighHz = 1000;
-            s.stopEdgeHighHz = 1500;
+            s.spec.passEdgeHighHz = 1000;
+            s.spec.stopEdgeHighHz = 1500;
             break;
         case BandPass:
-            s.stopEdgeLowHz = 800;
-            s.passEdgeLowHz = 1000;
-            s.passEdgeHighHz = 1500;
-            s.stopEdgeHighHz = 1800;
+            s.spec.stopEdgeLowHz = 800;
+            s.spec.passEdgeLowHz = 1000;
+            s.spec.passEdgeHighHz = 1500;
+            s.spec.stopEdgeHighHz = 1800;
             break;
         case BandStop:
-            s.passEdgeLowHz = 1000;
-            s.stopEdgeLowHz = 1200;
-            s.stopEdgeHighHz = 1600;
-            s.passEdgeHighHz = 1900;
+            s.spec.passEdgeLowHz = 1000;
+            s.spec.stopEdgeLowHz = 1200;
+            s.spec.stopEdgeHighHz = 1600;
+            s.spec.passEdgeHighHz = 1900;
             break;
     }
     return s;
@@ -45,14 +45,14 @@ void designChain(benchmark::State& state, std::uint8_t kind, std::uint8_t approx
     const DesignState spec = specification(kind, approximation, As);
     for (auto _ : state) {
         DesignState s = spec;
-        if (designRawCascade(s) || s.order != order) {
+        if (designRawCascade(s) || s.design.order != order) {
             state.SkipWithError(
                 ("the design did not reach order " + std::to_string(order)).c_str());
             break;
         }
         normaliseSections(s);
-        benchmark::DoNotOptimize(s.overallGain);
-        benchmark::DoNotOptimize(s.sectionCoeffs);
+        benchmark::DoNotOptimize(s.design.overallGain);
+        benchmark::DoNotOptimize(s.design.sectionCoeffs);
     }
 }
 

@@ -24,7 +24,7 @@ void exploreFullGrid(benchmark::State& state) {
     const DesignOptions options = parseHeadlessOptions(HeadlessCommand::Explore, kFullGrid);
     auto base = std::make_unique<HeadlessDesign>();
     const DesignOptions completed = prepareCascade(options, *base);
-    if (base->state.sectionCount != 17) {
+    if (base->state.design.sectionCount != 17) {
         state.SkipWithError("the design is not the one of 17 sections");
         return;
     }

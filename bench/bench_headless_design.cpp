@@ -31,7 +31,8 @@ class Unwatched final : public AnalysisSink {
 };
 
 bool isHeaviest(const DesignState& s) {
-    return s.sectionCount == 20 && s.sampleCount == 6000 && s.responseCount == 1000;
+    return s.design.sectionCount == 20 && s.analysis.sampleCount == 6000 &&
+           s.analysis.responseCount == 1000;
 }
 
 void headlessRun(benchmark::State& state, ReportFormat format) {
@@ -60,11 +61,11 @@ void analysisAlone(benchmark::State& state) {
     Unwatched sink;
     for (auto _ : state) {
         *s = design->state;
-        s->sweepFreqHz = s->sweepStartHz;
-        s->sweepActive = true;
+        s->real.sweepFreqHz = s->real.sweepStartHz;
+        s->analysis.sweepActive = true;
         runScalingPass(*s);
         runSweep(*s, sink);
-        benchmark::DoNotOptimize(s->referenceAmplitude);
+        benchmark::DoNotOptimize(s->analysis.referenceAmplitude);
     }
 }
 

@@ -30,20 +30,20 @@ zel::Picture graphPicture() {
     attachDevice(device);
     DesignState s;
     for (int design = 1; design <= 3; ++design) {
-        s.sweepStartHz = 100;
-        s.sweepEndHz = 4000;
-        s.sweepStepHz = 10;
-        s.sweepPointCount = 391;
-        s.responseCount = 391;
-        s.referenceAmplitude = 1;
+        s.real.sweepStartHz = 100;
+        s.real.sweepEndHz = 4000;
+        s.real.sweepStepHz = 10;
+        s.real.sweepPointCount = 391;
+        s.analysis.responseCount = 391;
+        s.analysis.referenceAmplitude = 1;
         for (int i = 1; i <= 391; ++i) {
             const double f = 100.0 + 10.0 * (i - 1);
             const double edge = 800.0 + 200.0 * design;
             const double db = 60.0 / (1.0 + std::exp(-(f - edge) / 90.0));
-            s.responseAmplitude[i] = std::pow(10.0, -db / 20);
+            s.analysis.responseAmplitude[i] = std::pow(10.0, -db / 20);
         }
-        ++s.designCount;
-        s.graphPending = true;
+        ++s.kept.designCount;
+        s.kept.graphPending = true;
         for (int wait = 0; wait < design; ++wait) {
             device.pressEnter();
         }

@@ -19,22 +19,22 @@ namespace {
 // angles spread over the pass band.
 std::unique_ptr<zel::DesignState> cascade(int sections) {
     auto s = std::make_unique<zel::DesignState>();
-    s->filterKind = zel::LowPass;
-    s->sectionCount = static_cast<std::int16_t>(sections);
-    s->sampleRateHz = 8000;
-    s->signalAmplitude = 2048;
-    s->adcBits = 12;
-    s->aluBits = 24;
-    s->sampleCount = zel::kMaxOutputSamples;
+    s->spec.filterKind = zel::LowPass;
+    s->design.sectionCount = static_cast<std::int16_t>(sections);
+    s->spec.sampleRateHz = 8000;
+    s->real.signalAmplitude = 2048;
+    s->real.adcBits = 12;
+    s->real.aluBits = 24;
+    s->analysis.sampleCount = zel::kMaxOutputSamples;
     for (int k = 1; k <= sections; ++k) {
         const double angle = 0.1 + 0.5 * k / sections;
-        auto& c = s->sectionCoeffs[k].coef;
+        auto& c = s->design.sectionCoeffs[k].coef;
         c[1][1] = 1;
         c[1][2] = 2;
         c[2][1] = 0.81;
         c[2][2] = -1.8 * std::cos(angle);
-        s->normFactor[k] = (1 + c[2][2] + c[2][1]) / 4;
-        s->measuredGain[k] = 1;
+        s->design.normFactor[k] = (1 + c[2][2] + c[2][1]) / 4;
+        s->analysis.measuredGain[k] = 1;
     }
     return s;
 }
@@ -43,8 +43,8 @@ std::unique_ptr<zel::DesignState> cascade(int sections) {
 void BM_ReferenceRun(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
     auto s = cascade(sections);
-    s->sweepActive = true;
-    s->sweepFreqHz = 1000;
+    s->analysis.sweepActive = true;
+    s->real.sweepFreqHz = 1000;
     zel::SilentSink sink;
     for (auto _ : state) {
         zel::RunWork work;
@@ -63,30 +63,30 @@ BENCHMARK(BM_ReferenceRun)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMilliseco
 // threshold Round(2^-1)/100 = 0 as well.
 void BM_WorstCaseAnalysis(benchmark::State& state) {
     auto design = cascade(20);
-    design->normFactor[20] = 0;
-    design->adcBits = 0;
+    design->design.normFactor[20] = 0;
+    design->real.adcBits = 0;
     zel::ScriptedDevice device;
     zel::resetConsole();
     zel::AttachedDevice attached(device);
     std::int32_t samples = 0;
     for (auto _ : state) {
         zel::DesignState& s = *design;
-        s.sweepFreqHz = 1;
-        s.sweepStartHz = 1;
-        s.sweepEndHz = 1000.5;
-        s.sweepStepHz = 1;
-        s.sweepPointCount = 999;
-        s.sweepActive = true;
+        s.real.sweepFreqHz = 1;
+        s.real.sweepStartHz = 1;
+        s.real.sweepEndHz = 1000.5;
+        s.real.sweepStepHz = 1;
+        s.real.sweepPointCount = 999;
+        s.analysis.sweepActive = true;
         zel::ProgressDisplay display;
         if (state.range(0) == 0) {
             zel::runSweepWith(s, display, zel::runFixedPoint);
         } else {
             zel::runSweep(s, display);
         }
-        samples = s.iterationCount - 1;
+        samples = s.analysis.iterationCount - 1;
     }
     state.counters["samples"] = samples;
-    state.counters["responses"] = design->responseCount;
+    state.counters["responses"] = design->analysis.responseCount;
 }
 // Argument 0: the straightforward per-sample runs; 1: the fast engine runSweep uses.
 BENCHMARK(BM_WorstCaseAnalysis)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
@@ -95,8 +95,8 @@ BENCHMARK(BM_WorstCaseAnalysis)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Itera
 // limit. Each sample then redraws the progress frame and draws twenty overflow boxes.
 void BM_SaturatingRun(benchmark::State& state) {
     auto s = cascade(20);
-    s->aluBits = 8;
-    s->sweepActive = false;
+    s->real.aluBits = 8;
+    s->analysis.sweepActive = false;
     zel::ScriptedDevice device;
     zel::resetConsole();
     zel::AttachedDevice attached(device);

@@ -37,38 +37,38 @@ constexpr int kRunsPerIteration = 40;
 // section per prototype pole), quantised to 16-bit coefficients, 16-bit arithmetic, scaled.
 DesignState bandStopCascade(int sections) {
     DesignState s;
-    s.filterKind = BandStop;
-    s.approximationKind = Butterworth;
-    s.sampleRateHz = 8000;
-    s.passEdgeLowHz = 1000;
-    s.stopEdgeLowHz = 1200;
-    s.stopEdgeHighHz = 1600;
-    s.passEdgeHighHz = 1900;
-    s.stopAttenuationDb = 40;
-    s.passRippleDb = 1;
+    s.spec.filterKind = BandStop;
+    s.spec.approximationKind = Butterworth;
+    s.spec.sampleRateHz = 8000;
+    s.spec.passEdgeLowHz = 1000;
+    s.spec.stopEdgeLowHz = 1200;
+    s.spec.stopEdgeHighHz = 1600;
+    s.spec.passEdgeHighHz = 1900;
+    s.spec.stopAttenuationDb = 40;
+    s.spec.passRippleDb = 1;
     normaliseSpecification(s);
     estimateOrder(s);
-    s.order = static_cast<std::int16_t>(sections);
+    s.design.order = static_cast<std::int16_t>(sections);
     buildPrototype(s);
     computeSections(s);
     normaliseSections(s);
-    if (s.sectionCount != sections) {
+    if (s.design.sectionCount != sections) {
         throw std::logic_error("the band-stop design has another number of sections");
     }
-    s.adcBits = 12;
-    s.aluBits = 16;
-    s.coeffBits = 16;
-    s.signalAmplitude = 2000;
+    s.real.adcBits = 12;
+    s.real.aluBits = 16;
+    s.real.coeffBits = 16;
+    s.real.signalAmplitude = 2000;
     quantiseDigits(s);
     applyQuantisation(s);
     computePeriodCount(s);
-    s.sampleCount = kRunSamples;
+    s.analysis.sampleCount = kRunSamples;
     runScalingPass(s);
-    s.sweepFreqHz = 100;
-    s.sweepStepHz = 10;
-    s.sweepEndHz = 100 + 10 * (kRunsPerIteration + 0.5);
-    s.sweepStartHz = s.sweepFreqHz;
-    s.sweepActive = true;
+    s.real.sweepFreqHz = 100;
+    s.real.sweepStepHz = 10;
+    s.real.sweepEndHz = 100 + 10 * (kRunsPerIteration + 0.5);
+    s.real.sweepStartHz = s.real.sweepFreqHz;
+    s.analysis.sweepActive = true;
     return s;
 }
 
@@ -81,7 +81,7 @@ void unsettledRuns(DesignState& s, RunOne runOne) {
         work.settleThreshold = 0;
         work.overflowFlag = false;
         benchmark::DoNotOptimize(runOne(s, work, sink));
-        s.sweepFreqHz = s.sweepFreqHz + s.sweepStepHz;
+        s.real.sweepFreqHz = s.real.sweepFreqHz + s.real.sweepStepHz;
     }
 }
 
@@ -185,11 +185,11 @@ class PacedDevice final : public Device {
 // at 0 by the quiet output there: no run ends early.
 DesignState worstCase() {
     DesignState s = bandStopCascade(20);
-    s.adcBits = 1;
-    s.sweepFreqHz = 1300;
-    s.sweepStepHz = 0.1;
-    s.sweepEndHz = 1300 + 0.1 * 999.5;
-    s.sweepPointCount = 999;
+    s.real.adcBits = 1;
+    s.real.sweepFreqHz = 1300;
+    s.real.sweepStepHz = 0.1;
+    s.real.sweepEndHz = 1300 + 0.1 * 999.5;
+    s.real.sweepPointCount = 999;
     return s;
 }
 
@@ -209,7 +209,7 @@ void runWorstCase(benchmark::State& state, Sweep sweep, bool display) {
             SilentSink sink;
             sweep(s, sink);
         }
-        samples = s.iterationCount - 1;
+        samples = s.analysis.iterationCount - 1;
     }
     state.counters["samples"] = static_cast<double>(samples);
     state.counters["frames"] = static_cast<double>(device.frames);

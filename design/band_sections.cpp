@@ -13,32 +13,32 @@ int firstSectionOfPair(int m) {
 }
 
 Biquad& realPoleSection(DesignState& s) {
-    return s.sectionCoeffs[2 * s.complexPairCount + 1];
+    return s.design.sectionCoeffs[2 * s.design.complexPairCount + 1];
 }
 
 // The root finder orders its factors; the first goes to section k, the second to k + 1.
 void splitDenominator(Quartic& polyCoeff, DesignState& s, int k) {
     factorQuartic(polyCoeff);
-    setDenominator(s.sectionCoeffs[k], 1, polyCoeff[2], polyCoeff[1]);
-    setDenominator(s.sectionCoeffs[k + 1], 1, polyCoeff[4], polyCoeff[3]);
+    setDenominator(s.design.sectionCoeffs[k], 1, polyCoeff[2], polyCoeff[1]);
+    setDenominator(s.design.sectionCoeffs[k + 1], 1, polyCoeff[4], polyCoeff[3]);
 }
 
 // Numerator factors are matched to the denominator factors by position only.
 void splitNumerator(Quartic& polyCoeff, DesignState& s, int k) {
     factorQuartic(polyCoeff);
-    setNumerator(s.sectionCoeffs[k], 1, polyCoeff[2], polyCoeff[1]);
-    setNumerator(s.sectionCoeffs[k + 1], 1, polyCoeff[4], polyCoeff[3]);
+    setNumerator(s.design.sectionCoeffs[k], 1, polyCoeff[2], polyCoeff[1]);
+    setNumerator(s.design.sectionCoeffs[k + 1], 1, polyCoeff[4], polyCoeff[3]);
 }
 
 // Butterworth and Chebyshev: the squared fixed numerator of the substitution, one factor per
 // section.
 void setFixedNumerators(DesignState& s, int k, double a2, double a1, double a0) {
-    setNumerator(s.sectionCoeffs[k], a2, a1, a0);
-    setNumerator(s.sectionCoeffs[k + 1], a2, a1, a0);
+    setNumerator(s.design.sectionCoeffs[k], a2, a1, a0);
+    setNumerator(s.design.sectionCoeffs[k + 1], a2, a1, a0);
 }
 
 void countBandSections(DesignState& s) {
-    s.sectionCount = toInt16(2 * s.complexPairCount + s.realPoleCount);
+    s.design.sectionCount = toInt16(2 * s.design.complexPairCount + s.design.realPoleCount);
 }
 
 // The numerator A2, A1, A0 of the Butterworth and Chebyshev sections and of the real pole's
@@ -114,25 +114,25 @@ constexpr BandImage kBandStopImage{bandStopDenominatorQuartic, bandStopNumerator
 
 // Each pair's quartic is factored into two sections; Zolotarev numerators are quartics too.
 void fillBandSections(DesignState& s, const BandImage& image) {
-    const double C = s.bilinearConstant;
-    const double alpha = s.bandCentreFactor;
+    const double C = s.design.bilinearConstant;
+    const double alpha = s.design.bandCentreFactor;
     // The root finder's work area: every quartic is written whole before it is split.
     Quartic polyCoeff{};
-    for (int m = 1; m <= s.complexPairCount; ++m) {
+    for (int m = 1; m <= s.design.complexPairCount; ++m) {
         const int k = firstSectionOfPair(m);
-        image.denominatorQuartic(polyCoeff, C, alpha, s.poleRe[m], s.poleIm[m]);
+        image.denominatorQuartic(polyCoeff, C, alpha, s.design.poleRe[m], s.design.poleIm[m]);
         splitDenominator(polyCoeff, s, k);
-        if (s.approximationKind == Zolotarev) {
-            image.numeratorQuartic(polyCoeff, C, alpha, s.zeroFreq[m]);
+        if (s.spec.approximationKind == Zolotarev) {
+            image.numeratorQuartic(polyCoeff, C, alpha, s.design.zeroFreq[m]);
             splitNumerator(polyCoeff, s, k);
         } else {
             const FixedNumerator n = image.fixedNumerator(alpha);
             setFixedNumerators(s, k, n.a2, n.a1, n.a0);
         }
     }
-    if (s.realPoleCount == 1) {
+    if (s.design.realPoleCount == 1) {
         Biquad& section = realPoleSection(s);
-        image.setRealPoleDenominator(section, C, alpha, s.realPole[1]);
+        image.setRealPoleDenominator(section, C, alpha, s.design.realPole[1]);
         const FixedNumerator n = image.fixedNumerator(alpha);
         setNumerator(section, n.a2, n.a1, n.a0);
     }

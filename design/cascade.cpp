@@ -5,7 +5,7 @@
 namespace zel {
 
 void computeSections(DesignState& s) {
-    switch (s.filterKind) {
+    switch (s.spec.filterKind) {
         case LowPass:
             fillLowPassSections(s);
             break;

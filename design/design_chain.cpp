@@ -8,63 +8,66 @@
 namespace zel {
 
 double stopBandMiddleHz(const DesignState& s) {
-    return (s.stopEdgeHighHz - s.stopEdgeLowHz) / 2 + s.stopEdgeLowHz;
+    return (s.spec.stopEdgeHighHz - s.spec.stopEdgeLowHz) / 2 + s.spec.stopEdgeLowHz;
 }
 
 void normaliseSpecification(DesignState& s) {
-    switch (s.filterKind) {
+    switch (s.spec.filterKind) {
         case LowPass:
-            normaliseLowPass(s.sampleRateHz, s.passEdgeHighHz, s.stopEdgeHighHz, s.bilinearConstant,
-                             s.prototypeStopEdge);
+            normaliseLowPass(s.spec.sampleRateHz, s.spec.passEdgeHighHz, s.spec.stopEdgeHighHz,
+                             s.design.bilinearConstant, s.design.prototypeStopEdge);
             break;
         case HighPass:
-            normaliseHighPass(s.sampleRateHz, s.stopEdgeLowHz, s.passEdgeLowHz, s.bilinearConstant,
-                              s.prototypeStopEdge);
+            normaliseHighPass(s.spec.sampleRateHz, s.spec.stopEdgeLowHz, s.spec.passEdgeLowHz,
+                              s.design.bilinearConstant, s.design.prototypeStopEdge);
             break;
         case BandPass:
-            normaliseBandPass(s.sampleRateHz, s.passEdgeHighHz, s.passEdgeLowHz, s.stopEdgeLowHz,
-                              s.stopEdgeHighHz, s.bandCentreFactor, s.bilinearConstant,
-                              s.prototypeStopEdge);
-            s.bandCentreHz = (s.passEdgeHighHz - s.passEdgeLowHz) / 2 + s.passEdgeLowHz;
+            normaliseBandPass(s.spec.sampleRateHz, s.spec.passEdgeHighHz, s.spec.passEdgeLowHz,
+                              s.spec.stopEdgeLowHz, s.spec.stopEdgeHighHz,
+                              s.design.bandCentreFactor, s.design.bilinearConstant,
+                              s.design.prototypeStopEdge);
+            s.design.bandCentreHz =
+                (s.spec.passEdgeHighHz - s.spec.passEdgeLowHz) / 2 + s.spec.passEdgeLowHz;
             break;
         case BandStop:
-            normaliseBandStop(s.sampleRateHz, s.passEdgeHighHz, s.passEdgeLowHz, s.stopEdgeLowHz,
-                              s.stopEdgeHighHz, s.prototypeStopEdge, s.bandCentreFactor,
-                              s.bilinearConstant);
-            s.bandCentreHz = stopBandMiddleHz(s);
+            normaliseBandStop(s.spec.sampleRateHz, s.spec.passEdgeHighHz, s.spec.passEdgeLowHz,
+                              s.spec.stopEdgeLowHz, s.spec.stopEdgeHighHz,
+                              s.design.prototypeStopEdge, s.design.bandCentreFactor,
+                              s.design.bilinearConstant);
+            s.design.bandCentreHz = stopBandMiddleHz(s);
             break;
     }
 }
 
 void estimateOrder(DesignState& s) {
-    switch (s.approximationKind) {
+    switch (s.spec.approximationKind) {
         case Butterworth:
-            s.order =
-                estimateButterworthOrder(s.stopAttenuationDb, s.passRippleDb, s.prototypeStopEdge);
+            s.design.order = estimateButterworthOrder(s.spec.stopAttenuationDb, s.spec.passRippleDb,
+                                                      s.design.prototypeStopEdge);
             break;
         case Chebyshev:
-            s.order =
-                estimateChebyshevOrder(s.stopAttenuationDb, s.passRippleDb, s.prototypeStopEdge);
+            s.design.order = estimateChebyshevOrder(s.spec.stopAttenuationDb, s.spec.passRippleDb,
+                                                    s.design.prototypeStopEdge);
             break;
         case Zolotarev:
-            s.order =
-                estimateZolotarevOrder(s.stopAttenuationDb, s.passRippleDb, s.prototypeStopEdge);
+            s.design.order = estimateZolotarevOrder(s.spec.stopAttenuationDb, s.spec.passRippleDb,
+                                                    s.design.prototypeStopEdge);
             break;
     }
 }
 
 void buildPrototype(DesignState& s) {
-    switch (s.approximationKind) {
+    switch (s.spec.approximationKind) {
         case Butterworth:
-            butterworthPoles(s, s.order, s.passRippleDb);
-            groupPolePairs(s, s.approximationKind, s.order);
+            butterworthPoles(s, s.design.order, s.spec.passRippleDb);
+            groupPolePairs(s, s.spec.approximationKind, s.design.order);
             break;
         case Chebyshev:
-            chebyshevPoles(s, s.order);
-            groupPolePairs(s, s.approximationKind, s.order);
+            chebyshevPoles(s, s.design.order);
+            groupPolePairs(s, s.spec.approximationKind, s.design.order);
             break;
         case Zolotarev:
-            zolotarevPrototype(s, s.order, s.prototypeStopEdge, s.passRippleDb);
+            zolotarevPrototype(s, s.design.order, s.design.prototypeStopEdge, s.spec.passRippleDb);
             break;
     }
 }

@@ -12,9 +12,9 @@ namespace {
 bool sortPass(DesignState& s, int n) {
     bool swapped = false;
     for (int i = 1; i <= n - 1; ++i) {
-        if (std::fabs(s.poleIm[i + 1]) < std::fabs(s.poleIm[i])) {
-            std::swap(s.poleRe[i], s.poleRe[i + 1]);
-            std::swap(s.poleIm[i], s.poleIm[i + 1]);
+        if (std::fabs(s.design.poleIm[i + 1]) < std::fabs(s.design.poleIm[i])) {
+            std::swap(s.design.poleRe[i], s.design.poleRe[i + 1]);
+            std::swap(s.design.poleIm[i], s.design.poleIm[i + 1]);
             swapped = true;
         }
     }
@@ -29,11 +29,11 @@ void sortByImaginaryMagnitude(DesignState& s, int n) {
 // After the sort the (nearly) real pole of an odd order is entry 1.
 void takeRealPole(DesignState& s, int n) {
     if (fracPart(n / 2.0) != 0) {
-        s.realPoleCount = 1;
-        s.realPole[1] = s.poleRe[1];
+        s.design.realPoleCount = 1;
+        s.design.realPole[1] = s.design.poleRe[1];
     } else {
-        s.realPoleCount = 0;
-        s.realPole[1] = 0;
+        s.design.realPoleCount = 0;
+        s.design.realPole[1] = 0;
     }
 }
 
@@ -42,11 +42,11 @@ void takeRealPole(DesignState& s, int n) {
 void formPairs(DesignState& s, int n) {
     const std::int16_t pairs = roundToInt16(intPart(n / 2.0));
     for (int m = 1; m <= pairs; ++m) {
-        const PrototypePair pair = pairFromPole(s.poleRe[2 * m], s.poleIm[2 * m]);
-        s.poleRe[m] = pair.b1;
-        s.poleIm[m] = pair.b0;
+        const PrototypePair pair = pairFromPole(s.design.poleRe[2 * m], s.design.poleIm[2 * m]);
+        s.design.poleRe[m] = pair.b1;
+        s.design.poleIm[m] = pair.b0;
     }
-    s.complexPairCount = pairs;
+    s.design.complexPairCount = pairs;
 }
 
 }  // namespace
@@ -57,9 +57,9 @@ PrototypePair pairFromPole(double re, double im) {
 
 void groupPolePairs(DesignState& s, std::uint8_t /*approximationKind*/, std::int16_t n) {
     if (n < 1) {
-        s.complexPairCount = 0;
-        s.realPoleCount = 0;
-        s.realPole[1] = 0;
+        s.design.complexPairCount = 0;
+        s.design.realPoleCount = 0;
+        s.design.realPole[1] = 0;
         return;
     }
     sortByImaginaryMagnitude(s, n);

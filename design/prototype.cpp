@@ -33,21 +33,21 @@ void zolotarevPair(DesignState& s, const ZolotarevConstants& z, int i, double th
     const double cot = std::cos(theta) / std::sin(theta);
     const double c = cot * cot;
     const double wz = ((z.r * c + 1) * S) / std::sqrt(z.h * c + 1);
-    s.zeroFreq[i] = wz;
+    s.design.zeroFreq[i] = wz;
     const double x = wz / S;
     const double den = z.d + x * x;
-    s.poleRe[i] = -std::sqrt((z.d * (wz * wz - 1)) * (x * x - 1)) / den;
-    s.poleIm[i] = -(z.m * std::sqrt(z.d + 1 / (S * S)) * wz) / den;
+    s.design.poleRe[i] = -std::sqrt((z.d * (wz * wz - 1)) * (x * x - 1)) / den;
+    s.design.poleIm[i] = -(z.m * std::sqrt(z.d + 1 / (S * S)) * wz) / den;
 }
 
 // Turns the poles of the pairs into their factors in place, in the given order.
 void zolotarevPairsToSections(DesignState& s) {
-    s.complexPairCount = 0;
-    for (int i = 1; i <= s.halfOrder; ++i) {
-        ++s.complexPairCount;
-        const PrototypePair pair = pairFromPole(s.poleRe[i], s.poleIm[i]);
-        s.poleRe[i] = pair.b1;
-        s.poleIm[i] = pair.b0;
+    s.design.complexPairCount = 0;
+    for (int i = 1; i <= s.design.halfOrder; ++i) {
+        ++s.design.complexPairCount;
+        const PrototypePair pair = pairFromPole(s.design.poleRe[i], s.design.poleIm[i]);
+        s.design.poleRe[i] = pair.b1;
+        s.design.poleIm[i] = pair.b0;
     }
 }
 
@@ -72,34 +72,34 @@ void butterworthPoles(DesignState& s, std::int16_t n, double Ap) {
     const double r = std::exp((std::log(e) * 1.0) / (2 * n));
     for (int k = 1; k <= n; ++k) {
         const double theta = poleAngle(k, n);
-        s.poleRe[k] = -std::sin(theta) / r;
-        s.poleIm[k] = std::cos(theta) / r;
+        s.design.poleRe[k] = -std::sin(theta) / r;
+        s.design.poleIm[k] = std::cos(theta) / r;
     }
 }
 
 void chebyshevPoles(DesignState& s, std::int16_t n) {
-    const double g = amplitudeRatio(s.passRippleDb);
+    const double g = amplitudeRatio(s.spec.passRippleDb);
     const double u = std::exp((std::log((g + 1) / (g - 1)) * 1.0) / (2 * n));
     const double sh = (u - 1 / u) / 2;
     const double ch = (u + 1 / u) / 2;
     for (int k = 1; k <= n; ++k) {
         const double theta = poleAngle(k, n);
-        s.poleRe[k] = -sh * std::sin(theta);
-        s.poleIm[k] = ch * std::cos(theta);
+        s.design.poleRe[k] = -sh * std::sin(theta);
+        s.design.poleIm[k] = ch * std::cos(theta);
     }
 }
 
 void zolotarevPrototype(DesignState& s, std::int16_t n, double S, double Ap) {
-    s.realPoleCount = 0;
-    s.realPole[1] = 0;
+    s.design.realPoleCount = 0;
+    s.design.realPole[1] = 0;
     const ZolotarevConstants z = zolotarevConstants(n, S, Ap);
-    s.halfOrder = roundToInt16(intPart(n / 2.0));
-    const bool oddOrder = 2 * s.halfOrder < n;
+    s.design.halfOrder = roundToInt16(intPart(n / 2.0));
+    const bool oddOrder = 2 * s.design.halfOrder < n;
     if (oddOrder) {
-        s.realPole[1] = -std::sqrt(z.d) * S;
-        s.realPoleCount = 1;
+        s.design.realPole[1] = -std::sqrt(z.d) * S;
+        s.design.realPoleCount = 1;
     }
-    for (int i = 1; i <= s.halfOrder; ++i) {
+    for (int i = 1; i <= s.design.halfOrder; ++i) {
         zolotarevPair(s, z, i, zolotarevPairAngle(i, n, oddOrder), S);
     }
     zolotarevPairsToSections(s);

@@ -18,18 +18,18 @@ void divideTerms(CheckedArray<double, 1, 3>& terms, double divisor) {
 }
 
 void clearNormFactors(DesignState& s) {
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        s.normFactor[k] = 0;
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        s.design.normFactor[k] = 0;
     }
 }
 
 // A zero B0 leaves the denominator as it is and normFactor at 0. The sign of B0 survives.
 void normaliseDenominators(DesignState& s) {
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        auto& terms = s.sectionCoeffs[k].coef[kDenominator];
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        auto& terms = s.design.sectionCoeffs[k].coef[kDenominator];
         if (terms[kConstantTerm] != 0) {
             const double magnitude = std::fabs(terms[kConstantTerm]);
-            s.normFactor[k] = 1 / magnitude;
+            s.design.normFactor[k] = 1 / magnitude;
             divideTerms(terms, magnitude);
         }
     }
@@ -38,8 +38,8 @@ void normaliseDenominators(DesignState& s) {
 // A zero A0 leaves the numerator as it is, carrying its own scale: the scale is then 1, so
 // the section still equals its factor times its quotient and the gains are not wiped out.
 void normaliseNumerators(DesignState& s, SectionScales& scale) {
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        auto& terms = s.sectionCoeffs[k].coef[kNumerator];
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        auto& terms = s.design.sectionCoeffs[k].coef[kNumerator];
         scale[k] = 1;
         if (terms[kConstantTerm] != 0) {
             scale[k] = std::fabs(terms[kConstantTerm]);
@@ -49,10 +49,10 @@ void normaliseNumerators(DesignState& s, SectionScales& scale) {
 }
 
 void collectGains(DesignState& s, const SectionScales& scale) {
-    s.overallGain = 1;
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        s.overallGain = (s.normFactor[k] * s.overallGain) * scale[k];
-        s.normFactor[k] = s.normFactor[k] * scale[k];
+    s.design.overallGain = 1;
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        s.design.overallGain = (s.design.normFactor[k] * s.design.overallGain) * scale[k];
+        s.design.normFactor[k] = s.design.normFactor[k] * scale[k];
     }
 }
 

@@ -14,9 +14,9 @@ void setTerms(CheckedArray<double, 1, 3>& terms, double z2, double z1, double z0
 // Butterworth and Chebyshev pairs get (1, middle, 1), the image of the constant numerator;
 // Zolotarev pairs the image of s^2 + Wz^2. middle is 2 for low-pass and -2 for high-pass.
 void setPairNumerator(const DesignState& s, Biquad& section, int m, double middle) {
-    if (s.approximationKind == Zolotarev) {
-        const double C = s.bilinearConstant;
-        const double Wz = s.zeroFreq[m];
+    if (s.spec.approximationKind == Zolotarev) {
+        const double C = s.design.bilinearConstant;
+        const double Wz = s.design.zeroFreq[m];
         setNumerator(section, zeroSum(C, Wz), (Wz * Wz - C * C) * middle, zeroSum(C, Wz));
     } else {
         setNumerator(section, 1, middle, 1);
@@ -25,11 +25,11 @@ void setPairNumerator(const DesignState& s, Biquad& section, int m, double middl
 
 // The first-order section of an odd order follows the pairs.
 Biquad& firstOrderSection(DesignState& s) {
-    return s.sectionCoeffs[s.complexPairCount + 1];
+    return s.design.sectionCoeffs[s.design.complexPairCount + 1];
 }
 
 void countSections(DesignState& s) {
-    s.sectionCount = toInt16(s.realPoleCount + s.complexPairCount);
+    s.design.sectionCount = toInt16(s.design.realPoleCount + s.design.complexPairCount);
 }
 
 }  // namespace
@@ -84,18 +84,18 @@ constexpr Substitution kLowPass{pairMiddleLowPass, 1};
 constexpr Substitution kHighPass{pairMiddleHighPass, -1};
 
 void fillSections(DesignState& s, const Substitution& substitution) {
-    const double C = s.bilinearConstant;
+    const double C = s.design.bilinearConstant;
     const double sign = substitution.sign;
-    for (int m = 1; m <= s.complexPairCount; ++m) {
-        const double b1 = s.poleRe[m];
-        const double b0 = s.poleIm[m];
-        Biquad& section = s.sectionCoeffs[m];
+    for (int m = 1; m <= s.design.complexPairCount; ++m) {
+        const double b1 = s.design.poleRe[m];
+        const double b0 = s.design.poleIm[m];
+        Biquad& section = s.design.sectionCoeffs[m];
         setDenominator(section, pairSumMinus(C, b1, b0), substitution.pairMiddle(C, b0),
                        pairSumPlus(C, b1, b0));
         setPairNumerator(s, section, m, 2 * sign);
     }
-    if (s.realPoleCount == 1) {
-        const double p0 = s.realPole[1];
+    if (s.design.realPoleCount == 1) {
+        const double p0 = s.design.realPole[1];
         Biquad& section = firstOrderSection(s);
         setDenominator(section, 0, realPolePlus(C, p0) * (-sign), realPoleMinus(C, p0));
         setNumerator(section, 0, sign, 1);

@@ -13,20 +13,22 @@ namespace {
 using Reason = DesignRefusal::Reason;
 
 DesignRefusal refusal(const DesignState& s, Reason reason) {
-    return DesignRefusal{reason, s.filterKind, s.order, 0};
+    return DesignRefusal{reason, s.spec.filterKind, s.design.order, 0};
 }
 
 // Low to high, as the edges of the kind must stand.
 std::vector<double> edgesInOrder(const DesignState& s) {
-    switch (s.filterKind) {
+    switch (s.spec.filterKind) {
         case LowPass:
-            return {s.passEdgeHighHz, s.stopEdgeHighHz};
+            return {s.spec.passEdgeHighHz, s.spec.stopEdgeHighHz};
         case HighPass:
-            return {s.stopEdgeLowHz, s.passEdgeLowHz};
+            return {s.spec.stopEdgeLowHz, s.spec.passEdgeLowHz};
         case BandPass:
-            return {s.stopEdgeLowHz, s.passEdgeLowHz, s.passEdgeHighHz, s.stopEdgeHighHz};
+            return {s.spec.stopEdgeLowHz, s.spec.passEdgeLowHz, s.spec.passEdgeHighHz,
+                    s.spec.stopEdgeHighHz};
         default:
-            return {s.passEdgeLowHz, s.stopEdgeLowHz, s.stopEdgeHighHz, s.passEdgeHighHz};
+            return {s.spec.passEdgeLowHz, s.spec.stopEdgeLowHz, s.spec.stopEdgeHighHz,
+                    s.spec.passEdgeHighHz};
     }
 }
 
@@ -45,26 +47,26 @@ bool allFinite(std::initializer_list<double> values) {
 bool scalesFinitely(const DesignState& s) {
     const auto scaled = std::make_unique<DesignState>(s);
     normaliseSections(*scaled);
-    for (int k = 1; k <= scaled->sectionCount; ++k) {
+    for (int k = 1; k <= scaled->design.sectionCount; ++k) {
         for (int part = 1; part <= 2; ++part) {
-            const auto& terms = scaled->sectionCoeffs[k].coef[part];
-            if (!allFinite({terms[1], terms[2], terms[3], scaled->normFactor[k]})) {
+            const auto& terms = scaled->design.sectionCoeffs[k].coef[part];
+            if (!allFinite({terms[1], terms[2], terms[3], scaled->design.normFactor[k]})) {
                 return false;
             }
         }
     }
-    return std::isfinite(scaled->overallGain);
+    return std::isfinite(scaled->design.overallGain);
 }
 
 }  // namespace
 
 std::optional<DesignRefusal> checkSpecification(const DesignState& s) {
-    if (!(s.sampleRateHz > 0)) {
+    if (!(s.spec.sampleRateHz > 0)) {
         return refusal(s, Reason::BadSampleRate);
     }
     const auto edges = edgesInOrder(s);
     for (const double edge : edges) {
-        if (!(edge > 0 && edge < s.sampleRateHz / 2)) {
+        if (!(edge > 0 && edge < s.spec.sampleRateHz / 2)) {
             return refusal(s, Reason::EdgeOutOfRange);
         }
     }
@@ -73,7 +75,7 @@ std::optional<DesignRefusal> checkSpecification(const DesignState& s) {
             return refusal(s, Reason::EdgesOutOfOrder);
         }
     }
-    if (!(s.passRippleDb > 0 && s.stopAttenuationDb > s.passRippleDb)) {
+    if (!(s.spec.passRippleDb > 0 && s.spec.stopAttenuationDb > s.spec.passRippleDb)) {
         return refusal(s, Reason::BadLevels);
     }
     return std::nullopt;
@@ -89,11 +91,11 @@ int largestOrder(std::uint8_t filterKind, std::uint8_t approximationKind) {
 }
 
 std::optional<DesignRefusal> checkOrder(const DesignState& s) {
-    if (s.order < 1) {
+    if (s.design.order < 1) {
         return refusal(s, Reason::OrderTooSmall);
     }
-    const int limit = largestOrder(s.filterKind, s.approximationKind);
-    if (s.order > limit) {
+    const int limit = largestOrder(s.spec.filterKind, s.spec.approximationKind);
+    if (s.design.order > limit) {
         DesignRefusal tooLarge = refusal(s, Reason::OrderTooLarge);
         tooLarge.limit = limit;
         return tooLarge;
@@ -102,19 +104,19 @@ std::optional<DesignRefusal> checkOrder(const DesignState& s) {
 }
 
 std::optional<DesignRefusal> checkPrototype(const DesignState& s) {
-    bool finite =
-        allFinite({s.bilinearConstant, s.bandCentreFactor, s.prototypeStopEdge, s.realPole[1]});
-    for (int m = 1; finite && m <= s.complexPairCount; ++m) {
-        finite = allFinite({s.poleRe[m], s.poleIm[m]}) &&
-                 (s.approximationKind != Zolotarev || std::isfinite(s.zeroFreq[m]));
+    bool finite = allFinite({s.design.bilinearConstant, s.design.bandCentreFactor,
+                             s.design.prototypeStopEdge, s.design.realPole[1]});
+    for (int m = 1; finite && m <= s.design.complexPairCount; ++m) {
+        finite = allFinite({s.design.poleRe[m], s.design.poleIm[m]}) &&
+                 (s.spec.approximationKind != Zolotarev || std::isfinite(s.design.zeroFreq[m]));
     }
     return finite ? std::nullopt : std::optional{refusal(s, Reason::NotFinite)};
 }
 
 std::optional<DesignRefusal> checkSections(const DesignState& s) {
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         for (int part = 1; part <= 2; ++part) {
-            const auto& terms = s.sectionCoeffs[k].coef[part];
+            const auto& terms = s.design.sectionCoeffs[k].coef[part];
             if (!allFinite({terms[1], terms[2], terms[3]})) {
                 return refusal(s, Reason::NotFinite);
             }

@@ -59,7 +59,7 @@ void recordSectionPeaks(std::int16_t sectionCount, RunWork& work) {
 // What every run of a fresh sequence starts from: the first frequency of the sweep and the
 // reference run after it.
 void startRun(const DesignState& s, RunWork& work) {
-    work.settleThreshold = static_cast<double>(roundEven(powerOfTwo(s.adcBits - 1))) / 100;
+    work.settleThreshold = static_cast<double>(roundEven(powerOfTwo(s.real.adcBits - 1))) / 100;
     work.outputSamples.fill(0);
     work.peakMagnitude = 0;
     work.cascade = {};
@@ -68,54 +68,56 @@ void startRun(const DesignState& s, RunWork& work) {
 }  // namespace
 
 void countSweepPoints(DesignState& s) {
-    s.sweepPointCount = roundToInt16(intPart((s.sweepEndHz - s.sweepFreqHz) / s.sweepStepHz));
+    s.real.sweepPointCount =
+        roundToInt16(intPart((s.real.sweepEndHz - s.real.sweepFreqHz) / s.real.sweepStepHz));
 }
 
 void computePeriodCount(DesignState& s) {
     double periods = 0;
-    switch (s.filterKind) {
+    switch (s.spec.filterKind) {
         case LowPass:
-            periods = s.sampleRateHz * 8 / s.passEdgeHighHz;
+            periods = s.spec.sampleRateHz * 8 / s.spec.passEdgeHighHz;
             break;
         case HighPass:
-            periods = s.sampleRateHz * 4 / s.stopEdgeLowHz;
+            periods = s.spec.sampleRateHz * 4 / s.spec.stopEdgeLowHz;
             break;
         case BandPass:
-            periods = s.bandCentreHz * 7 / (s.passEdgeHighHz - s.passEdgeLowHz);
+            periods = s.design.bandCentreHz * 7 / (s.spec.passEdgeHighHz - s.spec.passEdgeLowHz);
             break;
         default:
-            periods = s.bandCentreHz * 7 / (s.stopEdgeHighHz - s.stopEdgeLowHz);
+            periods = s.design.bandCentreHz * 7 / (s.spec.stopEdgeHighHz - s.spec.stopEdgeLowHz);
             break;
     }
-    s.periodCount = roundSaturated<std::int16_t>(periods);
+    s.analysis.periodCount = roundSaturated<std::int16_t>(periods);
 }
 
 void computeSampleCount(DesignState& s) {
     double samples = 0;
-    switch (s.filterKind) {
+    switch (s.spec.filterKind) {
         case LowPass:
-            samples = s.sampleRateHz / s.passEdgeHighHz * s.periodCount;
+            samples = s.spec.sampleRateHz / s.spec.passEdgeHighHz * s.analysis.periodCount;
             break;
         case HighPass:
         case BandPass:
-            samples = s.sampleRateHz / s.stopEdgeLowHz * s.periodCount;
+            samples = s.spec.sampleRateHz / s.spec.stopEdgeLowHz * s.analysis.periodCount;
             break;
         default:
-            samples = s.sampleRateHz / s.passEdgeLowHz * s.periodCount;
+            samples = s.spec.sampleRateHz / s.spec.passEdgeLowHz * s.analysis.periodCount;
             break;
     }
-    s.sampleCount = std::clamp(roundSaturated<std::int32_t>(samples), 0, kMaxOutputSamples);
+    s.analysis.sampleCount =
+        std::clamp(roundSaturated<std::int32_t>(samples), 0, kMaxOutputSamples);
 }
 
 ScalingOutputs storeScalingOutputs(const DesignState& s) {
     ScalingOutputs stored;
     CascadeRegisters r;
-    const std::int64_t storeFrom = roundEven(s.sampleCount / 2.0);
+    const std::int64_t storeFrom = roundEven(s.analysis.sampleCount / 2.0);
     bool full = false;
-    for (std::int32_t n = 1; n <= s.sampleCount && !full; ++n) {
-        r.sectionInput[1] =
-            kindTestSample(s.filterKind, n, s.bandCentreHz, s.sampleRateHz, s.signalAmplitude);
-        for (int k = 1; k <= s.sectionCount; ++k) {
+    for (std::int32_t n = 1; n <= s.analysis.sampleCount && !full; ++n) {
+        r.sectionInput[1] = kindTestSample(s.spec.filterKind, n, s.design.bandCentreHz,
+                                           s.spec.sampleRateHz, s.real.signalAmplitude);
+        for (int k = 1; k <= s.design.sectionCount; ++k) {
             floatSectionStep(s, r, k);
             if (n > storeFrom) {
                 if (stored.storedCount + 1 >= kMaxOutputSamples) {
@@ -133,29 +135,29 @@ ScalingOutputs storeScalingOutputs(const DesignState& s) {
 void runScalingPass(DesignState& s) {
     // 48 KB of stored outputs: on the heap, like the record.
     const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(s));
-    double prevSectionPeak = s.signalAmplitude;
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        const double peakMagnitude = storedPeak(*stored, k, s.sectionCount);
-        s.measuredGain[k] = measureGain(peakMagnitude, prevSectionPeak);
+    double prevSectionPeak = s.real.signalAmplitude;
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        const double peakMagnitude = storedPeak(*stored, k, s.design.sectionCount);
+        s.analysis.measuredGain[k] = measureGain(peakMagnitude, prevSectionPeak);
         prevSectionPeak = peakMagnitude;
     }
 }
 
 bool beginSample(DesignState& s, RunWork& work, AnalysisSink& sink) {
     if (work.overflowFlag) {
-        sink.frameRedraw(s.sampleCount, s.sweepPointCount);
+        sink.frameRedraw(s.analysis.sampleCount, s.real.sweepPointCount);
     }
-    sink.progress(s.iterationCount);
+    sink.progress(s.analysis.iterationCount);
     if (sink.escapePressed()) {
         work.cancelled = true;
         return false;
     }
-    ++s.iterationCount;
+    ++s.analysis.iterationCount;
     return true;
 }
 
 std::int64_t settleStart(const DesignState& s) {
-    return roundEven((3 * s.sampleCount) / 4.0);
+    return roundEven((3 * s.analysis.sampleCount) / 4.0);
 }
 
 std::int32_t settleSamples(RunWork& work, std::int32_t first, const double* outputs,
@@ -186,14 +188,14 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
     const std::int64_t settleFrom = settleStart(s);
     const TestSignal signal = testSignalOf(s);
     std::int32_t n = 1;
-    for (; n <= s.sampleCount; ++n) {
+    for (; n <= s.analysis.sampleCount; ++n) {
         if (!beginSample(s, work, sink)) {
             return n - 1;
         }
         fixedStep(s, work.cascade, work.overflowFlag,
-                  runInputSample(signal, s.sweepActive, s.sweepFreqHz, n), n, sink);
-        recordSectionPeaks(s.sectionCount, work);
-        const double out = work.cascade.sectionOutput[s.sectionCount];
+                  runInputSample(signal, s.analysis.sweepActive, s.real.sweepFreqHz, n), n, sink);
+        recordSectionPeaks(s.design.sectionCount, work);
+        const double out = work.cascade.sectionOutput[s.design.sectionCount];
         if (settleSamples(work, n, &out, 1, settleFrom) != 0) {
             return n;
         }
@@ -209,8 +211,8 @@ RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun&
 
 RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne,
                         RunWork& work) {
-    s.iterationCount = 1;
-    s.responseCount = 0;
+    s.analysis.iterationCount = 1;
+    s.analysis.responseCount = 0;
     // What startRun leaves to the sweep's start; the stored outputs are cleared there, in place.
     work.cancelled = false;
     work.overflowFlag = true;
@@ -222,21 +224,22 @@ RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun&
         if (work.cancelled) {
             return RunOutcome::Cancelled;
         }
-        if (!s.sweepActive) {
-            s.referenceAmplitude = work.peakMagnitude;
+        if (!s.analysis.sweepActive) {
+            s.analysis.referenceAmplitude = work.peakMagnitude;
             return sink.runDone(0, work.sectionPeak) ? RunOutcome::Cancelled
                                                      : RunOutcome::Completed;
         }
-        ++s.responseCount;
-        s.responseAmplitude[s.responseCount] = work.peakMagnitude;
-        if (sink.runDone(s.responseCount, work.sectionPeak)) {
+        ++s.analysis.responseCount;
+        s.analysis.responseAmplitude[s.analysis.responseCount] = work.peakMagnitude;
+        if (sink.runDone(s.analysis.responseCount, work.sectionPeak)) {
             return RunOutcome::Cancelled;
         }
-        s.sweepFreqHz = s.sweepFreqHz + s.sweepStepHz;
+        s.real.sweepFreqHz = s.real.sweepFreqHz + s.real.sweepStepHz;
         work.settleThreshold = work.peakMagnitude / 50;
         work.peakMagnitude = 0;
-        if (!(s.sweepEndHz > s.sweepFreqHz) || s.responseCount == kMaxResponses) {
-            s.sweepActive = false;
+        if (!(s.real.sweepEndHz > s.real.sweepFreqHz) ||
+            s.analysis.responseCount == kMaxResponses) {
+            s.analysis.sweepActive = false;
             startRun(s, work);
         }
     }
@@ -247,8 +250,8 @@ RunOutcome runAnalysis(DesignState& s, AnalysisSink& sink) {
     quantiseDigits(s);
     computePeriodCount(s);
     applyQuantisation(s);
-    s.sweepStartHz = s.sweepFreqHz;
-    s.sweepActive = true;
+    s.real.sweepStartHz = s.real.sweepFreqHz;
+    s.analysis.sweepActive = true;
     computeSampleCount(s);
     runScalingPass(s);
     return runSweep(s, sink);

@@ -61,19 +61,19 @@ double digitWeight(std::int16_t digit, std::int16_t i) {
 }
 
 void quantiseDigits(DesignState& s) {
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         for (int m = 1; m <= 2; ++m) {
             for (int j = 1; j <= 3; ++j) {
-                const double c = s.sectionCoeffs[k].coef[m][j];
+                const double c = s.design.sectionCoeffs[k].coef[m][j];
                 const IntegerDigits d = integerDigits(c);
-                auto& intDigits = s.quantIntDigits[k][m][j];
+                auto& intDigits = s.quant.quantIntDigits[k][m][j];
                 intDigits[1] = d[2];
                 intDigits[2] = d[3];
                 intDigits[3] = d[4];
                 intDigits[4] = d[1];
-                const FractionDigits f = fractionDigits(c, s.coeffBits);
+                const FractionDigits f = fractionDigits(c, s.real.coeffBits);
                 for (int i = 1; i <= f.count; ++i) {
-                    s.quantFracDigits[k][m][j][i] = f.f[i];
+                    s.quant.quantFracDigits[k][m][j][i] = f.f[i];
                 }
             }
         }
@@ -81,15 +81,15 @@ void quantiseDigits(DesignState& s) {
 }
 
 void applyQuantisation(DesignState& s) {
-    const int count = fractionDigitCount(s.coeffBits);
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    const int count = fractionDigitCount(s.real.coeffBits);
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         for (int m = 1; m <= 2; ++m) {
             for (int j = 1; j <= 3; ++j) {
-                double& c = s.sectionCoeffs[k].coef[m][j];
+                double& c = s.design.sectionCoeffs[k].coef[m][j];
                 double sum = 0;
                 for (int i = 1; i <= count; ++i) {
-                    sum = sum +
-                          digitWeight(s.quantFracDigits[k][m][j][i], static_cast<std::int16_t>(i));
+                    sum = sum + digitWeight(s.quant.quantFracDigits[k][m][j][i],
+                                            static_cast<std::int16_t>(i));
                 }
                 const double t = fracPart(c);
                 c = intPart(c);

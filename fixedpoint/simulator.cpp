@@ -58,7 +58,7 @@ std::int16_t sweepSample(std::int32_t n, double signalAmplitude, double sampleRa
 }
 
 TestSignal testSignalOf(const DesignState& s) {
-    return {s.filterKind, s.bandCentreHz, s.sampleRateHz, s.signalAmplitude};
+    return {s.spec.filterKind, s.design.bandCentreHz, s.spec.sampleRateHz, s.real.signalAmplitude};
 }
 
 std::int16_t runInputSample(const TestSignal& t, bool sweep, double frequencyHz, std::int32_t n) {
@@ -69,8 +69,8 @@ std::int16_t runInputSample(const TestSignal& t, bool sweep, double frequencyHz,
 }
 
 void floatSectionStep(const DesignState& s, CascadeRegisters& r, int k) {
-    const double g = s.normFactor[k];
-    const auto& c = s.sectionCoeffs[k].coef;
+    const double g = s.design.normFactor[k];
+    const auto& c = s.design.sectionCoeffs[k].coef;
     const double x = r.sectionInput[k];
     r.sectionOutput[k] = g * x + r.sectionState1[k];
     r.sectionState1[k] = g * c[1][2] * x - c[2][2] * r.sectionOutput[k] + r.sectionState2[k];
@@ -80,7 +80,7 @@ void floatSectionStep(const DesignState& s, CascadeRegisters& r, int k) {
 
 void floatStep(const DesignState& s, CascadeRegisters& r, double x) {
     r.sectionInput[1] = x;
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         floatSectionStep(s, r, k);
     }
 }
@@ -90,26 +90,26 @@ double scalingFactor(double measuredGain) {
 }
 
 double fixedSectionGain(const DesignState& s, int k) {
-    return scalingFactor(s.measuredGain[k]) * s.normFactor[k];
+    return scalingFactor(s.analysis.measuredGain[k]) * s.design.normFactor[k];
 }
 
 void fixedStep(const DesignState& s, CascadeRegisters& r, bool& overflowFlag, double x,
                std::int32_t n, AnalysisSink& sink) {
     r.sectionInput[1] = x;
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         const double g = fixedSectionGain(s, k);
-        const auto& c = s.sectionCoeffs[k].coef;
+        const auto& c = s.design.sectionCoeffs[k].coef;
         const double in = r.sectionInput[k];
         r.sectionOutput[k] = g * in + r.sectionState1[k];
-        aluQuantise(r.sectionOutput[k], s.aluBits);
+        aluQuantise(r.sectionOutput[k], s.real.aluBits);
         r.sectionState1[k] = g * c[1][2] * in - c[2][2] * r.sectionOutput[k] + r.sectionState2[k];
-        aluQuantise(r.sectionState1[k], s.aluBits);
+        aluQuantise(r.sectionState1[k], s.real.aluBits);
         r.sectionState2[k] = g * c[1][1] * in - c[2][1] * r.sectionOutput[k];
-        aluQuantise(r.sectionState2[k], s.aluBits);
+        aluQuantise(r.sectionState2[k], s.real.aluBits);
         r.sectionInput[k + 1] = r.sectionOutput[k];
-        aluQuantise(r.sectionInput[k + 1], s.aluBits);
-        overflowCheck(r.sectionInput[k + 1], static_cast<std::int16_t>(k), s.aluBits, overflowFlag,
-                      n, sink);
+        aluQuantise(r.sectionInput[k + 1], s.real.aluBits);
+        overflowCheck(r.sectionInput[k + 1], static_cast<std::int16_t>(k), s.real.aluBits,
+                      overflowFlag, n, sink);
     }
 }
 

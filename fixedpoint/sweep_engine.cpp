@@ -24,13 +24,14 @@ SweepEngine::SweepEngine(SweepEngineOptions options)
       history_(std::make_unique<WavefrontHistory>()) {}
 
 void SweepEngine::startInput(const DesignState& s) {
-    inputEnd_ = s.sampleCount;
+    inputEnd_ = s.analysis.sampleCount;
     inputUsed_ = 0;
-    const auto size = static_cast<std::size_t>(s.sampleCount + 1 + kInputPadding);
+    const auto size = static_cast<std::size_t>(s.analysis.sampleCount + 1 + kInputPadding);
     if (input_.size() != size) {
         input_.assign(size, 0.0);
     }
-    runInput_ = startRunInput({testSignalOf(s), s.sweepActive, s.sweepFreqHz}, input_.data());
+    runInput_ =
+        startRunInput({testSignalOf(s), s.analysis.sweepActive, s.real.sweepFreqHz}, input_.data());
 }
 
 // Samples 1..n of the run (at most sampleCount) done, as the kernel is about to read them, and
@@ -47,10 +48,10 @@ const double* SweepEngine::inputThrough(std::int32_t n) {
 void SweepEngine::loadCascade(const DesignState& s, const RunWork& work) {
     WavefrontCascade& c = *cascade_;
     c = WavefrontCascade{};
-    c.sectionCount = s.sectionCount;
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    c.sectionCount = s.design.sectionCount;
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         const int lane = k - 1;
-        const auto& coef = s.sectionCoeffs[k].coef;
+        const auto& coef = s.design.sectionCoeffs[k].coef;
         const double g = fixedSectionGain(s, k);
         c.g.lane[lane] = g;
         c.gA1.lane[lane] = g * coef[1][2];
@@ -62,7 +63,7 @@ void SweepEngine::loadCascade(const DesignState& s, const RunWork& work) {
         c.state2.lane[lane] = work.cascade.sectionState2[k];
         c.peak.lane[lane] = work.sectionPeak[k];
     }
-    setAluWordLength(c, s.aluBits);
+    setAluWordLength(c, s.real.aluBits);
     c.neverNaN = stepsStayFinite(c);
 }
 
@@ -80,13 +81,13 @@ bool SweepEngine::finishSample(DesignState& s, RunWork& work, AnalysisSink& sink
         return true;
     }
     const WavefrontHistory& h = *history_;
-    const int last = s.sectionCount;
+    const int last = s.design.sectionCount;
     work.overflowFlag = false;
     if (overflowPossible) {
         for (int k = 1; k <= last; ++k) {
             const double y = h.output[slotOf(n + k - 1)].lane[k - 1];
             if (std::fabs(y) >= cascade_->reported) {
-                overflowCheck(y, static_cast<std::int16_t>(k), s.aluBits, work.overflowFlag, n,
+                overflowCheck(y, static_cast<std::int16_t>(k), s.real.aluBits, work.overflowFlag, n,
                               sink);
             } else {
                 work.overflowFlag = false;
@@ -110,11 +111,11 @@ std::int32_t SweepEngine::finishQuietSamples(DesignState& s, RunWork& work, Anal
     }
     const std::int32_t end = settleSamples(work, first, outputs, count, settleFrom_);
     const std::int32_t reported = (end == 0 ? last : end) - first + 1;
-    if (sink.progressRun(s.iterationCount, reported)) {
+    if (sink.progressRun(s.analysis.iterationCount, reported)) {
         work.cancelled = true;
         return first;
     }
-    s.iterationCount += reported;
+    s.analysis.iterationCount += reported;
     return end;
 }
 
@@ -125,7 +126,7 @@ void SweepEngine::rollBackTo(const DesignState& s, RunWork& work, const double* 
     const WavefrontHistory& h = *history_;
     CascadeRegisters& r = work.cascade;
     r.sectionInput[1] = input[n];
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         const int slot = slotOf(n + k - 1);
         const int lane = k - 1;
         r.sectionOutput[k] = h.output[slot].lane[lane];
@@ -137,16 +138,16 @@ void SweepEngine::rollBackTo(const DesignState& s, RunWork& work, const double* 
 }
 
 std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink) {
-    if (s.sectionCount < 1 || s.sectionCount > kLaneCapacity) {
+    if (s.design.sectionCount < 1 || s.design.sectionCount > kLaneCapacity) {
         return runFixedPoint(s, work, sink);
     }
-    if (s.sampleCount <= 0) {
+    if (s.analysis.sampleCount <= 0) {
         return 0;
     }
     startInput(s);
     loadCascade(s, work);
     settleFrom_ = settleStart(s);
-    const std::int32_t lag = s.sectionCount - 1;
+    const std::int32_t lag = s.design.sectionCount - 1;
     std::int32_t step = 0;
     std::int32_t done = 0;
     bool reachedBefore = false;
@@ -156,7 +157,7 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
         const bool reached =
             advanceWavefront(options_.isa, *cascade_, *history_, input, step + 1, last, &runInput_);
         // The samples every section has now computed.
-        const std::int32_t through = std::min(last - lag, s.sampleCount);
+        const std::int32_t through = std::min(last - lag, s.analysis.sampleCount);
         const bool overflowPossible = reached || reachedBefore;
         std::int32_t n = done + 1;
         // A frame is due after an overflow, and overflows need each sample on its own.
@@ -172,7 +173,7 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
                 return end;
             }
         }
-        if (through == s.sampleCount) {
+        if (through == s.analysis.sampleCount) {
             rollBackTo(s, work, input, through);
             return through;
         }

@@ -9,13 +9,13 @@ namespace zel {
 
 std::vector<PlannedRun> planRuns(const DesignState& s) {
     std::vector<PlannedRun> runs;
-    if (s.sweepActive) {
+    if (s.analysis.sweepActive) {
         // The same sums, in the same order, as the sweep advances its frequency.
-        double frequency = s.sweepFreqHz;
+        double frequency = s.real.sweepFreqHz;
         do {
             runs.push_back({true, frequency});
-            frequency = frequency + s.sweepStepHz;
-        } while (s.sweepEndHz > frequency && runs.size() < kMaxResponses);
+            frequency = frequency + s.real.sweepStepHz;
+        } while (s.real.sweepEndHz > frequency && runs.size() < kMaxResponses);
     }
     runs.push_back({false, 0});
     return runs;

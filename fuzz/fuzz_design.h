@@ -70,15 +70,16 @@ inline bool designed(const DesignOptions& options, HeadlessDesign& design) {
 
 // Every response the result views are given is finite and not negative.
 inline bool responsesFinite(const DesignState& s) {
-    if (s.responseCount < 1 || s.responseCount > kMaxResponses) {
+    if (s.analysis.responseCount < 1 || s.analysis.responseCount > kMaxResponses) {
         return false;
     }
-    for (int i = 1; i <= s.responseCount; ++i) {
-        if (!std::isfinite(s.responseAmplitude[i]) || s.responseAmplitude[i] < 0) {
+    for (int i = 1; i <= s.analysis.responseCount; ++i) {
+        if (!std::isfinite(s.analysis.responseAmplitude[i]) ||
+            s.analysis.responseAmplitude[i] < 0) {
             return false;
         }
     }
-    return std::isfinite(s.referenceAmplitude) && s.referenceAmplitude >= 0;
+    return std::isfinite(s.analysis.referenceAmplitude) && s.analysis.referenceAmplitude >= 0;
 }
 
 }  // namespace zel::fuzz

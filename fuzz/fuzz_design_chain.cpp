@@ -31,13 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const zel::DesignState& s = design.state;
-    ZEL_FUZZ_CHECK(s.sectionCount >= 1 && s.sectionCount <= zel::kMaxSections);
-    ZEL_FUZZ_CHECK(finite(design.rawCascade, s.sectionCount));
-    ZEL_FUZZ_CHECK(finite(design.normalisedCascade, s.sectionCount));
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        ZEL_FUZZ_CHECK(std::isfinite(s.normFactor[k]));
+    ZEL_FUZZ_CHECK(s.design.sectionCount >= 1 && s.design.sectionCount <= zel::kMaxSections);
+    ZEL_FUZZ_CHECK(finite(design.rawCascade, s.design.sectionCount));
+    ZEL_FUZZ_CHECK(finite(design.normalisedCascade, s.design.sectionCount));
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        ZEL_FUZZ_CHECK(std::isfinite(s.design.normFactor[k]));
     }
-    ZEL_FUZZ_CHECK(std::isfinite(s.overallGain));
+    ZEL_FUZZ_CHECK(std::isfinite(s.design.overallGain));
     ZEL_FUZZ_CHECK(zel::fuzz::responsesFinite(s));
     return 0;
 }

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto s = std::make_unique<zel::DesignState>();
         zel::SectionArray raw{};
         zel::putSosCascade(file, "fuzz", *s, raw);
-        for (int k = 1; k <= s->sectionCount; ++k) {
-            const zel::Biquad& section = s->sectionCoeffs[k];
+        for (int k = 1; k <= s->design.sectionCount; ++k) {
+            const zel::Biquad& section = s->design.sectionCoeffs[k];
             ZEL_FUZZ_CHECK(section.coef[zel::kNumerator][3] == 1);
             ZEL_FUZZ_CHECK(section.coef[zel::kDenominator][3] == 1);
             for (int part = 1; part <= 2; ++part) {

@@ -25,31 +25,32 @@ double constant(FuzzedDataProvider& input) {
 
 zel::DesignState cascadeFrom(FuzzedDataProvider& input) {
     zel::DesignState s{};
-    s.filterKind = input.ConsumeIntegralInRange<std::uint8_t>(zel::LowPass, zel::BandStop);
-    s.sectionCount = input.ConsumeIntegralInRange<std::int16_t>(1, zel::kMaxSections);
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    s.spec.filterKind = input.ConsumeIntegralInRange<std::uint8_t>(zel::LowPass, zel::BandStop);
+    s.design.sectionCount = input.ConsumeIntegralInRange<std::int16_t>(1, zel::kMaxSections);
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         for (int part = 1; part <= 2; ++part) {
             for (int term = 1; term <= 2; ++term) {
-                s.sectionCoeffs[k].coef[part][term] = constant(input);
+                s.design.sectionCoeffs[k].coef[part][term] = constant(input);
             }
         }
-        s.normFactor[k] = constant(input);
-        s.measuredGain[k] = constant(input);
+        s.design.normFactor[k] = constant(input);
+        s.analysis.measuredGain[k] = constant(input);
     }
-    s.adcBits = input.ConsumeIntegralInRange<std::int16_t>(zel::kAdcBitsRule.smallest,
-                                                           zel::kAdcBitsRule.largest);
-    s.aluBits = input.ConsumeIntegralInRange<std::int16_t>(zel::kAluBitsRule.smallest,
-                                                           zel::kAluBitsRule.largest);
-    s.signalAmplitude = input.ConsumeFloatingPointInRange(
-        0.0, static_cast<double>(zel::largestAmplitude(s.adcBits)));
-    s.sampleRateHz = 8000;
-    s.bandCentreHz = input.ConsumeFloatingPointInRange(0.0, 4000.0);
-    s.sampleCount = input.ConsumeIntegralInRange<std::int32_t>(0, 300);
-    s.sweepFreqHz = input.ConsumeFloatingPointInRange(0.0, 4000.0);
-    s.sweepStepHz = input.ConsumeFloatingPointInRange(1.0, 4000.0);
-    s.sweepEndHz = s.sweepFreqHz + s.sweepStepHz * input.ConsumeFloatingPointInRange(0.0, 4.0);
-    s.sweepStartHz = s.sweepFreqHz;
-    s.sweepActive = true;
+    s.real.adcBits = input.ConsumeIntegralInRange<std::int16_t>(zel::kAdcBitsRule.smallest,
+                                                                zel::kAdcBitsRule.largest);
+    s.real.aluBits = input.ConsumeIntegralInRange<std::int16_t>(zel::kAluBitsRule.smallest,
+                                                                zel::kAluBitsRule.largest);
+    s.real.signalAmplitude = input.ConsumeFloatingPointInRange(
+        0.0, static_cast<double>(zel::largestAmplitude(s.real.adcBits)));
+    s.spec.sampleRateHz = 8000;
+    s.design.bandCentreHz = input.ConsumeFloatingPointInRange(0.0, 4000.0);
+    s.analysis.sampleCount = input.ConsumeIntegralInRange<std::int32_t>(0, 300);
+    s.real.sweepFreqHz = input.ConsumeFloatingPointInRange(0.0, 4000.0);
+    s.real.sweepStepHz = input.ConsumeFloatingPointInRange(1.0, 4000.0);
+    s.real.sweepEndHz =
+        s.real.sweepFreqHz + s.real.sweepStepHz * input.ConsumeFloatingPointInRange(0.0, 4.0);
+    s.real.sweepStartHz = s.real.sweepFreqHz;
+    s.analysis.sweepActive = true;
     return s;
 }
 

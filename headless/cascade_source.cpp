@@ -128,22 +128,22 @@ void checkSpecificationGiven(const DesignOptions& options) {
 // design sets it for a design report, else the geometric mean of the pass edges (band-pass)
 // or the middle of the stop band (band-stop, as the design has it).
 void putBandCentre(const DesignOptions& options, bool fromReport, DesignState& s) {
-    if (s.filterKind != BandPass && s.filterKind != BandStop) {
+    if (s.spec.filterKind != BandPass && s.spec.filterKind != BandStop) {
         return;
     }
     if (options.centreHz) {
-        if (!(*options.centreHz > 0 && *options.centreHz < s.sampleRateHz / 2)) {
+        if (!(*options.centreHz > 0 && *options.centreHz < s.spec.sampleRateHz / 2)) {
             throw UsageError{"--centre: частота больше 0 и меньше половины частоты дискретизации"};
         }
-        s.bandCentreHz = *options.centreHz;
+        s.design.bandCentreHz = *options.centreHz;
     } else if (fromReport) {
         normaliseSpecification(s);
-    } else if (s.filterKind == BandPass && options.passHz.size() == 2) {
-        s.bandCentreHz = std::sqrt(s.passEdgeLowHz * s.passEdgeHighHz);
-    } else if (s.filterKind == BandStop && options.stopHz.size() == 2) {
-        s.bandCentreHz = stopBandMiddleHz(s);
+    } else if (s.spec.filterKind == BandPass && options.passHz.size() == 2) {
+        s.design.bandCentreHz = std::sqrt(s.spec.passEdgeLowHz * s.spec.passEdgeHighHz);
+    } else if (s.spec.filterKind == BandStop && options.stopHz.size() == 2) {
+        s.design.bandCentreHz = stopBandMiddleHz(s);
     } else {
-        throw UsageError{s.filterKind == BandPass
+        throw UsageError{s.spec.filterKind == BandPass
                              ? "--centre: нужна частота сигнала ПФ (или --pass НИЖНЯЯ,ВЕРХНЯЯ)"
                              : "--centre: нужна середина полосы задержки ЗФ (или --stop)"};
     }
@@ -152,8 +152,8 @@ void putBandCentre(const DesignOptions& options, bool fromReport, DesignState& s
 // Two per section, one for a first-order section (no z^-2 term above or below).
 std::int16_t sectionOrder(const DesignState& s) {
     int order = 0;
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        const Biquad& section = s.sectionCoeffs[k];
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        const Biquad& section = s.design.sectionCoeffs[k];
         order += section.coef[kNumerator][1] == 0 && section.coef[kDenominator][1] == 0 ? 1 : 2;
     }
     return static_cast<std::int16_t>(order);
@@ -169,9 +169,9 @@ DesignOptions prepareSosCascade(const DesignOptions& typed, HeadlessDesign& desi
     applySpecification(options, s);
     putBandCentre(options, file.report.has_value(), s);
     putSosCascade(file, options.sosPath, s, design.rawCascade);
-    s.order =
+    s.design.order =
         file.report ? static_cast<std::int16_t>(numberIn(*file.report, "order")) : sectionOrder(s);
-    design.normalisedCascade = s.sectionCoeffs;
+    design.normalisedCascade = s.design.sectionCoeffs;
     return options;
 }
 

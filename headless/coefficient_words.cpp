@@ -8,8 +8,8 @@
 namespace zel {
 
 CoefficientWord coefficientWord(const DesignState& s, int section, int part, int term) {
-    const auto& intDigits = s.quantIntDigits[section][part][term];
-    const auto& fracDigits = s.quantFracDigits[section][part][term];
+    const auto& intDigits = s.quant.quantIntDigits[section][part][term];
+    const auto& fracDigits = s.quant.quantFracDigits[section][part][term];
     CoefficientWord result;
     result.digits += intDigits[4] != 0 ? '1' : '0';
     std::int64_t magnitude = 0;
@@ -30,7 +30,8 @@ std::array<SectionWord, 6> sectionWords(const DesignState& s, int section) {
     std::size_t i = 0;
     for (int part = 1; part <= 2; ++part) {
         for (int term = 1; term <= 3; ++term) {
-            words[i++] = {coefficientName(part, term), s.sectionCoeffs[section].coef[part][term],
+            words[i++] = {coefficientName(part, term),
+                          s.design.sectionCoeffs[section].coef[part][term],
                           coefficientWord(s, section, part, term)};
         }
     }
@@ -38,10 +39,10 @@ std::array<SectionWord, 6> sectionWords(const DesignState& s, int section) {
 }
 
 bool wordsFit(const DesignState& s) {
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         for (int part = 1; part <= 2; ++part) {
             for (int term = 1; term <= 3; ++term) {
-                if (!(std::fabs(s.sectionCoeffs[k].coef[part][term]) < 8)) {
+                if (!(std::fabs(s.design.sectionCoeffs[k].coef[part][term]) < 8)) {
                     return false;
                 }
             }

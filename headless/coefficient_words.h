@@ -33,7 +33,7 @@ std::array<SectionWord, 6> sectionWords(const DesignState& s, int section);
 bool wordsFit(const DesignState& s);
 
 inline int fractionBits(const DesignState& s) {
-    return s.coeffBits - 4;
+    return s.real.coeffBits - 4;
 }
 
 }  // namespace zel

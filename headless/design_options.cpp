@@ -432,8 +432,10 @@ void putEdgePair(std::string_view option, const std::vector<double>& edges, std:
 }
 
 void putEdges(const DesignOptions& options, DesignState& s) {
-    putEdgePair("--pass", options.passHz, options.filterKind, s.passEdgeLowHz, s.passEdgeHighHz);
-    putEdgePair("--stop", options.stopHz, options.filterKind, s.stopEdgeLowHz, s.stopEdgeHighHz);
+    putEdgePair("--pass", options.passHz, options.filterKind, s.spec.passEdgeLowHz,
+                s.spec.passEdgeHighHz);
+    putEdgePair("--stop", options.stopHz, options.filterKind, s.spec.stopEdgeLowHz,
+                s.spec.stopEdgeHighHz);
 }
 
 std::int16_t wordLength(std::string_view option, std::string_view what,
@@ -447,22 +449,22 @@ std::int16_t wordLength(std::string_view option, std::string_view what,
 }
 
 void putSignal(const DesignOptions& options, DesignState& s) {
-    s.signalAmplitude = options.signalAmplitude.value_or(largestAmplitude(s.adcBits));
-    if (!acceptsAmplitude(s.signalAmplitude, s.adcBits)) {
+    s.real.signalAmplitude = options.signalAmplitude.value_or(largestAmplitude(s.real.adcBits));
+    if (!acceptsAmplitude(s.real.signalAmplitude, s.real.adcBits)) {
         refuse("--amplitude", "амплитуда больше 0 и не более " +
-                                  std::to_string(largestAmplitude(s.adcBits)) +
-                                  " при разрядности АЦП " + std::to_string(s.adcBits) +
-                                  ", задано " + shortNumber(s.signalAmplitude));
+                                  std::to_string(largestAmplitude(s.real.adcBits)) +
+                                  " при разрядности АЦП " + std::to_string(s.real.adcBits) +
+                                  ", задано " + shortNumber(s.real.signalAmplitude));
     }
-    const SweepOption sweep = options.sweep.value_or(defaultSweep(s.sampleRateHz));
-    s.sweepFreqHz = sweepStartFrom(sweep.startHz);
-    s.sweepEndHz = sweep.endHz;
-    s.sweepStepHz = sweep.stepHz;
-    if (!acceptsSweepStep(s.sweepFreqHz, s.sweepEndHz, s.sweepStepHz)) {
+    const SweepOption sweep = options.sweep.value_or(defaultSweep(s.spec.sampleRateHz));
+    s.real.sweepFreqHz = sweepStartFrom(sweep.startHz);
+    s.real.sweepEndHz = sweep.endHz;
+    s.real.sweepStepHz = sweep.stepHz;
+    if (!acceptsSweepStep(s.real.sweepFreqHz, s.real.sweepEndHz, s.real.sweepStepHz)) {
         refuse("--sweep",
                "шаг больше 0 и не более " + std::to_string(kMaxResponses) + " частот в интервале");
     }
-    if (!acceptsSweepAtSampleRate(s.sweepFreqHz, s.sweepEndHz, s.sampleRateHz)) {
+    if (!acceptsSweepAtSampleRate(s.real.sweepFreqHz, s.real.sweepEndHz, s.spec.sampleRateHz)) {
         refuse("--sweep",
                "интервал частот слишком велик для частоты дискретизации: фаза "
                "сигнала за 6000 отсчетов не конечна");
@@ -533,18 +535,18 @@ SweepOption defaultSweep(double sampleRateHz) {
 }
 
 void applySpecification(const DesignOptions& options, DesignState& s) {
-    s.filterKind = options.filterKind;
-    s.approximationKind = options.approximationKind;
-    s.sampleRateHz = options.sampleRateHz;
-    s.stopAttenuationDb = options.stopAttenuationDb;
-    s.passRippleDb = options.passRippleDb;
+    s.spec.filterKind = options.filterKind;
+    s.spec.approximationKind = options.approximationKind;
+    s.spec.sampleRateHz = options.sampleRateHz;
+    s.spec.stopAttenuationDb = options.stopAttenuationDb;
+    s.spec.passRippleDb = options.passRippleDb;
     putEdges(options, s);
 }
 
 void applyRealisation(const DesignOptions& options, DesignState& s) {
-    s.adcBits = wordLength("--adc", "разрядность АЦП", options.adcBits, kAdcBitsRule);
-    s.aluBits = wordLength("--alu", "разрядность АЛУ", options.aluBits, kAluBitsRule);
-    s.coeffBits =
+    s.real.adcBits = wordLength("--adc", "разрядность АЦП", options.adcBits, kAdcBitsRule);
+    s.real.aluBits = wordLength("--alu", "разрядность АЛУ", options.aluBits, kAluBitsRule);
+    s.real.coeffBits =
         wordLength("--coeff", "разрядность коэффициентов", options.coeffBits, kCoeffBitsRule);
     putSignal(options, s);
 }

@@ -39,7 +39,7 @@ std::string refusalMessage(const DesignRefusal& refusal, const DesignState& s) {
         case Reason::EdgeOutOfRange:
             return "--pass, --stop: граничные частоты должны быть больше 0 и меньше половины "
                    "частоты дискретизации (" +
-                   shortNumber(s.sampleRateHz / 2) + " Гц)";
+                   shortNumber(s.spec.sampleRateHz / 2) + " Гц)";
         case Reason::EdgesOutOfOrder:
             return "--pass, --stop: граничные частоты не по порядку, " +
                    edgeOrder(refusal.filterKind);
@@ -111,9 +111,9 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
     }
     applySpecification(options, s);
     designCascade(s);
-    design.rawCascade = s.sectionCoeffs;
+    design.rawCascade = s.design.sectionCoeffs;
     normaliseSections(s);
-    design.normalisedCascade = s.sectionCoeffs;
+    design.normalisedCascade = s.design.sectionCoeffs;
     return options;
 }
 
@@ -124,7 +124,7 @@ void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
     // The recorder never asks to leave, so the sweep always runs to its end.
     runAnalysis(s, counter);
-    design.unstable = unstableSections(s.sectionCoeffs, s.sectionCount);
+    design.unstable = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
 }
 
 void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design) {

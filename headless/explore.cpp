@@ -25,35 +25,35 @@ BitsRange rangeOf(const std::optional<BitsRange>& range, const std::optional<std
 }
 
 bool inPassBand(const DesignState& s, double hertz) {
-    switch (s.filterKind) {
+    switch (s.spec.filterKind) {
         case LowPass:
-            return hertz <= s.passEdgeHighHz;
+            return hertz <= s.spec.passEdgeHighHz;
         case HighPass:
-            return hertz >= s.passEdgeLowHz;
+            return hertz >= s.spec.passEdgeLowHz;
         case BandPass:
-            return hertz >= s.passEdgeLowHz && hertz <= s.passEdgeHighHz;
+            return hertz >= s.spec.passEdgeLowHz && hertz <= s.spec.passEdgeHighHz;
         default:
-            return hertz <= s.passEdgeLowHz || hertz >= s.passEdgeHighHz;
+            return hertz <= s.spec.passEdgeLowHz || hertz >= s.spec.passEdgeHighHz;
     }
 }
 
 bool inStopBand(const DesignState& s, double hertz) {
-    switch (s.filterKind) {
+    switch (s.spec.filterKind) {
         case LowPass:
-            return hertz >= s.stopEdgeHighHz;
+            return hertz >= s.spec.stopEdgeHighHz;
         case HighPass:
-            return hertz <= s.stopEdgeLowHz;
+            return hertz <= s.spec.stopEdgeLowHz;
         case BandPass:
-            return hertz <= s.stopEdgeLowHz || hertz >= s.stopEdgeHighHz;
+            return hertz <= s.spec.stopEdgeLowHz || hertz >= s.spec.stopEdgeHighHz;
         default:
-            return hertz >= s.stopEdgeLowHz && hertz <= s.stopEdgeHighHz;
+            return hertz >= s.spec.stopEdgeLowHz && hertz <= s.spec.stopEdgeHighHz;
     }
 }
 
 // The frequencies the sweep will measure, counted as it counts them.
 void countBandPoints(const DesignState& realised, ExploreResult& result) {
     auto planned = std::make_unique<DesignState>(realised);
-    planned->sweepActive = true;
+    planned->analysis.sweepActive = true;
     for (const PlannedRun& run : planRuns(*planned)) {
         if (run.sweep) {
             result.passPoints += inPassBand(realised, run.frequencyHz) ? 1 : 0;
@@ -165,7 +165,7 @@ std::vector<WordLengths> combinations(const DesignOptions& options) {
     for (const WordLengths corner : {WordLengths{coeff.first, alu.first, adc.first},
                                      WordLengths{coeff.last, alu.last, adc.last}}) {
         auto scratch = std::make_unique<DesignState>();
-        scratch->sampleRateHz = options.sampleRateHz;
+        scratch->spec.sampleRateHz = options.sampleRateHz;
         applyRealisation(withBits(options, corner), *scratch);
     }
     std::vector<WordLengths> all;
@@ -183,12 +183,12 @@ CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits) {
     const DesignState& s = analysed.state;
     CombinationFigures figures;
     figures.bits = bits;
-    figures.signalAmplitude = s.signalAmplitude;
+    figures.signalAmplitude = s.real.signalAmplitude;
     double passLargest = -INFINITY;
     double passSmallest = INFINITY;
     double stopLargest = -INFINITY;
     for (const ResponseRow& row : responseRows(analysed)) {
-        figures.sweepOverflows += overflowsOf(*row.overflows, s.sectionCount);
+        figures.sweepOverflows += overflowsOf(*row.overflows, s.design.sectionCount);
         if (inPassBand(s, row.frequencyHz)) {
             passLargest = std::max(passLargest, row.decibels);
             passSmallest = std::min(passSmallest, row.decibels);
@@ -197,10 +197,10 @@ CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits) {
             stopLargest = std::max(stopLargest, row.decibels);
         }
     }
-    figures.referenceOverflows = overflowsOf(analysed.referenceOverflows, s.sectionCount);
+    figures.referenceOverflows = overflowsOf(analysed.referenceOverflows, s.design.sectionCount);
     figures.rippleDb = passLargest - passSmallest;
     figures.attenuationDb = passLargest - stopLargest;
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         figures.unstableSections += analysed.unstable[k] ? 1 : 0;
     }
     figures.holds = shortfalls(figures, s).empty();
@@ -209,13 +209,14 @@ CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits) {
 
 std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const DesignState& s) {
     std::vector<Shortfall> failed;
-    if (!(figures.rippleDb <= s.passRippleDb)) {
-        failed.push_back({MaskCondition::Ripple, figures.rippleDb, s.passRippleDb,
-                          figures.rippleDb - s.passRippleDb});
+    if (!(figures.rippleDb <= s.spec.passRippleDb)) {
+        failed.push_back({MaskCondition::Ripple, figures.rippleDb, s.spec.passRippleDb,
+                          figures.rippleDb - s.spec.passRippleDb});
     }
-    if (!(figures.attenuationDb >= s.stopAttenuationDb)) {
-        failed.push_back({MaskCondition::Attenuation, figures.attenuationDb, s.stopAttenuationDb,
-                          s.stopAttenuationDb - figures.attenuationDb});
+    if (!(figures.attenuationDb >= s.spec.stopAttenuationDb)) {
+        failed.push_back({MaskCondition::Attenuation, figures.attenuationDb,
+                          s.spec.stopAttenuationDb,
+                          s.spec.stopAttenuationDb - figures.attenuationDb});
     }
     const auto overflows = static_cast<double>(figures.sweepOverflows + figures.referenceOverflows);
     if (overflows > 0) {

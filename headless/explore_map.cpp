@@ -92,8 +92,8 @@ void drawLegend(const HeadlessDesign& base, std::int16_t adcBits) {
     int x = kLeft;
     const int y = kBottom + 20;
     outTextXY(kLeft, 6,
-              "Запас затухания, дБ, к " + shortNumber(base.state.stopAttenuationDb) + " дБ; АЦП " +
-                  std::to_string(adcBits) + " бит");
+              "Запас затухания, дБ, к " + shortNumber(base.state.spec.stopAttenuationDb) +
+                  " дБ; АЦП " + std::to_string(adcBits) + " бит");
     const char* const labels[] = {">= 10", "0..10", "-10..0", "-30..-10", "< -30"};
     for (std::size_t i = 0; i < std::size(kMarginBands); ++i) {
         fillCell({x, y, x + 20, y + 12}, kMarginBands[i].colour);
@@ -139,8 +139,8 @@ Picture exploreMapPicture(const HeadlessDesign& base, const ExploreResult& resul
     for (const CombinationFigures& f : result.grid) {
         if (f.bits.adcBits == adcBits) {
             const Cell cell = shape.cellOf(f.bits);
-            fillCell(cell, marginColour(f.attenuationDb - base.state.stopAttenuationDb));
-            markCell(cell, f, base.state.passRippleDb);
+            fillCell(cell, marginColour(f.attenuationDb - base.state.spec.stopAttenuationDb));
+            markCell(cell, f, base.state.spec.passRippleDb);
         }
     }
     if (result.cheapest) {

@@ -64,11 +64,11 @@ std::string exploreTextReport(const HeadlessDesign& base, const ExploreResult& r
     std::string out;
     addLine(out, withoutControls(options.command));
     addLine(out, "");
-    addLine(out, "Маска: неравномерность не более " + shortNumber(s.passRippleDb) +
-                     " дБ, затухание не менее " + shortNumber(s.stopAttenuationDb) +
+    addLine(out, "Маска: неравномерность не более " + shortNumber(s.spec.passRippleDb) +
+                     " дБ, затухание не менее " + shortNumber(s.spec.stopAttenuationDb) +
                      " дБ, без переполнений и неустойчивых звеньев");
-    addLine(out, "Звеньев " + std::to_string(s.sectionCount) + ", порядок " +
-                     std::to_string(s.order) + "; частот развертки в полосе пропускания " +
+    addLine(out, "Звеньев " + std::to_string(s.design.sectionCount) + ", порядок " +
+                     std::to_string(s.design.order) + "; частот развертки в полосе пропускания " +
                      std::to_string(result.passPoints) + ", в полосе задержки " +
                      std::to_string(result.stopPoints));
     addLine(out, "");
@@ -154,17 +154,17 @@ std::string exploreJsonReport(const HeadlessDesign& base, const ExploreResult& r
     w.key("command");
     w.string(options.command);
     w.key("kind");
-    w.string(kindName(s.filterKind));
+    w.string(kindName(s.spec.filterKind));
     w.key("sampleRateHz");
-    w.number(s.sampleRateHz);
+    w.number(s.spec.sampleRateHz);
     w.key("sectionCount");
-    w.integer(s.sectionCount);
+    w.integer(s.design.sectionCount);
     w.key("mask");
     w.beginObject();
     w.key("passRippleDb");
-    w.number(s.passRippleDb);
+    w.number(s.spec.passRippleDb);
     w.key("stopAttenuationDb");
-    w.number(s.stopAttenuationDb);
+    w.number(s.spec.stopAttenuationDb);
     w.key("passPoints");
     w.integer(result.passPoints);
     w.key("stopPoints");

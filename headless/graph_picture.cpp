@@ -90,15 +90,15 @@ Picture responseGraphPicture(const HeadlessDesign& design) {
     loadFontFiles();
     // The graph keeps its history in the record: a copy as it stands after the first analysis.
     auto s = std::make_unique<DesignState>(design.state);
-    s->designCount = 1;
-    s->graphPending = true;
+    s->kept.designCount = 1;
+    s->kept.graphPending = true;
     GraphCamera camera;
     {
         const AttachedFor attached(camera);
         showResponseGraph(*s);
     }
     if (!camera.taken) {
-        throw UsageError{rangeRefusal(s->sweepStartHz, s->sweepEndHz)};
+        throw UsageError{rangeRefusal(s->real.sweepStartHz, s->real.sweepEndHz)};
     }
     return *camera.taken;
 }

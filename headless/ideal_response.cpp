@@ -32,8 +32,8 @@ double cascadeMagnitudeDb(const SectionArray& cascade, std::int16_t sectionCount
 
 double scalingDb(const DesignState& s) {
     double decibels = 0;
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        decibels += 20 * std::log10(scalingFactor(s.measuredGain[k]));
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        decibels += 20 * std::log10(scalingFactor(s.analysis.measuredGain[k]));
     }
     return decibels;
 }

@@ -78,16 +78,18 @@ void addComment(std::string& out, const HeadlessDesign& design, const DesignOpti
     for (const NamedEdge& edge : specificationEdges(s)) {
         edges.append(" ").append(edge.field).append(" ").append(shortNumber(edge.hertz));
     }
-    addLine(out, " * Specification: kind " + std::string(kindName(s.filterKind)) +
-                     ", approximation " + std::string(approximationName(s.approximationKind)) +
-                     ", sampleRateHz " + shortNumber(s.sampleRateHz) + ",");
+    addLine(out, " * Specification: kind " + std::string(kindName(s.spec.filterKind)) +
+                     ", approximation " + std::string(approximationName(s.spec.approximationKind)) +
+                     ", sampleRateHz " + shortNumber(s.spec.sampleRateHz) + ",");
     addLine(out, " *  " + edges + ",");
-    addLine(out, " *   stopAttenuationDb " + shortNumber(s.stopAttenuationDb) + ", passRippleDb " +
-                     shortNumber(s.passRippleDb) + "; order " + std::to_string(s.order) + ".");
-    addLine(out, " * Realisation: adcBits " + std::to_string(s.adcBits) + ", aluBits " +
-                     std::to_string(s.aluBits) + ", coeffBits " + std::to_string(s.coeffBits) +
-                     " (sign, 3 integer and " + std::to_string(fractionBits(s)) +
-                     " fraction bits), signal amplitude " + shortNumber(s.signalAmplitude) + ".");
+    addLine(out, " *   stopAttenuationDb " + shortNumber(s.spec.stopAttenuationDb) +
+                     ", passRippleDb " + shortNumber(s.spec.passRippleDb) + "; order " +
+                     std::to_string(s.design.order) + ".");
+    addLine(out, " * Realisation: adcBits " + std::to_string(s.real.adcBits) + ", aluBits " +
+                     std::to_string(s.real.aluBits) + ", coeffBits " +
+                     std::to_string(s.real.coeffBits) + " (sign, 3 integer and " +
+                     std::to_string(fractionBits(s)) + " fraction bits), signal amplitude " +
+                     shortNumber(s.real.signalAmplitude) + ".");
     addLine(out, " *");
     for (const char* line : kUsage) {
         addLine(out, line);
@@ -134,7 +136,7 @@ double itself(double value) {
 // 46 - fraction bits, and fewer where a gain would reach 2^30.
 int gainFractionBits(const DesignState& s) {
     double largest = 0;
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         largest = std::max(largest, std::fabs(fixedSectionGain(s, k)));
     }
     int bits = std::min(31, 46 - fractionBits(s));
@@ -146,7 +148,7 @@ int gainFractionBits(const DesignState& s) {
 
 void addInputGains(std::string& out, const DesignState& s, int gainBits) {
     out += "static const int32_t zelmorin_input_gain_words[ZELMORIN_SECTION_COUNT] = {";
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         out += (k > 1 ? ", " : "") +
                std::to_string(std::llrint(std::ldexp(fixedSectionGain(s, k), gainBits)));
     }
@@ -203,19 +205,19 @@ std::string cHeader(const HeadlessDesign& design, const DesignOptions& options) 
     addLine(out, "");
     addLine(out, "#include <stdint.h>");
     addLine(out, "");
-    addLine(out, "#define ZELMORIN_SECTION_COUNT " + std::to_string(s.sectionCount));
-    addLine(out, "#define ZELMORIN_COEFF_BITS " + std::to_string(s.coeffBits));
+    addLine(out, "#define ZELMORIN_SECTION_COUNT " + std::to_string(s.design.sectionCount));
+    addLine(out, "#define ZELMORIN_COEFF_BITS " + std::to_string(s.real.coeffBits));
     addLine(out, "#define ZELMORIN_COEFF_FRACTION_BITS " + std::to_string(fractionBits(s)));
-    addLine(out, "#define ZELMORIN_OVERALL_GAIN " + exactNumber(s.overallGain));
-    addLine(out, "#define ZELMORIN_ALU_BITS " + std::to_string(s.aluBits));
+    addLine(out, "#define ZELMORIN_OVERALL_GAIN " + exactNumber(s.design.overallGain));
+    addLine(out, "#define ZELMORIN_ALU_BITS " + std::to_string(s.real.aluBits));
     addLine(out, "#define ZELMORIN_ALU_LIMIT " +
-                     exactNumber(std::min(kAluCeiling, std::ldexp(1.0, s.aluBits - 1))));
+                     exactNumber(std::min(kAluCeiling, std::ldexp(1.0, s.real.aluBits - 1))));
     const int gainBits = gainFractionBits(s);
     addLine(out, "#define ZELMORIN_GAIN_FRACTION_BITS " + std::to_string(gainBits));
     addLine(out, "");
     addLine(out, "/* Per section: A2, A1, A0, B2, B1, B0. */");
     addLine(out, "static const int16_t zelmorin_coeff_words[ZELMORIN_SECTION_COUNT][6] = {");
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         std::string row = "    {";
         const char* separator = "";
         for (const SectionWord& coefficient : sectionWords(s, k)) {
@@ -223,18 +225,19 @@ std::string cHeader(const HeadlessDesign& design, const DesignOptions& options) 
             row += std::to_string(coefficient.word.word);
             separator = ", ";
         }
-        addLine(out, row + (k < s.sectionCount ? "}," : "}"));
+        addLine(out, row + (k < s.design.sectionCount ? "}," : "}"));
     }
     addLine(out, "};");
     addLine(out, "");
     addLine(out,
             "/* The reciprocal of each section's measured gain (1 where none was measured). */");
-    addDoubles(out, "zelmorin_scaling_factors", s.measuredGain, s.sectionCount, scalingFactor);
+    addDoubles(out, "zelmorin_scaling_factors", s.analysis.measuredGain, s.design.sectionCount,
+               scalingFactor);
     addLine(out, "/* |A0| / |B0| of each section before the normalisation. */");
-    addDoubles(out, "zelmorin_norm_factors", s.normFactor, s.sectionCount, itself);
+    addDoubles(out, "zelmorin_norm_factors", s.design.normFactor, s.design.sectionCount, itself);
     addLine(out, "/* 1 where the quantised denominator has a pole on or outside the unit circle:");
     addLine(out, " * that section is unstable and the cascade will not work as designed. */");
-    addUnstable(out, design.unstable, s.sectionCount);
+    addUnstable(out, design.unstable, s.design.sectionCount);
     addLine(out,
             "/* g = scaling factor * norm factor of each section, times "
             "2^ZELMORIN_GAIN_FRACTION_BITS. */");

@@ -53,31 +53,31 @@ void startTable(std::string& out, std::string_view name, const std::vector<std::
 void addSpecification(std::string& out, const DesignState& s, const DesignOptions& options) {
     startTable(out, "specification", {"field", "value"});
     addRow(out, {"command", options.command});
-    addRow(out, {"kind", std::string(kindName(s.filterKind))});
-    addRow(out, {"approximation", std::string(approximationName(s.approximationKind))});
-    addRow(out, {"sampleRateHz", exactNumber(s.sampleRateHz)});
+    addRow(out, {"kind", std::string(kindName(s.spec.filterKind))});
+    addRow(out, {"approximation", std::string(approximationName(s.spec.approximationKind))});
+    addRow(out, {"sampleRateHz", exactNumber(s.spec.sampleRateHz)});
     for (const NamedEdge& edge : specificationEdges(s)) {
         addRow(out, {std::string(edge.field), exactNumber(edge.hertz)});
     }
-    addRow(out, {"stopAttenuationDb", exactNumber(s.stopAttenuationDb)});
-    addRow(out, {"passRippleDb", exactNumber(s.passRippleDb)});
-    addRow(out, {"order", std::to_string(s.order)});
-    addRow(out, {"sectionCount", std::to_string(s.sectionCount)});
-    addRow(out, {"overallGain", exactNumber(s.overallGain)});
-    addRow(out, {"adcBits", std::to_string(s.adcBits)});
-    addRow(out, {"aluBits", std::to_string(s.aluBits)});
-    addRow(out, {"coeffBits", std::to_string(s.coeffBits)});
+    addRow(out, {"stopAttenuationDb", exactNumber(s.spec.stopAttenuationDb)});
+    addRow(out, {"passRippleDb", exactNumber(s.spec.passRippleDb)});
+    addRow(out, {"order", std::to_string(s.design.order)});
+    addRow(out, {"sectionCount", std::to_string(s.design.sectionCount)});
+    addRow(out, {"overallGain", exactNumber(s.design.overallGain)});
+    addRow(out, {"adcBits", std::to_string(s.real.adcBits)});
+    addRow(out, {"aluBits", std::to_string(s.real.aluBits)});
+    addRow(out, {"coeffBits", std::to_string(s.real.coeffBits)});
     addRow(out, {"fractionBits", std::to_string(fractionBits(s))});
-    addRow(out, {"signalAmplitude", exactNumber(s.signalAmplitude)});
-    addRow(out, {"sweepStartHz", exactNumber(s.sweepStartHz)});
-    addRow(out, {"sweepEndHz", exactNumber(s.sweepEndHz)});
-    addRow(out, {"sweepStepHz", exactNumber(s.sweepStepHz)});
-    addRow(out, {"sweepPointCount", std::to_string(s.sweepPointCount)});
-    addRow(out, {"sampleCount", std::to_string(s.sampleCount)});
-    addRow(out, {"referenceAmplitude", exactNumber(s.referenceAmplitude)});
+    addRow(out, {"signalAmplitude", exactNumber(s.real.signalAmplitude)});
+    addRow(out, {"sweepStartHz", exactNumber(s.real.sweepStartHz)});
+    addRow(out, {"sweepEndHz", exactNumber(s.real.sweepEndHz)});
+    addRow(out, {"sweepStepHz", exactNumber(s.real.sweepStepHz)});
+    addRow(out, {"sweepPointCount", std::to_string(s.real.sweepPointCount)});
+    addRow(out, {"sampleCount", std::to_string(s.analysis.sampleCount)});
+    addRow(out, {"referenceAmplitude", exactNumber(s.analysis.referenceAmplitude)});
     addRow(out, {"scalingDb", exactNumber(scalingDb(s))});
-    addRow(out, {"shownPointCount",
-                 std::to_string(shownPointCount(s.sweepPointCount, s.responseCount))});
+    addRow(out, {"shownPointCount", std::to_string(shownPointCount(s.real.sweepPointCount,
+                                                                   s.analysis.responseCount))});
 }
 
 std::vector<std::string> coefficientRow(int k, std::string_view stage, const Biquad& section) {
@@ -92,16 +92,16 @@ std::vector<std::string> coefficientRow(int k, std::string_view stage, const Biq
 
 void addCascade(std::string& out, const HeadlessDesign& design) {
     startTable(out, "cascade", {"section", "stage", "A2", "A1", "A0", "B2", "B1", "B0"});
-    for (int k = 1; k <= design.state.sectionCount; ++k) {
+    for (int k = 1; k <= design.state.design.sectionCount; ++k) {
         addRow(out, coefficientRow(k, "raw", design.rawCascade[k]));
         addRow(out, coefficientRow(k, "normalised", design.normalisedCascade[k]));
-        addRow(out, coefficientRow(k, "quantised", design.state.sectionCoeffs[k]));
+        addRow(out, coefficientRow(k, "quantised", design.state.design.sectionCoeffs[k]));
     }
 }
 
 void addWords(std::string& out, const DesignState& s) {
     startTable(out, "words", {"section", "coefficient", "value", "word", "digits"});
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         for (const SectionWord& coefficient : sectionWords(s, k)) {
             addRow(out, {std::to_string(k), std::string(coefficient.name),
                          exactNumber(coefficient.value), std::to_string(coefficient.word.word),
@@ -115,12 +115,13 @@ void addSectionFactors(std::string& out, const HeadlessDesign& design) {
     startTable(out, "sections",
                {"section", "normFactor", "measuredGain", "scalingFactor", "largestMagnitude",
                 "referenceOverflows", "unstable"});
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        addRow(
-            out,
-            {std::to_string(k), exactNumber(s.normFactor[k]), exactNumber(s.measuredGain[k]),
-             exactNumber(scalingFactor(s.measuredGain[k])), exactNumber(design.largestMagnitude[k]),
-             std::to_string(design.referenceOverflows[k]), design.unstable[k] ? "true" : "false"});
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        addRow(out, {std::to_string(k), exactNumber(s.design.normFactor[k]),
+                     exactNumber(s.analysis.measuredGain[k]),
+                     exactNumber(scalingFactor(s.analysis.measuredGain[k])),
+                     exactNumber(design.largestMagnitude[k]),
+                     std::to_string(design.referenceOverflows[k]),
+                     design.unstable[k] ? "true" : "false"});
     }
 }
 
@@ -160,7 +161,7 @@ std::string csvReport(const HeadlessDesign& design, const DesignOptions& options
     addSectionFactors(out, design);
     const std::vector<ResponseRow> rows = responseRows(design);
     addResponse(out, rows);
-    addOverflows(out, design.state.sectionCount, rows);
+    addOverflows(out, design.state.design.sectionCount, rows);
     return out;
 }
 

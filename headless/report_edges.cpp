@@ -4,18 +4,18 @@ namespace zel {
 namespace {
 
 std::vector<NamedEdge> kindEdges(const DesignState& s) {
-    switch (s.filterKind) {
+    switch (s.spec.filterKind) {
         case LowPass:
-            return {{"passEdgeHighHz", "граничная пропускания", s.passEdgeHighHz},
-                    {"stopEdgeHighHz", "граничная задержки", s.stopEdgeHighHz}};
+            return {{"passEdgeHighHz", "граничная пропускания", s.spec.passEdgeHighHz},
+                    {"stopEdgeHighHz", "граничная задержки", s.spec.stopEdgeHighHz}};
         case HighPass:
-            return {{"stopEdgeLowHz", "граничная задержки", s.stopEdgeLowHz},
-                    {"passEdgeLowHz", "граничная пропускания", s.passEdgeLowHz}};
+            return {{"stopEdgeLowHz", "граничная задержки", s.spec.stopEdgeLowHz},
+                    {"passEdgeLowHz", "граничная пропускания", s.spec.passEdgeLowHz}};
         default:
-            return {{"stopEdgeLowHz", "граничная задержки 1", s.stopEdgeLowHz},
-                    {"passEdgeLowHz", "граничная пропускания 1", s.passEdgeLowHz},
-                    {"stopEdgeHighHz", "граничная задержки 2", s.stopEdgeHighHz},
-                    {"passEdgeHighHz", "граничная пропускания 2", s.passEdgeHighHz}};
+            return {{"stopEdgeLowHz", "граничная задержки 1", s.spec.stopEdgeLowHz},
+                    {"passEdgeLowHz", "граничная пропускания 1", s.spec.passEdgeLowHz},
+                    {"stopEdgeHighHz", "граничная задержки 2", s.spec.stopEdgeHighHz},
+                    {"passEdgeHighHz", "граничная пропускания 2", s.spec.passEdgeHighHz}};
     }
 }
 

@@ -50,12 +50,12 @@ void writeEdges(JsonWriter& w, const DesignState& s) {
 void writeSpecification(JsonWriter& w, const DesignState& s) {
     w.key("specification");
     w.beginObject();
-    stringField(w, "kind", kindName(s.filterKind));
-    stringField(w, "approximation", approximationName(s.approximationKind));
-    numberField(w, "sampleRateHz", s.sampleRateHz);
+    stringField(w, "kind", kindName(s.spec.filterKind));
+    stringField(w, "approximation", approximationName(s.spec.approximationKind));
+    numberField(w, "sampleRateHz", s.spec.sampleRateHz);
     writeEdges(w, s);
-    numberField(w, "stopAttenuationDb", s.stopAttenuationDb);
-    numberField(w, "passRippleDb", s.passRippleDb);
+    numberField(w, "stopAttenuationDb", s.spec.stopAttenuationDb);
+    numberField(w, "passRippleDb", s.spec.passRippleDb);
     w.endObject();
 }
 
@@ -73,17 +73,17 @@ void writeCoefficients(JsonWriter& w, std::string_view name, const Biquad& secti
 void writeRealisation(JsonWriter& w, const DesignState& s) {
     w.key("realisation");
     w.beginObject();
-    integerField(w, "adcBits", s.adcBits);
-    integerField(w, "aluBits", s.aluBits);
-    integerField(w, "coeffBits", s.coeffBits);
+    integerField(w, "adcBits", s.real.adcBits);
+    integerField(w, "aluBits", s.real.aluBits);
+    integerField(w, "coeffBits", s.real.coeffBits);
     integerField(w, "fractionBits", fractionBits(s));
-    numberField(w, "signalAmplitude", s.signalAmplitude);
-    numberField(w, "sweepStartHz", s.sweepStartHz);
-    numberField(w, "sweepEndHz", s.sweepEndHz);
-    numberField(w, "sweepStepHz", s.sweepStepHz);
-    integerField(w, "sweepPointCount", s.sweepPointCount);
-    integerField(w, "periodCount", s.periodCount);
-    integerField(w, "sampleCount", s.sampleCount);
+    numberField(w, "signalAmplitude", s.real.signalAmplitude);
+    numberField(w, "sweepStartHz", s.real.sweepStartHz);
+    numberField(w, "sweepEndHz", s.real.sweepEndHz);
+    numberField(w, "sweepStepHz", s.real.sweepStepHz);
+    integerField(w, "sweepPointCount", s.real.sweepPointCount);
+    integerField(w, "periodCount", s.analysis.periodCount);
+    integerField(w, "sampleCount", s.analysis.sampleCount);
     w.endObject();
 }
 
@@ -106,15 +106,15 @@ void writeSections(JsonWriter& w, const HeadlessDesign& design) {
     const DesignState& s = design.state;
     w.key("sections");
     w.beginArray();
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         w.beginObject();
         integerField(w, "section", k);
         writeCoefficients(w, "raw", design.rawCascade[k]);
         writeCoefficients(w, "normalised", design.normalisedCascade[k]);
-        numberField(w, "normFactor", s.normFactor[k]);
+        numberField(w, "normFactor", s.design.normFactor[k]);
         writeQuantised(w, s, k);
-        numberField(w, "measuredGain", s.measuredGain[k]);
-        numberField(w, "scalingFactor", scalingFactor(s.measuredGain[k]));
+        numberField(w, "measuredGain", s.analysis.measuredGain[k]);
+        numberField(w, "scalingFactor", scalingFactor(s.analysis.measuredGain[k]));
         numberField(w, "largestMagnitude", design.largestMagnitude[k]);
         integerField(w, "referenceOverflows", design.referenceOverflows[k]);
         w.key("unstable");
@@ -129,9 +129,10 @@ void writeResponse(JsonWriter& w, const HeadlessDesign& design) {
     const DesignState& s = design.state;
     w.key("response");
     w.beginObject();
-    numberField(w, "referenceAmplitude", s.referenceAmplitude);
+    numberField(w, "referenceAmplitude", s.analysis.referenceAmplitude);
     numberField(w, "scalingDb", scalingDb(s));
-    integerField(w, "shownPointCount", shownPointCount(s.sweepPointCount, s.responseCount));
+    integerField(w, "shownPointCount",
+                 shownPointCount(s.real.sweepPointCount, s.analysis.responseCount));
     w.key("points");
     w.beginArray();
     for (const ResponseRow& row : responseRows(design)) {
@@ -144,7 +145,7 @@ void writeResponse(JsonWriter& w, const HeadlessDesign& design) {
         numberField(w, "quantisedIdealDb", row.quantisedIdealDb);
         w.key("overflows");
         w.beginArray();
-        for (int k = 1; k <= s.sectionCount; ++k) {
+        for (int k = 1; k <= s.design.sectionCount; ++k) {
             w.integer((*row.overflows)[k]);
         }
         w.endArray();
@@ -164,9 +165,9 @@ std::string jsonReport(const HeadlessDesign& design, const DesignOptions& option
     stringField(w, "command", options.command);
     writeSpecification(w, s);
     writeRealisation(w, s);
-    integerField(w, "order", s.order);
-    integerField(w, "sectionCount", s.sectionCount);
-    numberField(w, "overallGain", s.overallGain);
+    integerField(w, "order", s.design.order);
+    integerField(w, "sectionCount", s.design.sectionCount);
+    numberField(w, "overallGain", s.design.overallGain);
     writeSections(w, design);
     writeResponse(w, design);
     w.endObject();

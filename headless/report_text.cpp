@@ -31,17 +31,18 @@ void addSpecification(std::string& out, const DesignState& s, const DesignOption
     addLine(out, withoutControls(options.command));
     addLine(out, "");
     addLine(out, "Требования к фильтру");
-    addLine(out, labelled("  вид фильтра", std::string(kindName(s.filterKind))));
-    addLine(out, labelled("  аппроксимация", std::string(approximationName(s.approximationKind))));
+    addLine(out, labelled("  вид фильтра", std::string(kindName(s.spec.filterKind))));
+    addLine(out,
+            labelled("  аппроксимация", std::string(approximationName(s.spec.approximationKind))));
     for (const NamedEdge& edge : specificationEdges(s)) {
         addLine(out, labelled("  " + std::string(edge.caption) + ", Гц", shortNumber(edge.hertz)));
     }
-    addLine(out, labelled("  дискретизации, Гц", shortNumber(s.sampleRateHz)));
-    addLine(out, labelled("  затухание гарант., дБ", shortNumber(s.stopAttenuationDb)));
-    addLine(out, labelled("  неравномерность зат., дБ", shortNumber(s.passRippleDb)));
+    addLine(out, labelled("  дискретизации, Гц", shortNumber(s.spec.sampleRateHz)));
+    addLine(out, labelled("  затухание гарант., дБ", shortNumber(s.spec.stopAttenuationDb)));
+    addLine(out, labelled("  неравномерность зат., дБ", shortNumber(s.spec.passRippleDb)));
     addLine(out, "");
-    addLine(out, labelled("Порядок фильтра", formatInteger(s.order)));
-    addLine(out, labelled("Число звеньев", formatInteger(s.sectionCount)));
+    addLine(out, labelled("Порядок фильтра", formatInteger(s.design.order)));
+    addLine(out, labelled("Число звеньев", formatInteger(s.design.sectionCount)));
 }
 
 // Sections as the coefficient screens show them: A2 A1 A0 over B2 B1 B0, fixed 10:6.
@@ -65,23 +66,25 @@ void addCascade(std::string& out, std::string_view title, const SectionArray& ca
 
 void addOverallGain(std::string& out, const DesignState& s) {
     addLine(out, "");
-    addLine(out, labelled("Коэффициент", formatExponent(s.overallGain, 23)));
+    addLine(out, labelled("Коэффициент", formatExponent(s.design.overallGain, 23)));
 }
 
 void addRealisation(std::string& out, const DesignState& s) {
     addLine(out, "");
     addLine(out, "Реализация");
-    addLine(out, labelled("  разрядность АЦП", formatInteger(s.adcBits)));
-    addLine(out, labelled("  разрядность АЛУ", formatInteger(s.aluBits)));
-    addLine(out, labelled("  разрядность коэффициентов", formatInteger(s.coeffBits)) +
+    addLine(out, labelled("  разрядность АЦП", formatInteger(s.real.adcBits)));
+    addLine(out, labelled("  разрядность АЛУ", formatInteger(s.real.aluBits)));
+    addLine(out, labelled("  разрядность коэффициентов", formatInteger(s.real.coeffBits)) +
                      " (дробных разрядов " + formatInteger(fractionBits(s)) + ")");
-    addLine(out, labelled("  амплитуда колебаний", shortNumber(s.signalAmplitude)));
-    addLine(out, labelled("  интервал частот, Гц", "мин. " + shortNumber(s.sweepStartHz) +
-                                                       ", макс. " + shortNumber(s.sweepEndHz) +
-                                                       ", шаг " + shortNumber(s.sweepStepHz)));
-    addLine(out, labelled("  частот измерено", formatInteger(s.responseCount)) + ", в таблице " +
-                     formatInteger(shownPointCount(s.sweepPointCount, s.responseCount)));
-    addLine(out, labelled("  отсчетов в прогоне", formatInteger(s.sampleCount)));
+    addLine(out, labelled("  амплитуда колебаний", shortNumber(s.real.signalAmplitude)));
+    addLine(out, labelled("  интервал частот, Гц", "мин. " + shortNumber(s.real.sweepStartHz) +
+                                                       ", макс. " + shortNumber(s.real.sweepEndHz) +
+                                                       ", шаг " + shortNumber(s.real.sweepStepHz)));
+    addLine(out,
+            labelled("  частот измерено", formatInteger(s.analysis.responseCount)) +
+                ", в таблице " +
+                formatInteger(shownPointCount(s.real.sweepPointCount, s.analysis.responseCount)));
+    addLine(out, labelled("  отсчетов в прогоне", formatInteger(s.analysis.sampleCount)));
 }
 
 // The digit words as the screen of quantised coefficients shows them, and the integer each
@@ -89,7 +92,7 @@ void addRealisation(std::string& out, const DesignState& s) {
 void addWords(std::string& out, const DesignState& s) {
     addLine(out, "");
     addLine(out, "Разряды коэффициентов (знак, 4, 2, 1, дробные) и слова");
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         bool first = true;
         for (const SectionWord& coefficient : sectionWords(s, k)) {
             const std::string prefix = first ? formatInteger(k, 4) : std::string(4, ' ');
@@ -103,7 +106,7 @@ void addWords(std::string& out, const DesignState& s) {
 // One line: the sections whose quantised denominator has a pole on or outside the unit circle.
 void addStability(std::string& out, const HeadlessDesign& design) {
     std::vector<std::string> unstable;
-    for (int k = 1; k <= design.state.sectionCount; ++k) {
+    for (int k = 1; k <= design.state.design.sectionCount; ++k) {
         if (design.unstable[k]) {
             unstable.push_back(formatInteger(k));
         }
@@ -131,10 +134,10 @@ void addSectionFactors(std::string& out, const HeadlessDesign& design) {
     const DesignState& s = design.state;
     addLine(out, "");
     addLine(out, "Звено  К.нормировки    К.усиления  К.масштабир.  Наиб.модуль  Перепол.эталон");
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        addLine(out, formatInteger(k, 5) + " " + formatFixed(s.normFactor[k], 12, 5) + "  " +
-                         formatFixed(s.measuredGain[k], 12, 5) + "  " +
-                         formatFixed(scalingFactor(s.measuredGain[k]), 12, 5) + " " +
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        addLine(out, formatInteger(k, 5) + " " + formatFixed(s.design.normFactor[k], 12, 5) + "  " +
+                         formatFixed(s.analysis.measuredGain[k], 12, 5) + "  " +
+                         formatFixed(scalingFactor(s.analysis.measuredGain[k]), 12, 5) + " " +
                          formatFixed(design.largestMagnitude[k], 12, 1) + " " +
                          formatInteger(design.referenceOverflows[k], 15));
     }
@@ -144,17 +147,18 @@ void addSectionFactors(std::string& out, const HeadlessDesign& design) {
 void addResponse(std::string& out, const HeadlessDesign& design) {
     const DesignState& s = design.state;
     addLine(out, "");
-    addLine(out, labelled("Амплитуда эталонного сигнала", formatFixed(s.referenceAmplitude, 0, 5)));
+    addLine(out, labelled("Амплитуда эталонного сигнала",
+                          formatFixed(s.analysis.referenceAmplitude, 0, 5)));
     addLine(out, labelled("Масштабирование звеньев, дБ (прибавлено к идеальной АЧХ)",
                           formatFixed(scalingDb(s), 0, 5)));
     std::string head =
         "     Частота  Абс.значения  Отн.значения Значения в дБ   Идеал.норм.дБ  Идеал.кв.дБ"
         "  Переполнения:";
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         head += formatInteger(k, 6);
     }
     addLine(out, head);
-    const int shown = shownPointCount(s.sweepPointCount, s.responseCount);
+    const int shown = shownPointCount(s.real.sweepPointCount, s.analysis.responseCount);
     int index = 0;
     for (const ResponseRow& row : responseRows(design)) {
         if (++index == shown + 1) {
@@ -165,7 +169,7 @@ void addResponse(std::string& out, const HeadlessDesign& design) {
             formatFixed(row.relative, 12, 5) + "  " + formatFixed(row.decibels, 12, 5) + "    " +
             formatFixed(row.idealDb, 12, 5) + " " + formatFixed(row.quantisedIdealDb, 12, 5) +
             std::string(14, ' ');
-        for (int k = 1; k <= s.sectionCount; ++k) {
+        for (int k = 1; k <= s.design.sectionCount; ++k) {
             line += formatInteger((*row.overflows)[k], 6);
         }
         addLine(out, line);
@@ -178,12 +182,12 @@ std::string textReport(const HeadlessDesign& design, const DesignOptions& option
     const DesignState& s = design.state;
     std::string out;
     addSpecification(out, s, options);
-    addCascade(out, "Звенья фильтра", design.rawCascade, s.sectionCount);
-    addCascade(out, "Звенья после нормировки", design.normalisedCascade, s.sectionCount);
+    addCascade(out, "Звенья фильтра", design.rawCascade, s.design.sectionCount);
+    addCascade(out, "Звенья после нормировки", design.normalisedCascade, s.design.sectionCount);
     addOverallGain(out, s);
     addRealisation(out, s);
     addWords(out, s);
-    addCascade(out, "Звенья после квантования", s.sectionCoeffs, s.sectionCount);
+    addCascade(out, "Звенья после квантования", s.design.sectionCoeffs, s.design.sectionCount);
     addStability(out, design);
     addSectionFactors(out, design);
     addResponse(out, design);

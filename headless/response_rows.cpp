@@ -8,17 +8,17 @@ namespace zel {
 std::vector<ResponseRow> responseRows(const HeadlessDesign& design) {
     const DesignState& s = design.state;
     std::vector<ResponseRow> rows;
-    double frequency = s.sweepStartHz;
-    for (int i = 1; i <= s.responseCount; ++i) {
-        const double amplitude = s.responseAmplitude[i];
-        rows.push_back({frequency, amplitude, amplitude / s.referenceAmplitude,
-                        gainDb(amplitude, s.signalAmplitude),
-                        cascadeMagnitudeDb(design.normalisedCascade, s.sectionCount, s.overallGain,
-                                           frequency, s.sampleRateHz),
-                        cascadeMagnitudeDb(s.sectionCoeffs, s.sectionCount, s.overallGain,
-                                           frequency, s.sampleRateHz),
+    double frequency = s.real.sweepStartHz;
+    for (int i = 1; i <= s.analysis.responseCount; ++i) {
+        const double amplitude = s.analysis.responseAmplitude[i];
+        rows.push_back({frequency, amplitude, amplitude / s.analysis.referenceAmplitude,
+                        gainDb(amplitude, s.real.signalAmplitude),
+                        cascadeMagnitudeDb(design.normalisedCascade, s.design.sectionCount,
+                                           s.design.overallGain, frequency, s.spec.sampleRateHz),
+                        cascadeMagnitudeDb(s.design.sectionCoeffs, s.design.sectionCount,
+                                           s.design.overallGain, frequency, s.spec.sampleRateHz),
                         &design.sweepOverflows[i]});
-        frequency += s.sweepStepHz;
+        frequency += s.real.sweepStepHz;
     }
     return rows;
 }

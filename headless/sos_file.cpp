@@ -214,10 +214,10 @@ bool putPart(CheckedArray<double, 1, 3>& part, double z0, double z1, double z2) 
 }
 
 void refuseLargeCoefficients(const std::string& path, const SosFile& file, const DesignState& s) {
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         for (int part = 1; part <= 2; ++part) {
             for (int term = 1; term <= 3; ++term) {
-                const double value = s.sectionCoeffs[k].coef[part][term];
+                const double value = s.design.sectionCoeffs[k].coef[part][term];
                 if (std::fabs(value) >= 8) {
                     refuseFile(path, sectionLabel(static_cast<std::size_t>(k - 1),
                                                   file.rows[static_cast<std::size_t>(k - 1)].line) +
@@ -234,20 +234,20 @@ void refuseLargeCoefficients(const std::string& path, const SosFile& file, const
 
 void putSosCascade(const SosFile& file, const std::string& path, DesignState& s,
                    SectionArray& rawCascade) {
-    s.sectionCount = static_cast<std::int16_t>(file.rows.size());
+    s.design.sectionCount = static_cast<std::int16_t>(file.rows.size());
     bool inverted = false;
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
         const SosRow& row = file.rows[i];
         refuseZeroLead(path, row, i);
-        Biquad& section = s.sectionCoeffs[static_cast<int>(i) + 1];
+        Biquad& section = s.design.sectionCoeffs[static_cast<int>(i) + 1];
         const auto& [b0, b1, b2, a0, a1, a2] = row.values;
         inverted = inverted != putPart(section.coef[kNumerator], b0, b1, b2);
         inverted = inverted != putPart(section.coef[kDenominator], a0, a1, a2);
     }
-    rawCascade = s.sectionCoeffs;
+    rawCascade = s.design.sectionCoeffs;
     normaliseSections(s);
     if (inverted) {
-        s.overallGain = -s.overallGain;
+        s.design.overallGain = -s.design.overallGain;
     }
     refuseLargeCoefficients(path, file, s);
 }

@@ -1,7 +1,6 @@
 #pragma once
-// All data of a design in one plain record, created zero-filled at start-up and alive until
-// the program ends. Arrays are 1-based and every index is checked. Stages take it by
-// reference and use the fields by these names.
+// All data of a design, created zero-filled at start-up and alive until the program ends, as
+// the groups each stage reads and writes. Arrays are 1-based and every index is checked.
 #include <cstdint>
 
 #include "platform/checked_array.h"
@@ -62,8 +61,8 @@ using QuantFracDigitTable =
     CheckedArray<CheckedArray<CheckedArray<CheckedArray<std::int16_t, 1, 12>, 1, 3>, 1, 2>, 1,
                  kMaxSections>;
 
-struct DesignState {
-    // Specification.
+// What the user asked for.
+struct Specification {
     std::uint8_t filterKind = 0;
     std::uint8_t approximationKind = 0;
     double passEdgeHighHz = 0;
@@ -73,8 +72,11 @@ struct DesignState {
     double sampleRateHz = 0;
     double stopAttenuationDb = 0;
     double passRippleDb = 0;
+};
 
-    // Design results.
+// The cascade designed from the specification; sectionCoeffs holds the quantised values once
+// the quantisation has run.
+struct CascadeDesign {
     double bilinearConstant = 0;
     double bandCentreFactor = 0;
     double prototypeStopEdge = 0;
@@ -91,8 +93,10 @@ struct DesignState {
     SectionArray sectionCoeffs{};
     CheckedArray<double, 1, kMaxSections> normFactor{};
     double overallGain = 0;
+};
 
-    // Word lengths and test signal.
+// How the cascade is realised: word lengths, test signal and sweep.
+struct Realisation {
     std::int16_t adcBits = 0;
     std::int16_t aluBits = 0;
     std::int16_t coeffBits = 0;
@@ -102,10 +106,16 @@ struct DesignState {
     double sweepStepHz = 0;
     double sweepStartHz = 0;
     std::int16_t sweepPointCount = 0;
+};
 
-    // Quantisation and analysis.
+// The digits of the quantised coefficients.
+struct QuantisedDigits {
     QuantIntDigitTable quantIntDigits{};
     QuantFracDigitTable quantFracDigits{};
+};
+
+// What the fixed-point analysis measured.
+struct AnalysisResults {
     std::int16_t periodCount = 0;
     std::int32_t sampleCount = 0;
     CheckedArray<double, 1, kMaxSections> measuredGain{};
@@ -114,8 +124,10 @@ struct DesignState {
     double referenceAmplitude = 0;
     bool sweepActive = false;
     std::int32_t iterationCount = 0;
+};
 
-    // Kept from one design to the next.
+// Kept from one design to the next: the dialogs' defaults, the menu and the graph's history.
+struct KeptAcrossDesigns {
     SettingsRecord lastInput{};
     ResultMenuItem menuChoice{};
     std::uint8_t designCount = 0;
@@ -126,6 +138,15 @@ struct DesignState {
     // How many points each curve of curveHistory holds (0: none yet), so that an earlier
     // curve is drawn over the points it has and never over values it did not store.
     CheckedArray<std::int16_t, 1, 3> curvePointCounts{};
+};
+
+struct DesignState {
+    Specification spec{};
+    CascadeDesign design{};
+    Realisation real{};
+    QuantisedDigits quant{};
+    AnalysisResults analysis{};
+    KeptAcrossDesigns kept{};
 };
 
 }  // namespace zel

@@ -25,7 +25,7 @@ void chooseResult(DesignState& s) {
     setCursorVisible(false);
     clearScreen(Black);
     drawMenuBox();
-    s.menuChoice = static_cast<ResultMenuItem>(horizontalMenu(
+    s.kept.menuChoice = static_cast<ResultMenuItem>(horizontalMenu(
         {.row = 2, .count = 5, .normal = {Black, Green}, .highlight = {Yellow, Black}},
         kResultItems));
 }

@@ -56,11 +56,11 @@ void drawSignalBox() {
 }
 
 void askAmplitude(DesignState& s) {
-    if (s.lastInput.signalAmplitude == 0) {
-        s.lastInput.signalAmplitude = largestAmplitude(s.adcBits);
+    if (s.kept.lastInput.signalAmplitude == 0) {
+        s.kept.lastInput.signalAmplitude = largestAmplitude(s.real.adcBits);
     }
-    askRealRow({2, 3, " амплитуда колебаний   =  (", 7, 1, "):"}, s.signalAmplitude,
-               s.lastInput.signalAmplitude, [adcBits = s.adcBits](double amplitude) {
+    askRealRow({2, 3, " амплитуда колебаний   =  (", 7, 1, "):"}, s.real.signalAmplitude,
+               s.kept.lastInput.signalAmplitude, [adcBits = s.real.adcBits](double amplitude) {
                    return acceptsAmplitude(amplitude, adcBits);
                });
 }
@@ -68,20 +68,20 @@ void askAmplitude(DesignState& s) {
 // The sweep runs over whole hertz from a fractional start on; the typed start stays the
 // default for next time.
 void askSweepStart(DesignState& s) {
-    askRealRow({2, 4, " интервал частот    мин. =(", 7, 1, "):"}, s.sweepFreqHz,
-               s.lastInput.sweepStartHz);
-    s.sweepFreqHz = sweepStartFrom(s.sweepFreqHz);
+    askRealRow({2, 4, " интервал частот    мин. =(", 7, 1, "):"}, s.real.sweepFreqHz,
+               s.kept.lastInput.sweepStartHz);
+    s.real.sweepFreqHz = sweepStartFrom(s.real.sweepFreqHz);
 }
 
 void askSweepEnd(DesignState& s) {
-    askRealRow({2, 5, "                    макс.=(", 7, 1, "):"}, s.sweepEndHz,
-               s.lastInput.sweepEndHz);
+    askRealRow({2, 5, "                    макс.=(", 7, 1, "):"}, s.real.sweepEndHz,
+               s.kept.lastInput.sweepEndHz);
 }
 
 // Only a step that is no step at all is refused in its field; one that measures too many
 // frequencies is the sweep's fault as a whole (see askSweep).
 void askSweepStep(DesignState& s) {
-    askRealRow({2, 6, " шаг =(", 7, 1, "):"}, s.sweepStepHz, s.lastInput.sweepStepHz,
+    askRealRow({2, 6, " шаг =(", 7, 1, "):"}, s.real.sweepStepHz, s.kept.lastInput.sweepStepHz,
                [](double step) { return step > 0; });
 }
 
@@ -104,8 +104,8 @@ void askSweep(DesignState& s) {
     askSweepStart(s);
     askSweepEnd(s);
     askSweepStep(s);
-    while (!acceptsSweepStep(s.sweepFreqHz, s.sweepEndHz, s.sweepStepHz) ||
-           !acceptsSweepAtSampleRate(s.sweepFreqHz, s.sweepEndHz, s.sampleRateHz)) {
+    while (!acceptsSweepStep(s.real.sweepFreqHz, s.real.sweepEndHz, s.real.sweepStepHz) ||
+           !acceptsSweepAtSampleRate(s.real.sweepFreqHz, s.real.sweepEndHz, s.spec.sampleRateHz)) {
         blankSweepRows();
         askSweepStart(s);
         askSweepEnd(s);
@@ -144,8 +144,8 @@ void askAluBits(DesignState& s) {
                        .width = 26,
                        .title = "Введите разрядность АЛУ "});
     textColor(kInputColour);
-    showWordLengthDefault(8, 3, s.lastInput.aluBits, kAluBitsRule.fallback);
-    readIntegerField(s.aluBits, s.lastInput.aluBits, accepting(kAluBitsRule));
+    showWordLengthDefault(8, 3, s.kept.lastInput.aluBits, kAluBitsRule.fallback);
+    readIntegerField(s.real.aluBits, s.kept.lastInput.aluBits, accepting(kAluBitsRule));
 }
 
 }  // namespace
@@ -159,9 +159,9 @@ void enterAdcBits(DesignState& s) {
                        .background = Magenta,
                        .width = 31,
                        .title = "   Введите разрядность АЦП"});
-    showWordLengthDefault(12, 3, s.lastInput.adcBits, kAdcBitsRule.fallback);
+    showWordLengthDefault(12, 3, s.kept.lastInput.adcBits, kAdcBitsRule.fallback);
     textColor(kInputColour);
-    readIntegerField(s.adcBits, s.lastInput.adcBits, accepting(kAdcBitsRule));
+    readIntegerField(s.real.adcBits, s.kept.lastInput.adcBits, accepting(kAdcBitsRule));
     setCursorVisible(true);
 }
 
@@ -196,8 +196,8 @@ void enterCoeffBits(DesignState& s) {
                        .background = LightGray,
                        .width = 35,
                        .title = "Введите разрядность коэффициентов"});
-    showWordLengthDefault(13, 3, s.lastInput.coeffBits, kCoeffBitsRule.fallback);
-    readIntegerField(s.coeffBits, s.lastInput.coeffBits, accepting(kCoeffBitsRule));
+    showWordLengthDefault(13, 3, s.kept.lastInput.coeffBits, kCoeffBitsRule.fallback);
+    readIntegerField(s.real.coeffBits, s.kept.lastInput.coeffBits, accepting(kCoeffBitsRule));
     setCursorVisible(true);
 }
 

@@ -21,44 +21,46 @@ struct SpecRow {
     std::string_view prompt;
     int decimals;
     std::string_view closing;
-    double DesignState::*field;
+    double Specification::*field;
     double SettingsRecord::*remembered;
 };
 
 // Low-pass and high-pass: the prompts are padded to 30 characters so that the fields line up.
 constexpr SpecRow kLowPassEdge{" граничная пропускания =    ( ", 1,
-                               " ):", &DesignState::passEdgeHighHz,
+                               " ):", &Specification::passEdgeHighHz,
                                &SettingsRecord::passEdgeHighHz};
 constexpr SpecRow kLowStopEdge{" граничная задержки =       ( ", 1,
-                               " ):", &DesignState::stopEdgeHighHz,
+                               " ):", &Specification::stopEdgeHighHz,
                                &SettingsRecord::stopEdgeHighHz};
 constexpr SpecRow kHighStopEdge{" граничная задержки =       ( ", 1,
-                                " ):", &DesignState::stopEdgeLowHz, &SettingsRecord::stopEdgeLowHz};
+                                " ):", &Specification::stopEdgeLowHz,
+                                &SettingsRecord::stopEdgeLowHz};
 constexpr SpecRow kHighPassEdge{" граничная пропускания =    ( ", 1,
-                                " ):", &DesignState::passEdgeLowHz, &SettingsRecord::passEdgeLowHz};
+                                " ):", &Specification::passEdgeLowHz,
+                                &SettingsRecord::passEdgeLowHz};
 constexpr std::array<SpecRow, 3> kRateAndLevelRows{{
-    {" дискретизации =            ( ", 1, " ):", &DesignState::sampleRateHz,
+    {" дискретизации =            ( ", 1, " ):", &Specification::sampleRateHz,
      &SettingsRecord::sampleRateHz},
-    {" затухание гарант.(дБ) =    ( ", 1, " ):", &DesignState::stopAttenuationDb,
+    {" затухание гарант.(дБ) =    ( ", 1, " ):", &Specification::stopAttenuationDb,
      &SettingsRecord::stopAttenuationDb},
-    {" неравномерность зат.(дБ) = ( ", 3, " ):", &DesignState::passRippleDb,
+    {" неравномерность зат.(дБ) = ( ", 3, " ):", &Specification::passRippleDb,
      &SettingsRecord::passRippleDb},
 }};
 
 // The band dialog's prompts are not padded, and its stop edges close with two blanks.
 constexpr std::array<SpecRow, 7> kBandRows{{
-    {" граничная задержки 1 = ( ", 1, " ):  ", &DesignState::stopEdgeLowHz,
+    {" граничная задержки 1 = ( ", 1, " ):  ", &Specification::stopEdgeLowHz,
      &SettingsRecord::stopEdgeLowHz},
-    {" граничная пропускания 1 = ( ", 1, " ): ", &DesignState::passEdgeLowHz,
+    {" граничная пропускания 1 = ( ", 1, " ): ", &Specification::passEdgeLowHz,
      &SettingsRecord::passEdgeLowHz},
-    {" граничная задержки 2 = ( ", 1, " ):  ", &DesignState::stopEdgeHighHz,
+    {" граничная задержки 2 = ( ", 1, " ):  ", &Specification::stopEdgeHighHz,
      &SettingsRecord::stopEdgeHighHz},
-    {" граничная пропускания 2 = ( ", 1, " ): ", &DesignState::passEdgeHighHz,
+    {" граничная пропускания 2 = ( ", 1, " ): ", &Specification::passEdgeHighHz,
      &SettingsRecord::passEdgeHighHz},
-    {" дискретизации = ( ", 1, " ): ", &DesignState::sampleRateHz, &SettingsRecord::sampleRateHz},
-    {" затухание гарант.(дБ) = ( ", 1, " ): ", &DesignState::stopAttenuationDb,
+    {" дискретизации = ( ", 1, " ): ", &Specification::sampleRateHz, &SettingsRecord::sampleRateHz},
+    {" затухание гарант.(дБ) = ( ", 1, " ): ", &Specification::stopAttenuationDb,
      &SettingsRecord::stopAttenuationDb},
-    {" неравномерность зат.(дБ)= ( ", 3, " ): ", &DesignState::passRippleDb,
+    {" неравномерность зат.(дБ)= ( ", 3, " ): ", &Specification::passRippleDb,
      &SettingsRecord::passRippleDb},
 }};
 
@@ -74,7 +76,7 @@ constexpr MenuItems kApproximationItems{"      по Баттерворту      
 
 void askSpecRow(DesignState& s, const SpecRow& spec, std::uint8_t row) {
     askRealRow({kFieldColumn, row, spec.prompt, kDefaultWidth, spec.decimals, spec.closing},
-               s.*spec.field, s.lastInput.*spec.remembered);
+               s.spec.*spec.field, s.kept.lastInput.*spec.remembered);
 }
 
 // Rows one after the other, the first on `firstRow`.
@@ -136,16 +138,16 @@ void chooseFilterKind(DesignState& s) {
                    .fillRows = 8});
     gotoXY(2, 2);
     writeLn("ТИП ФИЛЬТРА");
-    s.filterKind = verticalMenu({.column = 2,
-                                 .topRow = 3,
-                                 .count = 4,
-                                 .normal = {Yellow, Red},
-                                 .highlight = {Yellow, Black},
-                                 .frameX1 = 1,
-                                 .frameY1 = 1,
-                                 .frameX2 = 13,
-                                 .frameY2 = 8},
-                                kFilterKindItems);
+    s.spec.filterKind = verticalMenu({.column = 2,
+                                      .topRow = 3,
+                                      .count = 4,
+                                      .normal = {Yellow, Red},
+                                      .highlight = {Yellow, Black},
+                                      .frameX1 = 1,
+                                      .frameY1 = 1,
+                                      .frameX2 = 13,
+                                      .frameY2 = 8},
+                                     kFilterKindItems);
 }
 
 void enterLowPassSpec(DesignState& s) {
@@ -170,7 +172,7 @@ void chooseApproximation(DesignState& s) {
                    .fillRows = 7});
     gotoXY(2, 2);
     writeLn("Выберите вид аппроксимации");
-    s.approximationKind = verticalMenu(kApproximationMenu, kApproximationItems);
+    s.spec.approximationKind = verticalMenu(kApproximationMenu, kApproximationItems);
 }
 
 }  // namespace zel

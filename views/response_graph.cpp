@@ -75,11 +75,12 @@ double decibels(double ratioValue) {
 
 // The attenuation of point i as the stored curves keep it.
 double storedAttenuation(const DesignState& s, int i) {
-    return std::abs(decibels(ratio(s.responseAmplitude[i], s.referenceAmplitude, kStoredFloor)));
+    return std::abs(decibels(
+        ratio(s.analysis.responseAmplitude[i], s.analysis.referenceAmplitude, kStoredFloor)));
 }
 
 int pointCount(const DesignState& s) {
-    return shownPointCount(s.sweepPointCount, s.responseCount);
+    return shownPointCount(s.real.sweepPointCount, s.analysis.responseCount);
 }
 
 // The largest attenuation of this response, which the range keeps up with; none for fewer than two
@@ -101,11 +102,11 @@ bool hasRange(const Scales& scales) {
 
 Scales scalesFor(const DesignState& s) {
     const double height = getMaxY() - kLevelScaleInset;
-    const double r = s.graphRangeDb;
+    const double r = s.kept.graphRangeDb;
     Scales scales;
     scales.sy = r <= 1 ? height * r : height / r;
-    scales.fmin = s.sweepStartHz;
-    scales.fmax = s.sweepEndHz;
+    scales.fmin = s.real.sweepStartHz;
+    scales.fmax = s.real.sweepEndHz;
     // A sweep that ends at zero or below its start has no range to spread: every point
     // stands on the axis, and so does its one tick.
     scales.sx = hasRange(scales) ? (getMaxX() - kMargin) / scales.fmax : 0;
@@ -113,20 +114,20 @@ Scales scalesFor(const DesignState& s) {
 }
 
 void copySlot(DesignState& s, int from, int to) {
-    s.curveHistory[to] = s.curveHistory[from];
-    s.curveColours[to] = s.curveColours[from];
-    s.curvePointCounts[to] = s.curvePointCounts[from];
+    s.kept.curveHistory[to] = s.kept.curveHistory[from];
+    s.kept.curveColours[to] = s.kept.curveColours[from];
+    s.kept.curvePointCounts[to] = s.kept.curvePointCounts[from];
 }
 
 // The first display after a new design moves the curves one slot on.
 void shiftHistory(DesignState& s) {
-    if (!s.graphPending) {
+    if (!s.kept.graphPending) {
         return;
     }
-    if (s.designCount > 2) {
+    if (s.kept.designCount > 2) {
         copySlot(s, 2, 3);
     }
-    if (s.designCount > 1) {
+    if (s.kept.designCount > 1) {
         copySlot(s, 1, 2);
     }
 }
@@ -134,9 +135,9 @@ void shiftHistory(DesignState& s) {
 // The current response becomes the newest stored curve, as attenuations.
 void storeCurrentCurve(DesignState& s, int n) {
     for (int i = 1; i <= n; ++i) {
-        s.curveHistory[kCurrentCurve][i] = storedAttenuation(s, i);
+        s.kept.curveHistory[kCurrentCurve][i] = storedAttenuation(s, i);
     }
-    s.curvePointCounts[kCurrentCurve] = static_cast<std::int16_t>(n);
+    s.kept.curvePointCounts[kCurrentCurve] = static_cast<std::int16_t>(n);
 }
 
 void drawFrameAndAxes() {
@@ -298,11 +299,11 @@ void drawLevelGrid(const Scales& scales, double range) {
 // The current curve's colour: yellow for the first design, then the first of 14, 13, ..., 1, 14
 // again that differs from the colours of the two curves before.
 std::int16_t currentColour(const DesignState& s) {
-    if (s.designCount == 1) {
+    if (s.kept.designCount == 1) {
         return kFirstCandidateColour;
     }
     for (std::int16_t colour = kFirstCandidateColour; colour >= 1; --colour) {
-        if (colour != s.curveColours[2] && colour != s.curveColours[3]) {
+        if (colour != s.kept.curveColours[2] && colour != s.kept.curveColours[3]) {
             return colour;
         }
     }
@@ -327,7 +328,7 @@ void drawCurve(const DesignState& s, const Scales& scales, int points, LevelAt l
     moveTo(kAxisX, yOf(levelAt(1), scales));
     double f = scales.fmin;
     for (int i = 2; i <= points; ++i) {
-        f += s.sweepStepHz;
+        f += s.real.sweepStepHz;
         lineTo(xOf(f, scales), yOf(levelAt(i), scales));
     }
 }
@@ -336,7 +337,8 @@ void drawCurve(const DesignState& s, const Scales& scales, int points, LevelAt l
 // rises above the reference that far.
 void drawCurrentCurve(const DesignState& s, const Scales& scales, int n) {
     drawCurve(s, scales, n, [&](int i) {
-        const double r = ratio(s.responseAmplitude[i], s.referenceAmplitude, kDrawnFloor);
+        const double r =
+            ratio(s.analysis.responseAmplitude[i], s.analysis.referenceAmplitude, kDrawnFloor);
         if (i == 1) {
             return std::abs(decibels(r));
         }
@@ -347,8 +349,8 @@ void drawCurrentCurve(const DesignState& s, const Scales& scales, int n) {
 
 // An earlier curve against the current sweep, over the points it has.
 void drawStoredCurve(const DesignState& s, const Scales& scales, int slot, int n) {
-    const auto& curve = s.curveHistory[slot];
-    drawCurve(s, scales, std::min<int>(n, s.curvePointCounts[slot]),
+    const auto& curve = s.kept.curveHistory[slot];
+    drawCurve(s, scales, std::min<int>(n, s.kept.curvePointCounts[slot]),
               [&](int i) { return double{curve[i]}; });
 }
 
@@ -371,7 +373,7 @@ double graphFrequencyUnit(double sweepStartHz) {
 void showResponseGraph(DesignState& s) {
     startGraphics();
     const int n = pointCount(s);
-    s.graphRangeDb = std::max(s.graphRangeDb, largestAttenuation(s, n));
+    s.kept.graphRangeDb = std::max(s.kept.graphRangeDb, largestAttenuation(s, n));
     const Scales scales = scalesFor(s);
     shiftHistory(s);
     storeCurrentCurve(s, n);
@@ -382,21 +384,21 @@ void showResponseGraph(DesignState& s) {
         return;
     }
     drawFrequencyTicks(scales, unit);
-    drawLevelGrid(scales, s.graphRangeDb);
+    drawLevelGrid(scales, s.kept.graphRangeDb);
 
-    s.curveColours[kCurrentCurve] = currentColour(s);
-    setCurveStyle(s.curveColours[kCurrentCurve]);
+    s.kept.curveColours[kCurrentCurve] = currentColour(s);
+    setCurveStyle(s.kept.curveColours[kCurrentCurve]);
     drawCurrentCurve(s, scales, n);
     showAndWait();
     // A slot the history moved on before any curve reached it has nothing to show.
     for (int slot = 2; slot <= kHistorySlots; ++slot) {
-        if (s.designCount > slot - 1 && s.curveColours[slot] != 0) {
-            setCurveStyle(s.curveColours[slot]);
+        if (s.kept.designCount > slot - 1 && s.kept.curveColours[slot] != 0) {
+            setCurveStyle(s.kept.curveColours[slot]);
             drawStoredCurve(s, scales, slot, n);
             showAndWait();
         }
     }
-    s.graphPending = false;
+    s.kept.graphPending = false;
     closeGraph();
 }
 

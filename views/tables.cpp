@@ -191,20 +191,20 @@ double gainDb(double amplitude, double signalAmplitude) {
 
 void showResponseTable(const DesignState& s) {
     clearScreenBlack();
-    drawCaption(s.filterKind, s.approximationKind);
+    drawCaption(s.spec.filterKind, s.spec.approximationKind);
     setColors(Yellow, Black);
     drawTableFrame({"Частота", "Абс.значения", "Отн.значения", "Значения в дБ"});
-    const int pointCount = shownPointCount(s.sweepPointCount, s.responseCount);
+    const int pointCount = shownPointCount(s.real.sweepPointCount, s.analysis.responseCount);
     int row = 1;
-    double frequency = s.sweepStartHz;
+    double frequency = s.real.sweepStartHz;
     for (int i = 1; i <= pointCount; ++i) {
-        const double amplitude = s.responseAmplitude[i];
+        const double amplitude = s.analysis.responseAmplitude[i];
         gotoXY(kFirstCell, row);
         writeExponent(frequency, kNumberWidth);
         writeNumberCell(kSecondCell, row, amplitude);
-        writeValueCell(kThirdCell, row, amplitude / s.referenceAmplitude, kNoRatioMark);
-        writeValueCell(kFourthCell, row, gainDb(amplitude, s.signalAmplitude), kNoRatioMark);
-        frequency += s.sweepStepHz;
+        writeValueCell(kThirdCell, row, amplitude / s.analysis.referenceAmplitude, kNoRatioMark);
+        writeValueCell(kFourthCell, row, gainDb(amplitude, s.real.signalAmplitude), kNoRatioMark);
+        frequency += s.real.sweepStepHz;
         advanceRow(row);
     }
     setCursorVisible(true);
@@ -216,12 +216,12 @@ void showSectionTable(const DesignState& s) {
     clrScr();
     drawTableFrame({"Номер звена", "К.нормировки", "К.усиления", "К.масштабир."});
     int row = 1;
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         gotoXY(kSectionNumberColumn, row);
         writeInteger(k);
-        writeNumberCell(kSecondCell, row, s.normFactor[k]);
-        writeNumberCell(kThirdCell, row, s.measuredGain[k]);
-        writeValueCell(kFourthCell, row, 1.0 / s.measuredGain[k], kUnscaledWord);
+        writeNumberCell(kSecondCell, row, s.design.normFactor[k]);
+        writeNumberCell(kThirdCell, row, s.analysis.measuredGain[k]);
+        writeValueCell(kFourthCell, row, 1.0 / s.analysis.measuredGain[k], kUnscaledWord);
         advanceRow(row);
     }
 }

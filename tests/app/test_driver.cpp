@@ -98,30 +98,30 @@ TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
     runDesign(*s);
     // Nothing overflowed: no summary waited for a key.
     EXPECT_EQ(keys.keysLeft(), 0u);
-    EXPECT_EQ(s->filterKind, LowPass);
-    EXPECT_EQ(s->approximationKind, Chebyshev);
-    EXPECT_EQ(s->order, 6);
-    EXPECT_EQ(s->sectionCount, 3);
-    EXPECT_EQ(s->sweepPointCount, 4);
-    EXPECT_EQ(s->sweepStartHz, 100);
+    EXPECT_EQ(s->spec.filterKind, LowPass);
+    EXPECT_EQ(s->spec.approximationKind, Chebyshev);
+    EXPECT_EQ(s->design.order, 6);
+    EXPECT_EQ(s->design.sectionCount, 3);
+    EXPECT_EQ(s->real.sweepPointCount, 4);
+    EXPECT_EQ(s->real.sweepStartHz, 100);
     // The sweep measured 100 to 400 Hz, then ran the reference.
-    EXPECT_FALSE(s->sweepActive);
-    EXPECT_EQ(s->responseCount, 4);
-    EXPECT_EQ(s->sweepFreqHz, 500);
-    EXPECT_GT(s->referenceAmplitude, 0);
-    EXPECT_EQ(s->designCount, 1);
-    EXPECT_TRUE(s->graphPending);
+    EXPECT_FALSE(s->analysis.sweepActive);
+    EXPECT_EQ(s->analysis.responseCount, 4);
+    EXPECT_EQ(s->real.sweepFreqHz, 500);
+    EXPECT_GT(s->analysis.referenceAmplitude, 0);
+    EXPECT_EQ(s->kept.designCount, 1);
+    EXPECT_TRUE(s->kept.graphPending);
     EXPECT_EQ(keys.tones(), (std::vector<RecordedTone>{{1000, 1000}}));
     // The last progress screen was sent before the tone: the frame and the final count.
     EXPECT_EQ(keys.lastFrame().text(9, 30, 49), "Колличество итераций");
-    std::string count = std::to_string(s->iterationCount - 1);
+    std::string count = std::to_string(s->analysis.iterationCount - 1);
     count.resize(7, ' ');
     EXPECT_EQ(keys.lastFrame().text(11, 37, 43), count);
 
     // The settings were saved after the last dialog, with the defaults the dialogs put in.
     SettingsRecord saved;
     loadSettings(saved);
-    EXPECT_EQ(saved, s->lastInput);
+    EXPECT_EQ(saved, s->kept.lastInput);
     EXPECT_EQ(saved.passEdgeHighHz, 1000);
     EXPECT_EQ(saved.adcBits, 12);
     EXPECT_EQ(saved.aluBits, 24);
@@ -185,7 +185,7 @@ TEST_F(DriverTest, TheResultMenuLoopsWithoutRepeatingTheTone) {
     keys.pressEnter();  // "ВЫХОД"
     EXPECT_EQ(runResultMenu(*s), MenuOutcome::EndProgram);
     EXPECT_EQ(keys.keysLeft(), 0u);
-    EXPECT_EQ(s->menuChoice, ResultMenuItem::Exit);
+    EXPECT_EQ(s->kept.menuChoice, ResultMenuItem::Exit);
     EXPECT_EQ(keys.tones().size(), 1u);
 }
 
@@ -208,9 +208,9 @@ TEST_F(DriverTest, ABrokenSpecificationIsRefusedAndAskedAgainWithTheTypedValues)
     typeLowPassSpecification("1500", "1000");  // pass edge above the stop edge
     keys.pressEnter();                         // the refusal box
     EXPECT_THROW(runDesign(*s), ScriptExhausted);
-    EXPECT_EQ(s->lastInput.passEdgeHighHz, 1500);
-    EXPECT_EQ(s->lastInput.stopEdgeHighHz, 1000);
-    EXPECT_EQ(s->order, 0) << "no order was estimated for the broken specification";
+    EXPECT_EQ(s->kept.lastInput.passEdgeHighHz, 1500);
+    EXPECT_EQ(s->kept.lastInput.stopEdgeHighHz, 1000);
+    EXPECT_EQ(s->design.order, 0) << "no order was estimated for the broken specification";
     EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    ( 1500.0 ):");
 }
 
@@ -221,8 +221,8 @@ TEST_F(DriverTest, AnOrderThatDoesNotFitSendsTheUserBackToTheSpecification) {
     keys.pressEnter();  // Butterworth
     keys.pressEnter();  // the refusal box
     EXPECT_THROW(runDesign(*s), ScriptExhausted);
-    EXPECT_GT(s->order, 30);
-    EXPECT_EQ(s->sectionCount, 0) << "no cascade for an order that does not fit";
+    EXPECT_GT(s->design.order, 30);
+    EXPECT_EQ(s->design.sectionCount, 0) << "no cascade for an order that does not fit";
     EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    ( 1000.0 ):");
 }
 
@@ -244,7 +244,7 @@ TEST_F(DriverTest, KeysPressedDuringTheAnalysisAreReadAndIgnored) {
     keys.pressKey('x');
     runDesign(*s);
     EXPECT_EQ(keys.keysLeft(), 0u);
-    EXPECT_EQ(s->responseCount, 4);
+    EXPECT_EQ(s->analysis.responseCount, 4);
 }
 
 TEST_F(DriverTest, EscDuringTheAnalysisEndsTheProgramWithExitCodeZero) {

@@ -158,8 +158,8 @@ TEST(BandSectionsTest, ExamplesOfBothBandKinds) {
     for (const BandCase& c : kBandCases) {
         SCOPED_TRACE(c.what);
         const DesignState s = bandDesign(c.kind, c.approximation);
-        ASSERT_EQ(s.order, c.order);
-        ASSERT_EQ(s.sectionCount, 2 * s.complexPairCount + s.realPoleCount);
+        ASSERT_EQ(s.design.order, c.order);
+        ASSERT_EQ(s.design.sectionCount, 2 * s.design.complexPairCount + s.design.realPoleCount);
         expectSections(s, c.sections);
     }
 }
@@ -179,19 +179,21 @@ TEST(BandSectionsTest, SectionsOfAPairMultiplyBackToItsQuartics) {
     for (const BandCase& c : kBandCases) {
         SCOPED_TRACE(c.what);
         const DesignState s = bandDesign(c.kind, c.approximation);
-        const double C = s.bilinearConstant;
-        const double alpha = s.bandCentreFactor;
-        for (int m = 1; m <= s.complexPairCount; ++m) {
-            const Biquad& first = s.sectionCoeffs[2 * m - 1];
-            const Biquad& second = s.sectionCoeffs[2 * m];
+        const double C = s.design.bilinearConstant;
+        const double alpha = s.design.bandCentreFactor;
+        for (int m = 1; m <= s.design.complexPairCount; ++m) {
+            const Biquad& first = s.design.sectionCoeffs[2 * m - 1];
+            const Biquad& second = s.design.sectionCoeffs[2 * m];
             Quartic denominator;
             Quartic numerator;
             if (c.kind == BandPass) {
-                bandPassDenominatorQuartic(denominator, C, alpha, s.poleRe[m], s.poleIm[m]);
-                bandPassNumeratorQuartic(numerator, C, alpha, s.zeroFreq[m]);
+                bandPassDenominatorQuartic(denominator, C, alpha, s.design.poleRe[m],
+                                           s.design.poleIm[m]);
+                bandPassNumeratorQuartic(numerator, C, alpha, s.design.zeroFreq[m]);
             } else {
-                bandStopDenominatorQuartic(denominator, C, alpha, s.poleRe[m], s.poleIm[m]);
-                bandStopNumeratorQuartic(numerator, C, alpha, s.zeroFreq[m]);
+                bandStopDenominatorQuartic(denominator, C, alpha, s.design.poleRe[m],
+                                           s.design.poleIm[m]);
+                bandStopNumeratorQuartic(numerator, C, alpha, s.design.zeroFreq[m]);
             }
             const auto den = productOf(first.coef[kDenominator], second.coef[kDenominator]);
             for (int i = 1; i <= 5; ++i) {
@@ -217,8 +219,8 @@ TEST(BandSectionsTest, ZolotarevNumeratorZerosLieOnTheUnitCircle) {
     for (std::uint8_t kind : {BandPass, BandStop}) {
         SCOPED_TRACE(kind == BandPass ? "band-pass" : "band-stop");
         const DesignState s = bandDesign(kind, Zolotarev);
-        for (int k = 1; k <= s.sectionCount; ++k) {
-            const auto& a = s.sectionCoeffs[k].coef[kNumerator];
+        for (int k = 1; k <= s.design.sectionCount; ++k) {
+            const auto& a = s.design.sectionCoeffs[k].coef[kNumerator];
             EXPECT_EQ(a[1], 1) << k;
             EXPECT_NEAR(a[3], 1, 1e-14) << k;
             EXPECT_LT(std::fabs(a[2]), 2) << k;

@@ -30,12 +30,12 @@ struct Case {
 
 DesignState specOf(const Case& c) {
     DesignState s;
-    s.filterKind = c.kind;
-    s.sampleRateHz = 8000;
-    s.stopEdgeLowHz = c.stopLow;
-    s.passEdgeLowHz = c.passLow;
-    s.passEdgeHighHz = c.passHigh;
-    s.stopEdgeHighHz = c.stopHigh;
+    s.spec.filterKind = c.kind;
+    s.spec.sampleRateHz = 8000;
+    s.spec.stopEdgeLowHz = c.stopLow;
+    s.spec.passEdgeLowHz = c.passLow;
+    s.spec.passEdgeHighHz = c.passHigh;
+    s.spec.stopEdgeHighHz = c.stopHigh;
     return s;
 }
 
@@ -91,14 +91,15 @@ TEST(NormalisationTest, EveryKindGivesItsConstantsAndPrototypeStopEdge) {
     for (const Case& c : kCases) {
         DesignState s = specOf(c);
         normaliseSpecification(s);
-        EXPECT_DOUBLE_EQ(s.bilinearConstant, c.exact.c) << c.name;
-        EXPECT_DOUBLE_EQ(s.prototypeStopEdge, c.exact.prototypeStopEdge) << c.name;
-        EXPECT_NEAR(s.bilinearConstant, c.rounded.c, c.roundedTolerance) << c.name;
-        EXPECT_NEAR(s.prototypeStopEdge, c.rounded.prototypeStopEdge, c.roundedTolerance) << c.name;
+        EXPECT_DOUBLE_EQ(s.design.bilinearConstant, c.exact.c) << c.name;
+        EXPECT_DOUBLE_EQ(s.design.prototypeStopEdge, c.exact.prototypeStopEdge) << c.name;
+        EXPECT_NEAR(s.design.bilinearConstant, c.rounded.c, c.roundedTolerance) << c.name;
+        EXPECT_NEAR(s.design.prototypeStopEdge, c.rounded.prototypeStopEdge, c.roundedTolerance)
+            << c.name;
         if (c.kind == BandPass || c.kind == BandStop) {
-            EXPECT_DOUBLE_EQ(s.bandCentreFactor, c.exact.alpha) << c.name;
-            EXPECT_NEAR(s.bandCentreFactor, c.rounded.alpha, c.roundedTolerance) << c.name;
-            EXPECT_EQ(s.bandCentreHz, c.exact.bandCentreHz) << c.name;
+            EXPECT_DOUBLE_EQ(s.design.bandCentreFactor, c.exact.alpha) << c.name;
+            EXPECT_NEAR(s.design.bandCentreFactor, c.rounded.alpha, c.roundedTolerance) << c.name;
+            EXPECT_EQ(s.design.bandCentreHz, c.exact.bandCentreHz) << c.name;
         }
     }
 }
@@ -114,11 +115,11 @@ TEST(NormalisationTest, AQuarterRatePassEdgeShowsTheErrorOfTheCircleConstant) {
 TEST(NormalisationTest, LowAndHighPassLeaveTheBandFieldsAlone) {
     for (const std::uint8_t kind : {LowPass, HighPass}) {
         DesignState s = specOf(kCases[kind == LowPass ? 0 : 2]);
-        s.bandCentreHz = 1234.5;
-        s.bandCentreFactor = 0.25;
+        s.design.bandCentreHz = 1234.5;
+        s.design.bandCentreFactor = 0.25;
         normaliseSpecification(s);
-        EXPECT_EQ(s.bandCentreHz, 1234.5) << int(kind);
-        EXPECT_EQ(s.bandCentreFactor, 0.25) << int(kind);
+        EXPECT_EQ(s.design.bandCentreHz, 1234.5) << int(kind);
+        EXPECT_EQ(s.design.bandCentreFactor, 0.25) << int(kind);
     }
 }
 
@@ -143,14 +144,14 @@ TEST(NormalisationTest, TheStricterStopEdgeSetsThePrototype) {
     };
     for (const BandCase& c : cases) {
         DesignState s;
-        s.filterKind = c.kind;
-        s.sampleRateHz = 8000;
-        s.passEdgeLowHz = 1000;
-        s.passEdgeHighHz = c.kind == BandPass ? 1500 : 1900;
-        s.stopEdgeLowHz = c.stopLow;
-        s.stopEdgeHighHz = c.stopHigh;
+        s.spec.filterKind = c.kind;
+        s.spec.sampleRateHz = 8000;
+        s.spec.passEdgeLowHz = 1000;
+        s.spec.passEdgeHighHz = c.kind == BandPass ? 1500 : 1900;
+        s.spec.stopEdgeLowHz = c.stopLow;
+        s.spec.stopEdgeHighHz = c.stopHigh;
         normaliseSpecification(s);
-        EXPECT_DOUBLE_EQ(s.prototypeStopEdge, c.prototypeStopEdge)
+        EXPECT_DOUBLE_EQ(s.design.prototypeStopEdge, c.prototypeStopEdge)
             << int(c.kind) << " " << c.stopLow << " " << c.stopHigh;
     }
 }

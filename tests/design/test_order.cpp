@@ -37,12 +37,12 @@ TEST(OrderTest, TheThreeEstimatesOfTheWorkedExample) {
         EXPECT_NEAR(v, c.rounded, c.tolerance) << int(c.approximation);
 
         DesignState s;
-        s.approximationKind = c.approximation;
-        s.stopAttenuationDb = 40;
-        s.passRippleDb = 1;
-        s.prototypeStopEdge = kStopEdge;
+        s.spec.approximationKind = c.approximation;
+        s.spec.stopAttenuationDb = 40;
+        s.spec.passRippleDb = 1;
+        s.design.prototypeStopEdge = kStopEdge;
         estimateOrder(s);
-        EXPECT_EQ(s.order, c.order) << int(c.approximation);
+        EXPECT_EQ(s.design.order, c.order) << int(c.approximation);
     }
     EXPECT_EQ(estimateButterworthOrder(40, 1, kStopEdge), 12);
     EXPECT_EQ(estimateChebyshevOrder(40, 1, kStopEdge), 6);
@@ -107,13 +107,13 @@ TEST(OrderTest, ABrokenEstimateGivesAnOrderTheCheckRefuses) {
     };
     for (const Case& c : cases) {
         DesignState s;
-        s.filterKind = LowPass;
-        s.approximationKind = c.approximation;
-        s.stopAttenuationDb = c.as;
-        s.passRippleDb = c.ap;
-        s.prototypeStopEdge = c.stopEdge;
+        s.spec.filterKind = LowPass;
+        s.spec.approximationKind = c.approximation;
+        s.spec.stopAttenuationDb = c.as;
+        s.spec.passRippleDb = c.ap;
+        s.design.prototypeStopEdge = c.stopEdge;
         estimateOrder(s);
-        EXPECT_EQ(s.order, c.order) << int(c.approximation) << " " << c.stopEdge;
+        EXPECT_EQ(s.design.order, c.order) << int(c.approximation) << " " << c.stopEdge;
         EXPECT_TRUE(checkOrder(s).has_value()) << int(c.approximation) << " " << c.stopEdge;
     }
 }

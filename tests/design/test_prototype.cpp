@@ -27,20 +27,20 @@ TEST(PrototypeTest, ButterworthHalfPowerPolesLieOnTheUnitCircle) {
                          -0.9238786439595523};
     for (int k = 1; k <= 4; ++k) {
         const double theta = ((2 * k - 1) * kP) / 8;
-        EXPECT_DOUBLE_EQ(s.poleRe[k], -std::sin(theta)) << k;
-        EXPECT_DOUBLE_EQ(s.poleIm[k], std::cos(theta)) << k;
-        EXPECT_DOUBLE_EQ(s.poleRe[k], re[k - 1]) << k;
-        EXPECT_DOUBLE_EQ(s.poleIm[k], im[k - 1]) << k;
+        EXPECT_DOUBLE_EQ(s.design.poleRe[k], -std::sin(theta)) << k;
+        EXPECT_DOUBLE_EQ(s.design.poleIm[k], std::cos(theta)) << k;
+        EXPECT_DOUBLE_EQ(s.design.poleRe[k], re[k - 1]) << k;
+        EXPECT_DOUBLE_EQ(s.design.poleIm[k], im[k - 1]) << k;
     }
-    EXPECT_EQ(s.poleRe[5], 0);
+    EXPECT_EQ(s.design.poleRe[5], 0);
 }
 
 TEST(PrototypeTest, ButterworthMiddlePoleOfAnOddOrderIsNotQuiteReal) {
     DesignState s;
     butterworthPoles(s, 3, kHalfPowerDb);
-    EXPECT_DOUBLE_EQ(s.poleRe[2], -0.9999999999991198);
-    EXPECT_DOUBLE_EQ(s.poleIm[2], 1.3267948968995774e-06);
-    EXPECT_GT(s.poleIm[2], 0);
+    EXPECT_DOUBLE_EQ(s.design.poleRe[2], -0.9999999999991198);
+    EXPECT_DOUBLE_EQ(s.design.poleIm[2], 1.3267948968995774e-06);
+    EXPECT_GT(s.design.poleIm[2], 0);
 }
 
 // The poles lie on a circle of radius epsilon^(-1/n) with epsilon^2 = 10^(Ap/10) - 1.
@@ -51,9 +51,9 @@ TEST(PrototypeTest, ButterworthPolesLieOnTheCircleOfTheRipple) {
             butterworthPoles(s, n, ap);
             const double radius = std::pow(std::pow(10.0, ap / 10) - 1, -0.5 / n);
             for (int k = 1; k <= n; ++k) {
-                EXPECT_NEAR(std::hypot(s.poleRe[k], s.poleIm[k]), radius, 1e-14)
+                EXPECT_NEAR(std::hypot(s.design.poleRe[k], s.design.poleIm[k]), radius, 1e-14)
                     << ap << " " << n << " " << k;
-                EXPECT_LT(s.poleRe[k], 0);
+                EXPECT_LT(s.design.poleRe[k], 0);
             }
         }
     }
@@ -65,14 +65,14 @@ TEST(PrototypeTest, ChebyshevPolesLieOnTheEllipseOfTheRipple) {
         const double epsilon = std::sqrt(std::pow(10.0, ap / 10) - 1);
         for (std::int16_t n = 1; n <= 10; ++n) {
             DesignState s;
-            s.passRippleDb = ap;
+            s.spec.passRippleDb = ap;
             chebyshevPoles(s, n);
             const double v = std::asinh(1 / epsilon) / n;
             for (int k = 1; k <= n; ++k) {
-                const double x = s.poleRe[k] / std::sinh(v);
-                const double y = s.poleIm[k] / std::cosh(v);
+                const double x = s.design.poleRe[k] / std::sinh(v);
+                const double y = s.design.poleIm[k] / std::cosh(v);
                 EXPECT_NEAR(x * x + y * y, 1, 1e-13) << ap << " " << n << " " << k;
-                EXPECT_LT(s.poleRe[k], 0);
+                EXPECT_LT(s.design.poleRe[k], 0);
             }
         }
     }
@@ -80,15 +80,15 @@ TEST(PrototypeTest, ChebyshevPolesLieOnTheEllipseOfTheRipple) {
 
 TEST(PrototypeTest, ChebyshevOrderSixPoles) {
     DesignState s;
-    s.passRippleDb = 1;
+    s.spec.passRippleDb = 1;
     chebyshevPoles(s, 6);
     const double re[] = {-0.062180972476399976, -0.16988160357002177, -0.23206267131080494,
                          -0.2320628363135988,   -0.16988205436611106, -0.062181588275535965};
     const double im[] = {0.9934112613441706,  0.7272279554658462,  0.2661848278344351,
                          -0.2661821917284514, -0.7272260257011662, -0.9934105549988282};
     for (int k = 1; k <= 6; ++k) {
-        EXPECT_DOUBLE_EQ(s.poleRe[k], re[k - 1]) << k;
-        EXPECT_DOUBLE_EQ(s.poleIm[k], im[k - 1]) << k;
+        EXPECT_DOUBLE_EQ(s.design.poleRe[k], re[k - 1]) << k;
+        EXPECT_DOUBLE_EQ(s.design.poleIm[k], im[k - 1]) << k;
     }
 }
 
@@ -111,13 +111,13 @@ TEST(PrototypeTest, ZolotarevWorkedExample) {
     EXPECT_NEAR(z.m, 1.03, 0.005);
 
     DesignState s;
-    s.realPole[1] = 7;  // a stale value: an even order has no real pole
-    s.realPoleCount = 1;
+    s.design.realPole[1] = 7;  // a stale value: an even order has no real pole
+    s.design.realPoleCount = 1;
     zolotarevPrototype(s, 4, stopEdge, 1);
-    EXPECT_EQ(s.halfOrder, 2);
-    EXPECT_EQ(s.complexPairCount, 2);
-    EXPECT_EQ(s.realPoleCount, 0);
-    EXPECT_EQ(s.realPole[1], 0);
+    EXPECT_EQ(s.design.halfOrder, 2);
+    EXPECT_EQ(s.design.complexPairCount, 2);
+    EXPECT_EQ(s.design.realPoleCount, 0);
+    EXPECT_EQ(s.design.realPole[1], 0);
 
     struct Pair {
         double wz, b1, b0;
@@ -127,15 +127,15 @@ TEST(PrototypeTest, ZolotarevWorkedExample) {
                           {1.717757360551145, 0.22011109282797528, 0.9970546442591064}};
     const Pair rounded[] = {{3.82, 0.72, 0.35}, {1.72, 0.22, 1.0}};
     for (int i = 1; i <= 2; ++i) {
-        EXPECT_DOUBLE_EQ(s.zeroFreq[i], exact[i - 1].wz) << i;
-        EXPECT_DOUBLE_EQ(s.poleRe[i], exact[i - 1].b1) << i;
-        EXPECT_DOUBLE_EQ(s.poleIm[i], exact[i - 1].b0) << i;
-        EXPECT_NEAR(s.zeroFreq[i], rounded[i - 1].wz, 0.005) << i;
-        EXPECT_NEAR(s.poleRe[i], rounded[i - 1].b1, 0.005) << i;
-        EXPECT_NEAR(s.poleIm[i], rounded[i - 1].b0, 0.005) << i;
-        EXPECT_GE(s.zeroFreq[i], stopEdge) << i;
+        EXPECT_DOUBLE_EQ(s.design.zeroFreq[i], exact[i - 1].wz) << i;
+        EXPECT_DOUBLE_EQ(s.design.poleRe[i], exact[i - 1].b1) << i;
+        EXPECT_DOUBLE_EQ(s.design.poleIm[i], exact[i - 1].b0) << i;
+        EXPECT_NEAR(s.design.zeroFreq[i], rounded[i - 1].wz, 0.005) << i;
+        EXPECT_NEAR(s.design.poleRe[i], rounded[i - 1].b1, 0.005) << i;
+        EXPECT_NEAR(s.design.poleIm[i], rounded[i - 1].b0, 0.005) << i;
+        EXPECT_GE(s.design.zeroFreq[i], stopEdge) << i;
     }
-    EXPECT_EQ(s.poleRe[3], 0);
+    EXPECT_EQ(s.design.poleRe[3], 0);
 }
 
 // The low-pass 1000/1200 Hz at 8 kHz with Ap = 0.5, order 7: odd angles i P / n and a real
@@ -148,19 +148,20 @@ TEST(PrototypeTest, ZolotarevOddOrderHasARealPole) {
 
     DesignState s;
     zolotarevPrototype(s, 7, stopEdge, 0.5);
-    EXPECT_EQ(s.halfOrder, 3);
-    EXPECT_EQ(s.complexPairCount, 3);
-    EXPECT_EQ(s.realPoleCount, 1);
-    EXPECT_DOUBLE_EQ(s.realPole[1], -0.33613236563439974);
-    EXPECT_DOUBLE_EQ(s.realPole[1], -std::sqrt(zolotarevConstants(7, stopEdge, 0.5).d) * stopEdge);
+    EXPECT_EQ(s.design.halfOrder, 3);
+    EXPECT_EQ(s.design.complexPairCount, 3);
+    EXPECT_EQ(s.design.realPoleCount, 1);
+    EXPECT_DOUBLE_EQ(s.design.realPole[1], -0.33613236563439974);
+    EXPECT_DOUBLE_EQ(s.design.realPole[1],
+                     -std::sqrt(zolotarevConstants(7, stopEdge, 0.5).d) * stopEdge);
 
     const double wz[] = {2.3236317567958173, 1.4384266285634166, 1.2480345706029028};
     const double b1[] = {0.5042652972582347, 0.2375104983475861, 0.06334340728603206};
     const double b0[] = {0.38517661298319644, 0.800587931620408, 1.011111681091035};
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_DOUBLE_EQ(s.zeroFreq[i], wz[i - 1]) << i;
-        EXPECT_DOUBLE_EQ(s.poleRe[i], b1[i - 1]) << i;
-        EXPECT_DOUBLE_EQ(s.poleIm[i], b0[i - 1]) << i;
+        EXPECT_DOUBLE_EQ(s.design.zeroFreq[i], wz[i - 1]) << i;
+        EXPECT_DOUBLE_EQ(s.design.poleRe[i], b1[i - 1]) << i;
+        EXPECT_DOUBLE_EQ(s.design.poleIm[i], b0[i - 1]) << i;
     }
 }
 
@@ -169,11 +170,12 @@ TEST(PrototypeTest, ZolotarevOddOrderHasARealPole) {
 double zolotarevMagnitude(const DesignState& s, double w) {
     const std::complex<double> jw(0, w);
     std::complex<double> h = 1;
-    for (int i = 1; i <= s.complexPairCount; ++i) {
-        h *= (jw * jw + s.zeroFreq[i] * s.zeroFreq[i]) / (jw * jw + s.poleRe[i] * jw + s.poleIm[i]);
+    for (int i = 1; i <= s.design.complexPairCount; ++i) {
+        h *= (jw * jw + s.design.zeroFreq[i] * s.design.zeroFreq[i]) /
+             (jw * jw + s.design.poleRe[i] * jw + s.design.poleIm[i]);
     }
-    if (s.realPoleCount == 1) {
-        h /= jw - s.realPole[1];
+    if (s.design.realPoleCount == 1) {
+        h /= jw - s.design.realPole[1];
     }
     return std::abs(h);
 }
@@ -194,16 +196,16 @@ TEST(PrototypeTest, ZolotarevResponseMeetsTheExamples) {
     };
     for (const Case& c : cases) {
         DesignState s;
-        s.filterKind = LowPass;
-        s.approximationKind = Zolotarev;
-        s.sampleRateHz = 8000;
-        s.passEdgeHighHz = c.passEdge;
-        s.stopEdgeHighHz = c.stopEdgeHz;
-        s.stopAttenuationDb = c.as;
-        s.passRippleDb = c.ap;
+        s.spec.filterKind = LowPass;
+        s.spec.approximationKind = Zolotarev;
+        s.spec.sampleRateHz = 8000;
+        s.spec.passEdgeHighHz = c.passEdge;
+        s.spec.stopEdgeHighHz = c.stopEdgeHz;
+        s.spec.stopAttenuationDb = c.as;
+        s.spec.passRippleDb = c.ap;
         normaliseSpecification(s);
         estimateOrder(s);
-        ASSERT_EQ(s.order, c.order);
+        ASSERT_EQ(s.design.order, c.order);
         buildPrototype(s);
 
         double peak = 0;
@@ -215,8 +217,8 @@ TEST(PrototypeTest, ZolotarevResponseMeetsTheExamples) {
         }
         double stopPeak = 0;
         for (int k = 0; k <= 40000; ++k) {
-            stopPeak = std::max(stopPeak,
-                                zolotarevMagnitude(s, s.prototypeStopEdge * std::exp(k / 2000.0)));
+            stopPeak = std::max(
+                stopPeak, zolotarevMagnitude(s, s.design.prototypeStopEdge * std::exp(k / 2000.0)));
         }
         EXPECT_NEAR(20 * std::log10(peak / trough), c.variationDb, c.variationTolerance)
             << int(c.order);
@@ -246,16 +248,16 @@ TEST(PrototypeTest, BuildPrototypeGroupsButterworthAndChebyshevPoles) {
     };
     for (const Case& c : cases) {
         DesignState s;
-        s.approximationKind = c.approximation;
-        s.order = 5;
-        s.passRippleDb = 1;
+        s.spec.approximationKind = c.approximation;
+        s.design.order = 5;
+        s.spec.passRippleDb = 1;
         buildPrototype(s);
-        EXPECT_EQ(s.complexPairCount, 2) << int(c.approximation);
-        EXPECT_EQ(s.realPoleCount, 1) << int(c.approximation);
-        EXPECT_DOUBLE_EQ(s.realPole[1], c.realPole) << int(c.approximation);
+        EXPECT_EQ(s.design.complexPairCount, 2) << int(c.approximation);
+        EXPECT_EQ(s.design.realPoleCount, 1) << int(c.approximation);
+        EXPECT_DOUBLE_EQ(s.design.realPole[1], c.realPole) << int(c.approximation);
         for (int m = 1; m <= 2; ++m) {
-            EXPECT_DOUBLE_EQ(s.poleRe[m], c.b1[m - 1]) << int(c.approximation) << " " << m;
-            EXPECT_DOUBLE_EQ(s.poleIm[m], c.b0[m - 1]) << int(c.approximation) << " " << m;
+            EXPECT_DOUBLE_EQ(s.design.poleRe[m], c.b1[m - 1]) << int(c.approximation) << " " << m;
+            EXPECT_DOUBLE_EQ(s.design.poleIm[m], c.b0[m - 1]) << int(c.approximation) << " " << m;
         }
     }
 }

@@ -56,10 +56,10 @@ DesignState finishedDesign(const ResponseCase& c) {
 // 20·log10 |H(e^jω)| of overallGain times the cascade, ω = 2π f / fs.
 double gainDb(const DesignState& s, double f) {
     const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi * f / kSampleRateHz);
-    std::complex<double> h = s.overallGain;
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        const auto& a = s.sectionCoeffs[k].coef[1];
-        const auto& b = s.sectionCoeffs[k].coef[2];
+    std::complex<double> h = s.design.overallGain;
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        const auto& a = s.design.sectionCoeffs[k].coef[1];
+        const auto& b = s.design.sectionCoeffs[k].coef[2];
         h *= (a[1] * w * w + a[2] * w + a[3]) / (b[1] * w * w + b[2] * w + b[3]);
     }
     return 20 * std::log10(std::abs(h));
@@ -131,8 +131,8 @@ TEST(ResponseTest, EveryKindAndApproximationMeetsItsSpecification) {
     for (const ResponseCase& c : kCases) {
         SCOPED_TRACE(c.what);
         const DesignState s = finishedDesign(c);
-        EXPECT_EQ(s.order, c.order);
-        ASSERT_EQ(s.sectionCount, c.sections);
+        EXPECT_EQ(s.design.order, c.order);
+        ASSERT_EQ(s.design.sectionCount, c.sections);
 
         const std::vector<double> pass = gainsOver(s, passBands(c));
         const double peak = *std::max_element(pass.begin(), pass.end());
@@ -207,15 +207,15 @@ TEST(ResponseTest, LargestDesignsAreFiniteAndStable) {
         }
         ASSERT_NE(example, nullptr);
         DesignState s = finishedDesign(*example);
-        s.order = d.order;
+        s.design.order = d.order;
         buildPrototype(s);
         computeSections(s);
         normaliseSections(s);
-        ASSERT_EQ(s.sectionCount, d.sections);
-        EXPECT_TRUE(std::isfinite(s.overallGain));
-        for (int k = 1; k <= s.sectionCount; ++k) {
-            const auto& a = s.sectionCoeffs[k].coef[1];
-            const auto& b = s.sectionCoeffs[k].coef[2];
+        ASSERT_EQ(s.design.sectionCount, d.sections);
+        EXPECT_TRUE(std::isfinite(s.design.overallGain));
+        for (int k = 1; k <= s.design.sectionCount; ++k) {
+            const auto& a = s.design.sectionCoeffs[k].coef[1];
+            const auto& b = s.design.sectionCoeffs[k].coef[2];
             for (int term = 1; term <= 3; ++term) {
                 EXPECT_TRUE(std::isfinite(a[term]) && std::isfinite(b[term])) << k;
             }

@@ -51,25 +51,25 @@ TEST(SectionNormalisationTest, EachSectionAloneAndBothInCascade) {
          0.5},
     };
     DesignState cascade;
-    cascade.sectionCount = 2;
+    cascade.design.sectionCount = 2;
     for (int k = 1; k <= 2; ++k) {
         const Case& c = cases[k - 1];
         DesignState s;
-        s.sectionCount = 1;
-        s.sectionCoeffs[1] = c.raw;
+        s.design.sectionCount = 1;
+        s.design.sectionCoeffs[1] = c.raw;
         normaliseSections(s);
-        expectTerms(s.sectionCoeffs[1].coef[1], c.numerator, c.name);
-        expectTerms(s.sectionCoeffs[1].coef[2], c.denominator, c.name);
-        EXPECT_DOUBLE_EQ(s.normFactor[1], c.normFactor) << c.name;
-        EXPECT_DOUBLE_EQ(s.overallGain, c.normFactor) << c.name;
-        cascade.sectionCoeffs[k] = c.raw;
+        expectTerms(s.design.sectionCoeffs[1].coef[1], c.numerator, c.name);
+        expectTerms(s.design.sectionCoeffs[1].coef[2], c.denominator, c.name);
+        EXPECT_DOUBLE_EQ(s.design.normFactor[1], c.normFactor) << c.name;
+        EXPECT_DOUBLE_EQ(s.design.overallGain, c.normFactor) << c.name;
+        cascade.design.sectionCoeffs[k] = c.raw;
     }
     normaliseSections(cascade);
-    EXPECT_NEAR(cascade.sectionCoeffs[1].coef[2][1], 3 - 2 * kRoot2, 1e-15);
-    EXPECT_NEAR(cascade.normFactor[1], 0.29, 0.005);
-    EXPECT_DOUBLE_EQ(cascade.normFactor[2], 0.5);
-    EXPECT_DOUBLE_EQ(cascade.overallGain, 0.14644660940672624);
-    EXPECT_DOUBLE_EQ(cascade.overallGain, 1 / (4 + 2 * kRoot2));
+    EXPECT_NEAR(cascade.design.sectionCoeffs[1].coef[2][1], 3 - 2 * kRoot2, 1e-15);
+    EXPECT_NEAR(cascade.design.normFactor[1], 0.29, 0.005);
+    EXPECT_DOUBLE_EQ(cascade.design.normFactor[2], 0.5);
+    EXPECT_DOUBLE_EQ(cascade.design.overallGain, 0.14644660940672624);
+    EXPECT_DOUBLE_EQ(cascade.design.overallGain, 1 / (4 + 2 * kRoot2));
 }
 
 // normFactor is |A0|/|B0| of the raw section; every term of a part is divided by the same
@@ -97,33 +97,33 @@ TEST(SectionNormalisationTest, ScalesBySignlessConstantTerms) {
     };
     for (const Case& c : cases) {
         DesignState s;
-        s.sectionCount = 1;
-        s.sectionCoeffs[1] = c.raw;
-        s.normFactor[1] = 9;  // left by an earlier design
+        s.design.sectionCount = 1;
+        s.design.sectionCoeffs[1] = c.raw;
+        s.design.normFactor[1] = 9;  // left by an earlier design
         normaliseSections(s);
-        expectTerms(s.sectionCoeffs[1].coef[1], c.numerator, c.name);
-        expectTerms(s.sectionCoeffs[1].coef[2], c.denominator, c.name);
-        EXPECT_EQ(s.normFactor[1], c.normFactor) << c.name;
-        EXPECT_EQ(s.overallGain, c.normFactor) << c.name;
+        expectTerms(s.design.sectionCoeffs[1].coef[1], c.numerator, c.name);
+        expectTerms(s.design.sectionCoeffs[1].coef[2], c.denominator, c.name);
+        EXPECT_EQ(s.design.normFactor[1], c.normFactor) << c.name;
+        EXPECT_EQ(s.design.overallGain, c.normFactor) << c.name;
     }
 }
 
 TEST(SectionNormalisationTest, TheGainIsTheProductOfTheFactorsAndLaterSectionsAreUntouched) {
     DesignState s;
-    s.sectionCount = 3;
-    s.sectionCoeffs[1] = section(terms(1, 2, 3), terms(1, 1, 5));
-    s.sectionCoeffs[2] = section(terms(1, 0, -1), terms(1, 0.5, 0.25));
-    s.sectionCoeffs[3] = section(terms(0, 1, 7), terms(0, -1, 2));
+    s.design.sectionCount = 3;
+    s.design.sectionCoeffs[1] = section(terms(1, 2, 3), terms(1, 1, 5));
+    s.design.sectionCoeffs[2] = section(terms(1, 0, -1), terms(1, 0.5, 0.25));
+    s.design.sectionCoeffs[3] = section(terms(0, 1, 7), terms(0, -1, 2));
     const Biquad beyond = section(terms(1, 2, 3), terms(4, 5, 6));
-    s.sectionCoeffs[4] = beyond;
-    s.normFactor[4] = 9;
+    s.design.sectionCoeffs[4] = beyond;
+    s.design.normFactor[4] = 9;
     normaliseSections(s);
-    EXPECT_DOUBLE_EQ(s.normFactor[1], 3.0 / 5);
-    EXPECT_DOUBLE_EQ(s.normFactor[2], 4);
-    EXPECT_DOUBLE_EQ(s.normFactor[3], 3.5);
-    EXPECT_DOUBLE_EQ(s.overallGain, 3.0 / 5 * 4 * 3.5);
-    EXPECT_EQ(s.sectionCoeffs[4], beyond);
-    EXPECT_EQ(s.normFactor[4], 9);
+    EXPECT_DOUBLE_EQ(s.design.normFactor[1], 3.0 / 5);
+    EXPECT_DOUBLE_EQ(s.design.normFactor[2], 4);
+    EXPECT_DOUBLE_EQ(s.design.normFactor[3], 3.5);
+    EXPECT_DOUBLE_EQ(s.design.overallGain, 3.0 / 5 * 4 * 3.5);
+    EXPECT_EQ(s.design.sectionCoeffs[4], beyond);
+    EXPECT_EQ(s.design.normFactor[4], 9);
 }
 
 }  // namespace

@@ -69,14 +69,14 @@ TEST(SectionsTest, ButterworthPairAndFirstOrderSectionAtCOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DesignState s;
-        s.filterKind = c.kind;
-        s.approximationKind = Butterworth;
-        s.bilinearConstant = 1;
-        s.complexPairCount = c.pairs;
-        s.realPoleCount = c.realPoles;
-        s.poleRe[1] = r2;
-        s.poleIm[1] = 1;
-        s.realPole[1] = -1;
+        s.spec.filterKind = c.kind;
+        s.spec.approximationKind = Butterworth;
+        s.design.bilinearConstant = 1;
+        s.design.complexPairCount = c.pairs;
+        s.design.realPoleCount = c.realPoles;
+        s.design.poleRe[1] = r2;
+        s.design.poleIm[1] = 1;
+        s.design.realPole[1] = -1;
         computeSections(s);
         expectSections(s, {c.expected});
     }
@@ -84,7 +84,7 @@ TEST(SectionsTest, ButterworthPairAndFirstOrderSectionAtCOne) {
 
 TEST(SectionsTest, ChebyshevOrderSixOfTheFirstLowPassExample) {
     const DesignState s = designed(LowPass, Chebyshev, 1000, 1500, 40, 1);
-    ASSERT_EQ(s.order, 6);
+    ASSERT_EQ(s.design.order, 6);
     expectSections(s, {
                           {{1, 2, 1}, {4.83264675900496, -11.407461230137047, 7.073644255072705}},
                           {{1, 2, 1}, {5.565896607265685, -10.541435605222242, 7.206420031726784}},
@@ -95,7 +95,7 @@ TEST(SectionsTest, ChebyshevOrderSixOfTheFirstLowPassExample) {
     for (int k = 1; k <= 3; ++k) {
         for (int term = 1; term <= 3; ++term) {
             const double expected = rounded[k - 1][term - 1];
-            EXPECT_NEAR(s.sectionCoeffs[k].coef[kDenominator][term], expected,
+            EXPECT_NEAR(s.design.sectionCoeffs[k].coef[kDenominator][term], expected,
                         0.005 * std::fabs(expected))
                 << k << " " << term;
         }
@@ -104,7 +104,7 @@ TEST(SectionsTest, ChebyshevOrderSixOfTheFirstLowPassExample) {
 
 TEST(SectionsTest, ZolotarevOrderFourOfTheFirstLowPassExample) {
     const DesignState s = designed(LowPass, Zolotarev, 1000, 1500, 40, 1);
-    ASSERT_EQ(s.order, 4);
+    ASSERT_EQ(s.design.order, 4);
     expectSections(s, {
                           {{20.39325265397894, 17.472753063743173, 20.39325265397894},
                            {4.43639354062021, -10.959985747452631, 7.917372956141871}},
@@ -119,8 +119,9 @@ TEST(SectionsTest, ZolotarevOrderFourOfTheFirstLowPassExample) {
         for (int term = 1; term <= 3; ++term) {
             const double a = rounded[k - 1].a[term - 1];
             const double b = rounded[k - 1].b[term - 1];
-            EXPECT_NEAR(s.sectionCoeffs[k].coef[kNumerator][term], a, 0.005 * std::fabs(a));
-            EXPECT_NEAR(s.sectionCoeffs[k].coef[kDenominator][term], b, 0.005 * std::fabs(b));
+            EXPECT_NEAR(s.design.sectionCoeffs[k].coef[kNumerator][term], a, 0.005 * std::fabs(a));
+            EXPECT_NEAR(s.design.sectionCoeffs[k].coef[kDenominator][term], b,
+                        0.005 * std::fabs(b));
         }
     }
 }
@@ -129,7 +130,7 @@ TEST(SectionsTest, ZolotarevOrderFourOfTheFirstLowPassExample) {
 // first-order section last, for both kinds.
 TEST(SectionsTest, ZolotarevOddOrderLowPassAndHighPass) {
     const DesignState low = designed(LowPass, Zolotarev, 1000, 1200, 50, 0.5);
-    ASSERT_EQ(low.order, 7);
+    ASSERT_EQ(low.design.order, 7);
     expectSections(low, {
                             {{11.227702602243696, -0.8583470397273221, 11.227702602243696},
                              {4.9962094122099305, -10.886522896140963, 7.431019935863818}},
@@ -140,7 +141,7 @@ TEST(SectionsTest, ZolotarevOddOrderLowPassAndHighPass) {
                             {{0, 1, 1}, {0, -2.0780834617210746, 2.750348192989874}},
                         });
     const DesignState high = designed(HighPass, Zolotarev, 1000, 1200, 50, 0.5);
-    ASSERT_EQ(high.order, 7);
+    ASSERT_EQ(high.design.order, 7);
     expectSections(high, {
                              {{5.658880213945516, -10.279297736869035, 5.658880213945516},
                               {0.3878565363150662, -0.25112188045539374, 0.9017280351623262}},
@@ -159,14 +160,14 @@ TEST(SectionsTest, SectionCountAndFirstOrderSectionLast) {
                 SCOPED_TRACE("kind " + std::to_string(kind) + " approximation " +
                              std::to_string(approximation) + " order " + std::to_string(order));
                 DesignState s = designed(kind, approximation, 1000, 1500, 40, 1);
-                s.order = order;
+                s.design.order = order;
                 buildPrototype(s);
                 computeSections(s);
                 const bool odd = order % 2 == 1;
-                ASSERT_EQ(s.sectionCount, odd ? (order + 1) / 2 : order / 2);
-                for (int k = 1; k <= s.sectionCount; ++k) {
-                    const Biquad& section = s.sectionCoeffs[k];
-                    const bool firstOrder = odd && k == s.sectionCount;
+                ASSERT_EQ(s.design.sectionCount, odd ? (order + 1) / 2 : order / 2);
+                for (int k = 1; k <= s.design.sectionCount; ++k) {
+                    const Biquad& section = s.design.sectionCoeffs[k];
+                    const bool firstOrder = odd && k == s.design.sectionCount;
                     EXPECT_EQ(section.coef[kNumerator][1] == 0, firstOrder) << k;
                     EXPECT_EQ(section.coef[kDenominator][1] == 0, firstOrder) << k;
                     if (approximation == Zolotarev && !firstOrder) {

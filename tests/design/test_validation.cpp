@@ -17,14 +17,14 @@ struct Spec {
 
 DesignState stateOf(const Spec& spec) {
     DesignState s;
-    s.filterKind = spec.kind;
-    s.stopEdgeLowHz = spec.stopLow;
-    s.passEdgeLowHz = spec.passLow;
-    s.passEdgeHighHz = spec.passHigh;
-    s.stopEdgeHighHz = spec.stopHigh;
-    s.sampleRateHz = spec.fs;
-    s.stopAttenuationDb = spec.as;
-    s.passRippleDb = spec.ap;
+    s.spec.filterKind = spec.kind;
+    s.spec.stopEdgeLowHz = spec.stopLow;
+    s.spec.passEdgeLowHz = spec.passLow;
+    s.spec.passEdgeHighHz = spec.passHigh;
+    s.spec.stopEdgeHighHz = spec.stopHigh;
+    s.spec.sampleRateHz = spec.fs;
+    s.spec.stopAttenuationDb = spec.as;
+    s.spec.passRippleDb = spec.ap;
     return s;
 }
 
@@ -98,9 +98,9 @@ TEST(ValidationTest, OrdersMustFitThePolesAndTheTwentySections) {
     };
     for (const auto& c : cases) {
         DesignState s;
-        s.filterKind = c.kind;
-        s.approximationKind = c.approximation;
-        s.order = static_cast<std::int16_t>(c.order);
+        s.spec.filterKind = c.kind;
+        s.spec.approximationKind = c.approximation;
+        s.design.order = static_cast<std::int16_t>(c.order);
         const auto refusal = checkOrder(s);
         ASSERT_EQ(refusal.has_value(), c.reason.has_value()) << c.order;
         if (refusal) {
@@ -115,28 +115,28 @@ TEST(ValidationTest, ANonFinitePrototypeOrSectionIsRefused) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     DesignState s;
-    s.approximationKind = Zolotarev;
-    s.complexPairCount = 2;
-    s.sectionCount = 2;
+    s.spec.approximationKind = Zolotarev;
+    s.design.complexPairCount = 2;
+    s.design.sectionCount = 2;
     EXPECT_EQ(checkPrototype(s), std::nullopt);
     EXPECT_EQ(checkSections(s), std::nullopt);
 
-    s.zeroFreq[2] = inf;
+    s.design.zeroFreq[2] = inf;
     EXPECT_EQ(checkPrototype(s)->reason, Reason::NotFinite);
-    s.zeroFreq[2] = 0;
-    s.poleIm[2] = nan;
+    s.design.zeroFreq[2] = 0;
+    s.design.poleIm[2] = nan;
     EXPECT_EQ(checkPrototype(s)->reason, Reason::NotFinite);
-    s.poleIm[2] = 0;
+    s.design.poleIm[2] = 0;
     // Pairs beyond complexPairCount are not part of the design.
-    s.poleRe[3] = nan;
+    s.design.poleRe[3] = nan;
     EXPECT_EQ(checkPrototype(s), std::nullopt);
-    s.bilinearConstant = inf;
+    s.design.bilinearConstant = inf;
     EXPECT_EQ(checkPrototype(s)->reason, Reason::NotFinite);
 
-    s.sectionCoeffs[2].coef[2][3] = nan;
+    s.design.sectionCoeffs[2].coef[2][3] = nan;
     EXPECT_EQ(checkSections(s)->reason, Reason::NotFinite);
-    s.sectionCoeffs[2].coef[2][3] = 1;
-    s.sectionCoeffs[3].coef[1][1] = inf;  // beyond sectionCount
+    s.design.sectionCoeffs[2].coef[2][3] = 1;
+    s.design.sectionCoeffs[3].coef[1][1] = inf;  // beyond sectionCount
     EXPECT_EQ(checkSections(s), std::nullopt);
 }
 
@@ -156,10 +156,10 @@ TEST(ValidationTest, ACascadeWhoseScalingOverflowsIsRefused) {
              Case{"ordinary", 0.5, 20, false},
          }) {
         DesignState s;
-        s.sectionCount = static_cast<std::int16_t>(c.sections);
+        s.design.sectionCount = static_cast<std::int16_t>(c.sections);
         for (int k = 1; k <= c.sections; ++k) {
-            auto& numerator = s.sectionCoeffs[k].coef[1];
-            auto& denominator = s.sectionCoeffs[k].coef[2];
+            auto& numerator = s.design.sectionCoeffs[k].coef[1];
+            auto& denominator = s.design.sectionCoeffs[k].coef[2];
             numerator[2] = -1;
             numerator[3] = 1;
             denominator[2] = c.constantTerm;

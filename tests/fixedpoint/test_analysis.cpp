@@ -28,17 +28,17 @@ class RunLength : public ::testing::TestWithParam<LengthCase> {};
 TEST_P(RunLength, PeriodsAndSamplesOfTheKind) {
     const LengthCase& c = GetParam();
     DesignState s{};
-    s.filterKind = c.kind;
-    s.sampleRateHz = c.fs;
-    s.passEdgeLowHz = c.passLow;
-    s.passEdgeHighHz = c.passHigh;
-    s.stopEdgeLowHz = c.stopLow;
-    s.stopEdgeHighHz = c.stopHigh;
-    s.bandCentreHz = c.centre;
+    s.spec.filterKind = c.kind;
+    s.spec.sampleRateHz = c.fs;
+    s.spec.passEdgeLowHz = c.passLow;
+    s.spec.passEdgeHighHz = c.passHigh;
+    s.spec.stopEdgeLowHz = c.stopLow;
+    s.spec.stopEdgeHighHz = c.stopHigh;
+    s.design.bandCentreHz = c.centre;
     computePeriodCount(s);
-    EXPECT_EQ(s.periodCount, c.periodCount);
+    EXPECT_EQ(s.analysis.periodCount, c.periodCount);
     computeSampleCount(s);
-    EXPECT_EQ(s.sampleCount, c.sampleCount);
+    EXPECT_EQ(s.analysis.sampleCount, c.sampleCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,13 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
 DesignState passThrough(std::uint8_t kind, const std::vector<double>& factors,
                         std::int32_t sampleCount, double amplitude) {
     DesignState s{};
-    s.filterKind = kind;
-    s.sampleRateHz = 8000;
-    s.signalAmplitude = amplitude;
-    s.sampleCount = sampleCount;
-    s.sectionCount = static_cast<std::int16_t>(factors.size());
+    s.spec.filterKind = kind;
+    s.spec.sampleRateHz = 8000;
+    s.real.signalAmplitude = amplitude;
+    s.analysis.sampleCount = sampleCount;
+    s.design.sectionCount = static_cast<std::int16_t>(factors.size());
     for (std::size_t k = 0; k < factors.size(); ++k) {
-        s.normFactor[static_cast<int>(k) + 1] = factors[k];
+        s.design.normFactor[static_cast<int>(k) + 1] = factors[k];
     }
     return s;
 }
@@ -85,7 +85,7 @@ TEST(ScalingPass, StoresTheSecondHalfOfTheRun) {
     EXPECT_EQ(stored->outputs[256], 1000);
     EXPECT_EQ(stored->outputs[257], 0);
     runScalingPass(s);
-    EXPECT_EQ(s.measuredGain[1], 1);
+    EXPECT_EQ(s.analysis.measuredGain[1], 1);
 }
 
 TEST(ScalingPass, SectionsAreStoredInterleavedAndMeasuredAgainstTheSectionBefore) {
@@ -100,9 +100,9 @@ TEST(ScalingPass, SectionsAreStoredInterleavedAndMeasuredAgainstTheSectionBefore
     EXPECT_EQ(stored->storedCount, 15);
     EXPECT_EQ(stored->outputs[16], 0);
     runScalingPass(s);
-    EXPECT_EQ(s.measuredGain[1], 0.5);
-    EXPECT_EQ(s.measuredGain[2], 3);
-    EXPECT_EQ(s.measuredGain[3], 0.25);
+    EXPECT_EQ(s.analysis.measuredGain[1], 0.5);
+    EXPECT_EQ(s.analysis.measuredGain[2], 3);
+    EXPECT_EQ(s.analysis.measuredGain[3], 0.25);
 }
 
 TEST(ScalingPass, StopsAtTheLastPlaceButOne) {
@@ -114,7 +114,7 @@ TEST(ScalingPass, StopsAtTheLastPlaceButOne) {
     EXPECT_EQ(stored->outputs[6000], 0);  // not a place the pass writes
     runScalingPass(s);
     for (int k = 1; k <= 20; ++k) {
-        EXPECT_EQ(s.measuredGain[k], 1) << k;
+        EXPECT_EQ(s.analysis.measuredGain[k], 1) << k;
     }
 }
 
@@ -122,18 +122,18 @@ TEST(ScalingPass, AZeroPeakGivesAGainOfZeroNotADivisionByZero) {
     // Section 1 passes nothing: its gain is 0 and section 2 has nothing to be measured against.
     DesignState s = passThrough(LowPass, {0, 2}, 100, 100);
     runScalingPass(s);
-    EXPECT_EQ(s.measuredGain[1], 0);
-    EXPECT_EQ(s.measuredGain[2], 0);
+    EXPECT_EQ(s.analysis.measuredGain[1], 0);
+    EXPECT_EQ(s.analysis.measuredGain[2], 0);
 }
 
 // One sweep frequency and the reference run through a cascade with measured gains 1.
 DesignState sweepSetup(std::vector<double> factors, double start, double end, double step) {
     DesignState s = passThrough(LowPass, factors, 64, 1000);
-    for (int k = 1; k <= s.sectionCount; ++k) {
-        s.measuredGain[k] = 1;
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        s.analysis.measuredGain[k] = 1;
     }
-    s.aluBits = 24;
-    s.adcBits = 12;
+    s.real.aluBits = 24;
+    s.real.adcBits = 12;
     armSweep(s, start, step, end);
     return s;
 }
@@ -152,9 +152,9 @@ TEST_P(Sweep, MeasuresEveryFrequencyBelowTheEndThenTheReference) {
     DesignState s = sweepSetup({1}, c.start, c.end, c.step);
     AnalysisRecorder sink;
     runSweep(s, sink);
-    EXPECT_EQ(s.responseCount, c.responseCount);
-    EXPECT_EQ(s.sweepFreqHz, c.lastFrequency);
-    EXPECT_FALSE(s.sweepActive);
+    EXPECT_EQ(s.analysis.responseCount, c.responseCount);
+    EXPECT_EQ(s.real.sweepFreqHz, c.lastFrequency);
+    EXPECT_FALSE(s.analysis.sweepActive);
     std::vector<std::int32_t> runs;
     for (int i = 1; i <= c.responseCount; ++i) {
         runs.push_back(i);
@@ -162,7 +162,7 @@ TEST_P(Sweep, MeasuresEveryFrequencyBelowTheEndThenTheReference) {
     runs.push_back(0);
     EXPECT_EQ(sink.runIndices(), runs);
     // The reference run of a low-pass is the constant amplitude through the cascade.
-    EXPECT_EQ(s.referenceAmplitude, 1000);
+    EXPECT_EQ(s.analysis.referenceAmplitude, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, Sweep,
@@ -177,12 +177,12 @@ TEST(Sweep, AmplitudesAreTheSettledPeaksOfTheLastQuarter) {
     DesignState s = sweepSetup({1}, 2000, 2500, 1000);
     AnalysisRecorder sink;
     runSweep(s, sink);
-    EXPECT_EQ(s.responseAmplitude[1], 1000);
+    EXPECT_EQ(s.analysis.responseAmplitude[1], 1000);
     // Halved by the section: Round(500).
     DesignState half = sweepSetup({0.5}, 2000, 2500, 1000);
     runSweep(half, sink);
-    EXPECT_EQ(half.responseAmplitude[1], 500);
-    EXPECT_EQ(half.referenceAmplitude, 500);
+    EXPECT_EQ(half.analysis.responseAmplitude[1], 500);
+    EXPECT_EQ(half.analysis.referenceAmplitude, 500);
 }
 
 TEST(Sweep, CountsEverySampleAndDrawsTheFrameAtTheFirst) {
@@ -200,7 +200,7 @@ TEST(Sweep, CountsEverySampleAndDrawsTheFrameAtTheFirst) {
             EXPECT_EQ(e.a, expected++);
         }
     }
-    EXPECT_EQ(s.iterationCount, expected);
+    EXPECT_EQ(s.analysis.iterationCount, expected);
 }
 
 struct ThresholdCase {
@@ -219,13 +219,13 @@ TEST_P(ReferenceThreshold, IsAHundredthOfTheConverterRange) {
     // not becomes the peak at n = 75 and the following 21 samples settle (n = 96).
     const ThresholdCase& c = GetParam();
     DesignState s = sweepSetup({1}, 0, 1, 100);
-    s.adcBits = c.adcBits;
-    s.signalAmplitude = c.amplitude;
-    s.sampleCount = 100;
+    s.real.adcBits = c.adcBits;
+    s.real.signalAmplitude = c.amplitude;
+    s.analysis.sampleCount = 100;
     AnalysisRecorder sink;
     runSweep(s, sink);
     EXPECT_EQ(sink.count(AnalysisEvent::Progress), 95 + c.referenceRunLength);
-    EXPECT_EQ(s.referenceAmplitude, c.amplitude);
+    EXPECT_EQ(s.analysis.referenceAmplitude, c.amplitude);
 }
 
 INSTANTIATE_TEST_SUITE_P(ConverterBits, ReferenceThreshold,
@@ -242,11 +242,11 @@ TEST(Sweep, LaterFrequenciesSettleWithinAFiftiethOfThePeakBefore) {
     // run. After 2000 Hz (peak 1000, threshold 20) it settles at n = 95.
     for (const double first : {0.0, 2000.0}) {
         DesignState s = sweepSetup({1}, first, 4001, 4000 - first);
-        s.sampleCount = 100;
+        s.analysis.sampleCount = 100;
         AnalysisRecorder sink;
         runSweep(s, sink);
-        ASSERT_EQ(s.responseCount, 2);
-        EXPECT_EQ(s.responseAmplitude[2], 0);
+        ASSERT_EQ(s.analysis.responseCount, 2);
+        EXPECT_EQ(s.analysis.responseAmplitude[2], 0);
         EXPECT_EQ(sink.count(AnalysisEvent::Progress, 1) - sink.count(AnalysisEvent::Progress, 2),
                   first == 0 ? 100 : 95)
             << first;
@@ -256,30 +256,30 @@ TEST(Sweep, LaterFrequenciesSettleWithinAFiftiethOfThePeakBefore) {
 TEST(Sweep, ARunThatNeverSettlesRunsAllItsSamples) {
     // An integrator (pole at 1): the output grows by 100 every sample, never within 20.48.
     DesignState s = sweepSetup({1}, 0, 1, 100);
-    s.sectionCoeffs[1].coef[2][2] = -1;
-    s.signalAmplitude = 100;
-    s.sampleCount = 100;
+    s.design.sectionCoeffs[1].coef[2][2] = -1;
+    s.real.signalAmplitude = 100;
+    s.analysis.sampleCount = 100;
     AnalysisRecorder sink;
     runSweep(s, sink);
     EXPECT_EQ(sink.count(AnalysisEvent::Progress, 1), 100);
-    EXPECT_EQ(s.referenceAmplitude, 10000);
+    EXPECT_EQ(s.analysis.referenceAmplitude, 10000);
 }
 
 TEST(Sweep, AOneSampleRunTakesItsOnlySampleAsThePeak) {
     DesignState s = sweepSetup({1}, 0, 1, 100);
-    s.sampleCount = 1;
+    s.analysis.sampleCount = 1;
     AnalysisRecorder sink;
     runSweep(s, sink);
-    EXPECT_EQ(s.responseAmplitude[1], 0);
-    EXPECT_EQ(s.referenceAmplitude, 1000);
+    EXPECT_EQ(s.analysis.responseAmplitude[1], 0);
+    EXPECT_EQ(s.analysis.referenceAmplitude, 1000);
 }
 
 // Four samples at 0 Hz, then a reference run of the constant 1000 with 8-bit words.
 DesignState eightBitRuns(std::vector<double> factors) {
     DesignState s = sweepSetup(std::move(factors), 0, 1, 100);
-    s.aluBits = 8;
-    s.sampleCount = 4;
-    s.signalAmplitude = 1000;
+    s.real.aluBits = 8;
+    s.analysis.sampleCount = 4;
+    s.real.signalAmplitude = 1000;
     return s;
 }
 
@@ -334,10 +334,10 @@ TEST(Sweep, ASweepWithoutEscapeIsCompleted) {
 
 TEST(Sweep, StopsAfterAThousandFrequencies) {
     DesignState s = sweepSetup({1}, 0, 2000, 1);
-    s.sampleCount = 2;
+    s.analysis.sampleCount = 2;
     AnalysisRecorder sink;
     runSweep(s, sink);
-    EXPECT_EQ(s.responseCount, 1000);
+    EXPECT_EQ(s.analysis.responseCount, 1000);
     EXPECT_EQ(sink.runIndices().back(), 0);
 }
 
@@ -345,7 +345,7 @@ TEST(Sweep, StopsAfterAThousandFrequencies) {
 // pole at 0.5, gain 1.6 at 0 Hz. Its response, from the transfer function itself.
 DesignState dampedLowPass() {
     DesignState s = passThrough(LowPass, {0.1}, 4000, 1000);
-    auto& c = s.sectionCoeffs[1].coef;
+    auto& c = s.design.sectionCoeffs[1].coef;
     c[1][1] = 1;
     c[1][2] = 2;
     c[2][1] = 0.25;
@@ -364,27 +364,28 @@ TEST(ScalingPass, MeasuresTheGainOfARealSectionAtTheTestSignal) {
     // The transient (0.5^n) is gone long before the stored second half.
     DesignState s = dampedLowPass();
     runScalingPass(s);
-    EXPECT_NEAR(s.measuredGain[1], 1.6, 1e-12);
+    EXPECT_NEAR(s.analysis.measuredGain[1], 1.6, 1e-12);
 }
 
 TEST(Sweep, AmplitudesFollowTheSectionsResponseWithinTheQuantisation) {
     DesignState s = dampedLowPass();
-    s.measuredGain[1] = 1.6;  // scaled to unit gain at 0 Hz: g = 0.1 / 1.6
-    s.aluBits = 24;
-    s.adcBits = 12;
+    s.analysis.measuredGain[1] = 1.6;  // scaled to unit gain at 0 Hz: g = 0.1 / 1.6
+    s.real.aluBits = 24;
+    s.real.adcBits = 12;
     armSweep(s, 100, 200, 700);
     AnalysisRecorder sink;
     runSweep(s, sink);
-    ASSERT_EQ(s.responseCount, 3);
+    ASSERT_EQ(s.analysis.responseCount, 3);
     // The largest of N samples per period lies within an angle of pi/N of the crest, so at
     // least cos(pi f / fs) of it; integer states add a few units either way.
     for (int i = 1; i <= 3; ++i) {
         const double frequency = 100 + 200 * (i - 1);
         const double crest = 1000 * dampedLowPassGain(frequency, 0.0625);
-        EXPECT_GE(s.responseAmplitude[i], crest * std::cos(3.14159 * frequency / 8000) - 3) << i;
-        EXPECT_LE(s.responseAmplitude[i], crest + 3) << i;
+        EXPECT_GE(s.analysis.responseAmplitude[i], crest * std::cos(3.14159 * frequency / 8000) - 3)
+            << i;
+        EXPECT_LE(s.analysis.responseAmplitude[i], crest + 3) << i;
     }
-    EXPECT_NEAR(s.referenceAmplitude, 1000, 3);
+    EXPECT_NEAR(s.analysis.referenceAmplitude, 1000, 3);
 }
 
 }  // namespace

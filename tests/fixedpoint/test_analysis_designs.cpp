@@ -27,13 +27,13 @@ struct KindEdges {
 };
 
 void enterRealisation(DesignState& s, const Realisation& r) {
-    s.adcBits = r.adcBits;
-    s.aluBits = r.aluBits;
-    s.coeffBits = r.coeffBits;
-    s.signalAmplitude = r.amplitude;
-    s.sweepFreqHz = 50;
-    s.sweepEndHz = 3950;
-    s.sweepStepHz = 300;
+    s.real.adcBits = r.adcBits;
+    s.real.aluBits = r.aluBits;
+    s.real.coeffBits = r.coeffBits;
+    s.real.signalAmplitude = r.amplitude;
+    s.real.sweepFreqHz = 50;
+    s.real.sweepEndHz = 3950;
+    s.real.sweepStepHz = 300;
 }
 
 void analyse(DesignState& s, const Realisation& r) {
@@ -60,17 +60,20 @@ TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
                 ASSERT_FALSE(designRawCascade(s).has_value()) << where;
                 normaliseSections(s);
                 ASSERT_NO_THROW(analyse(s, r)) << where;
-                EXPECT_GT(s.sampleCount, 0) << where;
-                EXPECT_EQ(s.responseCount, countSweepFrequencies(50, 3950, 300, 1000)) << where;
-                for (int i = 1; i <= s.sectionCount; ++i) {
-                    EXPECT_TRUE(std::isfinite(s.measuredGain[i]) && s.measuredGain[i] >= 0)
-                        << where << " section " << i << ": " << s.measuredGain[i];
+                EXPECT_GT(s.analysis.sampleCount, 0) << where;
+                EXPECT_EQ(s.analysis.responseCount, countSweepFrequencies(50, 3950, 300, 1000))
+                    << where;
+                for (int i = 1; i <= s.design.sectionCount; ++i) {
+                    EXPECT_TRUE(std::isfinite(s.analysis.measuredGain[i]) &&
+                                s.analysis.measuredGain[i] >= 0)
+                        << where << " section " << i << ": " << s.analysis.measuredGain[i];
                 }
-                for (int i = 1; i <= s.responseCount; ++i) {
-                    EXPECT_TRUE(std::isfinite(s.responseAmplitude[i])) << where << " point " << i;
-                    EXPECT_LE(s.responseAmplitude[i], 32765) << where << " point " << i;
+                for (int i = 1; i <= s.analysis.responseCount; ++i) {
+                    EXPECT_TRUE(std::isfinite(s.analysis.responseAmplitude[i]))
+                        << where << " point " << i;
+                    EXPECT_LE(s.analysis.responseAmplitude[i], 32765) << where << " point " << i;
                 }
-                EXPECT_TRUE(std::isfinite(s.referenceAmplitude)) << where;
+                EXPECT_TRUE(std::isfinite(s.analysis.referenceAmplitude)) << where;
             }
         }
     }
@@ -86,7 +89,7 @@ TEST(AnalysisOfDesigns, EscComesBackAsCancelledRightAfterTheSampleItWasPressedAt
     EXPECT_EQ(runAnalysis(s, sink), RunOutcome::Cancelled);
     EXPECT_EQ(sink.events.back(), (AnalysisEvent{AnalysisEvent::Progress, 500, 0}));
     EXPECT_EQ(sink.count(AnalysisEvent::Progress), 500);
-    EXPECT_LT(s.responseCount, countSweepFrequencies(50, 3950, 300, 1000));
+    EXPECT_LT(s.analysis.responseCount, countSweepFrequencies(50, 3950, 300, 1000));
 }
 
 }  // namespace

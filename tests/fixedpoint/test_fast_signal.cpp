@@ -158,21 +158,21 @@ INSTANTIATE_TEST_SUITE_P(
 // 16-bit arithmetic, ready for a sweep run at 1000 Hz of 100 samples.
 DesignState plainCascade(int sections) {
     DesignState s{};
-    s.filterKind = LowPass;
-    s.sectionCount = static_cast<std::int16_t>(sections);
+    s.spec.filterKind = LowPass;
+    s.design.sectionCount = static_cast<std::int16_t>(sections);
     for (int k = 1; k <= sections; ++k) {
-        s.sectionCoeffs[k].coef[1][2] = 0.5;
-        s.sectionCoeffs[k].coef[1][1] = 0.25;
-        s.sectionCoeffs[k].coef[2][2] = -0.5;
-        s.sectionCoeffs[k].coef[2][1] = 0.25;
-        s.normFactor[k] = 1;
-        s.measuredGain[k] = 1;
+        s.design.sectionCoeffs[k].coef[1][2] = 0.5;
+        s.design.sectionCoeffs[k].coef[1][1] = 0.25;
+        s.design.sectionCoeffs[k].coef[2][2] = -0.5;
+        s.design.sectionCoeffs[k].coef[2][1] = 0.25;
+        s.design.normFactor[k] = 1;
+        s.analysis.measuredGain[k] = 1;
     }
-    s.aluBits = 16;
-    s.sampleRateHz = 8000;
-    s.sampleCount = 100;
-    s.sweepActive = true;
-    s.sweepFreqHz = 1000;
+    s.real.aluBits = 16;
+    s.spec.sampleRateHz = 8000;
+    s.analysis.sampleCount = 100;
+    s.analysis.sweepActive = true;
+    s.real.sweepFreqHz = 1000;
     return s;
 }
 
@@ -183,8 +183,8 @@ TEST(FastSignalInTheEngine, ASampleNearAHalfFallsBackAndTheRunIsTheReferences) {
     constexpr std::int32_t kNearHalf = 41;
     for (int sections : {1, 8, 20}) {
         DesignState design = plainCascade(sections);
-        RunSignal r{testSignalOf(design), true, design.sweepFreqHz};
-        design.signalAmplitude = amplitudeFor(waveAt(r, kNearHalf), 700, 0.5 + 3e-13);
+        RunSignal r{testSignalOf(design), true, design.real.sweepFreqHz};
+        design.real.signalAmplitude = amplitudeFor(waveAt(r, kNearHalf), 700, 0.5 + 3e-13);
         DesignState reference = design;
         const auto referenceWork = std::make_unique<RunWork>();
         AnalysisRecorder referenceEvents;

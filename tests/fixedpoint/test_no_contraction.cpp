@@ -20,8 +20,8 @@ TEST(NoContraction, TheCaseTellsRoundedFromFused) {
 
 TEST(NoContraction, ScalingStepRoundsTheProductBeforeTheSum) {
     DesignState s{};
-    s.sectionCount = 1;
-    s.normFactor[1] = kA;
+    s.design.sectionCount = 1;
+    s.design.normFactor[1] = kA;
     CascadeRegisters r;
     r.sectionState1[1] = -1;
     floatStep(s, r, kB);
@@ -32,10 +32,10 @@ TEST(NoContraction, FixedPointStepRoundsTheProductBeforeTheSum) {
     // g x = kA * 2^20 kB = 2^20 - 2^-40, which rounds to 2^20; plus the state 1.5 - 2^20 it is
     // 1.5 and quantises to 2. Fused, 1.5 - 2^-40 would quantise to 1.
     DesignState s{};
-    s.sectionCount = 1;
-    s.aluBits = 24;
-    s.normFactor[1] = kA;
-    s.measuredGain[1] = 1;
+    s.design.sectionCount = 1;
+    s.real.aluBits = 24;
+    s.design.normFactor[1] = kA;
+    s.analysis.measuredGain[1] = 1;
     CascadeRegisters r;
     bool overflowFlag = false;
     r.sectionState1[1] = 1.5 - 0x1p20;

@@ -28,9 +28,9 @@ class Quantisation : public ::testing::TestWithParam<QuantCase> {};
 
 DesignState oneCoefficient(double c, std::int16_t coeffBits) {
     DesignState s{};
-    s.sectionCount = 1;
-    s.coeffBits = coeffBits;
-    s.sectionCoeffs[1].coef[1][2] = c;  // A1
+    s.design.sectionCount = 1;
+    s.real.coeffBits = coeffBits;
+    s.design.sectionCoeffs[1].coef[1][2] = c;  // A1
     return s;
 }
 
@@ -38,15 +38,15 @@ TEST_P(Quantisation, DigitsAndValueOfTheCoefficient) {
     const QuantCase& q = GetParam();
     DesignState s = oneCoefficient(q.c, q.coeffBits);
     quantiseDigits(s);
-    const auto& d = s.quantIntDigits[1][1][2];
+    const auto& d = s.quant.quantIntDigits[1][1][2];
     EXPECT_EQ((std::vector<std::int16_t>{d[4], d[3], d[2], d[1]}), q.integer);
     std::vector<std::int16_t> fraction;
     for (int i = 1; i <= q.coeffBits - 4; ++i) {
-        fraction.push_back(s.quantFracDigits[1][1][2][i]);
+        fraction.push_back(s.quant.quantFracDigits[1][1][2][i]);
     }
     EXPECT_EQ(fraction, q.fraction);
     applyQuantisation(s);
-    EXPECT_EQ(s.sectionCoeffs[1].coef[1][2], q.quantised);
+    EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][2], q.quantised);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,8 +78,8 @@ TEST(Quantisation, PowersOfTwoAreFormedThroughTheLogarithm) {
     DesignState s = oneCoefficient(0.13, 7);
     quantiseDigits(s);
     applyQuantisation(s);
-    EXPECT_NE(s.sectionCoeffs[1].coef[1][2], 0.125);
-    EXPECT_EQ(s.sectionCoeffs[1].coef[1][2], 0.125 + 0x1p-55);
+    EXPECT_NE(s.design.sectionCoeffs[1].coef[1][2], 0.125);
+    EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][2], 0.125 + 0x1p-55);
 }
 
 TEST(Quantisation, IntegerDigitsOfEveryThreeBitValue) {
@@ -100,26 +100,26 @@ TEST(Quantisation, DigitWeight) {
 
 TEST(Quantisation, EveryCoefficientOfEverySectionAndOnlyTheDigitsOfTheWordLength) {
     DesignState s{};
-    s.sectionCount = 2;
-    s.coeffBits = 6;
+    s.design.sectionCount = 2;
+    s.real.coeffBits = 6;
     for (int k = 1; k <= 2; ++k) {
         for (int m = 1; m <= 2; ++m) {
             for (int j = 1; j <= 3; ++j) {
-                s.sectionCoeffs[k].coef[m][j] = (k == 2 ? -1 : 1) * (j + 0.75);
+                s.design.sectionCoeffs[k].coef[m][j] = (k == 2 ? -1 : 1) * (j + 0.75);
             }
         }
     }
-    s.quantFracDigits[2][2][3][3] = 7;  // beyond coeffBits - 4: kept
+    s.quant.quantFracDigits[2][2][3][3] = 7;  // beyond coeffBits - 4: kept
     quantiseDigits(s);
-    EXPECT_EQ(s.quantFracDigits[2][2][3][3], 7);
-    EXPECT_EQ(s.quantIntDigits[2][2][3][4], 1);  // sign of -3.75
-    EXPECT_EQ(s.quantIntDigits[2][2][3][1], 1);
-    EXPECT_EQ(s.quantIntDigits[2][2][3][2], 1);
+    EXPECT_EQ(s.quant.quantFracDigits[2][2][3][3], 7);
+    EXPECT_EQ(s.quant.quantIntDigits[2][2][3][4], 1);  // sign of -3.75
+    EXPECT_EQ(s.quant.quantIntDigits[2][2][3][1], 1);
+    EXPECT_EQ(s.quant.quantIntDigits[2][2][3][2], 1);
     applyQuantisation(s);
     // 0.75 with two digits: 1, then a doubled remainder of exactly 1 gives 0.
-    EXPECT_EQ(s.sectionCoeffs[1].coef[1][1], 1.5);
-    EXPECT_EQ(s.sectionCoeffs[2].coef[2][3], -3.5);
-    EXPECT_EQ(s.sectionCoeffs[1].coef[1][1], s.sectionCoeffs[1].coef[2][1]);
+    EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][1], 1.5);
+    EXPECT_EQ(s.design.sectionCoeffs[2].coef[2][3], -3.5);
+    EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][1], s.design.sectionCoeffs[1].coef[2][1]);
 }
 
 }  // namespace

@@ -101,12 +101,12 @@ TEST(TestSignals, SweepSampleIsASineFromTheFirstSample) {
 // One section g (A2 z^-2 + A1 z^-1 + 1) / (B2 z^-2 + B1 z^-1 + 1).
 DesignState oneSection(double g, double a2, double a1, double b2, double b1) {
     DesignState s{};
-    s.sectionCount = 1;
-    s.normFactor[1] = g;
-    s.sectionCoeffs[1].coef[1][1] = a2;
-    s.sectionCoeffs[1].coef[1][2] = a1;
-    s.sectionCoeffs[1].coef[2][1] = b2;
-    s.sectionCoeffs[1].coef[2][2] = b1;
+    s.design.sectionCount = 1;
+    s.design.normFactor[1] = g;
+    s.design.sectionCoeffs[1].coef[1][1] = a2;
+    s.design.sectionCoeffs[1].coef[1][2] = a1;
+    s.design.sectionCoeffs[1].coef[2][1] = b2;
+    s.design.sectionCoeffs[1].coef[2][2] = b1;
     return s;
 }
 
@@ -125,8 +125,8 @@ TEST(FloatStep, ImpulseResponseOfOneSection) {
 
 TEST(FloatStep, SectionsFeedEachOther) {
     DesignState s = oneSection(2, 0, 0, 0, 0);
-    s.sectionCount = 2;
-    s.normFactor[2] = 0.25;
+    s.design.sectionCount = 2;
+    s.design.normFactor[2] = 0.25;
     CascadeRegisters r;
     floatStep(s, r, 3);
     EXPECT_EQ(r.sectionInput[2], 6);
@@ -143,8 +143,8 @@ class SectionScaling : public ::testing::TestWithParam<ScalingCase> {};
 
 TEST_P(SectionScaling, MultipliesTheInputByTheReciprocalOfTheMeasuredGain) {
     DesignState s = oneSection(1.5, 0, 0, 0, 0);
-    s.aluBits = 24;
-    s.measuredGain[1] = GetParam().measuredGain;
+    s.real.aluBits = 24;
+    s.analysis.measuredGain[1] = GetParam().measuredGain;
     AnalysisRecorder sink;
     CascadeRegisters r;
     bool overflowFlag = false;
@@ -163,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Gains, SectionScaling,
 TEST(FixedStep, StatesAreQuantisedHalvesToEvenAndUseTheQuantisedOutput) {
     // y = Round(x + s1); s1 = 0.25 x - 0.5 y + s2; s2 = 0.35 x - 0.1 y.
     DesignState s = oneSection(1, 0.35, 0.25, 0.1, 0.5);
-    s.aluBits = 24;
-    s.measuredGain[1] = 1;
+    s.real.aluBits = 24;
+    s.analysis.measuredGain[1] = 1;
     AnalysisRecorder sink;
     CascadeRegisters r;
     bool overflowFlag = false;
@@ -182,11 +182,11 @@ TEST(FixedStep, StatesAreQuantisedHalvesToEvenAndUseTheQuantisedOutput) {
 
 TEST(FixedStep, OverflowOfAnEarlierSectionIsReportedButTheFlagTellsOfTheLast) {
     DesignState s = oneSection(1, 0, 0, 0, 0);
-    s.sectionCount = 2;
-    s.normFactor[2] = 0.1;
-    s.measuredGain[1] = 1;
-    s.measuredGain[2] = 1;
-    s.aluBits = 8;
+    s.design.sectionCount = 2;
+    s.design.normFactor[2] = 0.1;
+    s.analysis.measuredGain[1] = 1;
+    s.analysis.measuredGain[2] = 1;
+    s.real.aluBits = 8;
     AnalysisRecorder sink;
     CascadeRegisters r;
     bool overflowFlag = false;
@@ -196,7 +196,7 @@ TEST(FixedStep, OverflowOfAnEarlierSectionIsReportedButTheFlagTellsOfTheLast) {
     EXPECT_FALSE(overflowFlag);
     EXPECT_EQ(sink.events, (std::vector<AnalysisEvent>{{AnalysisEvent::Overflow, 1, 42}}));
 
-    s.normFactor[2] = 1;
+    s.design.normFactor[2] = 1;
     fixedStep(s, r, overflowFlag, 200, 43, sink);
     EXPECT_TRUE(overflowFlag);
     EXPECT_EQ(sink.count(AnalysisEvent::Overflow), 3);

@@ -71,26 +71,28 @@ TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
     DesignState s = specification(LowPass, Chebyshev, {1000, 1500}, 40, 1);
     ASSERT_FALSE(designRawCascade(s).has_value());
     normaliseSections(s);
-    s.adcBits = 8;
-    s.aluBits = 8;
-    s.coeffBits = 6;
-    s.signalAmplitude = 128;
-    s.sweepFreqHz = 100;
-    s.sweepEndHz = 3900;
-    s.sweepStepHz = 200;
-    EXPECT_FALSE(unstableSections(s.sectionCoeffs, s.sectionCount)[1]) << "before quantisation";
+    s.real.adcBits = 8;
+    s.real.aluBits = 8;
+    s.real.coeffBits = 6;
+    s.real.signalAmplitude = 128;
+    s.real.sweepFreqHz = 100;
+    s.real.sweepEndHz = 3900;
+    s.real.sweepStepHz = 200;
+    EXPECT_FALSE(unstableSections(s.design.sectionCoeffs, s.design.sectionCount)[1])
+        << "before quantisation";
     AnalysisRecorder sink;
 
     runAnalysis(s, sink);
 
-    ASSERT_EQ(s.sectionCount, 3);
-    EXPECT_EQ(s.sectionCoeffs[1].coef[kDenominator][1], 0.5);
-    EXPECT_EQ(s.sectionCoeffs[1].coef[kDenominator][2], -1.5);
-    const SectionInstability unstable = unstableSections(s.sectionCoeffs, s.sectionCount);
+    ASSERT_EQ(s.design.sectionCount, 3);
+    EXPECT_EQ(s.design.sectionCoeffs[1].coef[kDenominator][1], 0.5);
+    EXPECT_EQ(s.design.sectionCoeffs[1].coef[kDenominator][2], -1.5);
+    const SectionInstability unstable =
+        unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
     EXPECT_TRUE(unstable[1]);
     EXPECT_FALSE(unstable[2]);
     EXPECT_FALSE(unstable[3]);
-    EXPECT_GT(s.responseCount, 0);
+    EXPECT_GT(s.analysis.responseCount, 0);
 }
 
 }  // namespace

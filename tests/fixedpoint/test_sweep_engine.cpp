@@ -126,11 +126,12 @@ std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
         return std::nullopt;
     }
     normaliseSections(s);
-    s.adcBits = static_cast<std::int16_t>(uniformInt(rng, 1, 16));
-    s.aluBits = static_cast<std::int16_t>(uniformInt(rng, 1, 32));
-    s.coeffBits = static_cast<std::int16_t>(uniformInt(rng, 4, 16));
-    s.signalAmplitude = uniformInt(rng, 0, 3) == 0 ? uniformInt(rng, 1, 32767)
-                                                   : std::round(std::exp(uniform(rng, 0, 10.39)));
+    s.real.adcBits = static_cast<std::int16_t>(uniformInt(rng, 1, 16));
+    s.real.aluBits = static_cast<std::int16_t>(uniformInt(rng, 1, 32));
+    s.real.coeffBits = static_cast<std::int16_t>(uniformInt(rng, 4, 16));
+    s.real.signalAmplitude = uniformInt(rng, 0, 3) == 0
+                                 ? uniformInt(rng, 1, 32767)
+                                 : std::round(std::exp(uniform(rng, 0, 10.39)));
     quantiseDigits(s);
     applyQuantisation(s);
     computePeriodCount(s);
@@ -139,7 +140,7 @@ std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
     // Fractional and large steps, a start anywhere in the band; few enough frequencies that
     // the reference stays quick.
     const double start = uniform(rng, 0, fs / 2);
-    const int frequencies = std::clamp(12000 / std::max(s.sampleCount, 1), 1, 10);
+    const int frequencies = std::clamp(12000 / std::max(s.analysis.sampleCount, 1), 1, 10);
     const double step = uniformInt(rng, 0, 1) == 0 ? uniform(rng, 0.5, 200) : uniform(rng, 500, fs);
     armSweep(s, start, step, start + step * uniform(rng, 0.3, frequencies));
     return s;
@@ -156,16 +157,16 @@ TEST(SweepEngine, MatchesTheReferenceOnRandomDesignsOfEveryKind) {
                 // Every third band design is drawn until it is a long cascade.
                 const bool long_ = kind >= BandPass && round % 3 == 0;
                 std::optional<DesignState> s;
-                while (!s || (long_ && s->sectionCount < 16)) {
+                while (!s || (long_ && s->design.sectionCount < 16)) {
                     s = randomDesign(rng, kind, approximation);
                 }
                 const std::string where = "design " + std::to_string(designs) + ": kind " +
                                           std::to_string(kind) + " approximation " +
                                           std::to_string(approximation) + ", " +
-                                          std::to_string(s->sectionCount) + " sections, " +
-                                          std::to_string(s->sampleCount) + " samples, aluBits " +
-                                          std::to_string(s->aluBits) + ", amplitude " +
-                                          std::to_string(s->signalAmplitude);
+                                          std::to_string(s->design.sectionCount) + " sections, " +
+                                          std::to_string(s->analysis.sampleCount) +
+                                          " samples, aluBits " + std::to_string(s->real.aluBits) +
+                                          ", amplitude " + std::to_string(s->real.signalAmplitude);
                 DesignState probe = *s;
                 AnalysisRecorder events;
                 runSweepWith(probe, events, runFixedPoint);
@@ -186,9 +187,9 @@ TEST(SweepEngine, MatchesTheReferenceOnRandomDesignsOfEveryKind) {
 DesignState longCascade(std::mt19937_64& rng) {
     for (;;) {
         std::optional<DesignState> s = randomDesign(rng, BandStop, Butterworth);
-        if (s && s->sectionCount == 20) {
-            s->aluBits = 12;
-            s->signalAmplitude = 30000;
+        if (s && s->design.sectionCount == 20) {
+            s->real.aluBits = 12;
+            s->real.signalAmplitude = 30000;
             return *s;
         }
     }
@@ -205,7 +206,7 @@ class SweepEngineRunLength : public ::testing::TestWithParam<RunLengthCase> {};
 TEST_P(SweepEngineRunLength, MatchesTheReference) {
     std::mt19937_64 rng(99);
     DesignState s = longCascade(rng);
-    s.sampleCount = GetParam().sampleCount;
+    s.analysis.sampleCount = GetParam().sampleCount;
     expectEngineMatchesReference(s, GetParam().name);
 }
 
@@ -222,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SweepEngineRunLength,
 TEST(SweepEngine, EscapeEndsTheProgramAtTheSameSample) {
     std::mt19937_64 rng(5);
     DesignState s = longCascade(rng);
-    s.sampleCount = 300;
+    s.analysis.sampleCount = 300;
     // In the first run, in the middle of a later run, and in the reference run.
     for (std::int32_t count : {3, 450, 1000}) {
         expectEngineMatchesReference(s, "Esc at " + std::to_string(count), count);
@@ -234,8 +235,8 @@ TEST(SweepEngine, EscapeEndsTheProgramAtTheSameSample) {
 TEST(SweepEngine, ASignalBeyondSixteenBitsEndsWithTheReferencesError) {
     std::mt19937_64 rng(3);
     DesignState s = longCascade(rng);
-    s.sampleCount = 500;
-    s.signalAmplitude = 40000;
+    s.analysis.sampleCount = 500;
+    s.real.signalAmplitude = 40000;
     const auto errorOf = [&s](const FixedPointRunSweep& sweep) {
         DesignState copy = s;
         AnalysisRecorder events;
@@ -260,14 +261,14 @@ TEST(SweepEngine, ASignalBeyondSixteenBitsEndsWithTheReferencesError) {
 TEST(SweepEngine, AThousandShortRunsEachTakeTheirOwnSignal) {
     std::mt19937_64 rng(11);
     DesignState s = longCascade(rng);
-    s.sampleCount = 40;
-    s.sweepFreqHz = 10;
-    s.sweepStepHz = 0.7;
-    s.sweepEndHz = 5000;  // more than 1000 frequencies: the sweep stops at 1000
+    s.analysis.sampleCount = 40;
+    s.real.sweepFreqHz = 10;
+    s.real.sweepStepHz = 0.7;
+    s.real.sweepEndHz = 5000;  // more than 1000 frequencies: the sweep stops at 1000
     DesignState reference = s;
     AnalysisRecorder events;
     runSweepWith(reference, events, runFixedPoint);
-    ASSERT_EQ(reference.responseCount, kMaxResponses);
+    ASSERT_EQ(reference.analysis.responseCount, kMaxResponses);
     expectEngineMatchesReference(s, "1000 frequencies");
 }
 

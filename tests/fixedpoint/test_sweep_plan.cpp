@@ -104,11 +104,11 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, ShownPointCount,
 // A sweep armed as the analysis starts it, on a band-pass design.
 DesignState sweepOf(double startHz, double stepHz, double endHz, std::int32_t samples) {
     DesignState s{};
-    s.filterKind = BandPass;
-    s.sampleRateHz = 8000;
-    s.bandCentreHz = 1234;
-    s.signalAmplitude = 30000;
-    s.sampleCount = samples;
+    s.spec.filterKind = BandPass;
+    s.spec.sampleRateHz = 8000;
+    s.design.bandCentreHz = 1234;
+    s.real.signalAmplitude = 30000;
+    s.analysis.sampleCount = samples;
     armSweep(s, startHz, stepHz, endHz);
     return s;
 }
@@ -132,7 +132,7 @@ TEST(PlanRuns, FollowsTheSweepsOwnSumsThenTheReferenceRun) {
     EXPECT_EQ(planRuns(sweepOf(500, 10, 100, 10)).size(), 2u);
     EXPECT_EQ(planRuns(sweepOf(1, 1, 5000, 10)).size(), kMaxResponses + 1u);
     DesignState over = sweepOf(1, 1, 5, 10);
-    over.sweepActive = false;
+    over.analysis.sweepActive = false;
     EXPECT_EQ(planRuns(over).size(), 1u);
 }
 

@@ -200,11 +200,11 @@ TEST(CHeaderStepTest, TheStepFunctionFollowsTheSimulatorOnTheExamplesSweep) {
         CascadeRegisters r;
         bool overflowFlag = false;
         simulated.emplace_back();
-        for (std::int32_t n = 1; n <= s.sampleCount; ++n) {
+        for (std::int32_t n = 1; n <= s.analysis.sampleCount; ++n) {
             const std::int16_t x =
-                sweepSample(n, s.signalAmplitude, s.sampleRateHz, row.frequencyHz);
+                sweepSample(n, s.real.signalAmplitude, s.spec.sampleRateHz, row.frequencyHz);
             fixedStep(s, r, overflowFlag, x, n, sink);
-            simulated.back().push_back(std::lround(r.sectionInput[s.sectionCount + 1]));
+            simulated.back().push_back(std::lround(r.sectionInput[s.design.sectionCount + 1]));
             inputs += std::to_string(x) + ' ';
         }
         inputs += '\n';

@@ -25,17 +25,17 @@ std::unique_ptr<HeadlessDesign> designed(std::vector<std::string> arguments,
 TEST(HeadlessDefaultsTest, WordLengthsAmplitudeAndSweepDefaultAsTheDialogsDo) {
     const auto design = designed(kLowPass);
     const DesignState& s = design->state;
-    EXPECT_EQ(s.adcBits, 12);
-    EXPECT_EQ(s.aluBits, 24);
-    EXPECT_EQ(s.coeffBits, 16);
-    EXPECT_EQ(s.signalAmplitude, 2048.0);
+    EXPECT_EQ(s.real.adcBits, 12);
+    EXPECT_EQ(s.real.aluBits, 24);
+    EXPECT_EQ(s.real.coeffBits, 16);
+    EXPECT_EQ(s.real.signalAmplitude, 2048.0);
     // Up to half the sampling rate in steps of a hundredth of it, from the first power of ten
     // above the step.
-    EXPECT_EQ(s.sweepStartHz, 100.0);
-    EXPECT_EQ(s.sweepStepHz, 40.0);
-    EXPECT_EQ(s.sweepEndHz, 4000.0);
-    EXPECT_EQ(s.sweepPointCount, 97);
-    EXPECT_EQ(s.responseCount, 98);
+    EXPECT_EQ(s.real.sweepStartHz, 100.0);
+    EXPECT_EQ(s.real.sweepStepHz, 40.0);
+    EXPECT_EQ(s.real.sweepEndHz, 4000.0);
+    EXPECT_EQ(s.real.sweepPointCount, 97);
+    EXPECT_EQ(s.analysis.responseCount, 98);
 }
 
 TEST(HeadlessDefaultsTest, TheAmplitudeFollowsTheConverterAndAFractionalStartMovesUp) {
@@ -46,14 +46,14 @@ TEST(HeadlessDefaultsTest, TheAmplitudeFollowsTheConverterAndAFractionalStartMov
     for (const Case& c :
          {Case{"1", 1.0}, Case{"8", 128.0}, Case{"15", 16384.0}, Case{"16", 32767.0}}) {
         const auto design = designed(kLowPass, {"--adc", c.adcBits, "--sweep", "20.5:400:100"});
-        EXPECT_EQ(design->state.signalAmplitude, c.amplitude) << c.adcBits;
-        EXPECT_EQ(design->state.sweepStartHz, 21.0);
+        EXPECT_EQ(design->state.real.signalAmplitude, c.amplitude) << c.adcBits;
+        EXPECT_EQ(design->state.real.sweepStartHz, 21.0);
     }
 }
 
 int overflowsOf(const HeadlessDesign& design, int k) {
     int count = design.referenceOverflows[k];
-    for (int i = 1; i <= design.state.responseCount; ++i) {
+    for (int i = 1; i <= design.state.analysis.responseCount; ++i) {
         count += design.sweepOverflows[i][k];
     }
     return count;
@@ -70,17 +70,18 @@ TEST(OverflowMapTest, ASectionOverflowsExactlyWhenItsLargestMagnitudeReachesTheL
         const auto design = designed(kLowPass, {"--alu", c.aluBits, "--sweep", "100:3900:200"});
         const DesignState& s = design->state;
         int overflowingSections = 0;
-        for (int k = 1; k <= s.sectionCount; ++k) {
+        for (int k = 1; k <= s.design.sectionCount; ++k) {
             EXPECT_LE(design->largestMagnitude[k], c.limit) << c.aluBits << " section " << k;
             EXPECT_EQ(overflowsOf(*design, k) > 0, design->largestMagnitude[k] == c.limit)
                 << c.aluBits << " section " << k;
             overflowingSections += overflowsOf(*design, k) > 0 ? 1 : 0;
         }
         // The last section's output is the response: its peak bounds every measured amplitude.
-        for (int i = 1; i <= s.responseCount; ++i) {
-            EXPECT_LE(s.responseAmplitude[i], design->largestMagnitude[s.sectionCount]);
+        for (int i = 1; i <= s.analysis.responseCount; ++i) {
+            EXPECT_LE(s.analysis.responseAmplitude[i],
+                      design->largestMagnitude[s.design.sectionCount]);
         }
-        EXPECT_LE(s.referenceAmplitude, design->largestMagnitude[s.sectionCount]);
+        EXPECT_LE(s.analysis.referenceAmplitude, design->largestMagnitude[s.design.sectionCount]);
         if (c.aluBits == "24") {
             EXPECT_EQ(overflowingSections, 0);
         } else {
@@ -97,7 +98,7 @@ TEST(OverflowMapTest, TheMapTellsFrequenciesApart) {
     EXPECT_GT(design->referenceOverflows[1], 0);
     int quietFrequencies = 0;
     int loudFrequencies = 0;
-    for (int i = 1; i <= s.responseCount; ++i) {
+    for (int i = 1; i <= s.analysis.responseCount; ++i) {
         (design->sweepOverflows[i][1] > 0 ? loudFrequencies : quietFrequencies) += 1;
     }
     EXPECT_GT(loudFrequencies, 0);

@@ -55,11 +55,11 @@ class GraphTest : public ScreenTest {
 
     Picture screenGraph(const HeadlessDesign& design) {
         auto s = std::make_unique<DesignState>(design.state);
-        s->designCount = 1;
-        s->graphPending = true;
+        s->kept.designCount = 1;
+        s->kept.graphPending = true;
         keys.pressEnter();
         showResponseGraph(*s);
-        EXPECT_FALSE(s->graphPending) << "the graph was drawn to its end";
+        EXPECT_FALSE(s->kept.graphPending) << "the graph was drawn to its end";
         return keys.pictures().back();
     }
 

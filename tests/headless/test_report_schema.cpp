@@ -138,7 +138,7 @@ TEST_F(ReportSchemaTest, AHeaderIsRefusedForACoefficientBeyondThreeIntegerDigits
     header.format = ReportFormat::C;
     EXPECT_NE(formatReport(*design, header).find("zelmorin_coeff_words"), std::string::npos);
     for (const double coefficient : {8.0, -9.5}) {
-        design->state.sectionCoeffs[1].coef[2][2] = coefficient;
+        design->state.design.sectionCoeffs[1].coef[2][2] = coefficient;
         EXPECT_THROW(formatReport(*design, header), DesignFailure) << coefficient;
     }
 }

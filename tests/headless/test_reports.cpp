@@ -58,7 +58,7 @@ class ReportTest : public ScreenTest, public ::testing::WithParamInterface<Examp
         options = parseDesignOptions(arguments);
         design = std::make_unique<HeadlessDesign>();
         runHeadlessDesign(options, *design);
-        ASSERT_LE(design->state.sectionCount, 5);
+        ASSERT_LE(design->state.design.sectionCount, 5);
     }
 
     const DesignState& s() const { return design->state; }
@@ -111,18 +111,18 @@ std::vector<std::string> screenRows(int sectionCount) {
 
 TEST_P(ReportTest, TextCascadesReadAsTheCoefficientScreensShowThem) {
     const std::string report = textReport(*design, options);
-    showSectionCoefficients(design->rawCascade, s().sectionCount);
-    EXPECT_EQ(cascadeRows(report, "Звенья фильтра", s().sectionCount),
-              screenRows(s().sectionCount));
-    showSectionCoefficients(design->normalisedCascade, s().sectionCount);
-    EXPECT_EQ(cascadeRows(report, "Звенья после нормировки", s().sectionCount),
-              screenRows(s().sectionCount));
-    showOverallGain(s().overallGain);
+    showSectionCoefficients(design->rawCascade, s().design.sectionCount);
+    EXPECT_EQ(cascadeRows(report, "Звенья фильтра", s().design.sectionCount),
+              screenRows(s().design.sectionCount));
+    showSectionCoefficients(design->normalisedCascade, s().design.sectionCount);
+    EXPECT_EQ(cascadeRows(report, "Звенья после нормировки", s().design.sectionCount),
+              screenRows(s().design.sectionCount));
+    showOverallGain(s().design.overallGain);
     EXPECT_NE(report.find("Коэффициент: " + trimmedRight(screen().text(21, 47, 69)) + "\n"),
               std::string::npos);
-    showSectionCoefficients(s().sectionCoeffs, s().sectionCount);
-    EXPECT_EQ(cascadeRows(report, "Звенья после квантования", s().sectionCount),
-              screenRows(s().sectionCount));
+    showSectionCoefficients(s().design.sectionCoeffs, s().design.sectionCount);
+    EXPECT_EQ(cascadeRows(report, "Звенья после квантования", s().design.sectionCount),
+              screenRows(s().design.sectionCount));
 }
 
 std::vector<std::string> wordsOf(std::string text) {
@@ -167,12 +167,12 @@ std::vector<std::vector<std::string>> tableRows(int first, int count) {
 
 TEST_P(ReportTest, TextWordsReadAsTheQuantisedCoefficientScreenShowsThem) {
     const std::string report = textReport(*design, options);
-    showQuantisedCoefficients(s().quantIntDigits, s().quantFracDigits, s().sectionCount,
-                              s().coeffBits);
+    showQuantisedCoefficients(s().quant.quantIntDigits, s().quant.quantFracDigits,
+                              s().design.sectionCount, s().real.coeffBits);
     // Per section a row of A2 A1 A0 and one of B2 B1 B0; the report lists one per line.
-    const auto words = reportRows(report, "Разряды коэффициентов", 6 * s().sectionCount, 4);
-    ASSERT_EQ(words.size(), static_cast<std::size_t>(6 * s().sectionCount));
-    for (int k = 1; k <= s().sectionCount; ++k) {
+    const auto words = reportRows(report, "Разряды коэффициентов", 6 * s().design.sectionCount, 4);
+    ASSERT_EQ(words.size(), static_cast<std::size_t>(6 * s().design.sectionCount));
+    for (int k = 1; k <= s().design.sectionCount; ++k) {
         for (int part = 1; part <= 2; ++part) {
             const std::vector<std::string> shown =
                 wordsOf(screen().text(4 * k - 3 + 2 * part, 3, 55));
@@ -190,9 +190,9 @@ TEST_P(ReportTest, TextWordsReadAsTheQuantisedCoefficientScreenShowsThem) {
 TEST_P(ReportTest, TextFactorsAndResponseReadAsTheTablesShowThem) {
     const std::string report = textReport(*design, options);
     showSectionTable(s());
-    EXPECT_EQ(reportRows(report, "Звено  К.нормировки", s().sectionCount, 4),
-              tableRows(8, s().sectionCount));
-    const int shown = shownPointCount(s().sweepPointCount, s().responseCount);
+    EXPECT_EQ(reportRows(report, "Звено  К.нормировки", s().design.sectionCount, 4),
+              tableRows(8, s().design.sectionCount));
+    const int shown = shownPointCount(s().real.sweepPointCount, s().analysis.responseCount);
     ASSERT_GT(shown, 1);
     ASSERT_LT(shown, 15);
     showResponseTable(s());
@@ -214,21 +214,22 @@ TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
     EXPECT_EQ(report.at("command"), options.command);
     const nlohmann::json& spec = report.at("specification");
     EXPECT_EQ(spec.at("kind"), GetParam().arguments.at(1));
-    EXPECT_EQ(spec.at("sampleRateHz").get<double>(), s().sampleRateHz);
-    EXPECT_EQ(spec.at("stopAttenuationDb").get<double>(), s().stopAttenuationDb);
-    EXPECT_EQ(report.at("order").get<int>(), s().order);
-    EXPECT_EQ(report.at("sectionCount").get<int>(), s().sectionCount);
-    EXPECT_EQ(report.at("overallGain").get<double>(), s().overallGain);
+    EXPECT_EQ(spec.at("sampleRateHz").get<double>(), s().spec.sampleRateHz);
+    EXPECT_EQ(spec.at("stopAttenuationDb").get<double>(), s().spec.stopAttenuationDb);
+    EXPECT_EQ(report.at("order").get<int>(), s().design.order);
+    EXPECT_EQ(report.at("sectionCount").get<int>(), s().design.sectionCount);
+    EXPECT_EQ(report.at("overallGain").get<double>(), s().design.overallGain);
     const nlohmann::json& sections = report.at("sections");
-    ASSERT_EQ(sections.size(), static_cast<std::size_t>(s().sectionCount));
-    for (int k = 1; k <= s().sectionCount; ++k) {
+    ASSERT_EQ(sections.size(), static_cast<std::size_t>(s().design.sectionCount));
+    for (int k = 1; k <= s().design.sectionCount; ++k) {
         const nlohmann::json& section = sections.at(static_cast<std::size_t>(k - 1));
         EXPECT_EQ(section.at("section").get<int>(), k);
         expectCoefficients(section.at("raw"), design->rawCascade[k]);
         expectCoefficients(section.at("normalised"), design->normalisedCascade[k]);
-        EXPECT_EQ(section.at("normFactor").get<double>(), s().normFactor[k]);
-        EXPECT_EQ(section.at("measuredGain").get<double>(), s().measuredGain[k]);
-        EXPECT_EQ(section.at("scalingFactor").get<double>(), scalingFactor(s().measuredGain[k]));
+        EXPECT_EQ(section.at("normFactor").get<double>(), s().design.normFactor[k]);
+        EXPECT_EQ(section.at("measuredGain").get<double>(), s().analysis.measuredGain[k]);
+        EXPECT_EQ(section.at("scalingFactor").get<double>(),
+                  scalingFactor(s().analysis.measuredGain[k]));
         EXPECT_EQ(section.at("largestMagnitude").get<double>(), design->largestMagnitude[k]);
         EXPECT_EQ(section.at("referenceOverflows").get<int>(), design->referenceOverflows[k]);
         EXPECT_EQ(section.at("unstable").get<bool>(), design->unstable[k]);
@@ -236,45 +237,45 @@ TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
         for (int part = 1; part <= 2; ++part) {
             for (int term = 1; term <= 3; ++term) {
                 const nlohmann::json& q = section.at("quantised").at(names[part - 1][term - 1]);
-                const double value = s().sectionCoeffs[k].coef[part][term];
+                const double value = s().design.sectionCoeffs[k].coef[part][term];
                 EXPECT_EQ(q.at("value").get<double>(), value);
                 // The word is the value in units of the last fraction digit. The analysis
                 // adds the digits' weights as exp(-i ln 2), a few units of the last place off
                 // the exact powers of two the word stands for.
                 EXPECT_NEAR(std::ldexp(static_cast<double>(q.at("word").get<std::int64_t>()),
-                                       4 - s().coeffBits),
+                                       4 - s().real.coeffBits),
                             value, 1e-14);
                 EXPECT_EQ(q.at("digits").get<std::string>().size(),
-                          static_cast<std::size_t>(s().coeffBits));
+                          static_cast<std::size_t>(s().real.coeffBits));
             }
         }
     }
     const nlohmann::json& realisation = report.at("realisation");
-    EXPECT_EQ(realisation.at("adcBits").get<int>(), s().adcBits);
-    EXPECT_EQ(realisation.at("coeffBits").get<int>(), s().coeffBits);
-    EXPECT_EQ(realisation.at("fractionBits").get<int>(), s().coeffBits - 4);
-    EXPECT_EQ(realisation.at("signalAmplitude").get<double>(), s().signalAmplitude);
-    EXPECT_EQ(realisation.at("sweepStartHz").get<double>(), s().sweepStartHz);
-    EXPECT_EQ(realisation.at("sweepStepHz").get<double>(), s().sweepStepHz);
+    EXPECT_EQ(realisation.at("adcBits").get<int>(), s().real.adcBits);
+    EXPECT_EQ(realisation.at("coeffBits").get<int>(), s().real.coeffBits);
+    EXPECT_EQ(realisation.at("fractionBits").get<int>(), s().real.coeffBits - 4);
+    EXPECT_EQ(realisation.at("signalAmplitude").get<double>(), s().real.signalAmplitude);
+    EXPECT_EQ(realisation.at("sweepStartHz").get<double>(), s().real.sweepStartHz);
+    EXPECT_EQ(realisation.at("sweepStepHz").get<double>(), s().real.sweepStepHz);
     const nlohmann::json& response = report.at("response");
-    EXPECT_EQ(response.at("referenceAmplitude").get<double>(), s().referenceAmplitude);
+    EXPECT_EQ(response.at("referenceAmplitude").get<double>(), s().analysis.referenceAmplitude);
     const nlohmann::json& points = response.at("points");
-    ASSERT_EQ(points.size(), static_cast<std::size_t>(s().responseCount));
-    double frequency = s().sweepStartHz;
-    for (int i = 1; i <= s().responseCount; ++i) {
+    ASSERT_EQ(points.size(), static_cast<std::size_t>(s().analysis.responseCount));
+    double frequency = s().real.sweepStartHz;
+    for (int i = 1; i <= s().analysis.responseCount; ++i) {
         const nlohmann::json& point = points.at(static_cast<std::size_t>(i - 1));
         EXPECT_EQ(point.at("frequencyHz").get<double>(), frequency);
-        EXPECT_EQ(point.at("amplitude").get<double>(), s().responseAmplitude[i]);
+        EXPECT_EQ(point.at("amplitude").get<double>(), s().analysis.responseAmplitude[i]);
         EXPECT_EQ(point.at("relative").get<double>(),
-                  s().responseAmplitude[i] / s().referenceAmplitude);
+                  s().analysis.responseAmplitude[i] / s().analysis.referenceAmplitude);
         EXPECT_EQ(point.at("db").get<double>(),
-                  gainDb(s().responseAmplitude[i], s().signalAmplitude));
-        ASSERT_EQ(point.at("overflows").size(), static_cast<std::size_t>(s().sectionCount));
-        for (int k = 1; k <= s().sectionCount; ++k) {
+                  gainDb(s().analysis.responseAmplitude[i], s().real.signalAmplitude));
+        ASSERT_EQ(point.at("overflows").size(), static_cast<std::size_t>(s().design.sectionCount));
+        for (int k = 1; k <= s().design.sectionCount; ++k) {
             EXPECT_EQ(point.at("overflows").at(static_cast<std::size_t>(k - 1)).get<int>(),
                       design->sweepOverflows[i][k]);
         }
-        frequency += s().sweepStepHz;
+        frequency += s().real.sweepStepHz;
     }
 }
 
@@ -300,11 +301,11 @@ std::vector<std::vector<std::string>> csvTable(const std::string& report, const 
 TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
     const std::string report = csvReport(*design, options);
     const auto cascade = csvTable(report, "cascade");
-    ASSERT_EQ(cascade.size(), static_cast<std::size_t>(3 * s().sectionCount));
+    ASSERT_EQ(cascade.size(), static_cast<std::size_t>(3 * s().design.sectionCount));
     const char* stages[] = {"raw", "normalised", "quantised"};
-    for (int k = 1; k <= s().sectionCount; ++k) {
+    for (int k = 1; k <= s().design.sectionCount; ++k) {
         const Biquad* sections[] = {&design->rawCascade[k], &design->normalisedCascade[k],
-                                    &s().sectionCoeffs[k]};
+                                    &s().design.sectionCoeffs[k]};
         for (int stage = 0; stage < 3; ++stage) {
             const auto& row = cascade[static_cast<std::size_t>(3 * (k - 1) + stage)];
             ASSERT_EQ(row.size(), 8U);
@@ -318,33 +319,36 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
         }
     }
     const auto factors = csvTable(report, "sections");
-    ASSERT_EQ(factors.size(), static_cast<std::size_t>(s().sectionCount));
-    for (int k = 1; k <= s().sectionCount; ++k) {
+    ASSERT_EQ(factors.size(), static_cast<std::size_t>(s().design.sectionCount));
+    for (int k = 1; k <= s().design.sectionCount; ++k) {
         const auto& row = factors[static_cast<std::size_t>(k - 1)];
         ASSERT_EQ(row.size(), 7U);
-        EXPECT_EQ(std::strtod(row[1].c_str(), nullptr), s().normFactor[k]);
-        EXPECT_EQ(std::strtod(row[2].c_str(), nullptr), s().measuredGain[k]);
-        EXPECT_EQ(std::strtod(row[3].c_str(), nullptr), scalingFactor(s().measuredGain[k]));
+        EXPECT_EQ(std::strtod(row[1].c_str(), nullptr), s().design.normFactor[k]);
+        EXPECT_EQ(std::strtod(row[2].c_str(), nullptr), s().analysis.measuredGain[k]);
+        EXPECT_EQ(std::strtod(row[3].c_str(), nullptr),
+                  scalingFactor(s().analysis.measuredGain[k]));
         EXPECT_EQ(std::strtod(row[4].c_str(), nullptr), design->largestMagnitude[k]);
         EXPECT_EQ(row[5], std::to_string(design->referenceOverflows[k]));
         EXPECT_EQ(row[6], design->unstable[k] ? "true" : "false");
     }
-    EXPECT_EQ(csvTable(report, "words").size(), static_cast<std::size_t>(6 * s().sectionCount));
+    EXPECT_EQ(csvTable(report, "words").size(),
+              static_cast<std::size_t>(6 * s().design.sectionCount));
     const auto spec = csvTable(report, "specification");
     const std::vector<std::string> shown{
-        "shownPointCount", std::to_string(shownPointCount(s().sweepPointCount, s().responseCount))};
+        "shownPointCount",
+        std::to_string(shownPointCount(s().real.sweepPointCount, s().analysis.responseCount))};
     EXPECT_NE(std::find(spec.begin(), spec.end(), shown), spec.end());
     const auto response = csvTable(report, "response");
     const auto overflows = csvTable(report, "overflows");
-    ASSERT_EQ(response.size(), static_cast<std::size_t>(s().responseCount));
-    ASSERT_EQ(overflows.size(), static_cast<std::size_t>(s().responseCount));
-    for (int i = 1; i <= s().responseCount; ++i) {
+    ASSERT_EQ(response.size(), static_cast<std::size_t>(s().analysis.responseCount));
+    ASSERT_EQ(overflows.size(), static_cast<std::size_t>(s().analysis.responseCount));
+    for (int i = 1; i <= s().analysis.responseCount; ++i) {
         const auto& row = response[static_cast<std::size_t>(i - 1)];
-        EXPECT_EQ(std::strtod(row.at(1).c_str(), nullptr), s().responseAmplitude[i]);
+        EXPECT_EQ(std::strtod(row.at(1).c_str(), nullptr), s().analysis.responseAmplitude[i]);
         const auto& counts = overflows[static_cast<std::size_t>(i - 1)];
-        ASSERT_EQ(counts.size(), static_cast<std::size_t>(s().sectionCount + 1));
+        ASSERT_EQ(counts.size(), static_cast<std::size_t>(s().design.sectionCount + 1));
         EXPECT_EQ(counts[0], row[0]) << "the same frequency";
-        for (int k = 1; k <= s().sectionCount; ++k) {
+        for (int k = 1; k <= s().design.sectionCount; ++k) {
             EXPECT_EQ(counts[static_cast<std::size_t>(k)],
                       std::to_string(design->sweepOverflows[i][k]));
         }
@@ -382,8 +386,8 @@ TEST_P(ReportStabilityTest, EveryFormatSaysWhichSectionsAreUnstableAfterQuantisa
          "--coeff",  c.coeffBits, "--sweep",  "100:3900:200"});
     auto design = std::make_unique<HeadlessDesign>();
     runHeadlessDesign(options, *design);
-    ASSERT_EQ(design->state.sectionCount, static_cast<std::int16_t>(c.unstable.size()));
-    EXPECT_GT(design->state.responseCount, 0) << "the analysis still runs";
+    ASSERT_EQ(design->state.design.sectionCount, static_cast<std::int16_t>(c.unstable.size()));
+    EXPECT_GT(design->state.analysis.responseCount, 0) << "the analysis still runs";
 
     const std::string text = textReport(*design, options);
     EXPECT_NE(text.find("\n" + c.textLine + "\n"), std::string::npos) << text;

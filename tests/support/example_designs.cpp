@@ -10,24 +10,26 @@ DesignState specification(std::uint8_t kind, std::uint8_t approximation,
                           const std::vector<double>& edgesHz, double As, double Ap,
                           double sampleRateHz) {
     DesignState s;
-    s.filterKind = kind;
-    s.approximationKind = approximation;
-    s.sampleRateHz = sampleRateHz;
-    s.stopAttenuationDb = As;
-    s.passRippleDb = Ap;
+    s.spec.filterKind = kind;
+    s.spec.approximationKind = approximation;
+    s.spec.sampleRateHz = sampleRateHz;
+    s.spec.stopAttenuationDb = As;
+    s.spec.passRippleDb = Ap;
     std::vector<double*> fields;
     switch (kind) {
         case LowPass:
-            fields = {&s.passEdgeHighHz, &s.stopEdgeHighHz};
+            fields = {&s.spec.passEdgeHighHz, &s.spec.stopEdgeHighHz};
             break;
         case HighPass:
-            fields = {&s.stopEdgeLowHz, &s.passEdgeLowHz};
+            fields = {&s.spec.stopEdgeLowHz, &s.spec.passEdgeLowHz};
             break;
         case BandPass:
-            fields = {&s.stopEdgeLowHz, &s.passEdgeLowHz, &s.passEdgeHighHz, &s.stopEdgeHighHz};
+            fields = {&s.spec.stopEdgeLowHz, &s.spec.passEdgeLowHz, &s.spec.passEdgeHighHz,
+                      &s.spec.stopEdgeHighHz};
             break;
         default:
-            fields = {&s.passEdgeLowHz, &s.stopEdgeLowHz, &s.stopEdgeHighHz, &s.passEdgeHighHz};
+            fields = {&s.spec.passEdgeLowHz, &s.spec.stopEdgeLowHz, &s.spec.stopEdgeHighHz,
+                      &s.spec.passEdgeHighHz};
             break;
     }
     EXPECT_EQ(fields.size(), edgesHz.size()) << "edges of filter kind " << int(kind);
@@ -42,14 +44,14 @@ void expectSameDigits(double actual, double expected, const std::string& where) 
 }
 
 void expectSections(const DesignState& s, const std::vector<SectionValues>& expected) {
-    ASSERT_EQ(s.sectionCount, static_cast<int>(expected.size()));
-    for (int k = 1; k <= s.sectionCount; ++k) {
+    ASSERT_EQ(s.design.sectionCount, static_cast<int>(expected.size()));
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
         for (int term = 1; term <= 3; ++term) {
             const std::string where =
                 "section " + std::to_string(k) + " term " + std::to_string(term);
-            expectSameDigits(s.sectionCoeffs[k].coef[kNumerator][term], expected[k - 1].a[term - 1],
-                             "A " + where);
-            expectSameDigits(s.sectionCoeffs[k].coef[kDenominator][term],
+            expectSameDigits(s.design.sectionCoeffs[k].coef[kNumerator][term],
+                             expected[k - 1].a[term - 1], "A " + where);
+            expectSameDigits(s.design.sectionCoeffs[k].coef[kDenominator][term],
                              expected[k - 1].b[term - 1], "B " + where);
         }
     }

@@ -47,14 +47,15 @@ inline std::optional<std::string> firstSweepDifference(const DesignState& a, con
                                                        const AnalysisRecorder& eventsB) {
     using sweep_comparison_detail::differentElement;
     using sweep_comparison_detail::sameBits;
-    if (a.responseCount != b.responseCount) {
-        return "responseCount " + std::to_string(a.responseCount) + " vs " +
-               std::to_string(b.responseCount);
+    if (a.analysis.responseCount != b.analysis.responseCount) {
+        return "responseCount " + std::to_string(a.analysis.responseCount) + " vs " +
+               std::to_string(b.analysis.responseCount);
     }
     for (auto difference :
-         {differentElement(a.responseAmplitude, b.responseAmplitude, 1, kMaxResponses,
-                           "responseAmplitude"),
-          differentElement(a.measuredGain, b.measuredGain, 1, kMaxSections, "measuredGain"),
+         {differentElement(a.analysis.responseAmplitude, b.analysis.responseAmplitude, 1,
+                           kMaxResponses, "responseAmplitude"),
+          differentElement(a.analysis.measuredGain, b.analysis.measuredGain, 1, kMaxSections,
+                           "measuredGain"),
           differentElement(workA.cascade.sectionInput, workB.cascade.sectionInput, 1, kMaxPoles,
                            "sectionInput"),
           differentElement(workA.cascade.sectionOutput, workB.cascade.sectionOutput, 1, kMaxPoles,
@@ -69,11 +70,13 @@ inline std::optional<std::string> firstSweepDifference(const DesignState& a, con
             return difference;
         }
     }
-    if (!sameBits(a.referenceAmplitude, b.referenceAmplitude)) {
+    if (!sameBits(a.analysis.referenceAmplitude, b.analysis.referenceAmplitude)) {
         return "referenceAmplitude";
     }
-    if (a.iterationCount != b.iterationCount || workA.overflowFlag != workB.overflowFlag ||
-        a.sweepActive != b.sweepActive || !sameBits(a.sweepFreqHz, b.sweepFreqHz)) {
+    if (a.analysis.iterationCount != b.analysis.iterationCount ||
+        workA.overflowFlag != workB.overflowFlag ||
+        a.analysis.sweepActive != b.analysis.sweepActive ||
+        !sameBits(a.real.sweepFreqHz, b.real.sweepFreqHz)) {
         return "iterationCount, overflowFlag, sweepActive or sweepFreqHz";
     }
     if (eventsA.events != eventsB.events) {

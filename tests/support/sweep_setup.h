@@ -6,11 +6,11 @@
 namespace zel {
 
 inline void armSweep(DesignState& s, double startHz, double stepHz, double endHz) {
-    s.sweepFreqHz = startHz;
-    s.sweepStartHz = startHz;
-    s.sweepStepHz = stepHz;
-    s.sweepEndHz = endHz;
-    s.sweepActive = true;
+    s.real.sweepFreqHz = startHz;
+    s.real.sweepStartHz = startHz;
+    s.real.sweepStepHz = stepHz;
+    s.real.sweepEndHz = endHz;
+    s.analysis.sweepActive = true;
 }
 
 }  // namespace zel

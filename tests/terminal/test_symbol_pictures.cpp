@@ -95,7 +95,7 @@ TEST_F(SymbolPictureTest, TheGraphShowsEveryTickDbLabelAndUnitWholeAtItsCell) {
     EXPECT_EQ(wordsOf(cells, row(30)), (Words{{column(10), "0"}}));
     // The decibel labels for the range this response reached: Dk = round(k * 86 / sy), sy = 429 /
     // R.
-    const double sy = 429 / s->graphRangeDb;
+    const double sy = 429 / s->kept.graphRangeDb;
     for (int k = 1; k <= 4; ++k) {
         const long value = std::lround(k * 86 / sy);
         EXPECT_EQ(wordsOf(cells, row(30 + 86 * k)),

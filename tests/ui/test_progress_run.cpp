@@ -53,21 +53,21 @@ class RecordingDevice final : public Device {
 // Pass-through sections of gain `factor` each; with a small word every section saturates.
 DesignState cascade(int sections, double factor, std::int16_t aluBits, std::int32_t samples) {
     DesignState s{};
-    s.filterKind = LowPass;
-    s.sectionCount = static_cast<std::int16_t>(sections);
-    s.sampleRateHz = 8000;
-    s.signalAmplitude = 1000;
-    s.adcBits = 12;
-    s.aluBits = aluBits;
-    s.sampleCount = samples;
+    s.spec.filterKind = LowPass;
+    s.design.sectionCount = static_cast<std::int16_t>(sections);
+    s.spec.sampleRateHz = 8000;
+    s.real.signalAmplitude = 1000;
+    s.real.adcBits = 12;
+    s.real.aluBits = aluBits;
+    s.analysis.sampleCount = samples;
     for (int k = 1; k <= sections; ++k) {
-        s.sectionCoeffs[k].coef[1][2] = 0.5;
-        s.sectionCoeffs[k].coef[2][2] = -0.3;
-        s.normFactor[k] = factor;
-        s.measuredGain[k] = 1;
+        s.design.sectionCoeffs[k].coef[1][2] = 0.5;
+        s.design.sectionCoeffs[k].coef[2][2] = -0.3;
+        s.design.normFactor[k] = factor;
+        s.analysis.measuredGain[k] = 1;
     }
     armSweep(s, 100, 350, 2000);
-    s.sweepPointCount = 5;
+    s.real.sweepPointCount = 5;
     return s;
 }
 

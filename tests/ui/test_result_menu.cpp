@@ -72,11 +72,11 @@ TEST_P(ResultChoice, SetsMenuChoiceAndLeavesTheChosenItemHighlighted) {
         keys.pressExtended(scan);
     }
     keys.pressEnter();
-    s.menuChoice = static_cast<ResultMenuItem>(99);
+    s.kept.menuChoice = static_cast<ResultMenuItem>(99);
 
     chooseResult(s);
 
-    EXPECT_EQ(s.menuChoice, static_cast<ResultMenuItem>(GetParam().choice));
+    EXPECT_EQ(s.kept.menuChoice, static_cast<ResultMenuItem>(GetParam().choice));
     EXPECT_EQ(keys.keysLeft(), 0u);
     for (int i = 0; i < 5; ++i) {
         const bool chosen = i + 1 == GetParam().choice;
@@ -105,9 +105,9 @@ TEST_F(ResultMenuTest, StartsAtTheFirstItemOnEveryCall) {
     keys.pressEnter();
     keys.pressEnter();
     chooseResult(s);
-    EXPECT_EQ(s.menuChoice, ResultMenuItem::Graph);
+    EXPECT_EQ(s.kept.menuChoice, ResultMenuItem::Graph);
     chooseResult(s);
-    EXPECT_EQ(s.menuChoice, ResultMenuItem::Table);
+    EXPECT_EQ(s.kept.menuChoice, ResultMenuItem::Table);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ class SignalDialogTest : public ScreenTest {
     // A settings record as the first start without a settings file leaves it, after the
     // converter dialog accepted its default.
     void afterFirstConverterDialog() {
-        s.adcBits = 12;
-        s.lastInput.adcBits = 12;
+        s.real.adcBits = 12;
+        s.kept.lastInput.adcBits = 12;
     }
 
     DesignState s;
@@ -43,8 +43,8 @@ TEST_F(SignalDialogTest, ConverterDialogFirstStartShowsTwelveAndAcceptsIt) {
     expectColours(7, 5, 20, White, Magenta);
     expectColours(7, 21, 24, Yellow, Magenta);  // the field's four blanks, in the typing colour
     expectColours(7, 25, 35, White, Magenta);
-    EXPECT_EQ(s.adcBits, 12);
-    EXPECT_EQ(s.lastInput.adcBits, 12);
+    EXPECT_EQ(s.real.adcBits, 12);
+    EXPECT_EQ(s.kept.lastInput.adcBits, 12);
     // Shadow 6-37, 6-11; the rest of the screen is cyan.
     for (int row = 6; row <= 11; ++row) {
         expectBackground(row, 36, 37, Black);
@@ -63,13 +63,13 @@ TEST_F(SignalDialogTest, ConverterDialogFirstStartShowsTwelveAndAcceptsIt) {
 }
 
 TEST_F(SignalDialogTest, ConverterLengthIsTypedInYellowAfterTheDefault) {
-    s.lastInput.adcBits = 10;
+    s.kept.lastInput.adcBits = 10;
     keys.typeLine("14");
     enterAdcBits(s);
     EXPECT_EQ(text(7, 16, 22), "(10):14");
     expectColours(7, 21, 22, Yellow, Magenta);
-    EXPECT_EQ(s.adcBits, 14);
-    EXPECT_EQ(s.lastInput.adcBits, 14);
+    EXPECT_EQ(s.real.adcBits, 14);
+    EXPECT_EQ(s.kept.lastInput.adcBits, 14);
 }
 
 // ---- the largest amplitude --------------------------------------------------------------
@@ -140,8 +140,8 @@ TEST_F(SignalDialogTest, SignalRowsShowDefaultsRightAlignedInSevenBeforeTheirFie
     expectColours(13, 9, 24, Yellow, Red);
     // The notice stays until the step is accepted.
     EXPECT_EQ(text(7, 60, 71), "Максимальное");
-    EXPECT_EQ(s.signalAmplitude, 2048);
-    EXPECT_EQ(s.lastInput.signalAmplitude, 2048);
+    EXPECT_EQ(s.real.signalAmplitude, 2048);
+    EXPECT_EQ(s.kept.lastInput.signalAmplitude, 2048);
 }
 
 // Asked again, the sweep rows show nothing of the entries before: the start row its prompt
@@ -216,8 +216,8 @@ TEST_F(SignalDialogTest, NoticeIsErasedAndTheArithmeticUnitBoxFollows) {
     expectBackground(18, 15, 38, Black);
     expectColours(16, 12, 14, Black, LightGray);
     expectColours(19, 12, 40, Black, LightGray);
-    EXPECT_EQ(s.aluBits, 24);
-    EXPECT_EQ(s.lastInput.aluBits, 24);
+    EXPECT_EQ(s.real.aluBits, 24);
+    EXPECT_EQ(s.kept.lastInput.aluBits, 24);
     EXPECT_EQ(cursorShape(), (CursorShape{2, 7}));
 }
 
@@ -234,10 +234,10 @@ TEST_P(SweepStart, FractionalStartIsRoundedUpWhileTheDefaultKeepsTheTypedValue) 
     afterFirstConverterDialog();
     typeLines({"", GetParam().typed, "1000", "10", ""});
     enterSignalAndAluBits(s);
-    EXPECT_EQ(s.sweepFreqHz, GetParam().sweepFreqHz);
-    EXPECT_EQ(s.lastInput.sweepStartHz, GetParam().remembered);
-    EXPECT_EQ(s.sweepEndHz, 1000);
-    EXPECT_EQ(s.sweepStepHz, 10);
+    EXPECT_EQ(s.real.sweepFreqHz, GetParam().sweepFreqHz);
+    EXPECT_EQ(s.kept.lastInput.sweepStartHz, GetParam().remembered);
+    EXPECT_EQ(s.real.sweepEndHz, 1000);
+    EXPECT_EQ(s.real.sweepStepHz, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, SweepStart,
@@ -249,30 +249,30 @@ INSTANTIATE_TEST_SUITE_P(Starts, SweepStart,
                          CaseName());
 
 TEST_F(SignalDialogTest, TheAmplitudeDefaultFollowsTheConverterLength) {
-    s.adcBits = 16;
-    s.lastInput.adcBits = 16;
+    s.real.adcBits = 16;
+    s.kept.lastInput.adcBits = 16;
     typeLines({"", "", "", "1", ""});
     enterSignalAndAluBits(s);
-    EXPECT_EQ(s.signalAmplitude, 32767);
-    EXPECT_EQ(s.lastInput.signalAmplitude, 32767);
+    EXPECT_EQ(s.real.signalAmplitude, 32767);
+    EXPECT_EQ(s.kept.lastInput.signalAmplitude, 32767);
 }
 
 TEST_F(SignalDialogTest, StoredDefaultsAreShownAndAcceptedWithEmptyLines) {
-    s.adcBits = 12;
-    s.lastInput = SettingsRecord{.signalAmplitude = 1500,
-                                 .sweepStartHz = 20.5,
-                                 .sweepEndHz = 4000,
-                                 .sweepStepHz = 12.5,
-                                 .aluBits = 20};
+    s.real.adcBits = 12;
+    s.kept.lastInput = SettingsRecord{.signalAmplitude = 1500,
+                                      .sweepStartHz = 20.5,
+                                      .sweepEndHz = 4000,
+                                      .sweepStepHz = 12.5,
+                                      .aluBits = 20};
     typeLines({"", "", "", ""});
     EXPECT_THROW(enterSignalAndAluBits(s), ScriptExhausted);  // stops at the ALU field
     EXPECT_EQ(text(10, 35, 44), "( 1500.0):");
     EXPECT_EQ(text(11, 35, 44), "(   20.5):");
     EXPECT_EQ(text(14, 19, 23), "(20):");
-    EXPECT_EQ(s.signalAmplitude, 1500);
-    EXPECT_EQ(s.sweepFreqHz, 21);
-    EXPECT_EQ(s.sweepEndHz, 4000);
-    EXPECT_EQ(s.sweepStepHz, 12.5);
+    EXPECT_EQ(s.real.signalAmplitude, 1500);
+    EXPECT_EQ(s.real.sweepFreqHz, 21);
+    EXPECT_EQ(s.real.sweepEndHz, 4000);
+    EXPECT_EQ(s.real.sweepStepHz, 12.5);
 }
 
 // ---- refused values ---------------------------------------------------------------------
@@ -289,8 +289,8 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
 }
 
 void convertedTwelve(DesignState& s) {
-    s.adcBits = 12;
-    s.lastInput.adcBits = 12;
+    s.real.adcBits = 12;
+    s.kept.lastInput.adcBits = 12;
 }
 
 // The lines of the signal dialog with the step and the ALU length valid.
@@ -308,70 +308,72 @@ const std::vector<RefusalCase>& refusalCases() {
          [](DesignState&) {},
          {"0", "", "8"},
          [](const DesignState& s) {
-             EXPECT_EQ(s.adcBits, 8);
-             EXPECT_EQ(s.lastInput.adcBits, 8);
+             EXPECT_EQ(s.real.adcBits, 8);
+             EXPECT_EQ(s.kept.lastInput.adcBits, 8);
          }},
         {"ConverterOutOfRangeThenSixteen",
          enterAdcBits,
          [](DesignState&) {},
          {"17", "-1", "$FF", "16"},
          [](const DesignState& s) {
-             EXPECT_EQ(s.adcBits, 16);
-             EXPECT_EQ(s.lastInput.adcBits, 16);
+             EXPECT_EQ(s.real.adcBits, 16);
+             EXPECT_EQ(s.kept.lastInput.adcBits, 16);
          }},
         {"ConverterOneAccepted",
          enterAdcBits,
          [](DesignState&) {},
          {"1"},
-         [](const DesignState& s) { EXPECT_EQ(s.adcBits, 1); }},
+         [](const DesignState& s) { EXPECT_EQ(s.real.adcBits, 1); }},
         {"ConverterOldDefaultRefused",
          enterAdcBits,
-         [](DesignState& s) { s.lastInput.adcBits = 20; },
+         [](DesignState& s) { s.kept.lastInput.adcBits = 20; },
          {"", "10"},
          [](const DesignState& s) {
-             EXPECT_EQ(s.adcBits, 10);
-             EXPECT_EQ(s.lastInput.adcBits, 10);
+             EXPECT_EQ(s.real.adcBits, 10);
+             EXPECT_EQ(s.kept.lastInput.adcBits, 10);
          }},
         {"AmplitudeOutOfRangeThenValid", enterSignalAndAluBits, convertedTwelve,
          withSignal({"0", "-1", "2049", "32768", "1e6", "", "1000"}),
          [](const DesignState& s) {
-             EXPECT_EQ(s.signalAmplitude, 1000);
-             EXPECT_EQ(s.lastInput.signalAmplitude, 1000);
+             EXPECT_EQ(s.real.signalAmplitude, 1000);
+             EXPECT_EQ(s.kept.lastInput.signalAmplitude, 1000);
          }},
         {"AmplitudeOfTheNoticeAccepted", enterSignalAndAluBits, convertedTwelve,
-         withSignal({"2048"}), [](const DesignState& s) { EXPECT_EQ(s.signalAmplitude, 2048); }},
+         withSignal({"2048"}),
+         [](const DesignState& s) { EXPECT_EQ(s.real.signalAmplitude, 2048); }},
         // The notice of an 8-bit converter says at most 128: the remembered 1000 is refused.
         {"AmplitudeAboveTheConverterRefused", enterSignalAndAluBits,
          [](DesignState& s) {
-             s.adcBits = 8;
-             s.lastInput.adcBits = 8;
-             s.lastInput.signalAmplitude = 1000;
+             s.real.adcBits = 8;
+             s.kept.lastInput.adcBits = 8;
+             s.kept.lastInput.signalAmplitude = 1000;
          },
          withSignal({"", "129", "128.5", "128"}),
          [](const DesignState& s) {
-             EXPECT_EQ(s.signalAmplitude, 128);
-             EXPECT_EQ(s.lastInput.signalAmplitude, 128);
+             EXPECT_EQ(s.real.signalAmplitude, 128);
+             EXPECT_EQ(s.kept.lastInput.signalAmplitude, 128);
          }},
         {"AmplitudeOldDefaultRefused", enterSignalAndAluBits,
          [](DesignState& s) {
              convertedTwelve(s);
-             s.lastInput.signalAmplitude = 40000;
+             s.kept.lastInput.signalAmplitude = 40000;
          },
-         withSignal({"", "0.5"}), [](const DesignState& s) { EXPECT_EQ(s.signalAmplitude, 0.5); }},
+         withSignal({"", "0.5"}),
+         [](const DesignState& s) { EXPECT_EQ(s.real.signalAmplitude, 0.5); }},
         {"StepZeroAndNegativeThenValid",
          enterSignalAndAluBits,
          convertedTwelve,
          {"", "100", "500", "0", "-10", "", "100", ""},
          [](const DesignState& s) {
-             EXPECT_EQ(s.sweepStepHz, 100);
-             EXPECT_EQ(s.lastInput.sweepStepHz, 100);
+             EXPECT_EQ(s.real.sweepStepHz, 100);
+             EXPECT_EQ(s.kept.lastInput.sweepStepHz, 100);
          }},
         // 0, 0.1, ... accumulated: 49 frequencies below 4.8, within the 1000.
         {"FractionalStepOfFortyNineFrequenciesAccepted",
          enterSignalAndAluBits,
          convertedTwelve,
          {"", "0", "4.8", "0.1", ""},
-         [](const DesignState& s) { EXPECT_EQ(s.sweepStepHz, 0.1); }},
+         [](const DesignState& s) { EXPECT_EQ(s.real.sweepStepHz, 0.1); }},
         // 0, 1, ..., 1000: 1001 frequencies. The sweep is asked again from its start, the
         // typed values as the defaults.
         {"StepOfThousandAndOneFrequenciesAsksTheSweepAgain",
@@ -379,9 +381,9 @@ const std::vector<RefusalCase>& refusalCases() {
          convertedTwelve,
          {"", "0", "1000.5", "1", "", "", "2", ""},
          [](const DesignState& s) {
-             EXPECT_EQ(s.sweepEndHz, 1000.5);
-             EXPECT_EQ(s.sweepStepHz, 2);
-             EXPECT_EQ(s.lastInput.sweepStepHz, 2);
+             EXPECT_EQ(s.real.sweepEndHz, 1000.5);
+             EXPECT_EQ(s.real.sweepStepHz, 2);
+             EXPECT_EQ(s.kept.lastInput.sweepStepHz, 2);
          }},
         // With a start or an end this large every ordinary step is refused: only asking the
         // start and the end again gets the user out.
@@ -390,18 +392,18 @@ const std::vector<RefusalCase>& refusalCases() {
          convertedTwelve,
          {"", "9999999999", "", "1", "0", "", "", ""},
          [](const DesignState& s) {
-             EXPECT_EQ(s.sweepFreqHz, 0);
-             EXPECT_EQ(s.lastInput.sweepStartHz, 0);
-             EXPECT_EQ(s.sweepStepHz, 1);
+             EXPECT_EQ(s.real.sweepFreqHz, 0);
+             EXPECT_EQ(s.kept.lastInput.sweepStartHz, 0);
+             EXPECT_EQ(s.real.sweepStepHz, 1);
          }},
         {"HugeEndAsksTheSweepAgain",
          enterSignalAndAluBits,
          convertedTwelve,
          {"", "0", "1.7e38", "10", "", "1000", "", ""},
          [](const DesignState& s) {
-             EXPECT_EQ(s.sweepEndHz, 1000);
-             EXPECT_EQ(s.lastInput.sweepEndHz, 1000);
-             EXPECT_EQ(s.sweepStepHz, 10);
+             EXPECT_EQ(s.real.sweepEndHz, 1000);
+             EXPECT_EQ(s.kept.lastInput.sweepEndHz, 1000);
+             EXPECT_EQ(s.real.sweepStepHz, 10);
          }},
         // At a sampling rate of 1e-300 Hz the signal's phase at 1e37 Hz is infinite: the sweep
         // is asked again, and one the rate can carry is taken.
@@ -409,78 +411,78 @@ const std::vector<RefusalCase>& refusalCases() {
          enterSignalAndAluBits,
          [](DesignState& s) {
              convertedTwelve(s);
-             s.sampleRateHz = 1e-300;
+             s.spec.sampleRateHz = 1e-300;
          },
          {"", "1e37", "2e37", "1e37", "0", "0", "1", ""},
          [](const DesignState& s) {
-             EXPECT_EQ(s.sweepFreqHz, 0);
-             EXPECT_EQ(s.sweepEndHz, 0);
-             EXPECT_EQ(s.sweepStepHz, 1);
+             EXPECT_EQ(s.real.sweepFreqHz, 0);
+             EXPECT_EQ(s.real.sweepEndHz, 0);
+             EXPECT_EQ(s.real.sweepStepHz, 1);
          }},
         {"StepOfExactlyThousandFrequenciesAccepted",
          enterSignalAndAluBits,
          convertedTwelve,
          {"", "0", "1000", "1", ""},
-         [](const DesignState& s) { EXPECT_EQ(s.sweepStepHz, 1); }},
+         [](const DesignState& s) { EXPECT_EQ(s.real.sweepStepHz, 1); }},
         // Counted from the rounded-up start 1: 1, 2, ..., 1000. From 0.5 there would be 1001.
         {"StepCountedFromTheRoundedUpStart",
          enterSignalAndAluBits,
          convertedTwelve,
          {"", "0.5", "1000.75", "1", ""},
          [](const DesignState& s) {
-             EXPECT_EQ(s.sweepFreqHz, 1);
-             EXPECT_EQ(s.sweepStepHz, 1);
+             EXPECT_EQ(s.real.sweepFreqHz, 1);
+             EXPECT_EQ(s.real.sweepStepHz, 1);
          }},
         // One frequency is measured, but (0 - 30000)/0.001 does not fit the 16-bit count.
         {"StepWithEndFarBelowStartRefused",
          enterSignalAndAluBits,
          convertedTwelve,
          {"", "30000", "0", "0.001", "", "", "1", ""},
-         [](const DesignState& s) { EXPECT_EQ(s.sweepStepHz, 1); }},
+         [](const DesignState& s) { EXPECT_EQ(s.real.sweepStepHz, 1); }},
         {"StepOldDefaultRefused",
          enterSignalAndAluBits,
          [](DesignState& s) {
              convertedTwelve(s);
-             s.lastInput.sweepStepHz = 0.0001;
+             s.kept.lastInput.sweepStepHz = 0.0001;
          },
          {"", "0", "1000", "", "", "", "5", ""},
          [](const DesignState& s) {
-             EXPECT_EQ(s.sweepStepHz, 5);
-             EXPECT_EQ(s.lastInput.sweepStepHz, 5);
+             EXPECT_EQ(s.real.sweepStepHz, 5);
+             EXPECT_EQ(s.kept.lastInput.sweepStepHz, 5);
          }},
         {"ArithmeticUnitOutOfRangeThenThirtyTwo",
          enterSignalAndAluBits,
          convertedTwelve,
          {"", "0", "100", "10", "0", "33", "32"},
          [](const DesignState& s) {
-             EXPECT_EQ(s.aluBits, 32);
-             EXPECT_EQ(s.lastInput.aluBits, 32);
+             EXPECT_EQ(s.real.aluBits, 32);
+             EXPECT_EQ(s.kept.lastInput.aluBits, 32);
          }},
         {"ArithmeticUnitOneAccepted",
          enterSignalAndAluBits,
          convertedTwelve,
          {"", "0", "100", "10", "1"},
-         [](const DesignState& s) { EXPECT_EQ(s.aluBits, 1); }},
+         [](const DesignState& s) { EXPECT_EQ(s.real.aluBits, 1); }},
         {"CoefficientsOutOfRangeThenFour",
          enterCoeffBits,
          [](DesignState&) {},
          {"3", "17", "0", "4"},
          [](const DesignState& s) {
-             EXPECT_EQ(s.coeffBits, 4);
-             EXPECT_EQ(s.lastInput.coeffBits, 4);
+             EXPECT_EQ(s.real.coeffBits, 4);
+             EXPECT_EQ(s.kept.lastInput.coeffBits, 4);
          }},
         {"CoefficientsSixteenAccepted",
          enterCoeffBits,
          [](DesignState&) {},
          {"16"},
-         [](const DesignState& s) { EXPECT_EQ(s.coeffBits, 16); }},
+         [](const DesignState& s) { EXPECT_EQ(s.real.coeffBits, 16); }},
         {"CoefficientsOldDefaultRefused",
          enterCoeffBits,
-         [](DesignState& s) { s.lastInput.coeffBits = 24; },
+         [](DesignState& s) { s.kept.lastInput.coeffBits = 24; },
          {"", "12"},
          [](const DesignState& s) {
-             EXPECT_EQ(s.coeffBits, 12);
-             EXPECT_EQ(s.lastInput.coeffBits, 12);
+             EXPECT_EQ(s.real.coeffBits, 12);
+             EXPECT_EQ(s.kept.lastInput.coeffBits, 12);
          }},
     };
     return cases;
@@ -517,8 +519,8 @@ TEST_F(SignalDialogTest, CoefficientDialogFirstStartShowsSixteenInBlueOnGrey) {
     for (int row = 15; row <= 18; ++row) {
         expectColours(row, 15, 49, Blue, LightGray);
     }
-    EXPECT_EQ(s.coeffBits, 16);
-    EXPECT_EQ(s.lastInput.coeffBits, 16);
+    EXPECT_EQ(s.real.coeffBits, 16);
+    EXPECT_EQ(s.kept.lastInput.coeffBits, 16);
     // Shadow 16-50, 16-21.
     for (int row = 16; row <= 21; ++row) {
         expectBackground(row, 50, 50, Black);
@@ -535,7 +537,7 @@ TEST_F(SignalDialogTest, CoefficientLengthIsTypedInBlueOnGrey) {
     enterCoeffBits(s);
     EXPECT_EQ(text(17, 27, 33), "(16):12");
     expectColours(17, 32, 33, Blue, LightGray);
-    EXPECT_EQ(s.coeffBits, 12);
+    EXPECT_EQ(s.real.coeffBits, 12);
 }
 
 // ---- the four screens in a row ----------------------------------------------------------
@@ -544,24 +546,24 @@ TEST_F(SignalDialogTest, FirstStartWithoutSettingsFileRunsThroughAllFourScreens)
     typeLines({"", "", "", "", "", "1", "", ""});
 
     enterAdcBits(s);
-    showMaxAmplitude(s.adcBits);
+    showMaxAmplitude(s.real.adcBits);
     EXPECT_EQ(text(10, 60, 63), "2048");
     enterSignalAndAluBits(s);
     enterCoeffBits(s);
 
     EXPECT_EQ(keys.keysLeft(), 0u);
-    EXPECT_EQ(s.lastInput, (SettingsRecord{.signalAmplitude = 2048,
-                                           .sweepStepHz = 1,
-                                           .adcBits = 12,
-                                           .aluBits = 24,
-                                           .coeffBits = 16}));
-    EXPECT_EQ(s.adcBits, 12);
-    EXPECT_EQ(s.signalAmplitude, 2048);
-    EXPECT_EQ(s.sweepFreqHz, 0);
-    EXPECT_EQ(s.sweepEndHz, 0);
-    EXPECT_EQ(s.sweepStepHz, 1);
-    EXPECT_EQ(s.aluBits, 24);
-    EXPECT_EQ(s.coeffBits, 16);
+    EXPECT_EQ(s.kept.lastInput, (SettingsRecord{.signalAmplitude = 2048,
+                                                .sweepStepHz = 1,
+                                                .adcBits = 12,
+                                                .aluBits = 24,
+                                                .coeffBits = 16}));
+    EXPECT_EQ(s.real.adcBits, 12);
+    EXPECT_EQ(s.real.signalAmplitude, 2048);
+    EXPECT_EQ(s.real.sweepFreqHz, 0);
+    EXPECT_EQ(s.real.sweepEndHz, 0);
+    EXPECT_EQ(s.real.sweepStepHz, 1);
+    EXPECT_EQ(s.real.aluBits, 24);
+    EXPECT_EQ(s.real.coeffBits, 16);
     // The boxes overlap like a stack of cards: the converter box's top-left corner is still
     // there, the signal box's frame shows between the other two.
     EXPECT_EQ(ch(5, 5), 0xDA);

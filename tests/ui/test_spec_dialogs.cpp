@@ -62,7 +62,7 @@ TEST_P(FilterKindChoice, SetsFilterKind) {
     }
     keys.pressEnter();
     chooseFilterKind(s);
-    EXPECT_EQ(s.filterKind, GetParam().kind);
+    EXPECT_EQ(s.spec.filterKind, GetParam().kind);
     EXPECT_EQ(keys.keysLeft(), 0u);
 }
 
@@ -97,12 +97,12 @@ TEST_F(SpecDialogTest, LowPassFirstStartShowsZeroDefaultsAndStoresZero) {
     EXPECT_EQ(text(17, 9, 47), " затухание гарант.(дБ) =    (    0.0 ):");
     EXPECT_EQ(text(18, 9, 47), " неравномерность зат.(дБ) = (  0.000 ):");
     EXPECT_EQ(keys.keysLeft(), 0u);
-    EXPECT_EQ(s.passEdgeHighHz, 0);
-    EXPECT_EQ(s.stopEdgeHighHz, 0);
-    EXPECT_EQ(s.sampleRateHz, 0);
-    EXPECT_EQ(s.stopAttenuationDb, 0);
-    EXPECT_EQ(s.passRippleDb, 0);
-    EXPECT_EQ(s.lastInput, SettingsRecord{});
+    EXPECT_EQ(s.spec.passEdgeHighHz, 0);
+    EXPECT_EQ(s.spec.stopEdgeHighHz, 0);
+    EXPECT_EQ(s.spec.sampleRateHz, 0);
+    EXPECT_EQ(s.spec.stopAttenuationDb, 0);
+    EXPECT_EQ(s.spec.passRippleDb, 0);
+    EXPECT_EQ(s.kept.lastInput, SettingsRecord{});
 }
 
 TEST_F(SpecDialogTest, LowPassBoxIsWhiteOnMagentaInADoubleFrameWithAShadow) {
@@ -137,8 +137,8 @@ TEST_F(SpecDialogTest, LowPassBoxIsWhiteOnMagentaInADoubleFrameWithAShadow) {
 struct EdgeCase : NamedCase {
     std::function<void(DesignState&)> enter;
     std::string firstPrompt, secondPrompt;
-    double DesignState::*firstField;
-    double DesignState::*secondField;
+    double Specification::*firstField;
+    double Specification::*secondField;
     double SettingsRecord::*firstRemembered;
     double SettingsRecord::*secondRemembered;
 };
@@ -153,11 +153,11 @@ class EdgeOrder : public SpecDialogTest, public ::testing::WithParamInterface<Ed
 // the same for both kinds.
 TEST_P(EdgeOrder, AsksTheEdgesInTheKindsOrderWithTheirDefaults) {
     const EdgeCase& c = GetParam();
-    s.lastInput.*c.firstRemembered = 300;
-    s.lastInput.*c.secondRemembered = 1250.75;
-    s.lastInput.sampleRateHz = 8000;
-    s.lastInput.stopAttenuationDb = 40;
-    s.lastInput.passRippleDb = 0.25;
+    s.kept.lastInput.*c.firstRemembered = 300;
+    s.kept.lastInput.*c.secondRemembered = 1250.75;
+    s.kept.lastInput.sampleRateHz = 8000;
+    s.kept.lastInput.stopAttenuationDb = 40;
+    s.kept.lastInput.passRippleDb = 0.25;
     typeLines({"310", "1200.5", "", "45", "1.5e-1"});
 
     c.enter(s);
@@ -167,16 +167,16 @@ TEST_P(EdgeOrder, AsksTheEdgesInTheKindsOrderWithTheirDefaults) {
     EXPECT_EQ(text(16, 9, 47), " дискретизации =            ( 8000.0 ):");
     EXPECT_EQ(text(17, 9, 49), " затухание гарант.(дБ) =    (   40.0 ):45");
     EXPECT_EQ(text(18, 9, 53), " неравномерность зат.(дБ) = (  0.250 ):1.5e-1");
-    EXPECT_EQ(s.*c.firstField, 310);
-    EXPECT_EQ(s.*c.secondField, 1200.5);
-    EXPECT_EQ(s.sampleRateHz, 8000);
-    EXPECT_EQ(s.stopAttenuationDb, 45);
-    EXPECT_EQ(s.passRippleDb, 0.15);
-    EXPECT_EQ(s.lastInput.*c.firstRemembered, 310);
-    EXPECT_EQ(s.lastInput.*c.secondRemembered, 1200.5);
-    EXPECT_EQ(s.lastInput.sampleRateHz, 8000);
-    EXPECT_EQ(s.lastInput.stopAttenuationDb, 45);
-    EXPECT_EQ(s.lastInput.passRippleDb, 0.15);
+    EXPECT_EQ(s.spec.*c.firstField, 310);
+    EXPECT_EQ(s.spec.*c.secondField, 1200.5);
+    EXPECT_EQ(s.spec.sampleRateHz, 8000);
+    EXPECT_EQ(s.spec.stopAttenuationDb, 45);
+    EXPECT_EQ(s.spec.passRippleDb, 0.15);
+    EXPECT_EQ(s.kept.lastInput.*c.firstRemembered, 310);
+    EXPECT_EQ(s.kept.lastInput.*c.secondRemembered, 1200.5);
+    EXPECT_EQ(s.kept.lastInput.sampleRateHz, 8000);
+    EXPECT_EQ(s.kept.lastInput.stopAttenuationDb, 45);
+    EXPECT_EQ(s.kept.lastInput.passRippleDb, 0.15);
     expectColours(14, kEdgeFieldColumn, kEdgeFieldColumn + 2, White, Magenta);
 }
 
@@ -186,15 +186,15 @@ const std::string kStopPrompt = " граничная задержки =       ( 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EdgeOrder,
     ::testing::Values(EdgeCase{"LowPassPassEdgeFirst", enterLowPassSpec, kPassPrompt, kStopPrompt,
-                               &DesignState::passEdgeHighHz, &DesignState::stopEdgeHighHz,
+                               &Specification::passEdgeHighHz, &Specification::stopEdgeHighHz,
                                &SettingsRecord::passEdgeHighHz, &SettingsRecord::stopEdgeHighHz},
                       EdgeCase{"HighPassStopEdgeFirst", enterHighPassSpec, kStopPrompt, kPassPrompt,
-                               &DesignState::stopEdgeLowHz, &DesignState::passEdgeLowHz,
+                               &Specification::stopEdgeLowHz, &Specification::passEdgeLowHz,
                                &SettingsRecord::stopEdgeLowHz, &SettingsRecord::passEdgeLowHz}),
     CaseName());
 
 TEST_F(SpecDialogTest, ADefaultOfOneHundredThousandMovesItsFieldTwoColumnsRight) {
-    s.lastInput.sampleRateHz = 100000;
+    s.kept.lastInput.sampleRateHz = 100000;
     typeLines({"", "", "96000", "", ""});
     enterLowPassSpec(s);
 
@@ -202,7 +202,7 @@ TEST_F(SpecDialogTest, ADefaultOfOneHundredThousandMovesItsFieldTwoColumnsRight)
     EXPECT_EQ(ch(kEdgeFieldColumn + 2, 16), '9');
     // The other rows keep their field at the common column.
     EXPECT_EQ(text(17, kEdgeFieldColumn - 3, kEdgeFieldColumn - 1), " ):");
-    EXPECT_EQ(s.sampleRateHz, 96000);
+    EXPECT_EQ(s.spec.sampleRateHz, 96000);
 }
 
 // The field refuses a malformed entry in place; the dialog adds no check of its own, so
@@ -211,11 +211,11 @@ TEST_F(SpecDialogTest, LowPassStoresAnyNumberTheFieldAccepts) {
     typeLines({"3000", "12,5", "", "-2", "8000", "0", "-1"});
     enterLowPassSpec(s);
     EXPECT_EQ(keys.keysLeft(), 0u);
-    EXPECT_EQ(s.passEdgeHighHz, 3000);
-    EXPECT_EQ(s.stopEdgeHighHz, -2);
-    EXPECT_EQ(s.sampleRateHz, 8000);
-    EXPECT_EQ(s.stopAttenuationDb, 0);
-    EXPECT_EQ(s.passRippleDb, -1);
+    EXPECT_EQ(s.spec.passEdgeHighHz, 3000);
+    EXPECT_EQ(s.spec.stopEdgeHighHz, -2);
+    EXPECT_EQ(s.spec.sampleRateHz, 8000);
+    EXPECT_EQ(s.spec.stopAttenuationDb, 0);
+    EXPECT_EQ(s.spec.passRippleDb, -1);
 }
 
 // ---- band-pass and band-stop ------------------------------------------------------------
@@ -248,26 +248,26 @@ TEST_F(SpecDialogTest, BandDialogShowsUnpaddedPromptsAndTwoClosingTexts) {
     expectBackground(22, 10, 67, Black);
     expectColours(11, 66, 67, Black, LightGray);
     expectColours(9, 1, 80, Black, LightGray);
-    EXPECT_EQ(s.lastInput, SettingsRecord{});
+    EXPECT_EQ(s.kept.lastInput, SettingsRecord{});
 }
 
 TEST_F(SpecDialogTest, BandDialogAsksLowerStopLowerPassUpperStopUpperPass) {
-    s.filterKind = BandStop;
+    s.spec.filterKind = BandStop;
     typeLines({"1", "2", "3", "4", "5", "6", "7"});
     enterBandSpec(s);
 
-    const std::vector<std::pair<double DesignState::*, double SettingsRecord::*>> order{
-        {&DesignState::stopEdgeLowHz, &SettingsRecord::stopEdgeLowHz},
-        {&DesignState::passEdgeLowHz, &SettingsRecord::passEdgeLowHz},
-        {&DesignState::stopEdgeHighHz, &SettingsRecord::stopEdgeHighHz},
-        {&DesignState::passEdgeHighHz, &SettingsRecord::passEdgeHighHz},
-        {&DesignState::sampleRateHz, &SettingsRecord::sampleRateHz},
-        {&DesignState::stopAttenuationDb, &SettingsRecord::stopAttenuationDb},
-        {&DesignState::passRippleDb, &SettingsRecord::passRippleDb},
+    const std::vector<std::pair<double Specification::*, double SettingsRecord::*>> order{
+        {&Specification::stopEdgeLowHz, &SettingsRecord::stopEdgeLowHz},
+        {&Specification::passEdgeLowHz, &SettingsRecord::passEdgeLowHz},
+        {&Specification::stopEdgeHighHz, &SettingsRecord::stopEdgeHighHz},
+        {&Specification::passEdgeHighHz, &SettingsRecord::passEdgeHighHz},
+        {&Specification::sampleRateHz, &SettingsRecord::sampleRateHz},
+        {&Specification::stopAttenuationDb, &SettingsRecord::stopAttenuationDb},
+        {&Specification::passRippleDb, &SettingsRecord::passRippleDb},
     };
     for (std::size_t i = 0; i < order.size(); ++i) {
-        EXPECT_EQ(s.*order[i].first, static_cast<double>(i + 1)) << i;
-        EXPECT_EQ(s.lastInput.*order[i].second, static_cast<double>(i + 1)) << i;
+        EXPECT_EQ(s.spec.*order[i].first, static_cast<double>(i + 1)) << i;
+        EXPECT_EQ(s.kept.lastInput.*order[i].second, static_cast<double>(i + 1)) << i;
     }
     // Each entry stands where its row's closing text ends.
     const int fieldColumns[7] = {46, 48, 46, 48, 38, 46, 48};
@@ -326,7 +326,7 @@ TEST_P(ApproximationChoice, SetsApproximationKind) {
     }
     keys.pressEnter();
     chooseApproximation(s);
-    EXPECT_EQ(s.approximationKind, GetParam().kind);
+    EXPECT_EQ(s.spec.approximationKind, GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ApproximationChoice,

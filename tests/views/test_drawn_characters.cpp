@@ -67,17 +67,17 @@ class DrawnCharactersTest : public ScreenTest {
 
     Picture graph() {
         DesignState s;
-        s.sweepStartHz = 1000;
-        s.sweepEndHz = 5000;
-        s.sweepStepHz = 400;
-        s.sweepPointCount = 11;
-        s.responseCount = 11;
-        s.referenceAmplitude = 1;
+        s.real.sweepStartHz = 1000;
+        s.real.sweepEndHz = 5000;
+        s.real.sweepStepHz = 400;
+        s.real.sweepPointCount = 11;
+        s.analysis.responseCount = 11;
+        s.analysis.referenceAmplitude = 1;
         for (int i = 1; i <= 11; ++i) {
-            s.responseAmplitude[i] = 1.0 / i;
+            s.analysis.responseAmplitude[i] = 1.0 / i;
         }
-        s.designCount = 1;
-        s.graphPending = true;
+        s.kept.designCount = 1;
+        s.kept.graphPending = true;
         keys.pressEnter();
         showResponseGraph(s);
         EXPECT_EQ(keys.keysLeft(), 0u) << "the graph waited for Enter";

@@ -66,19 +66,19 @@ class ResponseGraphTest : public ScreenTest {
     // One analysis: the attenuations in dB (a value of "zero" puts a zero amplitude), with
     // a reference of 1.
     void analyse(const std::vector<double>& attenuationsDb, Sweep sweep = {}) {
-        s->sweepStartHz = sweep.startHz;
-        s->sweepEndHz = sweep.endHz;
-        s->sweepStepHz = sweep.stepHz;
-        s->sweepPointCount = static_cast<std::int16_t>(sweep.points);
-        s->responseCount = static_cast<std::int16_t>(attenuationsDb.size());
-        s->referenceAmplitude = 1;
+        s->real.sweepStartHz = sweep.startHz;
+        s->real.sweepEndHz = sweep.endHz;
+        s->real.sweepStepHz = sweep.stepHz;
+        s->real.sweepPointCount = static_cast<std::int16_t>(sweep.points);
+        s->analysis.responseCount = static_cast<std::int16_t>(attenuationsDb.size());
+        s->analysis.referenceAmplitude = 1;
         for (std::size_t i = 0; i < attenuationsDb.size(); ++i) {
             const double db = attenuationsDb[i];
-            s->responseAmplitude[static_cast<int>(i) + 1] =
+            s->analysis.responseAmplitude[static_cast<int>(i) + 1] =
                 std::isnan(db) ? 0.0 : std::pow(10.0, -db / 20);
         }
-        ++s->designCount;
-        s->graphPending = true;
+        ++s->kept.designCount;
+        s->kept.graphPending = true;
     }
 
     // Shows the graph, pressing Enter at every wait; the pictures shown at the waits.
@@ -206,7 +206,7 @@ TEST_F(ResponseGraphTest, FrameAndAxesStandAtTheirPositions) {
 TEST_F(ResponseGraphTest, SixtyDecibelsGiveFiveDottedGridLinesAndTheirLabels) {
     analyse(sixtyDbResponse());
     const Picture graph = showGraph().back();
-    EXPECT_EQ(s->graphRangeDb, 60);
+    EXPECT_EQ(s->kept.graphRangeDb, 60);
     std::set<int> gridRows;
     for (int y = 11; y < 459; ++y) {
         bool dotted = true;
@@ -317,12 +317,12 @@ TEST_F(ResponseGraphTest, SuccessiveDesignsShowOneTwoThenThreeCurvesInTheirColou
                     << "design " << design << " wait " << w + 1 << " colour " << colour;
             }
         }
-        EXPECT_FALSE(s->graphPending);
+        EXPECT_FALSE(s->kept.graphPending);
         EXPECT_FALSE(keys.pictureShown()) << "back to text after the last wait";
     }
-    EXPECT_EQ(s->curveColours[1], Yellow);
-    EXPECT_EQ(s->curveColours[2], LightRed);
-    EXPECT_EQ(s->curveColours[3], LightMagenta);
+    EXPECT_EQ(s->kept.curveColours[1], Yellow);
+    EXPECT_EQ(s->kept.curveColours[2], LightRed);
+    EXPECT_EQ(s->kept.curveColours[3], LightMagenta);
 }
 
 TEST_F(ResponseGraphTest, ALaterSmallerResponseKeepsTheRangeAndUsesLessOfTheHeight) {
@@ -330,7 +330,7 @@ TEST_F(ResponseGraphTest, ALaterSmallerResponseKeepsTheRangeAndUsesLessOfTheHeig
     showGraph();
     analyse({0, 30, 30, 30, 30, 30, 30, 30, 30, 30});
     const Picture current = showGraph().front();
-    EXPECT_EQ(s->graphRangeDb, 60);
+    EXPECT_EQ(s->kept.graphRangeDb, 60);
     // 30 dB of a 60 dB range: y = 30 + 30 · 429 / 60 = 244.5.
     const auto rows = rowsOf(current, LightMagenta, 200, 600);
     EXPECT_EQ(rows, (std::set<int>{244}));
@@ -357,8 +357,8 @@ TEST_F(ResponseGraphTest, ZeroAmplitudesAreDrawnAtEightyAndStoredAtOneHundredDec
     const double zero = std::nan("");
     analyse(std::vector<double>(10, zero));
     showGraph();
-    EXPECT_EQ(s->graphRangeDb, 100);
-    EXPECT_EQ(s->curveHistory[1][5], 100);
+    EXPECT_EQ(s->kept.graphRangeDb, 100);
+    EXPECT_EQ(s->kept.curveHistory[1][5], 100);
     analyse(std::vector<double>(10, zero));
     const auto waits = showGraph();
     // sy = 429 / 100: the current curve at 30 + 80 sy, the stored one at 30 + 100 sy.
@@ -386,7 +386,7 @@ TEST_F(ResponseGraphTest, FrequenciesTooHighOrTooWideAreRefusedInABoxWithNothing
         device.frames.clear();
         showResponseGraph(*s);
         EXPECT_EQ(keys.keysLeft(), 0u) << c.firstLine;
-        EXPECT_TRUE(s->graphPending) << "the graph is still to be drawn";
+        EXPECT_TRUE(s->kept.graphPending) << "the graph is still to be drawn";
         EXPECT_FALSE(graphicsActive());
         ASSERT_EQ(device.frames.size(), 1u) << c.firstLine;
         EXPECT_NE(device.frames[0].text(c.row).find(c.firstLine), std::string::npos)
@@ -404,13 +404,13 @@ TEST_F(ResponseGraphTest, AStartAtZeroIsShownBelowOneHundredAndOneHertz) {
     const auto waits = showGraph();
     ASSERT_EQ(waits.size(), 1u);
     expectWhiteText(waits.back(), 544, 463, "Гц");
-    EXPECT_FALSE(s->graphPending);
+    EXPECT_FALSE(s->kept.graphPending);
 }
 
 TEST_F(ResponseGraphTest, AFlatResponseGetsTheZeroLineOnlyAndNoLoop) {
     analyse(std::vector<double>(10, 0.0));
     const Picture graph = showGraph().back();
-    EXPECT_EQ(s->graphRangeDb, 0);
+    EXPECT_EQ(s->kept.graphRangeDb, 0);
     expectWhiteText(graph, 10, 30, "0");
     for (const int y : {31, 40, 116}) {
         EXPECT_EQ(graph.at(54, y), Black) << y;
@@ -421,7 +421,7 @@ TEST_F(ResponseGraphTest, AFlatResponseGetsTheZeroLineOnlyAndNoLoop) {
 TEST_F(ResponseGraphTest, ARangeBelowATenthOfADecibelDrawsNoFurtherGridLine) {
     analyse({0, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05});
     const Picture graph = showGraph().back();
-    EXPECT_NEAR(s->graphRangeDb, 0.05, 1e-9);
+    EXPECT_NEAR(s->kept.graphRangeDb, 0.05, 1e-9);
     int gridRows = 0;
     for (int y = 11; y < 459; ++y) {
         gridRows += graph.at(562, y) == White && graph.at(563, y) == White ? 1 : 0;
@@ -431,11 +431,11 @@ TEST_F(ResponseGraphTest, ARangeBelowATenthOfADecibelDrawsNoFurtherGridLine) {
 
 TEST_F(ResponseGraphTest, AZeroReferenceOrAZeroEndDrawsWithoutNaN) {
     analyse(sixtyDbResponse());
-    s->referenceAmplitude = 0;
+    s->analysis.referenceAmplitude = 0;
     EXPECT_EQ(showGraph().size(), 1u);
-    EXPECT_EQ(s->graphRangeDb, 100) << "no level can be told: every point at the floor";
+    EXPECT_EQ(s->kept.graphRangeDb, 100) << "no level can be told: every point at the floor";
     for (int i = 1; i <= 10; ++i) {
-        EXPECT_EQ(s->curveHistory[1][i], 100);
+        EXPECT_EQ(s->kept.curveHistory[1][i], 100);
     }
 
     analyse(sixtyDbResponse(), {0, 0, 0, 3});
@@ -466,7 +466,7 @@ TEST_F(ResponseGraphTest, AHistorySlotThatNeverGotACurveIsNeitherDrawnNorWaitedF
     const auto waits = showGraph();
     EXPECT_EQ(waits.size(), 1u);
     EXPECT_EQ(waitsSeen, 1);
-    EXPECT_EQ(s->curveColours[2], 0);
+    EXPECT_EQ(s->kept.curveColours[2], 0);
 }
 
 TEST_F(ResponseGraphTest, AnEarlierCurveIsDrawnOverThePointsItHas) {
@@ -498,7 +498,7 @@ TEST_F(ResponseGraphTest, AGraphShownAgainDrawsTheSamePictureWithoutShiftingTheH
     for (std::size_t i = 0; i < first.size(); ++i) {
         EXPECT_TRUE(first[i] == again[i]) << "wait " << i + 1;
     }
-    EXPECT_EQ(s->curveColours[2], Yellow);
+    EXPECT_EQ(s->kept.curveColours[2], Yellow);
 }
 
 }  // namespace

@@ -70,20 +70,20 @@ class TableTest : public ScreenTest {
 
     // A sweep of `count` points from 100 Hz in steps of 100 Hz; amplitude i is i/1000.
     void sweep(int count) {
-        s->sweepStartHz = 100;
-        s->sweepStepHz = 100;
-        s->sweepPointCount = static_cast<std::int16_t>(count);
-        s->responseCount = static_cast<std::int16_t>(count);
+        s->real.sweepStartHz = 100;
+        s->real.sweepStepHz = 100;
+        s->real.sweepPointCount = static_cast<std::int16_t>(count);
+        s->analysis.responseCount = static_cast<std::int16_t>(count);
         for (int i = 1; i <= count; ++i) {
-            s->responseAmplitude[i] = i / 1000.0;
+            s->analysis.responseAmplitude[i] = i / 1000.0;
         }
     }
 
     void sections(int count) {
-        s->sectionCount = static_cast<std::int16_t>(count);
+        s->design.sectionCount = static_cast<std::int16_t>(count);
         for (int k = 1; k <= count; ++k) {
-            s->normFactor[k] = k;
-            s->measuredGain[k] = 2.0 * k;
+            s->design.normFactor[k] = k;
+            s->analysis.measuredGain[k] = 2.0 * k;
         }
     }
 
@@ -99,10 +99,10 @@ class ResponseTableTest : public TableTest {
   protected:
     void SetUp() override {
         TableTest::SetUp();
-        s->filterKind = 1;
-        s->approximationKind = 2;
-        s->referenceAmplitude = 0.5;
-        s->signalAmplitude = 0.25;
+        s->spec.filterKind = 1;
+        s->spec.approximationKind = 2;
+        s->analysis.referenceAmplitude = 0.5;
+        s->real.signalAmplitude = 0.25;
     }
 };
 
@@ -137,8 +137,8 @@ class ResponseCaptionTest : public TableTest, public ::testing::WithParamInterfa
 
 TEST_P(ResponseCaptionTest, NamesTheFilterKindAndTheApproximation) {
     const CaptionCase& c = GetParam();
-    s->filterKind = c.filterKind;
-    s->approximationKind = c.approximationKind;
+    s->spec.filterKind = c.filterKind;
+    s->spec.approximationKind = c.approximationKind;
     showResponseTable(*s);
     const std::string caption = "║" + std::string(13, ' ') + c.kind + std::string(6, ' ') +
                                 "aппроксимация  " + c.approximation + " ";
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ResponseTableTest, ARowShowsFrequencyAmplitudeRelativeAmplitudeAndDecibels) {
     sweep(3);
-    s->responseAmplitude[2] = 0.125;
+    s->analysis.responseAmplitude[2] = 0.125;
     showResponseTable(*s);
     // Relative to the reference 0.5, decibels against the signal 0.25.
     EXPECT_EQ(workingRow(screen(), 1),
@@ -169,9 +169,9 @@ TEST_F(ResponseTableTest, ARowShowsFrequencyAmplitudeRelativeAmplitudeAndDecibel
 
 TEST_F(ResponseTableTest, AnAmplitudeAboveTheSignalGivesAPositiveGain) {
     sweep(4);
-    s->sweepStartHz = 0.1;
-    s->sweepStepHz = 0.1;
-    s->responseAmplitude[4] = 10;
+    s->real.sweepStartHz = 0.1;
+    s->real.sweepStepHz = 0.1;
+    s->analysis.responseAmplitude[4] = 10;
     showResponseTable(*s);
     EXPECT_EQ(workingRow(screen(), 4),
               tableRow(" 4.000E-0001", "    10.00000", "    20.00000", "    32.04120"));
@@ -179,8 +179,8 @@ TEST_F(ResponseTableTest, AnAmplitudeAboveTheSignalGivesAPositiveGain) {
 
 TEST_F(ResponseTableTest, AZeroAmplitudeShowsTheFloorOfMinusEightyDecibels) {
     sweep(2);
-    s->responseAmplitude[1] = 0;
-    s->responseAmplitude[2] = 0.25e-4;  // 1e-4 of the signal: exactly the floor
+    s->analysis.responseAmplitude[1] = 0;
+    s->analysis.responseAmplitude[2] = 0.25e-4;  // 1e-4 of the signal: exactly the floor
     showResponseTable(*s);
     EXPECT_EQ(workingRow(screen(), 1),
               tableRow(" 1.000E+0002", "     0.00000", "     0.00000", "   -80.00000"));
@@ -190,9 +190,9 @@ TEST_F(ResponseTableTest, AZeroAmplitudeShowsTheFloorOfMinusEightyDecibels) {
 
 TEST_F(ResponseTableTest, AZeroDivisorShowsAMarkInsteadOfAQuotient) {
     sweep(2);
-    s->responseAmplitude[1] = 0;
-    s->referenceAmplitude = 0;
-    s->signalAmplitude = 0;
+    s->analysis.responseAmplitude[1] = 0;
+    s->analysis.referenceAmplitude = 0;
+    s->real.signalAmplitude = 0;
     showResponseTable(*s);
     EXPECT_EQ(workingRow(screen(), 1),
               tableRow(" 1.000E+0002", "     0.00000", "         ---", "         ---"));
@@ -237,8 +237,8 @@ TEST_F(ResponseTableTest, TheSixteenthRowStandsAloneAtTheTopOfTheClearedBody) {
 
 TEST_F(ResponseTableTest, OnlyThePointsTheSweepMeasuredAreShown) {
     sweep(3);
-    s->sweepPointCount = 4;  // a fractional step reached the end one point early
-    s->responseAmplitude[4] = 0.5;
+    s->real.sweepPointCount = 4;  // a fractional step reached the end one point early
+    s->analysis.responseAmplitude[4] = 0.5;
     showResponseTable(*s);
     EXPECT_EQ(workingRow(screen(), 3).substr(0, 12), " 3.000E+0002");
     EXPECT_EQ(workingRow(screen(), 4), kEmptyRow);
@@ -246,9 +246,9 @@ TEST_F(ResponseTableTest, OnlyThePointsTheSweepMeasuredAreShown) {
 
 TEST_F(ResponseTableTest, AValueWiderThanItsFieldShiftsTheRestOfTheRow) {
     sweep(1);
-    s->responseAmplitude[1] = 1234567.0;
-    s->referenceAmplitude = 1;
-    s->signalAmplitude = 1234567.0;
+    s->analysis.responseAmplitude[1] = 1234567.0;
+    s->analysis.referenceAmplitude = 1;
+    s->real.signalAmplitude = 1234567.0;
     showResponseTable(*s);
     EXPECT_EQ(text(kFirstRow, 19, 52), "1234567.00000   │1234567.00000   │");
     EXPECT_EQ(text(kFirstRow, 53, 68), "     0.00000    ");
@@ -259,7 +259,7 @@ class SectionTableTest : public TableTest {};
 TEST_F(SectionTableTest, ShowsTheFactorsOfEverySectionInTheSharedFrame) {
     setCursorShape({6, 7});
     sections(3);
-    s->measuredGain[2] = 0.5;  // a gain below 1 scales up
+    s->analysis.measuredGain[2] = 0.5;  // a gain below 1 scales up
     showSectionTable(*s);
     for (int row = 1; row < kHeadTop; ++row) {
         EXPECT_EQ(text(row), std::string(80, ' ')) << row;
@@ -278,7 +278,7 @@ TEST_F(SectionTableTest, ShowsTheFactorsOfEverySectionInTheSharedFrame) {
 
 TEST_F(SectionTableTest, ASectionWithoutMeasuredGainIsShownAsRunningUnscaled) {
     sections(2);
-    s->measuredGain[1] = 0;
+    s->analysis.measuredGain[1] = 0;
     showSectionTable(*s);
     EXPECT_EQ(workingRow(screen(), 1),
               tableRow("    1       ", "     1.00000", "     0.00000", "  без масшт."));
