@@ -3,13 +3,11 @@
 #include <memory>
 
 #include "app/settings.h"
-#include "design/design_chain.h"
 #include "design/root_finder.h"
 #include "design/validation.h"
-#include "fixedpoint/analysis.h"
 #include "fixedpoint/overflow_count.h"
-#include "fixedpoint/quantisation.h"
 #include "fixedpoint/stability.h"
+#include "pipeline/stages.h"
 #include "platform/console.h"
 #include "platform/runtime_error.h"
 #include "ui/analysis_summary.h"
@@ -53,31 +51,54 @@ void enterSpecification(DesignState& s) {
     }
 }
 
-// Runs the design once, from the specification dialog to the cascade; a refusal sends the
-// user back to the specification dialog with the typed values as defaults. The
-// approximation is asked before the normalisation, which does not depend on it.
-std::optional<DesignRefusal> tryDesign(DesignState& s) {
-    enterSpecification(s);
-    if (auto refusal = checkSpecification(s)) {
-        return refusal;
+void showCascade(const CascadeDesign& design) {
+    showSectionCoefficients(design.sectionCoeffs, design.sectionCount);
+    showCascadeForm();
+}
+
+// The screens between the stages: each result is shown and waits for Enter; the approximation
+// is asked once the specification is accepted; the inputs are remembered before the sweep.
+class DialogueHooks final : public StageHooks {
+  public:
+    explicit DialogueHooks(DesignState& s) : s_(s) {}
+
+    void specificationAccepted(Specification&) override { chooseApproximation(s_); }
+    void rawCascadeDesigned(const CascadeDesign& design) override {
+        showCascade(design);
+        waitForEnter();
     }
-    chooseApproximation(s);
+    void digitsQuantised(const QuantisedDigits& quant, const CascadeDesign& design,
+                         const Realisation& real) override {
+        showQuantisedCoefficients(quant.quantIntDigits, quant.quantFracDigits, design.sectionCount,
+                                  real.coeffBits);
+        waitForEnter();
+    }
+    void cascadeQuantised(const CascadeDesign& design) override {
+        clearScreen(Black);
+        showCascade(design);
+        waitForEnter();
+    }
+    void sweepStarting() override { saveSettings(s_.kept.lastInput); }
+
+  private:
+    DesignState& s_;
+};
+
+// Runs the design stages once, from the specification dialog to the normalised cascade; a
+// refusal sends the user back to the specification dialog with the typed values as defaults.
+std::optional<DesignRefusal> tryDesign(DesignState& s, StageHooks& hooks) {
+    enterSpecification(s);
     try {
-        return designRawCascade(s);
+        return designStages(s, hooks);
     } catch (const RootFinderFailure& failure) {
         showRootFinderFailure(failure);
     }
 }
 
-void designCascade(DesignState& s) {
-    while (auto refusal = tryDesign(s)) {
+void designCascade(DesignState& s, StageHooks& hooks) {
+    while (auto refusal = tryDesign(s, hooks)) {
         showDesignRefusal(*refusal);
     }
-}
-
-void showCascade(const DesignState& s) {
-    showSectionCoefficients(s.design.sectionCoeffs, s.design.sectionCount);
-    showCascadeForm();
 }
 
 void enterRealisation(DesignState& s) {
@@ -95,10 +116,10 @@ struct ArithmeticReport {
     SectionInstability unstable{};
 };
 
-RunOutcome runFixedPointAnalysis(DesignState& s, ArithmeticReport& report) {
+RunOutcome runFixedPointAnalysis(DesignState& s, StageHooks& hooks, ArithmeticReport& report) {
     ProgressDisplay display;
     OverflowCounter counter(display, report.sweepOverflows, report.referenceOverflows);
-    const RunOutcome outcome = runSweep(s, counter);
+    const RunOutcome outcome = analysisStages(s, hooks, counter);
     if (outcome == RunOutcome::Completed) {
         presentProgressScreen();
     }
@@ -134,40 +155,20 @@ void startUp(DesignState& s) {
 void runDesign(DesignState& s) {
     chooseFilterKind(s);
     clearPoles(s);
-    designCascade(s);
-    showCascade(s);
-    waitForEnter();
-
-    normaliseSections(s);
-    showCascade(s);
+    DialogueHooks hooks(s);
+    designCascade(s, hooks);
+    showCascade(s.design);
     showOverallGain(s.design.overallGain);
     waitForEnter();
 
     enterRealisation(s);
-    countSweepPoints(s);
-
-    quantiseDigits(s);
-    showQuantisedCoefficients(s.quant.quantIntDigits, s.quant.quantFracDigits,
-                              s.design.sectionCount, s.real.coeffBits);
-    waitForEnter();
-    computePeriodCount(s);
-    applyQuantisation(s);
     // The overflow map alone is 80 KB: it lives on the heap, like the record.
     auto report = std::make_unique<ArithmeticReport>();
-    report->unstable = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
-    clearScreen(Black);
-    showCascade(s);
-    waitForEnter();
-
-    s.real.sweepStartHz = s.real.sweepFreqHz;
-    s.analysis.sweepActive = true;
-    saveSettings(s.kept.lastInput);
-    computeSampleCount(s);
-    runScalingPass(s);
     // Esc during the sweep ends the program as a finished session does, with exit code 0.
-    if (runFixedPointAnalysis(s, *report) == RunOutcome::Cancelled) {
+    if (runFixedPointAnalysis(s, hooks, *report) == RunOutcome::Cancelled) {
         endProgram(0);
     }
+    report->unstable = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
 
     countDesign(s);
     s.kept.graphPending = true;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "design/design_chain.h"
+#include "pipeline/stages.h"
 #include "model/design_state.h"
 
 namespace zel {
@@ -43,14 +43,14 @@ DesignState specification(std::uint8_t kind, std::uint8_t approximation, double 
 void designChain(benchmark::State& state, std::uint8_t kind, std::uint8_t approximation, double As,
                  std::int16_t order) {
     const DesignState spec = specification(kind, approximation, As);
+    StageHooks nothingBetween;
     for (auto _ : state) {
         DesignState s = spec;
-        if (designRawCascade(s) || s.design.order != order) {
+        if (designStages(s, nothingBetween) || s.design.order != order) {
             state.SkipWithError(
                 ("the design did not reach order " + std::to_string(order)).c_str());
             break;
         }
-        normaliseSections(s);
         benchmark::DoNotOptimize(s.design.overallGain);
         benchmark::DoNotOptimize(s.design.sectionCoeffs);
     }

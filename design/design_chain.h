@@ -25,8 +25,8 @@ void normaliseSections(DesignState& s);
 // One design pass over a specification that checkSpecification accepted and whose
 // approximation is chosen: normalisation, order, prototype and the raw cascade, each result
 // checked where it arises; the first refusal ends the pass. RootFinderFailure is thrown as
-// computeSections throws it. The interactive program, the headless command, the tests and
-// the benchmark all design through this one pass.
+// computeSections throws it. The stage sequence (pipeline/stages.h) designs through this one
+// pass.
 std::optional<DesignRefusal> designRawCascade(DesignState& s);
 
 }  // namespace zel

@@ -245,16 +245,4 @@ RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun&
     }
 }
 
-RunOutcome runAnalysis(DesignState& s, AnalysisSink& sink) {
-    countSweepPoints(s);
-    quantiseDigits(s);
-    computePeriodCount(s);
-    applyQuantisation(s);
-    s.real.sweepStartHz = s.real.sweepFreqHz;
-    s.analysis.sweepActive = true;
-    computeSampleCount(s);
-    runScalingPass(s);
-    return runSweep(s, sink);
-}
-
 }  // namespace zel

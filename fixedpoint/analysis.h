@@ -87,10 +87,4 @@ RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun&
 RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne,
                         RunWork& work);
 
-// The analysis of a normalised cascade with its word lengths and sweep entered, in the order
-// the interactive program runs it but without its screens: the point count, the digits, the
-// period count, the quantised coefficients, the sweep start, the run length, the scaling pass
-// and the sweep. Returns how the sweep ended.
-RunOutcome runAnalysis(DesignState& s, AnalysisSink& sink);
-
 }  // namespace zel

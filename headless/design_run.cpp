@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "design/design_chain.h"
 #include "design/root_finder.h"
-#include "design/validation.h"
-#include "fixedpoint/analysis.h"
 #include "fixedpoint/sweep_engine.h"
 #include "headless/cascade_source.h"
 #include "headless/report_numbers.h"
+#include "pipeline/stages.h"
 
 namespace zel {
 namespace {
@@ -72,11 +70,21 @@ std::string rootFinderMessage(const RootFinderFailure& failure) {
     return "разложение полинома не удалось: решение не найдено за 500 итераций";
 }
 
-// The specification checked as the interactive program checks it, then the design pass.
-void designCascade(DesignState& s) {
-    refuseDesign(checkSpecification(s), s);
+// The design stages as the interactive program runs them; the raw cascade is kept for the
+// reports.
+class RawCascadeKeeper final : public StageHooks {
+  public:
+    explicit RawCascadeKeeper(SectionArray& raw) : raw_(raw) {}
+    void rawCascadeDesigned(const CascadeDesign& design) override { raw_ = design.sectionCoeffs; }
+
+  private:
+    SectionArray& raw_;
+};
+
+void designCascade(HeadlessDesign& design) {
+    RawCascadeKeeper keeper(design.rawCascade);
     try {
-        refuseDesign(designRawCascade(s), s);
+        refuseDesign(designStages(design.state, keeper), design.state);
     } catch (const RootFinderFailure& failure) {
         throw DesignFailure{rootFinderMessage(failure)};
     }
@@ -110,9 +118,7 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
         return prepareSosCascade(options, design);
     }
     applySpecification(options, s);
-    designCascade(s);
-    design.rawCascade = s.design.sectionCoeffs;
-    normaliseSections(s);
+    designCascade(design);
     design.normalisedCascade = s.design.sectionCoeffs;
     return options;
 }
@@ -123,7 +129,7 @@ void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     PeakRecorder peaks(design.largestMagnitude);
     OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
     // The recorder never asks to leave, so the sweep always runs to its end.
-    runAnalysis(s, counter);
+    analysisStages(s, counter);
     design.unstable = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
 }
 

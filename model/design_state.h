@@ -72,6 +72,7 @@ struct Specification {
     double sampleRateHz = 0;
     double stopAttenuationDb = 0;
     double passRippleDb = 0;
+    bool operator==(const Specification&) const = default;
 };
 
 // The cascade designed from the specification; sectionCoeffs holds the quantised values once
@@ -93,6 +94,7 @@ struct CascadeDesign {
     SectionArray sectionCoeffs{};
     CheckedArray<double, 1, kMaxSections> normFactor{};
     double overallGain = 0;
+    bool operator==(const CascadeDesign&) const = default;
 };
 
 // How the cascade is realised: word lengths, test signal and sweep.
@@ -106,12 +108,14 @@ struct Realisation {
     double sweepStepHz = 0;
     double sweepStartHz = 0;
     std::int16_t sweepPointCount = 0;
+    bool operator==(const Realisation&) const = default;
 };
 
 // The digits of the quantised coefficients.
 struct QuantisedDigits {
     QuantIntDigitTable quantIntDigits{};
     QuantFracDigitTable quantFracDigits{};
+    bool operator==(const QuantisedDigits&) const = default;
 };
 
 // What the fixed-point analysis measured.
@@ -124,6 +128,7 @@ struct AnalysisResults {
     double referenceAmplitude = 0;
     bool sweepActive = false;
     std::int32_t iterationCount = 0;
+    bool operator==(const AnalysisResults&) const = default;
 };
 
 // Kept from one design to the next: the dialogs' defaults, the menu and the graph's history.

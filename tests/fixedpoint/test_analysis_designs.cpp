@@ -10,6 +10,7 @@
 #include "design/design_chain.h"
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/sweep_plan.h"
+#include "pipeline/stages.h"
 #include "tests/support/analysis_recorder.h"
 #include "tests/support/example_designs.h"
 
@@ -39,7 +40,7 @@ void enterRealisation(DesignState& s, const Realisation& r) {
 void analyse(DesignState& s, const Realisation& r) {
     enterRealisation(s, r);
     AnalysisRecorder sink;
-    EXPECT_EQ(runAnalysis(s, sink), RunOutcome::Completed);
+    EXPECT_EQ(analysisStages(s, sink), RunOutcome::Completed);
 }
 
 TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
@@ -86,7 +87,7 @@ TEST(AnalysisOfDesigns, EscComesBackAsCancelledRightAfterTheSampleItWasPressedAt
     enterRealisation(s, {12, 24, 16, 2048});
     AnalysisRecorder sink;
     sink.escapeAtCount = 500;
-    EXPECT_EQ(runAnalysis(s, sink), RunOutcome::Cancelled);
+    EXPECT_EQ(analysisStages(s, sink), RunOutcome::Cancelled);
     EXPECT_EQ(sink.events.back(), (AnalysisEvent{AnalysisEvent::Progress, 500, 0}));
     EXPECT_EQ(sink.count(AnalysisEvent::Progress), 500);
     EXPECT_LT(s.analysis.responseCount, countSweepFrequencies(50, 3950, 300, 1000));

@@ -5,6 +5,7 @@
 #include "design/design_chain.h"
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/stability.h"
+#include "pipeline/stages.h"
 #include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
 #include "tests/support/example_designs.h"
@@ -82,7 +83,7 @@ TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
         << "before quantisation";
     AnalysisRecorder sink;
 
-    runAnalysis(s, sink);
+    analysisStages(s, sink);
 
     ASSERT_EQ(s.design.sectionCount, 3);
     EXPECT_EQ(s.design.sectionCoeffs[1].coef[kDenominator][1], 0.5);

@@ -30,11 +30,13 @@ const std::vector<Layer>& layers() {
         {"model", {"model", "platform"}},
         {"design", {"design", "model", "platform"}},
         {"fixedpoint", {"fixedpoint", "model", "platform"}},
+        {"pipeline", {"pipeline", "design", "fixedpoint", "model", "platform"}},
         {"ui", {"ui", "design", "fixedpoint", "model", "platform"}},
         {"views", {"views", "ui", "design", "fixedpoint", "model", "platform"}},
         // The command asks nothing: the dialogs' screens are no part of it.
-        {"headless", {"headless", "views", "design", "fixedpoint", "model", "platform"}},
-        {"app", {"app", "views", "ui", "design", "fixedpoint", "model", "platform"}},
+        {"headless",
+         {"headless", "views", "pipeline", "design", "fixedpoint", "model", "platform"}},
+        {"app", {"app", "views", "ui", "pipeline", "design", "fixedpoint", "model", "platform"}},
     };
     return table;
 }

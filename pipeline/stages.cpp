@@ -1,0 +1,42 @@
+#include "pipeline/stages.h"
+
+#include "design/design_chain.h"
+#include "fixedpoint/analysis.h"
+#include "fixedpoint/quantisation.h"
+
+namespace zel {
+
+std::optional<DesignRefusal> designStages(DesignState& s, StageHooks& hooks) {
+    if (auto refusal = checkSpecification(s)) {
+        return refusal;
+    }
+    hooks.specificationAccepted(s.spec);
+    if (auto refusal = designRawCascade(s)) {
+        return refusal;
+    }
+    hooks.rawCascadeDesigned(s.design);
+    normaliseSections(s);
+    return std::nullopt;
+}
+
+RunOutcome analysisStages(DesignState& s, StageHooks& hooks, AnalysisSink& sink) {
+    countSweepPoints(s);
+    quantiseDigits(s);
+    hooks.digitsQuantised(s.quant, s.design, s.real);
+    computePeriodCount(s);
+    applyQuantisation(s);
+    hooks.cascadeQuantised(s.design);
+    s.real.sweepStartHz = s.real.sweepFreqHz;
+    s.analysis.sweepActive = true;
+    hooks.sweepStarting();
+    computeSampleCount(s);
+    runScalingPass(s);
+    return runSweep(s, sink);
+}
+
+RunOutcome analysisStages(DesignState& s, AnalysisSink& sink) {
+    StageHooks nothingBetween;
+    return analysisStages(s, nothingBetween, sink);
+}
+
+}  // namespace zel

@@ -1,0 +1,214 @@
+// The interactive program and the headless command run the same stages: typed into the dialogs
+// or given as options, the same design must come out the same in every field of every group.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "headless/design_options.h"
+#include "headless/design_run.h"
+#include "tests/support/screen_fixture.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+    std::string name;
+    int kindItem;           // 0..3 in the filter-kind menu: low, high, band pass, band stop
+    int approximationItem;  // 0..2: Butterworth, Chebyshev, Zolotarev
+    // The specification dialog's fields in the order it asks them.
+    std::vector<std::string> specFields;
+    // The same specification and the realisation as options of `zelmorin design`.
+    std::vector<std::string> options;
+    std::string adcBits, amplitude, sweepStart, sweepEnd, sweepStep, aluBits, coeffBits;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::vector<std::string> realisationOptions(const Case& c) {
+    return {"--adc",     c.adcBits, "--amplitude",
+            c.amplitude, "--sweep", c.sweepStart + ":" + c.sweepEnd + ":" + c.sweepStep,
+            "--alu",     c.aluBits, "--coeff",
+            c.coeffBits};
+}
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> table{
+        {"LowPassChebyshev",
+         0,
+         1,
+         {"1000", "1500", "8000", "40", "1"},
+         {"--kind", "lp", "--approx", "chebyshev", "--fs", "8000", "--pass", "1000", "--stop",
+          "1500", "--attenuation", "40", "--ripple", "1"},
+         "12",
+         "2048",
+         "100",
+         "3900",
+         "100",
+         "24",
+         "16"},
+        // The reference run overflows in every section.
+        {"LowPassChebyshevOverflowing",
+         0,
+         1,
+         {"1000", "1500", "8000", "40", "1"},
+         {"--kind", "lp", "--approx", "chebyshev", "--fs", "8000", "--pass", "1000", "--stop",
+          "1500", "--attenuation", "40", "--ripple", "1"},
+         "12",
+         "2048",
+         "100",
+         "500",
+         "100",
+         "12",
+         "8"},
+        {"HighPassButterworth",
+         1,
+         0,
+         {"1000", "1500", "8000", "20", "3"},
+         {"--kind", "hp", "--approx", "butterworth", "--fs", "8000", "--pass", "1500", "--stop",
+          "1000", "--attenuation", "20", "--ripple", "3"},
+         "10",
+         "300",
+         "200",
+         "3800",
+         "150",
+         "16",
+         "10"},
+        {"BandPassZolotarev",
+         2,
+         2,
+         {"800", "1000", "1800", "1500", "8000", "40", "1"},
+         {"--kind", "bp", "--approx", "zolotarev", "--fs", "8000", "--pass", "1000,1500", "--stop",
+          "800,1800", "--attenuation", "40", "--ripple", "1"},
+         "16",
+         "20000",
+         "100",
+         "3900",
+         "50",
+         "32",
+         "14"},
+        // With 6-bit coefficients a section becomes unstable.
+        {"BandStopChebyshevShortWords",
+         3,
+         1,
+         {"1000", "800", "1500", "1800", "8000", "30", "1"},
+         {"--kind", "bs", "--approx", "chebyshev", "--fs", "8000", "--pass", "800,1800", "--stop",
+          "1000,1500", "--attenuation", "30", "--ripple", "1"},
+         "8",
+         "100",
+         "100",
+         "3900",
+         "200",
+         "8",
+         "6"},
+    };
+    return table;
+}
+
+std::unique_ptr<HeadlessDesign> headless(const Case& c) {
+    std::vector<std::string> arguments = c.options;
+    for (const std::string& option : realisationOptions(c)) {
+        arguments.push_back(option);
+    }
+    auto design = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(parseDesignOptions(arguments), *design);
+    return design;
+}
+
+bool anythingToSummarise(const HeadlessDesign& design) {
+    const DesignState& s = design.state;
+    for (int k = 1; k <= s.design.sectionCount; ++k) {
+        bool troubled = design.referenceOverflows[k] > 0 || design.unstable[k];
+        for (int i = 1; i <= s.analysis.responseCount; ++i) {
+            troubled = troubled || design.sweepOverflows[i][k] > 0;
+        }
+        if (troubled) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The driver saves its settings file in the working directory: each test has one of its own.
+class PathsAgreeTest : public ScreenTest, public ::testing::WithParamInterface<Case> {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        previous_ = fs::current_path();
+        directory_ = fs::temp_directory_path() /
+                     ("zel-paths-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        fs::create_directories(directory_);
+        fs::current_path(directory_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(directory_);
+        ScreenTest::TearDown();
+    }
+
+    void chooseItem(int item) {
+        for (int i = 0; i < item; ++i) {
+            keys.pressExtended(kScanDown);
+        }
+        keys.pressEnter();
+    }
+    void typeDesign(const Case& c, bool summaryWaits) {
+        keys.setKeysOnlyWhenAsked(true);
+        chooseItem(c.kindItem);
+        typeLines(c.specFields);
+        chooseItem(c.approximationItem);
+        keys.pressEnter();  // the raw cascade
+        keys.pressEnter();  // the normalised cascade and its gain
+        typeLines({c.adcBits, c.amplitude, c.sweepStart, c.sweepEnd, c.sweepStep, c.aluBits,
+                   c.coeffBits});
+        keys.pressEnter();  // the quantised words
+        keys.pressEnter();  // the quantised cascade
+        if (summaryWaits) {
+            keys.pressEnter();
+        }
+    }
+
+  private:
+    fs::path previous_;
+    fs::path directory_;
+};
+
+TEST_P(PathsAgreeTest, EveryGroupOfTheResultIsTheSame) {
+    const Case& c = GetParam();
+    const auto expected = headless(c);
+    typeDesign(c, anythingToSummarise(*expected));
+    auto typed = std::make_unique<DesignState>();
+
+    runDesign(*typed);
+
+    EXPECT_EQ(keys.keysLeft(), 0u) << "every dialog asked what the script typed";
+    const DesignState& want = expected->state;
+    EXPECT_TRUE(typed->spec == want.spec) << "the specification";
+    EXPECT_TRUE(typed->design == want.design) << "the designed cascade";
+    EXPECT_TRUE(typed->real == want.real) << "the realisation";
+    EXPECT_TRUE(typed->quant == want.quant) << "the quantised digits";
+    EXPECT_TRUE(typed->analysis == want.analysis) << "the analysis results";
+    // Spot checks that say what differs when a group does.
+    EXPECT_EQ(typed->design.sectionCount, want.design.sectionCount);
+    EXPECT_EQ(typed->design.overallGain, want.design.overallGain);
+    EXPECT_EQ(typed->analysis.responseCount, want.analysis.responseCount);
+    EXPECT_EQ(typed->analysis.referenceAmplitude, want.analysis.referenceAmplitude);
+    EXPECT_GT(want.analysis.responseCount, 1) << "the case sweeps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, PathsAgreeTest, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                             return param.param.name;
+                         });
+
+}  // namespace
+}  // namespace zel
