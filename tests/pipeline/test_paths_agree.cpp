@@ -19,106 +19,81 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Case {
-    std::string name;
+// A specification as the dialogs ask it and as options of `zelmorin design`.
+struct Specified {
     int kindItem;           // 0..3 in the filter-kind menu: low, high, band pass, band stop
     int approximationItem;  // 0..2: Butterworth, Chebyshev, Zolotarev
-    // The specification dialog's fields in the order it asks them.
-    std::vector<std::string> specFields;
-    // The same specification and the realisation as options of `zelmorin design`.
+    // The specification dialog's fields in the order it asks them (cascades of at most five
+    // sections, which the coefficient screens show on one page).
+    std::vector<std::string> fields;
     std::vector<std::string> options;
+};
+
+const Specified kLowPassChebyshev{
+    0,
+    1,
+    {"1000", "1500", "8000", "40", "1"},
+    {"--kind", "lp", "--approx", "chebyshev", "--fs", "8000", "--pass", "1000", "--stop", "1500",
+     "--attenuation", "40", "--ripple", "1"}};
+const Specified kHighPassButterworth{
+    1,
+    0,
+    {"1000", "1500", "8000", "20", "3"},
+    {"--kind", "hp", "--approx", "butterworth", "--fs", "8000", "--pass", "1500", "--stop", "1000",
+     "--attenuation", "20", "--ripple", "3"}};
+const Specified kBandPassZolotarev{
+    2,
+    2,
+    {"800", "1000", "1800", "1500", "8000", "40", "1"},
+    {"--kind", "bp", "--approx", "zolotarev", "--fs", "8000", "--pass", "1000,1500", "--stop",
+     "800,1800", "--attenuation", "40", "--ripple", "1"}};
+const Specified kBandStopChebyshev{
+    3,
+    1,
+    {"1000", "800", "1500", "1800", "8000", "30", "1"},
+    {"--kind", "bs", "--approx", "chebyshev", "--fs", "8000", "--pass", "800,1800", "--stop",
+     "1000,1500", "--attenuation", "30", "--ripple", "1"}};
+
+// The realisation in the order the dialogs ask it.
+struct Realised {
     std::string adcBits, amplitude, sweepStart, sweepEnd, sweepStep, aluBits, coeffBits;
+};
+
+struct Case {
+    std::string name;
+    Specified spec;
+    Realised real;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::vector<std::string> realisationOptions(const Case& c) {
-    return {"--adc",     c.adcBits, "--amplitude",
-            c.amplitude, "--sweep", c.sweepStart + ":" + c.sweepEnd + ":" + c.sweepStep,
-            "--alu",     c.aluBits, "--coeff",
-            c.coeffBits};
-}
-
 const std::vector<Case>& cases() {
     static const std::vector<Case> table{
-        {"LowPassChebyshev",
-         0,
-         1,
-         {"1000", "1500", "8000", "40", "1"},
-         {"--kind", "lp", "--approx", "chebyshev", "--fs", "8000", "--pass", "1000", "--stop",
-          "1500", "--attenuation", "40", "--ripple", "1"},
-         "12",
-         "2048",
-         "100",
-         "3900",
-         "100",
-         "24",
-         "16"},
+        {"LowPassChebyshev", kLowPassChebyshev, {"12", "2048", "100", "3900", "100", "24", "16"}},
         // The reference run overflows in every section.
         {"LowPassChebyshevOverflowing",
-         0,
-         1,
-         {"1000", "1500", "8000", "40", "1"},
-         {"--kind", "lp", "--approx", "chebyshev", "--fs", "8000", "--pass", "1000", "--stop",
-          "1500", "--attenuation", "40", "--ripple", "1"},
-         "12",
-         "2048",
-         "100",
-         "500",
-         "100",
-         "12",
-         "8"},
+         kLowPassChebyshev,
+         {"12", "2048", "100", "500", "100", "12", "8"}},
         {"HighPassButterworth",
-         1,
-         0,
-         {"1000", "1500", "8000", "20", "3"},
-         {"--kind", "hp", "--approx", "butterworth", "--fs", "8000", "--pass", "1500", "--stop",
-          "1000", "--attenuation", "20", "--ripple", "3"},
-         "10",
-         "300",
-         "200",
-         "3800",
-         "150",
-         "16",
-         "10"},
-        {"BandPassZolotarev",
-         2,
-         2,
-         {"800", "1000", "1800", "1500", "8000", "40", "1"},
-         {"--kind", "bp", "--approx", "zolotarev", "--fs", "8000", "--pass", "1000,1500", "--stop",
-          "800,1800", "--attenuation", "40", "--ripple", "1"},
-         "16",
-         "20000",
-         "100",
-         "3900",
-         "50",
-         "32",
-         "14"},
+         kHighPassButterworth,
+         {"10", "300", "200", "3800", "150", "16", "10"}},
+        {"BandPassZolotarev", kBandPassZolotarev, {"16", "20000", "100", "3900", "50", "32", "14"}},
         // With 6-bit coefficients a section becomes unstable.
         {"BandStopChebyshevShortWords",
-         3,
-         1,
-         {"1000", "800", "1500", "1800", "8000", "30", "1"},
-         {"--kind", "bs", "--approx", "chebyshev", "--fs", "8000", "--pass", "800,1800", "--stop",
-          "1000,1500", "--attenuation", "30", "--ripple", "1"},
-         "8",
-         "100",
-         "100",
-         "3900",
-         "200",
-         "8",
-         "6"},
+         kBandStopChebyshev,
+         {"8", "100", "100", "3900", "200", "8", "6"}},
     };
     return table;
 }
 
 std::unique_ptr<HeadlessDesign> headless(const Case& c) {
-    std::vector<std::string> arguments = c.options;
-    for (const std::string& option : realisationOptions(c)) {
-        arguments.push_back(option);
-    }
+    const Realised& r = c.real;
+    std::vector<std::string> arguments = c.spec.options;
+    arguments.insert(arguments.end(), {"--adc", r.adcBits, "--amplitude", r.amplitude, "--sweep",
+                                       r.sweepStart + ":" + r.sweepEnd + ":" + r.sweepStep, "--alu",
+                                       r.aluBits, "--coeff", r.coeffBits});
     auto design = std::make_unique<HeadlessDesign>();
     runHeadlessDesign(parseDesignOptions(arguments), *design);
     return design;
@@ -163,13 +138,14 @@ class PathsAgreeTest : public ScreenTest, public ::testing::WithParamInterface<C
     }
     void typeDesign(const Case& c, bool summaryWaits) {
         keys.setKeysOnlyWhenAsked(true);
-        chooseItem(c.kindItem);
-        typeLines(c.specFields);
-        chooseItem(c.approximationItem);
+        chooseItem(c.spec.kindItem);
+        typeLines(c.spec.fields);
+        chooseItem(c.spec.approximationItem);
         keys.pressEnter();  // the raw cascade
         keys.pressEnter();  // the normalised cascade and its gain
-        typeLines({c.adcBits, c.amplitude, c.sweepStart, c.sweepEnd, c.sweepStep, c.aluBits,
-                   c.coeffBits});
+        const Realised& r = c.real;
+        typeLines({r.adcBits, r.amplitude, r.sweepStart, r.sweepEnd, r.sweepStep, r.aluBits,
+                   r.coeffBits});
         keys.pressEnter();  // the quantised words
         keys.pressEnter();  // the quantised cascade
         if (summaryWaits) {
