@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/plain_file.h"
 #include "platform/runtime_error.h"
 #include "platform/whole_file.h"
 
@@ -57,33 +58,14 @@ constexpr std::uint8_t kHighFractionBits = 0x7F;
     throw RunTimeError(code, what, kSettingsFileName, reason);
 }
 
-// The failed system call left its cause in errno.
-[[noreturn]] void failSystemCall(int fallbackCode, const char* what) {
-    const int cause = errno;
+// A system call failed for `cause`, its errno.
+[[noreturn]] void failSystemCall(int fallbackCode, const char* what, int cause) {
     failFileOperation(runTimeCodeForErrno(cause, fallbackCode), what, std::strerror(cause));
 }
 
 constexpr const char* kOpenFailure = "файл настроек не открывается";
 constexpr const char* kReadFailure = "ошибка чтения файла настроек";
 constexpr const char* kWriteFailure = "ошибка записи файла настроек";
-
-// Closes on every way out; close() errors are only checked where the caller asks.
-struct FileDescriptor {
-    int fd = -1;
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    int release() {
-        int descriptor = fd;
-        fd = -1;
-        return descriptor;
-    }
-};
 
 // ---- record <-> bytes ----------------------------------------------------------------------
 
@@ -133,46 +115,34 @@ bool settingsFilePresent() {
     return ::stat(kSettingsFileName, &info) == 0;
 }
 
-// Opened for reading and writing, so a read-only file is refused.
-// Non-blocking, so that a pipe or device under that name cannot hang the program; only a
-// plain file is accepted.
+// Opened for reading and writing, so a read-only file is refused; only a plain file is
+// accepted.
 FileDescriptor openSettingsForUpdate() {
-    FileDescriptor file(::open(kSettingsFileName, O_RDWR | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd < 0) {
-        failSystemCall(kDiskReadError, kOpenFailure);
+    OpenedFile opened = openWithoutBlocking(kSettingsFileName, O_RDWR);
+    if (opened.error != 0) {
+        failSystemCall(kDiskReadError, kOpenFailure, opened.error);
     }
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0) {
-        failSystemCall(kDiskReadError, kOpenFailure);
-    }
-    if (!S_ISREG(info.st_mode)) {
+    if (opened.kind != FileKind::Plain) {
         failFileOperation(kAccessDenied, kOpenFailure, "это не обычный файл");
     }
-    return FileDescriptor(file.release());
+    return std::move(opened.file);
 }
 
 RecordBytes readFirstRecord(const FileDescriptor& file) {
     RecordBytes bytes{};
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            failSystemCall(kDiskReadError, kReadFailure);
-        }
-        if (got == 0) {
-            failFileOperation(kDiskReadError, kReadFailure, "файл короче 72 байт");
-        }
-        done += static_cast<std::size_t>(got);
+    const ssize_t got = readUpTo(file.get(), reinterpret_cast<char*>(bytes.data()), bytes.size());
+    if (got < 0) {
+        failSystemCall(kDiskReadError, kReadFailure, errno);
+    }
+    if (static_cast<std::size_t>(got) < bytes.size()) {
+        failFileOperation(kDiskReadError, kReadFailure, "файл короче 72 байт");
     }
     return bytes;
 }
 
 void closeChecked(FileDescriptor& file) {
     if (::close(file.release()) != 0) {
-        failSystemCall(kDiskReadError, kReadFailure);
+        failSystemCall(kDiskReadError, kReadFailure, errno);
     }
 }
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "pipeline/stages.h"
 #include "model/design_state.h"
+#include "pipeline/stages.h"
 
 namespace zel {
 namespace {

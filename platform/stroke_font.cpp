@@ -1,8 +1,6 @@
 #include "platform/stroke_font.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -12,6 +10,7 @@
 #include <sstream>
 
 #include "platform/cp866.h"
+#include "platform/plain_file.h"
 #include "platform/runtime_error.h"
 
 namespace zel {
@@ -286,23 +285,6 @@ std::string& recordedProgramDirectory() {
     return directory;
 }
 
-// Closes the file however the reading ends.
-class OpenFile {
-  public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 [[noreturn]] void failSystemCall(const char* what, const std::string& path, int cause) {
     throw RunTimeError(runTimeCodeForErrno(cause, kDiskReadError), what, path,
                        std::strerror(cause));
@@ -313,59 +295,45 @@ std::string sizeLimitReason() {
 }
 
 // A directory, a pipe or a device under a font's name is refused before anything is read.
-void checkRegularFile(const OpenFile& file, const std::string& path) {
-    struct stat info {};
-    if (::fstat(file.fd(), &info) != 0) {
-        failSystemCall(kOpenFailure, path, errno);
-    }
-    if (S_ISDIR(info.st_mode)) {
+void checkPlainFile(const OpenedFile& opened, const std::string& path) {
+    if (opened.kind == FileKind::Directory) {
         throw RunTimeError(kAccessDenied, kOpenFailure, path, "это каталог, а не файл");
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (opened.kind != FileKind::Plain) {
         throw RunTimeError(kAccessDenied, kOpenFailure, path,
                            "это не обычный файл (канал, устройство или сокет)");
     }
-    if (static_cast<std::uintmax_t>(info.st_size) > kLargestFontFile) {
+    if (static_cast<std::uintmax_t>(opened.size) > kLargestFontFile) {
         throw RunTimeError(kDiskReadError, kBrokenFont, path, sizeLimitReason());
     }
 }
 
 // The whole file, read no further than one byte past the limit (it may grow while read).
-std::string readUpToLimit(const OpenFile& file, const std::string& path) {
+std::string readUpToLimit(const FileDescriptor& file, const std::string& path) {
     std::string bytes(kLargestFontFile + 1, '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.fd(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            failSystemCall(kReadFailure, path, errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
+    const ssize_t done = readUpTo(file.get(), bytes.data(), bytes.size());
+    if (done < 0) {
+        failSystemCall(kReadFailure, path, errno);
     }
-    if (done > kLargestFontFile) {
+    if (static_cast<std::size_t>(done) > kLargestFontFile) {
         throw RunTimeError(kDiskReadError, kBrokenFont, path, sizeLimitReason());
     }
-    bytes.resize(done);
+    bytes.resize(static_cast<std::size_t>(done));
     return bytes;
 }
 
 // The bytes of the file at `path`; none when there is no such name, so that the next place
-// is looked in. Non-blocking, so that a pipe under that name cannot hang the program.
+// is looked in.
 std::optional<std::string> readFontBytes(const std::string& path) {
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd() < 0) {
-        if (errno == ENOENT) {
-            return std::nullopt;
-        }
-        failSystemCall(kOpenFailure, path, errno);
+    const OpenedFile opened = openWithoutBlocking(path.c_str(), O_RDONLY);
+    if (opened.error == ENOENT) {
+        return std::nullopt;
     }
-    checkRegularFile(file, path);
-    return readUpToLimit(file, path);
+    if (opened.error != 0) {
+        failSystemCall(kOpenFailure, path, opened.error);
+    }
+    checkPlainFile(opened, path);
+    return readUpToLimit(opened.file, path);
 }
 
 StrokeFont completeFont(std::string_view bytes, const std::string& path) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/plain_file.h"
 #include "platform/runtime_error.h"
 
 namespace zel {
@@ -324,19 +325,16 @@ void FileReplacement::writeOpenFile() {
 // longer file cut to them; the old contents are lost only to a write torn inside the new ones.
 void FileReplacement::rewriteExistingInPlace() {
     const FileWording& wording = rules_.wording;
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-        failWithCause(wording, wording.openFailure, errno);
+    OpenedFile opened = openWithoutBlocking(target_.c_str(), O_WRONLY);
+    if (opened.error != 0) {
+        failWithCause(wording, wording.openFailure, opened.error);
     }
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
-        failWithCause(wording, wording.openFailure, errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
+    if (opened.kind != FileKind::Plain) {
         fail(wording, kAccessDenied, wording.openFailure, "это не обычный файл");
     }
+    fd_ = opened.file.release();
     const auto size = static_cast<off_t>(contents_.size());
-    if (!writeAll(fd_, contents_) || (info.st_size > size && ::ftruncate(fd_, size) != 0) ||
+    if (!writeAll(fd_, contents_) || (opened.size > size && ::ftruncate(fd_, size) != 0) ||
         ::fsync(fd_) != 0) {
         failWithCause(wording, wording.writeFailure, errno);
     }
