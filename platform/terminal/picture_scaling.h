@@ -2,6 +2,7 @@
 // A picture brought to the size it is shown at on the terminal: still palette indices, so that
 // each encoder can write the 16 colours exactly.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/picture.h"
@@ -35,6 +36,12 @@ Span spanOf(int i, int n, int pixels);
 
 // The picture's background: its most frequent colour.
 std::uint8_t mostFrequentColour(const Picture& picture);
+
+// The most frequent colour other than the background among the picture pixels of a span,
+// counting only the pixels drawn as `only` when it is given; none when there is no other.
+std::optional<std::uint8_t> mostFrequentOther(const Picture& picture, Span rows, Span columns,
+                                              std::uint8_t background,
+                                              std::optional<PixelKind> only = std::nullopt);
 
 // The largest 4:3 size that fits into an area (at least 4×3, so a picture never vanishes).
 PixelSize fitFourByThree(PixelSize area);

@@ -51,21 +51,6 @@ struct Dots {
     }
 };
 
-std::uint8_t lineColourOver(const Picture& picture, Span columns, Span rows,
-                            std::uint8_t background) {
-    std::array<int, 16> counts{};
-    for (int y = rows.first; y < rows.last; ++y) {
-        for (int x = columns.first; x < columns.last; ++x) {
-            if (picture.kindAt(x, y) == PixelKind::Line) {
-                ++counts[picture.at(x, y) & 0x0F];
-            }
-        }
-    }
-    counts[background] = 0;
-    const auto most = std::max_element(counts.begin(), counts.end());
-    return *most > 0 ? static_cast<std::uint8_t>(most - counts.begin()) : kUnlit;
-}
-
 // The dot whose span (spanOf) holds a pixel coordinate, the last one where several share it;
 // coordinates off the picture continue the spacing.
 std::int64_t dotOf(int pixel, int pixels, int dots) {
@@ -106,10 +91,11 @@ Dots dotsOf(const Picture& picture, int columns, int rows, int across, int down,
     for (int y = 0; y < dots.height; ++y) {
         const Span rowSpan = spanOf(y, dots.height, Picture::kHeight);
         for (int x = 0; x < dots.width; ++x) {
-            const std::uint8_t colour = lineColourOver(
-                picture, columnSpans[static_cast<std::size_t>(x)], rowSpan, dots.background);
-            if (colour != kUnlit) {
-                dots.light(x, y, colour);
+            const std::optional<std::uint8_t> colour =
+                mostFrequentOther(picture, rowSpan, columnSpans[static_cast<std::size_t>(x)],
+                                  dots.background, PixelKind::Line);
+            if (colour) {
+                dots.light(x, y, *colour);
             }
         }
     }
