@@ -148,17 +148,23 @@ std::optional<winsize> kernelWindow() {
     return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? std::optional(size) : std::nullopt;
 }
 
-std::optional<WindowSize> kernelWindowCells() {
-    const std::optional<winsize> size = kernelWindow();
+std::optional<WindowSize> cellsOf(const std::optional<winsize>& size) {
     if (!size || size->ws_col == 0 || size->ws_row == 0) {
         return std::nullopt;
     }
     return WindowSize{size->ws_col, size->ws_row};
 }
 
-PixelSize kernelWindowPixels() {
-    const std::optional<winsize> size = kernelWindow();
+PixelSize pixelsOf(const std::optional<winsize>& size) {
     return size ? PixelSize{size->ws_xpixel, size->ws_ypixel} : PixelSize{};
+}
+
+std::optional<WindowSize> kernelWindowCells() {
+    return cellsOf(kernelWindow());
+}
+
+PixelSize kernelWindowPixels() {
+    return pixelsOf(kernelWindow());
 }
 
 // How pictures are shown here, from what the terminal said (again when a late reply says
@@ -475,7 +481,8 @@ class TerminalDevice final : public Device {
     // The window's size, from the kernel. curses follows it only up to the largest usable
     // window; beyond that it keeps the size it had and the notice shows in it.
     void followWindowSize() {
-        const std::optional<WindowSize> size = kernelWindowCells();
+        const std::optional<winsize> kernel = kernelWindow();
+        const std::optional<WindowSize> size = cellsOf(kernel);
         if (!size) {
             return;
         }
@@ -483,7 +490,7 @@ class TerminalDevice final : public Device {
         if (!tooLarge() && (window_.columns != COLS || window_.rows != LINES)) {
             resize_term(window_.rows, window_.columns);
         }
-        session.cell = cellSizeOf(session.answers, COLS, LINES, kernelWindowPixels());
+        session.cell = cellSizeOf(session.answers, COLS, LINES, pixelsOf(kernel));
         followResize();
     }
 
