@@ -11,30 +11,46 @@ double stopBandMiddleHz(const DesignState& s) {
     return (s.spec.stopEdgeHighHz - s.spec.stopEdgeLowHz) / 2 + s.spec.stopEdgeLowHz;
 }
 
+namespace {
+
+void takeEdgeNormalisation(const EdgeNormalisation& n, CascadeDesign& design) {
+    design.bilinearConstant = n.bilinearConstant;
+    design.prototypeStopEdge = n.prototypeStopEdge;
+}
+
+void takeBandNormalisation(const BandNormalisation& n, double bandCentreHz, CascadeDesign& design) {
+    design.bandCentreFactor = n.bandCentreFactor;
+    design.bilinearConstant = n.bilinearConstant;
+    design.prototypeStopEdge = n.prototypeStopEdge;
+    design.bandCentreHz = bandCentreHz;
+}
+
+}  // namespace
+
 void normaliseSpecification(DesignState& s) {
-    switch (s.spec.filterKind) {
+    const Specification& spec = s.spec;
+    switch (spec.filterKind) {
         case LowPass:
-            normaliseLowPass(s.spec.sampleRateHz, s.spec.passEdgeHighHz, s.spec.stopEdgeHighHz,
-                             s.design.bilinearConstant, s.design.prototypeStopEdge);
+            takeEdgeNormalisation(
+                normaliseLowPass(spec.sampleRateHz, spec.passEdgeHighHz, spec.stopEdgeHighHz),
+                s.design);
             break;
         case HighPass:
-            normaliseHighPass(s.spec.sampleRateHz, s.spec.stopEdgeLowHz, s.spec.passEdgeLowHz,
-                              s.design.bilinearConstant, s.design.prototypeStopEdge);
+            takeEdgeNormalisation(
+                normaliseHighPass(spec.sampleRateHz, spec.stopEdgeLowHz, spec.passEdgeLowHz),
+                s.design);
             break;
         case BandPass:
-            normaliseBandPass(s.spec.sampleRateHz, s.spec.passEdgeHighHz, s.spec.passEdgeLowHz,
-                              s.spec.stopEdgeLowHz, s.spec.stopEdgeHighHz,
-                              s.design.bandCentreFactor, s.design.bilinearConstant,
-                              s.design.prototypeStopEdge);
-            s.design.bandCentreHz =
-                (s.spec.passEdgeHighHz - s.spec.passEdgeLowHz) / 2 + s.spec.passEdgeLowHz;
+            takeBandNormalisation(
+                normaliseBandPass(spec.sampleRateHz, spec.passEdgeHighHz, spec.passEdgeLowHz,
+                                  spec.stopEdgeLowHz, spec.stopEdgeHighHz),
+                (spec.passEdgeHighHz - spec.passEdgeLowHz) / 2 + spec.passEdgeLowHz, s.design);
             break;
         case BandStop:
-            normaliseBandStop(s.spec.sampleRateHz, s.spec.passEdgeHighHz, s.spec.passEdgeLowHz,
-                              s.spec.stopEdgeLowHz, s.spec.stopEdgeHighHz,
-                              s.design.prototypeStopEdge, s.design.bandCentreFactor,
-                              s.design.bilinearConstant);
-            s.design.bandCentreHz = stopBandMiddleHz(s);
+            takeBandNormalisation(
+                normaliseBandStop(spec.sampleRateHz, spec.passEdgeHighHz, spec.passEdgeLowHz,
+                                  spec.stopEdgeLowHz, spec.stopEdgeHighHz),
+                stopBandMiddleHz(s), s.design);
             break;
     }
 }

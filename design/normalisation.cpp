@@ -21,12 +21,14 @@ EdgeQuotient edgeQuotient(double sampleRateHz, double edgeHz, bool swapped) {
 
 // Low-pass: the cotangent of the pass edge's angle, and the stop edge's image the constant
 // times the tangent of its angle; high-pass: tangent and cotangent.
-void normaliseEdges(double sampleRateHz, double passEdgeHz, double stopEdgeHz, bool highPass,
-                    double& bilinearConstant, double& prototypeStopEdge) {
+EdgeNormalisation normaliseEdges(double sampleRateHz, double passEdgeHz, double stopEdgeHz,
+                                 bool highPass) {
     const EdgeQuotient pass = edgeQuotient(sampleRateHz, passEdgeHz, highPass);
     const EdgeQuotient stop = edgeQuotient(sampleRateHz, stopEdgeHz, highPass);
-    bilinearConstant = pass.under / pass.over;
-    prototypeStopEdge = (bilinearConstant * stop.over) / stop.under;
+    EdgeNormalisation n{};
+    n.bilinearConstant = pass.under / pass.over;
+    n.prototypeStopEdge = (n.bilinearConstant * stop.over) / stop.under;
+    return n;
 }
 
 // Half the bandwidth and half the sum of the pass edges, as digital angles.
@@ -80,10 +82,6 @@ double tangentOfDelta(const BandAngles& a) {
     return std::sin(a.delta) / std::cos(a.delta);
 }
 
-struct BandNormalisation {
-    double bilinearConstant, bandCentreFactor, prototypeStopEdge;
-};
-
 BandNormalisation normaliseBand(const BandSubstitution& substitution, double sampleRateHz,
                                 double passEdgeHighHz, double passEdgeLowHz, double stopEdgeLowHz,
                                 double stopEdgeHighHz) {
@@ -101,38 +99,28 @@ BandNormalisation normaliseBand(const BandSubstitution& substitution, double sam
 
 }  // namespace
 
-void normaliseLowPass(double sampleRateHz, double passEdgeHighHz, double stopEdgeHighHz,
-                      double& bilinearConstant, double& prototypeStopEdge) {
-    normaliseEdges(sampleRateHz, passEdgeHighHz, stopEdgeHighHz, false, bilinearConstant,
-                   prototypeStopEdge);
+EdgeNormalisation normaliseLowPass(double sampleRateHz, double passEdgeHighHz,
+                                   double stopEdgeHighHz) {
+    return normaliseEdges(sampleRateHz, passEdgeHighHz, stopEdgeHighHz, false);
 }
 
-void normaliseHighPass(double sampleRateHz, double stopEdgeLowHz, double passEdgeLowHz,
-                       double& bilinearConstant, double& prototypeStopEdge) {
-    normaliseEdges(sampleRateHz, passEdgeLowHz, stopEdgeLowHz, true, bilinearConstant,
-                   prototypeStopEdge);
+EdgeNormalisation normaliseHighPass(double sampleRateHz, double stopEdgeLowHz,
+                                    double passEdgeLowHz) {
+    return normaliseEdges(sampleRateHz, passEdgeLowHz, stopEdgeLowHz, true);
 }
 
-void normaliseBandPass(double sampleRateHz, double passEdgeHighHz, double passEdgeLowHz,
-                       double stopEdgeLowHz, double stopEdgeHighHz, double& bandCentreFactor,
-                       double& bilinearConstant, double& prototypeStopEdge) {
-    const BandNormalisation n =
-        normaliseBand({cotangentOfDelta, bandPassImage}, sampleRateHz, passEdgeHighHz,
-                      passEdgeLowHz, stopEdgeLowHz, stopEdgeHighHz);
-    bilinearConstant = n.bilinearConstant;
-    bandCentreFactor = n.bandCentreFactor;
-    prototypeStopEdge = n.prototypeStopEdge;
+BandNormalisation normaliseBandPass(double sampleRateHz, double passEdgeHighHz,
+                                    double passEdgeLowHz, double stopEdgeLowHz,
+                                    double stopEdgeHighHz) {
+    return normaliseBand({cotangentOfDelta, bandPassImage}, sampleRateHz, passEdgeHighHz,
+                         passEdgeLowHz, stopEdgeLowHz, stopEdgeHighHz);
 }
 
-void normaliseBandStop(double sampleRateHz, double passEdgeHighHz, double passEdgeLowHz,
-                       double stopEdgeLowHz, double stopEdgeHighHz, double& prototypeStopEdge,
-                       double& bandCentreFactor, double& bilinearConstant) {
-    const BandNormalisation n =
-        normaliseBand({tangentOfDelta, bandStopImage}, sampleRateHz, passEdgeHighHz, passEdgeLowHz,
-                      stopEdgeLowHz, stopEdgeHighHz);
-    prototypeStopEdge = n.prototypeStopEdge;
-    bandCentreFactor = n.bandCentreFactor;
-    bilinearConstant = n.bilinearConstant;
+BandNormalisation normaliseBandStop(double sampleRateHz, double passEdgeHighHz,
+                                    double passEdgeLowHz, double stopEdgeLowHz,
+                                    double stopEdgeHighHz) {
+    return normaliseBand({tangentOfDelta, bandStopImage}, sampleRateHz, passEdgeHighHz,
+                         passEdgeLowHz, stopEdgeLowHz, stopEdgeHighHz);
 }
 
 }  // namespace zel

@@ -10,15 +10,29 @@ namespace zel {
 inline constexpr double kP = 3.14159;
 inline constexpr double kP2 = 6.28318;
 
-void normaliseLowPass(double sampleRateHz, double passEdgeHighHz, double stopEdgeHighHz,
-                      double& bilinearConstant, double& prototypeStopEdge);
-void normaliseHighPass(double sampleRateHz, double stopEdgeLowHz, double passEdgeLowHz,
-                       double& bilinearConstant, double& prototypeStopEdge);
-void normaliseBandPass(double sampleRateHz, double passEdgeHighHz, double passEdgeLowHz,
-                       double stopEdgeLowHz, double stopEdgeHighHz, double& bandCentreFactor,
-                       double& bilinearConstant, double& prototypeStopEdge);
-void normaliseBandStop(double sampleRateHz, double passEdgeHighHz, double passEdgeLowHz,
-                       double stopEdgeLowHz, double stopEdgeHighHz, double& prototypeStopEdge,
-                       double& bandCentreFactor, double& bilinearConstant);
+// The low-pass and high-pass kinds: the constant of the bilinear substitution and the image of
+// the stop edge.
+struct EdgeNormalisation {
+    double bilinearConstant;
+    double prototypeStopEdge;
+};
+
+// The band kinds add the band centre parameter of their substitution.
+struct BandNormalisation {
+    double bilinearConstant;
+    double bandCentreFactor;
+    double prototypeStopEdge;
+};
+
+EdgeNormalisation normaliseLowPass(double sampleRateHz, double passEdgeHighHz,
+                                   double stopEdgeHighHz);
+EdgeNormalisation normaliseHighPass(double sampleRateHz, double stopEdgeLowHz,
+                                    double passEdgeLowHz);
+BandNormalisation normaliseBandPass(double sampleRateHz, double passEdgeHighHz,
+                                    double passEdgeLowHz, double stopEdgeLowHz,
+                                    double stopEdgeHighHz);
+BandNormalisation normaliseBandStop(double sampleRateHz, double passEdgeHighHz,
+                                    double passEdgeLowHz, double stopEdgeLowHz,
+                                    double stopEdgeHighHz);
 
 }  // namespace zel

@@ -105,9 +105,7 @@ TEST(NormalisationTest, EveryKindGivesItsConstantsAndPrototypeStopEdge) {
 }
 
 TEST(NormalisationTest, AQuarterRatePassEdgeShowsTheErrorOfTheCircleConstant) {
-    double c = 0;
-    double stopEdge = 0;
-    normaliseLowPass(8000, 2000, 3000, c, stopEdge);
+    const double c = normaliseLowPass(8000, 2000, 3000).bilinearConstant;
     // With pi itself C would be 1 to the last digit.
     EXPECT_NEAR(c - 1, 1.3267957768e-6, 1e-15);
 }

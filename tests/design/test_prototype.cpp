@@ -94,9 +94,7 @@ TEST(PrototypeTest, ChebyshevOrderSixPoles) {
 
 // The low-pass 1000/1500 Hz at 8 kHz with Ap = 1, order 4.
 TEST(PrototypeTest, ZolotarevWorkedExample) {
-    double c = 0;
-    double stopEdge = 0;
-    normaliseLowPass(8000, 1000, 1500, c, stopEdge);
+    const double stopEdge = normaliseLowPass(8000, 1000, 1500).prototypeStopEdge;
 
     const ZolotarevConstants z = zolotarevConstants(4, stopEdge, 1);
     EXPECT_DOUBLE_EQ(z.kc, 0.7846693726880369);
@@ -141,9 +139,7 @@ TEST(PrototypeTest, ZolotarevWorkedExample) {
 // The low-pass 1000/1200 Hz at 8 kHz with Ap = 0.5, order 7: odd angles i P / n and a real
 // pole -sqrt(d) S.
 TEST(PrototypeTest, ZolotarevOddOrderHasARealPole) {
-    double c = 0;
-    double stopEdge = 0;
-    normaliseLowPass(8000, 1000, 1200, c, stopEdge);
+    const double stopEdge = normaliseLowPass(8000, 1000, 1200).prototypeStopEdge;
     EXPECT_DOUBLE_EQ(stopEdge, 1.230103194180964);
 
     DesignState s;
