@@ -75,15 +75,16 @@ void estimateOrder(DesignState& s) {
 void buildPrototype(DesignState& s) {
     switch (s.spec.approximationKind) {
         case Butterworth:
-            butterworthPoles(s, s.design.order, s.spec.passRippleDb);
-            groupPolePairs(s, s.spec.approximationKind, s.design.order);
+            butterworthPoles(s.design.order, s.spec.passRippleDb, s.design);
+            groupPolePairs(s.design.order, s.design);
             break;
         case Chebyshev:
-            chebyshevPoles(s, s.design.order);
-            groupPolePairs(s, s.spec.approximationKind, s.design.order);
+            chebyshevPoles(s.design.order, s.spec.passRippleDb, s.design);
+            groupPolePairs(s.design.order, s.design);
             break;
         case Zolotarev:
-            zolotarevPrototype(s, s.design.order, s.design.prototypeStopEdge, s.spec.passRippleDb);
+            zolotarevPrototype(s.design.order, s.design.prototypeStopEdge, s.spec.passRippleDb,
+                               s.design);
             break;
     }
 }

@@ -9,44 +9,44 @@ namespace zel {
 namespace {
 
 // One bubble-sort pass over entries 1..n; equal magnitudes stay where they are.
-bool sortPass(DesignState& s, int n) {
+bool sortPass(int n, CascadeDesign& design) {
     bool swapped = false;
     for (int i = 1; i <= n - 1; ++i) {
-        if (std::fabs(s.design.poleIm[i + 1]) < std::fabs(s.design.poleIm[i])) {
-            std::swap(s.design.poleRe[i], s.design.poleRe[i + 1]);
-            std::swap(s.design.poleIm[i], s.design.poleIm[i + 1]);
+        if (std::fabs(design.poleIm[i + 1]) < std::fabs(design.poleIm[i])) {
+            std::swap(design.poleRe[i], design.poleRe[i + 1]);
+            std::swap(design.poleIm[i], design.poleIm[i + 1]);
             swapped = true;
         }
     }
     return swapped;
 }
 
-void sortByImaginaryMagnitude(DesignState& s, int n) {
-    while (sortPass(s, n)) {
+void sortByImaginaryMagnitude(int n, CascadeDesign& design) {
+    while (sortPass(n, design)) {
     }
 }
 
 // After the sort the (nearly) real pole of an odd order is entry 1.
-void takeRealPole(DesignState& s, int n) {
+void takeRealPole(int n, CascadeDesign& design) {
     if (fracPart(n / 2.0) != 0) {
-        s.design.realPoleCount = 1;
-        s.design.realPole[1] = s.design.poleRe[1];
+        design.realPoleCount = 1;
+        design.realPole[1] = design.poleRe[1];
     } else {
-        s.design.realPoleCount = 0;
-        s.design.realPole[1] = 0;
+        design.realPoleCount = 0;
+        design.realPole[1] = 0;
     }
 }
 
 // Entry 2m is a member of pair m for both parities; since m < 2m, every entry is read before
 // the front of the arrays is overwritten.
-void formPairs(DesignState& s, int n) {
+void formPairs(int n, CascadeDesign& design) {
     const std::int16_t pairs = roundToInt16(intPart(n / 2.0));
     for (int m = 1; m <= pairs; ++m) {
-        const PrototypePair pair = pairFromPole(s.design.poleRe[2 * m], s.design.poleIm[2 * m]);
-        s.design.poleRe[m] = pair.b1;
-        s.design.poleIm[m] = pair.b0;
+        const PrototypePair pair = pairFromPole(design.poleRe[2 * m], design.poleIm[2 * m]);
+        design.poleRe[m] = pair.b1;
+        design.poleIm[m] = pair.b0;
     }
-    s.design.complexPairCount = pairs;
+    design.complexPairCount = pairs;
 }
 
 }  // namespace
@@ -55,16 +55,16 @@ PrototypePair pairFromPole(double re, double im) {
     return {-2 * re, re * re + im * im};
 }
 
-void groupPolePairs(DesignState& s, std::uint8_t /*approximationKind*/, std::int16_t n) {
+void groupPolePairs(std::int16_t n, CascadeDesign& design) {
     if (n < 1) {
-        s.design.complexPairCount = 0;
-        s.design.realPoleCount = 0;
-        s.design.realPole[1] = 0;
+        design.complexPairCount = 0;
+        design.realPoleCount = 0;
+        design.realPole[1] = 0;
         return;
     }
-    sortByImaginaryMagnitude(s, n);
-    takeRealPole(s, n);
-    formPairs(s, n);
+    sortByImaginaryMagnitude(n, design);
+    takeRealPole(n, design);
+    formPairs(n, design);
 }
 
 }  // namespace zel

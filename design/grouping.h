@@ -15,9 +15,8 @@ struct PrototypePair {
 // The factor of the pair holding pole re + j im.
 PrototypePair pairFromPole(double re, double im);
 
-// Sorts the n Butterworth or Chebyshev poles by |Im| and rewrites them, from the front, as
-// the section list. The approximation kind does not change the result. An order below 1 has
-// no sections.
-void groupPolePairs(DesignState& s, std::uint8_t approximationKind, std::int16_t n);
+// Sorts the n Butterworth or Chebyshev poles in poleRe/poleIm by |Im| and rewrites them,
+// from the front, as the section list. An order below 1 has no sections.
+void groupPolePairs(std::int16_t n, CascadeDesign& design);
 
 }  // namespace zel

@@ -29,25 +29,26 @@ double zolotarevPairAngle(int i, int n, bool oddOrder) {
 }
 
 // One pole of pair i and the frequency of the pair's zeros.
-void zolotarevPair(DesignState& s, const ZolotarevConstants& z, int i, double theta, double S) {
+void zolotarevPair(const ZolotarevConstants& z, int i, double theta, double S,
+                   CascadeDesign& design) {
     const double cot = std::cos(theta) / std::sin(theta);
     const double c = cot * cot;
     const double wz = ((z.r * c + 1) * S) / std::sqrt(z.h * c + 1);
-    s.design.zeroFreq[i] = wz;
+    design.zeroFreq[i] = wz;
     const double x = wz / S;
     const double den = z.d + x * x;
-    s.design.poleRe[i] = -std::sqrt((z.d * (wz * wz - 1)) * (x * x - 1)) / den;
-    s.design.poleIm[i] = -(z.m * std::sqrt(z.d + 1 / (S * S)) * wz) / den;
+    design.poleRe[i] = -std::sqrt((z.d * (wz * wz - 1)) * (x * x - 1)) / den;
+    design.poleIm[i] = -(z.m * std::sqrt(z.d + 1 / (S * S)) * wz) / den;
 }
 
 // Turns the poles of the pairs into their factors in place, in the given order.
-void zolotarevPairsToSections(DesignState& s) {
-    s.design.complexPairCount = 0;
-    for (int i = 1; i <= s.design.halfOrder; ++i) {
-        ++s.design.complexPairCount;
-        const PrototypePair pair = pairFromPole(s.design.poleRe[i], s.design.poleIm[i]);
-        s.design.poleRe[i] = pair.b1;
-        s.design.poleIm[i] = pair.b0;
+void zolotarevPairsToSections(CascadeDesign& design) {
+    design.complexPairCount = 0;
+    for (int i = 1; i <= design.halfOrder; ++i) {
+        ++design.complexPairCount;
+        const PrototypePair pair = pairFromPole(design.poleRe[i], design.poleIm[i]);
+        design.poleRe[i] = pair.b1;
+        design.poleIm[i] = pair.b0;
     }
 }
 
@@ -67,42 +68,42 @@ ZolotarevConstants zolotarevConstants(std::int16_t n, double S, double Ap) {
     return z;
 }
 
-void butterworthPoles(DesignState& s, std::int16_t n, double Ap) {
+void butterworthPoles(std::int16_t n, double Ap, CascadeDesign& design) {
     const double e = std::exp((std::log(10.0) * Ap) / 10) - 1;
     const double r = std::exp((std::log(e) * 1.0) / (2 * n));
     for (int k = 1; k <= n; ++k) {
         const double theta = poleAngle(k, n);
-        s.design.poleRe[k] = -std::sin(theta) / r;
-        s.design.poleIm[k] = std::cos(theta) / r;
+        design.poleRe[k] = -std::sin(theta) / r;
+        design.poleIm[k] = std::cos(theta) / r;
     }
 }
 
-void chebyshevPoles(DesignState& s, std::int16_t n) {
-    const double g = amplitudeRatio(s.spec.passRippleDb);
+void chebyshevPoles(std::int16_t n, double Ap, CascadeDesign& design) {
+    const double g = amplitudeRatio(Ap);
     const double u = std::exp((std::log((g + 1) / (g - 1)) * 1.0) / (2 * n));
     const double sh = (u - 1 / u) / 2;
     const double ch = (u + 1 / u) / 2;
     for (int k = 1; k <= n; ++k) {
         const double theta = poleAngle(k, n);
-        s.design.poleRe[k] = -sh * std::sin(theta);
-        s.design.poleIm[k] = ch * std::cos(theta);
+        design.poleRe[k] = -sh * std::sin(theta);
+        design.poleIm[k] = ch * std::cos(theta);
     }
 }
 
-void zolotarevPrototype(DesignState& s, std::int16_t n, double S, double Ap) {
-    s.design.realPoleCount = 0;
-    s.design.realPole[1] = 0;
+void zolotarevPrototype(std::int16_t n, double S, double Ap, CascadeDesign& design) {
+    design.realPoleCount = 0;
+    design.realPole[1] = 0;
     const ZolotarevConstants z = zolotarevConstants(n, S, Ap);
-    s.design.halfOrder = roundToInt16(intPart(n / 2.0));
-    const bool oddOrder = 2 * s.design.halfOrder < n;
+    design.halfOrder = roundToInt16(intPart(n / 2.0));
+    const bool oddOrder = 2 * design.halfOrder < n;
     if (oddOrder) {
-        s.design.realPole[1] = -std::sqrt(z.d) * S;
-        s.design.realPoleCount = 1;
+        design.realPole[1] = -std::sqrt(z.d) * S;
+        design.realPoleCount = 1;
     }
-    for (int i = 1; i <= s.design.halfOrder; ++i) {
-        zolotarevPair(s, z, i, zolotarevPairAngle(i, n, oddOrder), S);
+    for (int i = 1; i <= design.halfOrder; ++i) {
+        zolotarevPair(z, i, zolotarevPairAngle(i, n, oddOrder), S, design);
     }
-    zolotarevPairsToSections(s);
+    zolotarevPairsToSections(design);
 }
 
 }  // namespace zel

@@ -8,9 +8,9 @@
 namespace zel {
 
 // Poles 1..n into poleRe/poleIm, on the circle that gives exactly Ap at the pass edge.
-void butterworthPoles(DesignState& s, std::int16_t n, double Ap);
-// Poles 1..n into poleRe/poleIm, on the ellipse of the ripple s.passRippleDb.
-void chebyshevPoles(DesignState& s, std::int16_t n);
+void butterworthPoles(std::int16_t n, double Ap, CascadeDesign& design);
+// Poles 1..n into poleRe/poleIm, on the ellipse of the ripple Ap.
+void chebyshevPoles(std::int16_t n, double Ap, CascadeDesign& design);
 // The constants of the elliptic construction that every pair shares, for the order n, the
 // stop edge S and the ripple Ap.
 struct ZolotarevConstants {
@@ -26,6 +26,6 @@ ZolotarevConstants zolotarevConstants(std::int16_t n, double S, double Ap);
 
 // The whole prototype section list in closed form: pairs as (b1, b0) in poleRe/poleIm, their
 // zeros in zeroFreq, the real pole of an odd order, halfOrder and both counts.
-void zolotarevPrototype(DesignState& s, std::int16_t n, double S, double Ap);
+void zolotarevPrototype(std::int16_t n, double S, double Ap, CascadeDesign& design);
 
 }  // namespace zel
