@@ -12,33 +12,33 @@ int firstSectionOfPair(int m) {
     return 2 * m - 1;
 }
 
-Biquad& realPoleSection(DesignState& s) {
-    return s.design.sectionCoeffs[2 * s.design.complexPairCount + 1];
+Biquad& realPoleSection(CascadeDesign& design) {
+    return design.sectionCoeffs[2 * design.complexPairCount + 1];
 }
 
 // The root finder orders its factors; the first goes to section k, the second to k + 1.
-void splitDenominator(Quartic& polyCoeff, DesignState& s, int k) {
+void splitDenominator(Quartic& polyCoeff, int k, CascadeDesign& design) {
     factorQuartic(polyCoeff);
-    setDenominator(s.design.sectionCoeffs[k], 1, polyCoeff[2], polyCoeff[1]);
-    setDenominator(s.design.sectionCoeffs[k + 1], 1, polyCoeff[4], polyCoeff[3]);
+    setDenominator(design.sectionCoeffs[k], 1, polyCoeff[2], polyCoeff[1]);
+    setDenominator(design.sectionCoeffs[k + 1], 1, polyCoeff[4], polyCoeff[3]);
 }
 
 // Numerator factors are matched to the denominator factors by position only.
-void splitNumerator(Quartic& polyCoeff, DesignState& s, int k) {
+void splitNumerator(Quartic& polyCoeff, int k, CascadeDesign& design) {
     factorQuartic(polyCoeff);
-    setNumerator(s.design.sectionCoeffs[k], 1, polyCoeff[2], polyCoeff[1]);
-    setNumerator(s.design.sectionCoeffs[k + 1], 1, polyCoeff[4], polyCoeff[3]);
+    setNumerator(design.sectionCoeffs[k], 1, polyCoeff[2], polyCoeff[1]);
+    setNumerator(design.sectionCoeffs[k + 1], 1, polyCoeff[4], polyCoeff[3]);
 }
 
 // Butterworth and Chebyshev: the squared fixed numerator of the substitution, one factor per
 // section.
-void setFixedNumerators(DesignState& s, int k, double a2, double a1, double a0) {
-    setNumerator(s.design.sectionCoeffs[k], a2, a1, a0);
-    setNumerator(s.design.sectionCoeffs[k + 1], a2, a1, a0);
+void setFixedNumerators(int k, double a2, double a1, double a0, CascadeDesign& design) {
+    setNumerator(design.sectionCoeffs[k], a2, a1, a0);
+    setNumerator(design.sectionCoeffs[k + 1], a2, a1, a0);
 }
 
-void countBandSections(DesignState& s) {
-    s.design.sectionCount = toInt16(2 * s.design.complexPairCount + s.design.realPoleCount);
+void countBandSections(CascadeDesign& design) {
+    design.sectionCount = toInt16(2 * design.complexPairCount + design.realPoleCount);
 }
 
 // The numerator A2, A1, A0 of the Butterworth and Chebyshev sections and of the real pole's
@@ -113,40 +113,41 @@ constexpr BandImage kBandStopImage{bandStopDenominatorQuartic, bandStopNumerator
                                    bandStopNumerator, setBandStopRealPole};
 
 // Each pair's quartic is factored into two sections; Zolotarev numerators are quartics too.
-void fillBandSections(DesignState& s, const BandImage& image) {
-    const double C = s.design.bilinearConstant;
-    const double alpha = s.design.bandCentreFactor;
+void fillBandSections(const BandImage& image, std::uint8_t approximationKind,
+                      CascadeDesign& design) {
+    const double C = design.bilinearConstant;
+    const double alpha = design.bandCentreFactor;
     // The root finder's work area: every quartic is written whole before it is split.
     Quartic polyCoeff{};
-    for (int m = 1; m <= s.design.complexPairCount; ++m) {
+    for (int m = 1; m <= design.complexPairCount; ++m) {
         const int k = firstSectionOfPair(m);
-        image.denominatorQuartic(polyCoeff, C, alpha, s.design.poleRe[m], s.design.poleIm[m]);
-        splitDenominator(polyCoeff, s, k);
-        if (s.spec.approximationKind == Zolotarev) {
-            image.numeratorQuartic(polyCoeff, C, alpha, s.design.zeroFreq[m]);
-            splitNumerator(polyCoeff, s, k);
+        image.denominatorQuartic(polyCoeff, C, alpha, design.poleRe[m], design.poleIm[m]);
+        splitDenominator(polyCoeff, k, design);
+        if (approximationKind == Zolotarev) {
+            image.numeratorQuartic(polyCoeff, C, alpha, design.zeroFreq[m]);
+            splitNumerator(polyCoeff, k, design);
         } else {
             const FixedNumerator n = image.fixedNumerator(alpha);
-            setFixedNumerators(s, k, n.a2, n.a1, n.a0);
+            setFixedNumerators(k, n.a2, n.a1, n.a0, design);
         }
     }
-    if (s.design.realPoleCount == 1) {
-        Biquad& section = realPoleSection(s);
-        image.setRealPoleDenominator(section, C, alpha, s.design.realPole[1]);
+    if (design.realPoleCount == 1) {
+        Biquad& section = realPoleSection(design);
+        image.setRealPoleDenominator(section, C, alpha, design.realPole[1]);
         const FixedNumerator n = image.fixedNumerator(alpha);
         setNumerator(section, n.a2, n.a1, n.a0);
     }
-    countBandSections(s);
+    countBandSections(design);
 }
 
 }  // namespace
 
-void fillBandPassSections(DesignState& s) {
-    fillBandSections(s, kBandPassImage);
+void fillBandPassSections(std::uint8_t approximationKind, CascadeDesign& design) {
+    fillBandSections(kBandPassImage, approximationKind, design);
 }
 
-void fillBandStopSections(DesignState& s) {
-    fillBandSections(s, kBandStopImage);
+void fillBandStopSections(std::uint8_t approximationKind, CascadeDesign& design) {
+    fillBandSections(kBandStopImage, approximationKind, design);
 }
 
 }  // namespace zel

@@ -2,6 +2,8 @@
 // The cascade of the band-pass and band-stop kinds: every prototype pair becomes a quartic in
 // w = z^-1, which the root finder splits into the quadratics of two sections; the real pole of
 // an odd order becomes one section of its own, the last.
+#include <cstdint>
+
 #include "design/root_finder.h"
 #include "model/design_state.h"
 
@@ -17,9 +19,9 @@ void bandPassNumeratorQuartic(Quartic& q, double C, double alpha, double Wz);
 void bandStopNumeratorQuartic(Quartic& q, double C, double alpha, double Wz);
 
 // Write sectionCoeffs[1..sectionCount] and sectionCount from bilinearConstant,
-// bandCentreFactor, the prototype list and approximationKind. Throw RootFinderFailure when a
-// quartic cannot be split.
-void fillBandPassSections(DesignState& s);
-void fillBandStopSections(DesignState& s);
+// bandCentreFactor and the prototype list; Zolotarev pairs also have the zeros in zeroFreq.
+// Throw RootFinderFailure when a quartic cannot be split.
+void fillBandPassSections(std::uint8_t approximationKind, CascadeDesign& design);
+void fillBandStopSections(std::uint8_t approximationKind, CascadeDesign& design);
 
 }  // namespace zel

@@ -7,16 +7,16 @@ namespace zel {
 void computeSections(DesignState& s) {
     switch (s.spec.filterKind) {
         case LowPass:
-            fillLowPassSections(s);
+            fillLowPassSections(s.spec.approximationKind, s.design);
             break;
         case HighPass:
-            fillHighPassSections(s);
+            fillHighPassSections(s.spec.approximationKind, s.design);
             break;
         case BandPass:
-            fillBandPassSections(s);
+            fillBandPassSections(s.spec.approximationKind, s.design);
             break;
         case BandStop:
-            fillBandStopSections(s);
+            fillBandStopSections(s.spec.approximationKind, s.design);
             break;
     }
 }

@@ -1,5 +1,7 @@
 #include "design/sections.h"
 
+#include <cstdint>
+
 #include "platform/arith.h"
 
 namespace zel {
@@ -13,10 +15,9 @@ void setTerms(CheckedArray<double, 1, 3>& terms, double z2, double z1, double z0
 
 // Butterworth and Chebyshev pairs get (1, middle, 1), the image of the constant numerator;
 // Zolotarev pairs the image of s^2 + Wz^2. middle is 2 for low-pass and -2 for high-pass.
-void setPairNumerator(const DesignState& s, Biquad& section, int m, double middle) {
-    if (s.spec.approximationKind == Zolotarev) {
-        const double C = s.design.bilinearConstant;
-        const double Wz = s.design.zeroFreq[m];
+void setPairNumerator(std::uint8_t approximationKind, double C, double Wz, double middle,
+                      Biquad& section) {
+    if (approximationKind == Zolotarev) {
         setNumerator(section, zeroSum(C, Wz), (Wz * Wz - C * C) * middle, zeroSum(C, Wz));
     } else {
         setNumerator(section, 1, middle, 1);
@@ -24,12 +25,12 @@ void setPairNumerator(const DesignState& s, Biquad& section, int m, double middl
 }
 
 // The first-order section of an odd order follows the pairs.
-Biquad& firstOrderSection(DesignState& s) {
-    return s.design.sectionCoeffs[s.design.complexPairCount + 1];
+Biquad& firstOrderSection(CascadeDesign& design) {
+    return design.sectionCoeffs[design.complexPairCount + 1];
 }
 
-void countSections(DesignState& s) {
-    s.design.sectionCount = toInt16(s.design.realPoleCount + s.design.complexPairCount);
+void countSections(CascadeDesign& design) {
+    design.sectionCount = toInt16(design.realPoleCount + design.complexPairCount);
 }
 
 }  // namespace
@@ -83,34 +84,35 @@ struct Substitution {
 constexpr Substitution kLowPass{pairMiddleLowPass, 1};
 constexpr Substitution kHighPass{pairMiddleHighPass, -1};
 
-void fillSections(DesignState& s, const Substitution& substitution) {
-    const double C = s.design.bilinearConstant;
+void fillSections(const Substitution& substitution, std::uint8_t approximationKind,
+                  CascadeDesign& design) {
+    const double C = design.bilinearConstant;
     const double sign = substitution.sign;
-    for (int m = 1; m <= s.design.complexPairCount; ++m) {
-        const double b1 = s.design.poleRe[m];
-        const double b0 = s.design.poleIm[m];
-        Biquad& section = s.design.sectionCoeffs[m];
+    for (int m = 1; m <= design.complexPairCount; ++m) {
+        const double b1 = design.poleRe[m];
+        const double b0 = design.poleIm[m];
+        Biquad& section = design.sectionCoeffs[m];
         setDenominator(section, pairSumMinus(C, b1, b0), substitution.pairMiddle(C, b0),
                        pairSumPlus(C, b1, b0));
-        setPairNumerator(s, section, m, 2 * sign);
+        setPairNumerator(approximationKind, C, design.zeroFreq[m], 2 * sign, section);
     }
-    if (s.design.realPoleCount == 1) {
-        const double p0 = s.design.realPole[1];
-        Biquad& section = firstOrderSection(s);
+    if (design.realPoleCount == 1) {
+        const double p0 = design.realPole[1];
+        Biquad& section = firstOrderSection(design);
         setDenominator(section, 0, realPolePlus(C, p0) * (-sign), realPoleMinus(C, p0));
         setNumerator(section, 0, sign, 1);
     }
-    countSections(s);
+    countSections(design);
 }
 
 }  // namespace
 
-void fillLowPassSections(DesignState& s) {
-    fillSections(s, kLowPass);
+void fillLowPassSections(std::uint8_t approximationKind, CascadeDesign& design) {
+    fillSections(kLowPass, approximationKind, design);
 }
 
-void fillHighPassSections(DesignState& s) {
-    fillSections(s, kHighPass);
+void fillHighPassSections(std::uint8_t approximationKind, CascadeDesign& design) {
+    fillSections(kHighPass, approximationKind, design);
 }
 
 }  // namespace zel

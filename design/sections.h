@@ -3,6 +3,8 @@
 // coefficient functions of the bilinear substitution that the band kinds share. Every function
 // evaluates its terms in the written order, so the coefficients agree to the last digit with
 // the values engineers have always got from this design.
+#include <cstdint>
+
 #include "model/design_state.h"
 
 namespace zel {
@@ -26,10 +28,10 @@ double zeroSum(double C, double Wz);
 void setNumerator(Biquad& section, double a2, double a1, double a0);
 void setDenominator(Biquad& section, double b2, double b1, double b0);
 
-// One section per prototype pair, then the first-order section of an odd order; writes
-// sectionCoeffs[1..sectionCount] and sectionCount from bilinearConstant, the prototype list
-// and approximationKind.
-void fillLowPassSections(DesignState& s);
-void fillHighPassSections(DesignState& s);
+// One section per prototype pair, then the first-order section of an odd order: writes
+// sectionCoeffs[1..sectionCount] and sectionCount from bilinearConstant and the prototype
+// list; Zolotarev pairs also have the zeros in zeroFreq.
+void fillLowPassSections(std::uint8_t approximationKind, CascadeDesign& design);
+void fillHighPassSections(std::uint8_t approximationKind, CascadeDesign& design);
 
 }  // namespace zel
