@@ -51,7 +51,7 @@ DesignState bandStopCascade(int sections) {
     s.design.order = static_cast<std::int16_t>(sections);
     buildPrototype(s);
     computeSections(s);
-    normaliseSections(s);
+    normaliseSections(s.design);
     if (s.design.sectionCount != sections) {
         throw std::logic_error("the band-stop design has another number of sections");
     }

@@ -20,7 +20,7 @@ void buildPrototype(DesignState& s);
 // throws RootFinderFailure when a quartic cannot be factored.
 void computeSections(DesignState& s);
 // Every section scaled to |A0| = |B0| = 1, with normFactor and overallGain.
-void normaliseSections(DesignState& s);
+void normaliseSections(CascadeDesign& design);
 
 // One design pass over a specification that checkSpecification accepted and whose
 // approximation is chosen: normalisation, order, prototype and the raw cascade, each result

@@ -17,19 +17,19 @@ void divideTerms(CheckedArray<double, 1, 3>& terms, double divisor) {
     }
 }
 
-void clearNormFactors(DesignState& s) {
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        s.design.normFactor[k] = 0;
+void clearNormFactors(CascadeDesign& design) {
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        design.normFactor[k] = 0;
     }
 }
 
 // A zero B0 leaves the denominator as it is and normFactor at 0. The sign of B0 survives.
-void normaliseDenominators(DesignState& s) {
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        auto& terms = s.design.sectionCoeffs[k].coef[kDenominator];
+void normaliseDenominators(CascadeDesign& design) {
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        auto& terms = design.sectionCoeffs[k].coef[kDenominator];
         if (terms[kConstantTerm] != 0) {
             const double magnitude = std::fabs(terms[kConstantTerm]);
-            s.design.normFactor[k] = 1 / magnitude;
+            design.normFactor[k] = 1 / magnitude;
             divideTerms(terms, magnitude);
         }
     }
@@ -37,33 +37,35 @@ void normaliseDenominators(DesignState& s) {
 
 // A zero A0 leaves the numerator as it is, carrying its own scale: the scale is then 1, so
 // the section still equals its factor times its quotient and the gains are not wiped out.
-void normaliseNumerators(DesignState& s, SectionScales& scale) {
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        auto& terms = s.design.sectionCoeffs[k].coef[kNumerator];
+// Returns the scale of every numerator.
+SectionScales normaliseNumerators(CascadeDesign& design) {
+    SectionScales scale{};
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        auto& terms = design.sectionCoeffs[k].coef[kNumerator];
         scale[k] = 1;
         if (terms[kConstantTerm] != 0) {
             scale[k] = std::fabs(terms[kConstantTerm]);
             divideTerms(terms, scale[k]);
         }
     }
+    return scale;
 }
 
-void collectGains(DesignState& s, const SectionScales& scale) {
-    s.design.overallGain = 1;
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        s.design.overallGain = (s.design.normFactor[k] * s.design.overallGain) * scale[k];
-        s.design.normFactor[k] = s.design.normFactor[k] * scale[k];
+void collectGains(const SectionScales& scale, CascadeDesign& design) {
+    design.overallGain = 1;
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        design.overallGain = (design.normFactor[k] * design.overallGain) * scale[k];
+        design.normFactor[k] = design.normFactor[k] * scale[k];
     }
 }
 
 }  // namespace
 
-void normaliseSections(DesignState& s) {
-    SectionScales scale{};
-    clearNormFactors(s);
-    normaliseDenominators(s);
-    normaliseNumerators(s, scale);
-    collectGains(s, scale);
+void normaliseSections(CascadeDesign& design) {
+    clearNormFactors(design);
+    normaliseDenominators(design);
+    const SectionScales scale = normaliseNumerators(design);
+    collectGains(scale, design);
 }
 
 }  // namespace zel

@@ -44,18 +44,18 @@ bool allFinite(std::initializer_list<double> values) {
 // The cascade is scaled next: a constant term so small that its reciprocal overflows (a
 // subnormal edge frequency gives one), or factors whose product does, would make the gain and
 // the scaled coefficients infinite. Scaled here on a copy, by the very same steps.
-bool scalesFinitely(const DesignState& s) {
-    const auto scaled = std::make_unique<DesignState>(s);
+bool scalesFinitely(const CascadeDesign& design) {
+    const auto scaled = std::make_unique<CascadeDesign>(design);
     normaliseSections(*scaled);
-    for (int k = 1; k <= scaled->design.sectionCount; ++k) {
+    for (int k = 1; k <= scaled->sectionCount; ++k) {
         for (int part = 1; part <= 2; ++part) {
-            const auto& terms = scaled->design.sectionCoeffs[k].coef[part];
-            if (!allFinite({terms[1], terms[2], terms[3], scaled->design.normFactor[k]})) {
+            const auto& terms = scaled->sectionCoeffs[k].coef[part];
+            if (!allFinite({terms[1], terms[2], terms[3], scaled->normFactor[k]})) {
                 return false;
             }
         }
     }
-    return std::isfinite(scaled->design.overallGain);
+    return std::isfinite(scaled->overallGain);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ std::optional<DesignRefusal> checkSections(const DesignState& s) {
             }
         }
     }
-    return scalesFinitely(s) ? std::nullopt : std::optional{refusal(s, Reason::NotFinite)};
+    return scalesFinitely(s.design) ? std::nullopt : std::optional{refusal(s, Reason::NotFinite)};
 }
 
 }  // namespace zel

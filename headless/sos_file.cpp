@@ -245,7 +245,7 @@ void putSosCascade(const SosFile& file, const std::string& path, DesignState& s,
         inverted = inverted != putPart(section.coef[kDenominator], a0, a1, a2);
     }
     rawCascade = s.design.sectionCoeffs;
-    normaliseSections(s);
+    normaliseSections(s.design);
     if (inverted) {
         s.design.overallGain = -s.design.overallGain;
     }

@@ -15,7 +15,7 @@ std::optional<DesignRefusal> designStages(DesignState& s, StageHooks& hooks) {
         return refusal;
     }
     hooks.rawCascadeDesigned(s.design);
-    normaliseSections(s);
+    normaliseSections(s.design);
     return std::nullopt;
 }
 

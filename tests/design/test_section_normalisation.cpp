@@ -50,26 +50,26 @@ TEST(SectionNormalisationTest, EachSectionAloneAndBothInCascade) {
         {"first order", section(terms(0, 1, 1), terms(0, 0, 2)), terms(0, 1, 1), terms(0, 0, 1),
          0.5},
     };
-    DesignState cascade;
-    cascade.design.sectionCount = 2;
+    CascadeDesign cascade;
+    cascade.sectionCount = 2;
     for (int k = 1; k <= 2; ++k) {
         const Case& c = cases[k - 1];
-        DesignState s;
-        s.design.sectionCount = 1;
-        s.design.sectionCoeffs[1] = c.raw;
-        normaliseSections(s);
-        expectTerms(s.design.sectionCoeffs[1].coef[1], c.numerator, c.name);
-        expectTerms(s.design.sectionCoeffs[1].coef[2], c.denominator, c.name);
-        EXPECT_DOUBLE_EQ(s.design.normFactor[1], c.normFactor) << c.name;
-        EXPECT_DOUBLE_EQ(s.design.overallGain, c.normFactor) << c.name;
-        cascade.design.sectionCoeffs[k] = c.raw;
+        CascadeDesign design;
+        design.sectionCount = 1;
+        design.sectionCoeffs[1] = c.raw;
+        normaliseSections(design);
+        expectTerms(design.sectionCoeffs[1].coef[1], c.numerator, c.name);
+        expectTerms(design.sectionCoeffs[1].coef[2], c.denominator, c.name);
+        EXPECT_DOUBLE_EQ(design.normFactor[1], c.normFactor) << c.name;
+        EXPECT_DOUBLE_EQ(design.overallGain, c.normFactor) << c.name;
+        cascade.sectionCoeffs[k] = c.raw;
     }
     normaliseSections(cascade);
-    EXPECT_NEAR(cascade.design.sectionCoeffs[1].coef[2][1], 3 - 2 * kRoot2, 1e-15);
-    EXPECT_NEAR(cascade.design.normFactor[1], 0.29, 0.005);
-    EXPECT_DOUBLE_EQ(cascade.design.normFactor[2], 0.5);
-    EXPECT_DOUBLE_EQ(cascade.design.overallGain, 0.14644660940672624);
-    EXPECT_DOUBLE_EQ(cascade.design.overallGain, 1 / (4 + 2 * kRoot2));
+    EXPECT_NEAR(cascade.sectionCoeffs[1].coef[2][1], 3 - 2 * kRoot2, 1e-15);
+    EXPECT_NEAR(cascade.normFactor[1], 0.29, 0.005);
+    EXPECT_DOUBLE_EQ(cascade.normFactor[2], 0.5);
+    EXPECT_DOUBLE_EQ(cascade.overallGain, 0.14644660940672624);
+    EXPECT_DOUBLE_EQ(cascade.overallGain, 1 / (4 + 2 * kRoot2));
 }
 
 // normFactor is |A0|/|B0| of the raw section; every term of a part is divided by the same
@@ -96,34 +96,34 @@ TEST(SectionNormalisationTest, ScalesBySignlessConstantTerms) {
          0.25},
     };
     for (const Case& c : cases) {
-        DesignState s;
-        s.design.sectionCount = 1;
-        s.design.sectionCoeffs[1] = c.raw;
-        s.design.normFactor[1] = 9;  // left by an earlier design
-        normaliseSections(s);
-        expectTerms(s.design.sectionCoeffs[1].coef[1], c.numerator, c.name);
-        expectTerms(s.design.sectionCoeffs[1].coef[2], c.denominator, c.name);
-        EXPECT_EQ(s.design.normFactor[1], c.normFactor) << c.name;
-        EXPECT_EQ(s.design.overallGain, c.normFactor) << c.name;
+        CascadeDesign design;
+        design.sectionCount = 1;
+        design.sectionCoeffs[1] = c.raw;
+        design.normFactor[1] = 9;  // left by an earlier design
+        normaliseSections(design);
+        expectTerms(design.sectionCoeffs[1].coef[1], c.numerator, c.name);
+        expectTerms(design.sectionCoeffs[1].coef[2], c.denominator, c.name);
+        EXPECT_EQ(design.normFactor[1], c.normFactor) << c.name;
+        EXPECT_EQ(design.overallGain, c.normFactor) << c.name;
     }
 }
 
 TEST(SectionNormalisationTest, TheGainIsTheProductOfTheFactorsAndLaterSectionsAreUntouched) {
-    DesignState s;
-    s.design.sectionCount = 3;
-    s.design.sectionCoeffs[1] = section(terms(1, 2, 3), terms(1, 1, 5));
-    s.design.sectionCoeffs[2] = section(terms(1, 0, -1), terms(1, 0.5, 0.25));
-    s.design.sectionCoeffs[3] = section(terms(0, 1, 7), terms(0, -1, 2));
+    CascadeDesign design;
+    design.sectionCount = 3;
+    design.sectionCoeffs[1] = section(terms(1, 2, 3), terms(1, 1, 5));
+    design.sectionCoeffs[2] = section(terms(1, 0, -1), terms(1, 0.5, 0.25));
+    design.sectionCoeffs[3] = section(terms(0, 1, 7), terms(0, -1, 2));
     const Biquad beyond = section(terms(1, 2, 3), terms(4, 5, 6));
-    s.design.sectionCoeffs[4] = beyond;
-    s.design.normFactor[4] = 9;
-    normaliseSections(s);
-    EXPECT_DOUBLE_EQ(s.design.normFactor[1], 3.0 / 5);
-    EXPECT_DOUBLE_EQ(s.design.normFactor[2], 4);
-    EXPECT_DOUBLE_EQ(s.design.normFactor[3], 3.5);
-    EXPECT_DOUBLE_EQ(s.design.overallGain, 3.0 / 5 * 4 * 3.5);
-    EXPECT_EQ(s.design.sectionCoeffs[4], beyond);
-    EXPECT_EQ(s.design.normFactor[4], 9);
+    design.sectionCoeffs[4] = beyond;
+    design.normFactor[4] = 9;
+    normaliseSections(design);
+    EXPECT_DOUBLE_EQ(design.normFactor[1], 3.0 / 5);
+    EXPECT_DOUBLE_EQ(design.normFactor[2], 4);
+    EXPECT_DOUBLE_EQ(design.normFactor[3], 3.5);
+    EXPECT_DOUBLE_EQ(design.overallGain, 3.0 / 5 * 4 * 3.5);
+    EXPECT_EQ(design.sectionCoeffs[4], beyond);
+    EXPECT_EQ(design.normFactor[4], 9);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
     if (checkSections(s)) {
         return std::nullopt;
     }
-    normaliseSections(s);
+    normaliseSections(s.design);
     s.real.adcBits = static_cast<std::int16_t>(uniformInt(rng, 1, 16));
     s.real.aluBits = static_cast<std::int16_t>(uniformInt(rng, 1, 32));
     s.real.coeffBits = static_cast<std::int16_t>(uniformInt(rng, 4, 16));
