@@ -46,11 +46,10 @@ DesignState bandStopCascade(int sections) {
     s.spec.passEdgeHighHz = 1900;
     s.spec.stopAttenuationDb = 40;
     s.spec.passRippleDb = 1;
-    normaliseSpecification(s);
-    estimateOrder(s);
+    normaliseSpecification(s.spec, s.design);
     s.design.order = static_cast<std::int16_t>(sections);
-    buildPrototype(s);
-    computeSections(s);
+    buildPrototype(s.spec, s.design.order, s.design.prototypeStopEdge, s.design);
+    computeSections(s.spec, s.design);
     normaliseSections(s.design);
     if (s.design.sectionCount != sections) {
         throw std::logic_error("the band-stop design has another number of sections");

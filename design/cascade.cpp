@@ -4,19 +4,19 @@
 
 namespace zel {
 
-void computeSections(DesignState& s) {
-    switch (s.spec.filterKind) {
+void computeSections(const Specification& spec, CascadeDesign& design) {
+    switch (spec.filterKind) {
         case LowPass:
-            fillLowPassSections(s.spec.approximationKind, s.design);
+            fillLowPassSections(spec.approximationKind, design);
             break;
         case HighPass:
-            fillHighPassSections(s.spec.approximationKind, s.design);
+            fillHighPassSections(spec.approximationKind, design);
             break;
         case BandPass:
-            fillBandPassSections(s.spec.approximationKind, s.design);
+            fillBandPassSections(spec.approximationKind, design);
             break;
         case BandStop:
-            fillBandStopSections(s.spec.approximationKind, s.design);
+            fillBandStopSections(spec.approximationKind, design);
             break;
     }
 }

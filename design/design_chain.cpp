@@ -7,8 +7,8 @@
 
 namespace zel {
 
-double stopBandMiddleHz(const DesignState& s) {
-    return (s.spec.stopEdgeHighHz - s.spec.stopEdgeLowHz) / 2 + s.spec.stopEdgeLowHz;
+double stopBandMiddleHz(const Specification& spec) {
+    return (spec.stopEdgeHighHz - spec.stopEdgeLowHz) / 2 + spec.stopEdgeLowHz;
 }
 
 namespace {
@@ -27,80 +27,77 @@ void takeBandNormalisation(const BandNormalisation& n, double bandCentreHz, Casc
 
 }  // namespace
 
-void normaliseSpecification(DesignState& s) {
-    const Specification& spec = s.spec;
+void normaliseSpecification(const Specification& spec, CascadeDesign& design) {
     switch (spec.filterKind) {
         case LowPass:
             takeEdgeNormalisation(
                 normaliseLowPass(spec.sampleRateHz, spec.passEdgeHighHz, spec.stopEdgeHighHz),
-                s.design);
+                design);
             break;
         case HighPass:
             takeEdgeNormalisation(
                 normaliseHighPass(spec.sampleRateHz, spec.stopEdgeLowHz, spec.passEdgeLowHz),
-                s.design);
+                design);
             break;
         case BandPass:
             takeBandNormalisation(
                 normaliseBandPass(spec.sampleRateHz, spec.passEdgeHighHz, spec.passEdgeLowHz,
                                   spec.stopEdgeLowHz, spec.stopEdgeHighHz),
-                (spec.passEdgeHighHz - spec.passEdgeLowHz) / 2 + spec.passEdgeLowHz, s.design);
+                (spec.passEdgeHighHz - spec.passEdgeLowHz) / 2 + spec.passEdgeLowHz, design);
             break;
         case BandStop:
             takeBandNormalisation(
                 normaliseBandStop(spec.sampleRateHz, spec.passEdgeHighHz, spec.passEdgeLowHz,
                                   spec.stopEdgeLowHz, spec.stopEdgeHighHz),
-                stopBandMiddleHz(s), s.design);
+                stopBandMiddleHz(spec), design);
             break;
     }
 }
 
-void estimateOrder(DesignState& s) {
-    switch (s.spec.approximationKind) {
+std::int16_t estimateOrder(const Specification& spec, double prototypeStopEdge) {
+    switch (spec.approximationKind) {
         case Butterworth:
-            s.design.order = estimateButterworthOrder(s.spec.stopAttenuationDb, s.spec.passRippleDb,
-                                                      s.design.prototypeStopEdge);
+            return estimateButterworthOrder(spec.stopAttenuationDb, spec.passRippleDb,
+                                            prototypeStopEdge);
+        case Chebyshev:
+            return estimateChebyshevOrder(spec.stopAttenuationDb, spec.passRippleDb,
+                                          prototypeStopEdge);
+        case Zolotarev:
+            return estimateZolotarevOrder(spec.stopAttenuationDb, spec.passRippleDb,
+                                          prototypeStopEdge);
+    }
+    return 0;
+}
+
+void buildPrototype(const Specification& spec, std::int16_t order, double prototypeStopEdge,
+                    CascadeDesign& design) {
+    switch (spec.approximationKind) {
+        case Butterworth:
+            butterworthPoles(order, spec.passRippleDb, design);
+            groupPolePairs(order, design);
             break;
         case Chebyshev:
-            s.design.order = estimateChebyshevOrder(s.spec.stopAttenuationDb, s.spec.passRippleDb,
-                                                    s.design.prototypeStopEdge);
+            chebyshevPoles(order, spec.passRippleDb, design);
+            groupPolePairs(order, design);
             break;
         case Zolotarev:
-            s.design.order = estimateZolotarevOrder(s.spec.stopAttenuationDb, s.spec.passRippleDb,
-                                                    s.design.prototypeStopEdge);
+            zolotarevPrototype(order, prototypeStopEdge, spec.passRippleDb, design);
             break;
     }
 }
 
-void buildPrototype(DesignState& s) {
-    switch (s.spec.approximationKind) {
-        case Butterworth:
-            butterworthPoles(s.design.order, s.spec.passRippleDb, s.design);
-            groupPolePairs(s.design.order, s.design);
-            break;
-        case Chebyshev:
-            chebyshevPoles(s.design.order, s.spec.passRippleDb, s.design);
-            groupPolePairs(s.design.order, s.design);
-            break;
-        case Zolotarev:
-            zolotarevPrototype(s.design.order, s.design.prototypeStopEdge, s.spec.passRippleDb,
-                               s.design);
-            break;
-    }
-}
-
-std::optional<DesignRefusal> designRawCascade(DesignState& s) {
-    normaliseSpecification(s);
-    estimateOrder(s);
-    if (auto refusal = checkOrder(s)) {
+std::optional<DesignRefusal> designRawCascade(const Specification& spec, CascadeDesign& design) {
+    normaliseSpecification(spec, design);
+    design.order = estimateOrder(spec, design.prototypeStopEdge);
+    if (auto refusal = checkOrder(spec, design.order)) {
         return refusal;
     }
-    buildPrototype(s);
-    if (auto refusal = checkPrototype(s)) {
+    buildPrototype(spec, design.order, design.prototypeStopEdge, design);
+    if (auto refusal = checkPrototype(spec, design)) {
         return refusal;
     }
-    computeSections(s);
-    return checkSections(s);
+    computeSections(spec, design);
+    return checkSections(spec, design);
 }
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 #pragma once
 // The design steps, each dispatching on the filter kind or approximation, and the pass that
 // runs them in order.
+#include <cstdint>
 #include <optional>
 
 #include "design/validation.h"
@@ -9,16 +10,18 @@
 namespace zel {
 
 // The middle of a band-stop filter's stop band: its test signal's frequency.
-double stopBandMiddleHz(const DesignState& s);
-// Normalisation of the specification of the kind; for band kinds also bandCentreHz.
-void normaliseSpecification(DesignState& s);
-// The order estimate of the chosen approximation, into s.order.
-void estimateOrder(DesignState& s);
+double stopBandMiddleHz(const Specification& spec);
+// Normalisation of the specification of the kind: bilinearConstant and prototypeStopEdge, for
+// band kinds also bandCentreFactor and bandCentreHz; the other fields are left as they are.
+void normaliseSpecification(const Specification& spec, CascadeDesign& design);
+// The order estimate of the chosen approximation for the normalised stop edge.
+std::int16_t estimateOrder(const Specification& spec, double prototypeStopEdge);
 // Prototype poles (and Zolotarev zeros) of that order, grouped into prototype sections.
-void buildPrototype(DesignState& s);
-// The cascade of second-order sections of the kind; band kinds use the root finder, which
-// throws RootFinderFailure when a quartic cannot be factored.
-void computeSections(DesignState& s);
+void buildPrototype(const Specification& spec, std::int16_t order, double prototypeStopEdge,
+                    CascadeDesign& design);
+// The cascade of second-order sections of the kind from the prototype sections; band kinds
+// use the root finder, which throws RootFinderFailure when a quartic cannot be factored.
+void computeSections(const Specification& spec, CascadeDesign& design);
 // Every section scaled to |A0| = |B0| = 1, with normFactor and overallGain.
 void normaliseSections(CascadeDesign& design);
 
@@ -27,6 +30,6 @@ void normaliseSections(CascadeDesign& design);
 // checked where it arises; the first refusal ends the pass. RootFinderFailure is thrown as
 // computeSections throws it. The stage sequence (pipeline/stages.h) designs through this one
 // pass.
-std::optional<DesignRefusal> designRawCascade(DesignState& s);
+std::optional<DesignRefusal> designRawCascade(const Specification& spec, CascadeDesign& design);
 
 }  // namespace zel

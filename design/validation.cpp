@@ -12,23 +12,24 @@ namespace {
 
 using Reason = DesignRefusal::Reason;
 
-DesignRefusal refusal(const DesignState& s, Reason reason) {
-    return DesignRefusal{reason, s.spec.filterKind, s.design.order, 0};
+// The specification's refusals come before there is an order: theirs is 0.
+DesignRefusal refusal(const Specification& spec, int order, Reason reason) {
+    return DesignRefusal{reason, spec.filterKind, order, 0};
 }
 
 // Low to high, as the edges of the kind must stand.
-std::vector<double> edgesInOrder(const DesignState& s) {
-    switch (s.spec.filterKind) {
+std::vector<double> edgesInOrder(const Specification& spec) {
+    switch (spec.filterKind) {
         case LowPass:
-            return {s.spec.passEdgeHighHz, s.spec.stopEdgeHighHz};
+            return {spec.passEdgeHighHz, spec.stopEdgeHighHz};
         case HighPass:
-            return {s.spec.stopEdgeLowHz, s.spec.passEdgeLowHz};
+            return {spec.stopEdgeLowHz, spec.passEdgeLowHz};
         case BandPass:
-            return {s.spec.stopEdgeLowHz, s.spec.passEdgeLowHz, s.spec.passEdgeHighHz,
-                    s.spec.stopEdgeHighHz};
+            return {spec.stopEdgeLowHz, spec.passEdgeLowHz, spec.passEdgeHighHz,
+                    spec.stopEdgeHighHz};
         default:
-            return {s.spec.passEdgeLowHz, s.spec.stopEdgeLowHz, s.spec.stopEdgeHighHz,
-                    s.spec.passEdgeHighHz};
+            return {spec.passEdgeLowHz, spec.stopEdgeLowHz, spec.stopEdgeHighHz,
+                    spec.passEdgeHighHz};
     }
 }
 
@@ -60,23 +61,23 @@ bool scalesFinitely(const CascadeDesign& design) {
 
 }  // namespace
 
-std::optional<DesignRefusal> checkSpecification(const DesignState& s) {
-    if (!(s.spec.sampleRateHz > 0)) {
-        return refusal(s, Reason::BadSampleRate);
+std::optional<DesignRefusal> checkSpecification(const Specification& spec) {
+    if (!(spec.sampleRateHz > 0)) {
+        return refusal(spec, 0, Reason::BadSampleRate);
     }
-    const auto edges = edgesInOrder(s);
+    const auto edges = edgesInOrder(spec);
     for (const double edge : edges) {
-        if (!(edge > 0 && edge < s.spec.sampleRateHz / 2)) {
-            return refusal(s, Reason::EdgeOutOfRange);
+        if (!(edge > 0 && edge < spec.sampleRateHz / 2)) {
+            return refusal(spec, 0, Reason::EdgeOutOfRange);
         }
     }
     for (std::size_t i = 1; i < edges.size(); ++i) {
         if (!(edges[i - 1] < edges[i])) {
-            return refusal(s, Reason::EdgesOutOfOrder);
+            return refusal(spec, 0, Reason::EdgesOutOfOrder);
         }
     }
-    if (!(s.spec.passRippleDb > 0 && s.spec.stopAttenuationDb > s.spec.passRippleDb)) {
-        return refusal(s, Reason::BadLevels);
+    if (!(spec.passRippleDb > 0 && spec.stopAttenuationDb > spec.passRippleDb)) {
+        return refusal(spec, 0, Reason::BadLevels);
     }
     return std::nullopt;
 }
@@ -90,39 +91,41 @@ int largestOrder(std::uint8_t filterKind, std::uint8_t approximationKind) {
     return approximationKind == Zolotarev ? 2 * kMaxSections : kMaxPoles;
 }
 
-std::optional<DesignRefusal> checkOrder(const DesignState& s) {
-    if (s.design.order < 1) {
-        return refusal(s, Reason::OrderTooSmall);
+std::optional<DesignRefusal> checkOrder(const Specification& spec, std::int16_t order) {
+    if (order < 1) {
+        return refusal(spec, order, Reason::OrderTooSmall);
     }
-    const int limit = largestOrder(s.spec.filterKind, s.spec.approximationKind);
-    if (s.design.order > limit) {
-        DesignRefusal tooLarge = refusal(s, Reason::OrderTooLarge);
+    const int limit = largestOrder(spec.filterKind, spec.approximationKind);
+    if (order > limit) {
+        DesignRefusal tooLarge = refusal(spec, order, Reason::OrderTooLarge);
         tooLarge.limit = limit;
         return tooLarge;
     }
     return std::nullopt;
 }
 
-std::optional<DesignRefusal> checkPrototype(const DesignState& s) {
-    bool finite = allFinite({s.design.bilinearConstant, s.design.bandCentreFactor,
-                             s.design.prototypeStopEdge, s.design.realPole[1]});
-    for (int m = 1; finite && m <= s.design.complexPairCount; ++m) {
-        finite = allFinite({s.design.poleRe[m], s.design.poleIm[m]}) &&
-                 (s.spec.approximationKind != Zolotarev || std::isfinite(s.design.zeroFreq[m]));
+std::optional<DesignRefusal> checkPrototype(const Specification& spec,
+                                            const CascadeDesign& design) {
+    bool finite = allFinite({design.bilinearConstant, design.bandCentreFactor,
+                             design.prototypeStopEdge, design.realPole[1]});
+    for (int m = 1; finite && m <= design.complexPairCount; ++m) {
+        finite = allFinite({design.poleRe[m], design.poleIm[m]}) &&
+                 (spec.approximationKind != Zolotarev || std::isfinite(design.zeroFreq[m]));
     }
-    return finite ? std::nullopt : std::optional{refusal(s, Reason::NotFinite)};
+    return finite ? std::nullopt : std::optional{refusal(spec, design.order, Reason::NotFinite)};
 }
 
-std::optional<DesignRefusal> checkSections(const DesignState& s) {
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+std::optional<DesignRefusal> checkSections(const Specification& spec, const CascadeDesign& design) {
+    for (int k = 1; k <= design.sectionCount; ++k) {
         for (int part = 1; part <= 2; ++part) {
-            const auto& terms = s.design.sectionCoeffs[k].coef[part];
+            const auto& terms = design.sectionCoeffs[k].coef[part];
             if (!allFinite({terms[1], terms[2], terms[3]})) {
-                return refusal(s, Reason::NotFinite);
+                return refusal(spec, design.order, Reason::NotFinite);
             }
         }
     }
-    return scalesFinitely(s.design) ? std::nullopt : std::optional{refusal(s, Reason::NotFinite)};
+    return scalesFinitely(design) ? std::nullopt
+                                  : std::optional{refusal(spec, design.order, Reason::NotFinite)};
 }
 
 }  // namespace zel

@@ -2,6 +2,7 @@
 // What the design refuses instead of computing nonsense: specifications that break the
 // assumptions of the normalisation, orders that do not fit, and results that came out
 // non-finite. The driver shows the refusal and asks for the specification again.
+#include <cstdint>
 #include <optional>
 
 #include "model/design_state.h"
@@ -26,15 +27,15 @@ struct DesignRefusal {
 };
 
 // Before the normalisation: sampling rate, edges and levels of the kind.
-std::optional<DesignRefusal> checkSpecification(const DesignState& s);
+std::optional<DesignRefusal> checkSpecification(const Specification& spec);
 // The largest order the pole arrays and the 20-section cascade hold for this design.
 int largestOrder(std::uint8_t filterKind, std::uint8_t approximationKind);
 // After the order estimate.
-std::optional<DesignRefusal> checkOrder(const DesignState& s);
+std::optional<DesignRefusal> checkOrder(const Specification& spec, std::int16_t order);
 // After the prototype: its constants, sections and zeros.
-std::optional<DesignRefusal> checkPrototype(const DesignState& s);
+std::optional<DesignRefusal> checkPrototype(const Specification& spec, const CascadeDesign& design);
 // After the cascade is computed: its coefficients, and what scaling the sections would make
 // of them.
-std::optional<DesignRefusal> checkSections(const DesignState& s);
+std::optional<DesignRefusal> checkSections(const Specification& spec, const CascadeDesign& design);
 
 }  // namespace zel

@@ -137,11 +137,11 @@ void putBandCentre(const DesignOptions& options, bool fromReport, DesignState& s
         }
         s.design.bandCentreHz = *options.centreHz;
     } else if (fromReport) {
-        normaliseSpecification(s);
+        normaliseSpecification(s.spec, s.design);
     } else if (s.spec.filterKind == BandPass && options.passHz.size() == 2) {
         s.design.bandCentreHz = std::sqrt(s.spec.passEdgeLowHz * s.spec.passEdgeHighHz);
     } else if (s.spec.filterKind == BandStop && options.stopHz.size() == 2) {
-        s.design.bandCentreHz = stopBandMiddleHz(s);
+        s.design.bandCentreHz = stopBandMiddleHz(s.spec);
     } else {
         throw UsageError{s.spec.filterKind == BandPass
                              ? "--centre: нужна частота сигнала ПФ (или --pass НИЖНЯЯ,ВЕРХНЯЯ)"

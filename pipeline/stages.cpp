@@ -7,11 +7,11 @@
 namespace zel {
 
 std::optional<DesignRefusal> designStages(DesignState& s, StageHooks& hooks) {
-    if (auto refusal = checkSpecification(s)) {
+    if (auto refusal = checkSpecification(s.spec)) {
         return refusal;
     }
     hooks.specificationAccepted(s.spec);
-    if (auto refusal = designRawCascade(s)) {
+    if (auto refusal = designRawCascade(s.spec, s.design)) {
         return refusal;
     }
     hooks.rawCascadeDesigned(s.design);

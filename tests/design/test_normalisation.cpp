@@ -28,15 +28,15 @@ struct Case {
     double roundedTolerance;
 };
 
-DesignState specOf(const Case& c) {
-    DesignState s;
-    s.spec.filterKind = c.kind;
-    s.spec.sampleRateHz = 8000;
-    s.spec.stopEdgeLowHz = c.stopLow;
-    s.spec.passEdgeLowHz = c.passLow;
-    s.spec.passEdgeHighHz = c.passHigh;
-    s.spec.stopEdgeHighHz = c.stopHigh;
-    return s;
+Specification specOf(const Case& c) {
+    Specification spec;
+    spec.filterKind = c.kind;
+    spec.sampleRateHz = 8000;
+    spec.stopEdgeLowHz = c.stopLow;
+    spec.passEdgeLowHz = c.passLow;
+    spec.passEdgeHighHz = c.passHigh;
+    spec.stopEdgeHighHz = c.stopHigh;
+    return spec;
 }
 
 const Case kCases[] = {
@@ -89,17 +89,17 @@ const Case kCases[] = {
 
 TEST(NormalisationTest, EveryKindGivesItsConstantsAndPrototypeStopEdge) {
     for (const Case& c : kCases) {
-        DesignState s = specOf(c);
-        normaliseSpecification(s);
-        EXPECT_DOUBLE_EQ(s.design.bilinearConstant, c.exact.c) << c.name;
-        EXPECT_DOUBLE_EQ(s.design.prototypeStopEdge, c.exact.prototypeStopEdge) << c.name;
-        EXPECT_NEAR(s.design.bilinearConstant, c.rounded.c, c.roundedTolerance) << c.name;
-        EXPECT_NEAR(s.design.prototypeStopEdge, c.rounded.prototypeStopEdge, c.roundedTolerance)
+        CascadeDesign design;
+        normaliseSpecification(specOf(c), design);
+        EXPECT_DOUBLE_EQ(design.bilinearConstant, c.exact.c) << c.name;
+        EXPECT_DOUBLE_EQ(design.prototypeStopEdge, c.exact.prototypeStopEdge) << c.name;
+        EXPECT_NEAR(design.bilinearConstant, c.rounded.c, c.roundedTolerance) << c.name;
+        EXPECT_NEAR(design.prototypeStopEdge, c.rounded.prototypeStopEdge, c.roundedTolerance)
             << c.name;
         if (c.kind == BandPass || c.kind == BandStop) {
-            EXPECT_DOUBLE_EQ(s.design.bandCentreFactor, c.exact.alpha) << c.name;
-            EXPECT_NEAR(s.design.bandCentreFactor, c.rounded.alpha, c.roundedTolerance) << c.name;
-            EXPECT_EQ(s.design.bandCentreHz, c.exact.bandCentreHz) << c.name;
+            EXPECT_DOUBLE_EQ(design.bandCentreFactor, c.exact.alpha) << c.name;
+            EXPECT_NEAR(design.bandCentreFactor, c.rounded.alpha, c.roundedTolerance) << c.name;
+            EXPECT_EQ(design.bandCentreHz, c.exact.bandCentreHz) << c.name;
         }
     }
 }
@@ -112,12 +112,12 @@ TEST(NormalisationTest, AQuarterRatePassEdgeShowsTheErrorOfTheCircleConstant) {
 
 TEST(NormalisationTest, LowAndHighPassLeaveTheBandFieldsAlone) {
     for (const std::uint8_t kind : {LowPass, HighPass}) {
-        DesignState s = specOf(kCases[kind == LowPass ? 0 : 2]);
-        s.design.bandCentreHz = 1234.5;
-        s.design.bandCentreFactor = 0.25;
-        normaliseSpecification(s);
-        EXPECT_EQ(s.design.bandCentreHz, 1234.5) << int(kind);
-        EXPECT_EQ(s.design.bandCentreFactor, 0.25) << int(kind);
+        CascadeDesign design;
+        design.bandCentreHz = 1234.5;
+        design.bandCentreFactor = 0.25;
+        normaliseSpecification(specOf(kCases[kind == LowPass ? 0 : 2]), design);
+        EXPECT_EQ(design.bandCentreHz, 1234.5) << int(kind);
+        EXPECT_EQ(design.bandCentreFactor, 0.25) << int(kind);
     }
 }
 
@@ -141,15 +141,16 @@ TEST(NormalisationTest, TheStricterStopEdgeSetsThePrototype) {
         {BandStop, 1600, 1600, 2.5568583463355865},  // equal magnitudes
     };
     for (const BandCase& c : cases) {
-        DesignState s;
-        s.spec.filterKind = c.kind;
-        s.spec.sampleRateHz = 8000;
-        s.spec.passEdgeLowHz = 1000;
-        s.spec.passEdgeHighHz = c.kind == BandPass ? 1500 : 1900;
-        s.spec.stopEdgeLowHz = c.stopLow;
-        s.spec.stopEdgeHighHz = c.stopHigh;
-        normaliseSpecification(s);
-        EXPECT_DOUBLE_EQ(s.design.prototypeStopEdge, c.prototypeStopEdge)
+        Specification spec;
+        spec.filterKind = c.kind;
+        spec.sampleRateHz = 8000;
+        spec.passEdgeLowHz = 1000;
+        spec.passEdgeHighHz = c.kind == BandPass ? 1500 : 1900;
+        spec.stopEdgeLowHz = c.stopLow;
+        spec.stopEdgeHighHz = c.stopHigh;
+        CascadeDesign design;
+        normaliseSpecification(spec, design);
+        EXPECT_DOUBLE_EQ(design.prototypeStopEdge, c.prototypeStopEdge)
             << int(c.kind) << " " << c.stopLow << " " << c.stopHigh;
     }
 }

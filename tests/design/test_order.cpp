@@ -36,13 +36,11 @@ TEST(OrderTest, TheThreeEstimatesOfTheWorkedExample) {
         EXPECT_DOUBLE_EQ(v, c.exact) << int(c.approximation);
         EXPECT_NEAR(v, c.rounded, c.tolerance) << int(c.approximation);
 
-        DesignState s;
-        s.spec.approximationKind = c.approximation;
-        s.spec.stopAttenuationDb = 40;
-        s.spec.passRippleDb = 1;
-        s.design.prototypeStopEdge = kStopEdge;
-        estimateOrder(s);
-        EXPECT_EQ(s.design.order, c.order) << int(c.approximation);
+        Specification spec;
+        spec.approximationKind = c.approximation;
+        spec.stopAttenuationDb = 40;
+        spec.passRippleDb = 1;
+        EXPECT_EQ(estimateOrder(spec, kStopEdge), c.order) << int(c.approximation);
     }
     EXPECT_EQ(estimateButterworthOrder(40, 1, kStopEdge), 12);
     EXPECT_EQ(estimateChebyshevOrder(40, 1, kStopEdge), 6);
@@ -106,15 +104,15 @@ TEST(OrderTest, ABrokenEstimateGivesAnOrderTheCheckRefuses) {
         {Chebyshev, 1, 40, kStopEdge, 0},  // As below Ap
     };
     for (const Case& c : cases) {
-        DesignState s;
-        s.spec.filterKind = LowPass;
-        s.spec.approximationKind = c.approximation;
-        s.spec.stopAttenuationDb = c.as;
-        s.spec.passRippleDb = c.ap;
-        s.design.prototypeStopEdge = c.stopEdge;
-        estimateOrder(s);
-        EXPECT_EQ(s.design.order, c.order) << int(c.approximation) << " " << c.stopEdge;
-        EXPECT_TRUE(checkOrder(s).has_value()) << int(c.approximation) << " " << c.stopEdge;
+        Specification spec;
+        spec.filterKind = LowPass;
+        spec.approximationKind = c.approximation;
+        spec.stopAttenuationDb = c.as;
+        spec.passRippleDb = c.ap;
+        const std::int16_t order = estimateOrder(spec, c.stopEdge);
+        EXPECT_EQ(order, c.order) << int(c.approximation) << " " << c.stopEdge;
+        EXPECT_TRUE(checkOrder(spec, order).has_value())
+            << int(c.approximation) << " " << c.stopEdge;
     }
 }
 

@@ -189,19 +189,19 @@ TEST(PrototypeTest, ZolotarevResponseMeetsTheExamples) {
         {1000, 1500, 40, 1, 4, 1.0, 0.0001, 42.8},
     };
     for (const Case& c : cases) {
-        DesignState s;
-        s.spec.filterKind = LowPass;
-        s.spec.approximationKind = Zolotarev;
-        s.spec.sampleRateHz = 8000;
-        s.spec.passEdgeHighHz = c.passEdge;
-        s.spec.stopEdgeHighHz = c.stopEdgeHz;
-        s.spec.stopAttenuationDb = c.as;
-        s.spec.passRippleDb = c.ap;
-        normaliseSpecification(s);
-        estimateOrder(s);
-        ASSERT_EQ(s.design.order, c.order);
-        buildPrototype(s);
-        const CascadeDesign& design = s.design;
+        Specification spec;
+        spec.filterKind = LowPass;
+        spec.approximationKind = Zolotarev;
+        spec.sampleRateHz = 8000;
+        spec.passEdgeHighHz = c.passEdge;
+        spec.stopEdgeHighHz = c.stopEdgeHz;
+        spec.stopAttenuationDb = c.as;
+        spec.passRippleDb = c.ap;
+        CascadeDesign design;
+        normaliseSpecification(spec, design);
+        const std::int16_t order = estimateOrder(spec, design.prototypeStopEdge);
+        ASSERT_EQ(order, c.order);
+        buildPrototype(spec, order, design.prototypeStopEdge, design);
 
         double peak = 0;
         double trough = INFINITY;
@@ -242,12 +242,11 @@ TEST(PrototypeTest, BuildPrototypeGroupsButterworthAndChebyshevPoles) {
          {0.42929613083364615, 0.9883134880357667}},
     };
     for (const Case& c : cases) {
-        DesignState s;
-        s.spec.approximationKind = c.approximation;
-        s.design.order = 5;
-        s.spec.passRippleDb = 1;
-        buildPrototype(s);
-        const CascadeDesign& design = s.design;
+        Specification spec;
+        spec.approximationKind = c.approximation;
+        spec.passRippleDb = 1;
+        CascadeDesign design;
+        buildPrototype(spec, 5, 0, design);
         EXPECT_EQ(design.complexPairCount, 2) << int(c.approximation);
         EXPECT_EQ(design.realPoleCount, 1) << int(c.approximation);
         EXPECT_DOUBLE_EQ(design.realPole[1], c.realPole) << int(c.approximation);

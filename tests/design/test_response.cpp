@@ -48,28 +48,29 @@ struct ResponseCase {
 
 DesignState finishedDesign(const ResponseCase& c) {
     DesignState s = specification(c.kind, c.approximation, c.edges, c.As, c.Ap, kSampleRateHz);
-    EXPECT_EQ(designRawCascade(s), std::nullopt);
+    EXPECT_EQ(designRawCascade(s.spec, s.design), std::nullopt);
     normaliseSections(s.design);
     return s;
 }
 
 // 20·log10 |H(e^jω)| of overallGain times the cascade, ω = 2π f / fs.
-double gainDb(const DesignState& s, double f) {
+double gainDb(const CascadeDesign& design, double f) {
     const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi * f / kSampleRateHz);
-    std::complex<double> h = s.design.overallGain;
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        const auto& a = s.design.sectionCoeffs[k].coef[1];
-        const auto& b = s.design.sectionCoeffs[k].coef[2];
+    std::complex<double> h = design.overallGain;
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        const auto& a = design.sectionCoeffs[k].coef[1];
+        const auto& b = design.sectionCoeffs[k].coef[2];
         h *= (a[1] * w * w + a[2] * w + a[3]) / (b[1] * w * w + b[2] * w + b[3]);
     }
     return 20 * std::log10(std::abs(h));
 }
 
-std::vector<double> gainsOver(const DesignState& s, const std::vector<Band>& bands) {
+std::vector<double> gainsOver(const CascadeDesign& design, const std::vector<Band>& bands) {
     std::vector<double> gains;
     for (const Band& band : bands) {
         for (int i = 0; i <= kGridPoints; ++i) {
-            gains.push_back(gainDb(s, band.lowHz + (band.highHz - band.lowHz) * i / kGridPoints));
+            gains.push_back(
+                gainDb(design, band.lowHz + (band.highHz - band.lowHz) * i / kGridPoints));
         }
     }
     return gains;
@@ -134,7 +135,7 @@ TEST(ResponseTest, EveryKindAndApproximationMeetsItsSpecification) {
         EXPECT_EQ(s.design.order, c.order);
         ASSERT_EQ(s.design.sectionCount, c.sections);
 
-        const std::vector<double> pass = gainsOver(s, passBands(c));
+        const std::vector<double> pass = gainsOver(s.design, passBands(c));
         const double peak = *std::max_element(pass.begin(), pass.end());
         const double trough = *std::min_element(pass.begin(), pass.end());
         ASSERT_TRUE(std::isfinite(peak));
@@ -143,7 +144,7 @@ TEST(ResponseTest, EveryKindAndApproximationMeetsItsSpecification) {
         EXPECT_LE(peak - trough, c.Ap + kRippleTolerance);
         EXPECT_GE(peak - trough, c.Ap - 0.01);
 
-        const std::vector<double> stop = gainsOver(s, stopBands(c));
+        const std::vector<double> stop = gainsOver(s.design, stopBands(c));
         const double loudest = *std::max_element(stop.begin(), stop.end());
         EXPECT_GE(peak - loudest, c.stopAttenuation);
     }
@@ -162,16 +163,16 @@ TEST(ResponseTest, BandDesignsAtTheirEdges) {
         SCOPED_TRACE(c.what);
         const DesignState s = finishedDesign(c);
         const bool bandPass = c.kind == BandPass;
-        const double reference = gainDb(s, bandPass ? 1250 : 0);
+        const double reference = gainDb(s.design, bandPass ? 1250 : 0);
         const double passEdges[] = {bandPass ? c.edges[1] : c.edges[0],
                                     bandPass ? c.edges[2] : c.edges[3]};
         const double stopEdges[] = {bandPass ? c.edges[0] : c.edges[1],
                                     bandPass ? c.edges[3] : c.edges[2]};
         for (double f : passEdges) {
-            EXPECT_LE(reference - gainDb(s, f), 1 + kRippleTolerance) << f << " Hz";
+            EXPECT_LE(reference - gainDb(s.design, f), 1 + kRippleTolerance) << f << " Hz";
         }
         for (double f : stopEdges) {
-            EXPECT_GE(reference - gainDb(s, f), bandPass ? 40 : 45) << f << " Hz";
+            EXPECT_GE(reference - gainDb(s.design, f), bandPass ? 40 : 45) << f << " Hz";
         }
     }
 }
@@ -208,8 +209,8 @@ TEST(ResponseTest, LargestDesignsAreFiniteAndStable) {
         ASSERT_NE(example, nullptr);
         DesignState s = finishedDesign(*example);
         s.design.order = d.order;
-        buildPrototype(s);
-        computeSections(s);
+        buildPrototype(s.spec, s.design.order, s.design.prototypeStopEdge, s.design);
+        computeSections(s.spec, s.design);
         normaliseSections(s.design);
         ASSERT_EQ(s.design.sectionCount, d.sections);
         EXPECT_TRUE(std::isfinite(s.design.overallGain));

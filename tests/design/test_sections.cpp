@@ -18,7 +18,7 @@ namespace {
 DesignState designed(std::uint8_t kind, std::uint8_t approximation, double lowEdgeHz,
                      double highEdgeHz, double As, double Ap) {
     DesignState s = specification(kind, approximation, {lowEdgeHz, highEdgeHz}, As, Ap);
-    EXPECT_EQ(designRawCascade(s), std::nullopt);
+    EXPECT_EQ(designRawCascade(s.spec, s.design), std::nullopt);
     return s;
 }
 
@@ -77,7 +77,7 @@ TEST(SectionsTest, ButterworthPairAndFirstOrderSectionAtCOne) {
         s.design.poleRe[1] = r2;
         s.design.poleIm[1] = 1;
         s.design.realPole[1] = -1;
-        computeSections(s);
+        computeSections(s.spec, s.design);
         expectSections(s, {c.expected});
     }
 }
@@ -161,8 +161,8 @@ TEST(SectionsTest, SectionCountAndFirstOrderSectionLast) {
                              std::to_string(approximation) + " order " + std::to_string(order));
                 DesignState s = designed(kind, approximation, 1000, 1500, 40, 1);
                 s.design.order = order;
-                buildPrototype(s);
-                computeSections(s);
+                buildPrototype(s.spec, order, s.design.prototypeStopEdge, s.design);
+                computeSections(s.spec, s.design);
                 const bool odd = order % 2 == 1;
                 ASSERT_EQ(s.design.sectionCount, odd ? (order + 1) / 2 : order / 2);
                 for (int k = 1; k <= s.design.sectionCount; ++k) {

@@ -15,16 +15,16 @@ struct Spec {
     double stopLow, passLow, passHigh, stopHigh, fs, as, ap;
 };
 
-DesignState stateOf(const Spec& spec) {
-    DesignState s;
-    s.spec.filterKind = spec.kind;
-    s.spec.stopEdgeLowHz = spec.stopLow;
-    s.spec.passEdgeLowHz = spec.passLow;
-    s.spec.passEdgeHighHz = spec.passHigh;
-    s.spec.stopEdgeHighHz = spec.stopHigh;
-    s.spec.sampleRateHz = spec.fs;
-    s.spec.stopAttenuationDb = spec.as;
-    s.spec.passRippleDb = spec.ap;
+Specification specificationOf(const Spec& spec) {
+    Specification s;
+    s.filterKind = spec.kind;
+    s.stopEdgeLowHz = spec.stopLow;
+    s.passEdgeLowHz = spec.passLow;
+    s.passEdgeHighHz = spec.passHigh;
+    s.stopEdgeHighHz = spec.stopHigh;
+    s.sampleRateHz = spec.fs;
+    s.stopAttenuationDb = spec.as;
+    s.passRippleDb = spec.ap;
     return s;
 }
 
@@ -39,7 +39,7 @@ TEST(ValidationTest, ConsistentSpecificationsOfEveryKindPass) {
         {HighPass, 1000, 1500, 1e9, -1, 8000, 40, 1},
     };
     for (const auto& spec : specs) {
-        EXPECT_EQ(checkSpecification(stateOf(spec)), std::nullopt) << int(spec.kind);
+        EXPECT_EQ(checkSpecification(specificationOf(spec)), std::nullopt) << int(spec.kind);
     }
 }
 
@@ -69,10 +69,11 @@ TEST(ValidationTest, BrokenSpecificationsAreRefusedWithTheirReason) {
         {{LowPass, 0, 0, 1000, 1500, 8000, 0.5, 1}, Reason::BadLevels},
     };
     for (const auto& c : cases) {
-        const auto refusal = checkSpecification(stateOf(c.spec));
+        const auto refusal = checkSpecification(specificationOf(c.spec));
         ASSERT_TRUE(refusal.has_value()) << int(c.spec.kind) << " " << c.spec.passHigh;
         EXPECT_EQ(refusal->reason, c.reason);
         EXPECT_EQ(refusal->filterKind, c.spec.kind);
+        EXPECT_EQ(refusal->order, 0);
     }
 }
 
@@ -97,11 +98,10 @@ TEST(ValidationTest, OrdersMustFitThePolesAndTheTwentySections) {
         {BandStop, Zolotarev, -3, Reason::OrderTooSmall, 0},
     };
     for (const auto& c : cases) {
-        DesignState s;
-        s.spec.filterKind = c.kind;
-        s.spec.approximationKind = c.approximation;
-        s.design.order = static_cast<std::int16_t>(c.order);
-        const auto refusal = checkOrder(s);
+        Specification spec;
+        spec.filterKind = c.kind;
+        spec.approximationKind = c.approximation;
+        const auto refusal = checkOrder(spec, static_cast<std::int16_t>(c.order));
         ASSERT_EQ(refusal.has_value(), c.reason.has_value()) << c.order;
         if (refusal) {
             EXPECT_EQ(refusal->reason, *c.reason);
@@ -114,30 +114,33 @@ TEST(ValidationTest, OrdersMustFitThePolesAndTheTwentySections) {
 TEST(ValidationTest, ANonFinitePrototypeOrSectionIsRefused) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    DesignState s;
-    s.spec.approximationKind = Zolotarev;
-    s.design.complexPairCount = 2;
-    s.design.sectionCount = 2;
-    EXPECT_EQ(checkPrototype(s), std::nullopt);
-    EXPECT_EQ(checkSections(s), std::nullopt);
+    Specification spec;
+    spec.approximationKind = Zolotarev;
+    spec.filterKind = BandStop;
+    CascadeDesign design;
+    design.order = 4;
+    design.complexPairCount = 2;
+    design.sectionCount = 2;
+    EXPECT_EQ(checkPrototype(spec, design), std::nullopt);
+    EXPECT_EQ(checkSections(spec, design), std::nullopt);
 
-    s.design.zeroFreq[2] = inf;
-    EXPECT_EQ(checkPrototype(s)->reason, Reason::NotFinite);
-    s.design.zeroFreq[2] = 0;
-    s.design.poleIm[2] = nan;
-    EXPECT_EQ(checkPrototype(s)->reason, Reason::NotFinite);
-    s.design.poleIm[2] = 0;
+    design.zeroFreq[2] = inf;
+    EXPECT_EQ(checkPrototype(spec, design)->reason, Reason::NotFinite);
+    design.zeroFreq[2] = 0;
+    design.poleIm[2] = nan;
+    EXPECT_EQ(checkPrototype(spec, design)->reason, Reason::NotFinite);
+    design.poleIm[2] = 0;
     // Pairs beyond complexPairCount are not part of the design.
-    s.design.poleRe[3] = nan;
-    EXPECT_EQ(checkPrototype(s), std::nullopt);
-    s.design.bilinearConstant = inf;
-    EXPECT_EQ(checkPrototype(s)->reason, Reason::NotFinite);
+    design.poleRe[3] = nan;
+    EXPECT_EQ(checkPrototype(spec, design), std::nullopt);
+    design.bilinearConstant = inf;
+    EXPECT_EQ(checkPrototype(spec, design), (DesignRefusal{Reason::NotFinite, BandStop, 4, 0}));
 
-    s.design.sectionCoeffs[2].coef[2][3] = nan;
-    EXPECT_EQ(checkSections(s)->reason, Reason::NotFinite);
-    s.design.sectionCoeffs[2].coef[2][3] = 1;
-    s.design.sectionCoeffs[3].coef[1][1] = inf;  // beyond sectionCount
-    EXPECT_EQ(checkSections(s), std::nullopt);
+    design.sectionCoeffs[2].coef[2][3] = nan;
+    EXPECT_EQ(checkSections(spec, design), (DesignRefusal{Reason::NotFinite, BandStop, 4, 0}));
+    design.sectionCoeffs[2].coef[2][3] = 1;
+    design.sectionCoeffs[3].coef[1][1] = inf;  // beyond sectionCount
+    EXPECT_EQ(checkSections(spec, design), std::nullopt);
 }
 
 // A high-pass with a subnormal pass edge (2.2e-310 Hz can be typed) gives a denominator whose
@@ -155,17 +158,17 @@ TEST(ValidationTest, ACascadeWhoseScalingOverflowsIsRefused) {
              Case{"gains overflow together", 1e-20, 20, true},
              Case{"ordinary", 0.5, 20, false},
          }) {
-        DesignState s;
-        s.design.sectionCount = static_cast<std::int16_t>(c.sections);
+        CascadeDesign design;
+        design.sectionCount = static_cast<std::int16_t>(c.sections);
         for (int k = 1; k <= c.sections; ++k) {
-            auto& numerator = s.design.sectionCoeffs[k].coef[1];
-            auto& denominator = s.design.sectionCoeffs[k].coef[2];
+            auto& numerator = design.sectionCoeffs[k].coef[1];
+            auto& denominator = design.sectionCoeffs[k].coef[2];
             numerator[2] = -1;
             numerator[3] = 1;
             denominator[2] = c.constantTerm;
             denominator[3] = c.constantTerm;
         }
-        const auto refused = checkSections(s);
+        const auto refused = checkSections(Specification{}, design);
         EXPECT_EQ(refused.has_value(), c.refused) << c.name;
         if (refused) {
             EXPECT_EQ(refused->reason, Reason::NotFinite) << c.name;

@@ -58,7 +58,7 @@ TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
                                           std::to_string(r.aluBits) + " coeff " +
                                           std::to_string(r.coeffBits);
                 DesignState s = specification(k.kind, approximation, k.edges, 40, 1);
-                ASSERT_FALSE(designRawCascade(s).has_value()) << where;
+                ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value()) << where;
                 normaliseSections(s.design);
                 ASSERT_NO_THROW(analyse(s, r)) << where;
                 EXPECT_GT(s.analysis.sampleCount, 0) << where;
@@ -82,7 +82,7 @@ TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
 
 TEST(AnalysisOfDesigns, EscComesBackAsCancelledRightAfterTheSampleItWasPressedAt) {
     DesignState s = specification(BandPass, Chebyshev, {800, 1000, 1500, 1800}, 40, 1);
-    ASSERT_FALSE(designRawCascade(s).has_value());
+    ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value());
     normaliseSections(s.design);
     enterRealisation(s, {12, 24, 16, 2048});
     AnalysisRecorder sink;

@@ -70,7 +70,7 @@ TEST(StabilityTest, OnlyTheSectionsOfTheCascadeAreLooked) {
 // (z - 1)(z - 0.5), the others stay inside; the analysis still runs to the end.
 TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
     DesignState s = specification(LowPass, Chebyshev, {1000, 1500}, 40, 1);
-    ASSERT_FALSE(designRawCascade(s).has_value());
+    ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value());
     normaliseSections(s.design);
     s.real.adcBits = 8;
     s.real.aluBits = 8;

@@ -105,24 +105,24 @@ std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
     const double ap = uniform(rng, 0.1, 3);
     DesignState s =
         specification(kind, approximation, randomEdges(rng, kind, fs, steep), as, ap, fs);
-    if (checkSpecification(s)) {
+    if (checkSpecification(s.spec)) {
         return std::nullopt;
     }
-    normaliseSpecification(s);
-    estimateOrder(s);
-    if (checkOrder(s)) {
+    normaliseSpecification(s.spec, s.design);
+    s.design.order = estimateOrder(s.spec, s.design.prototypeStopEdge);
+    if (checkOrder(s.spec, s.design.order)) {
         return std::nullopt;
     }
-    buildPrototype(s);
-    if (checkPrototype(s)) {
+    buildPrototype(s.spec, s.design.order, s.design.prototypeStopEdge, s.design);
+    if (checkPrototype(s.spec, s.design)) {
         return std::nullopt;
     }
     try {
-        computeSections(s);
+        computeSections(s.spec, s.design);
     } catch (const RootFinderFailure&) {
         return std::nullopt;
     }
-    if (checkSections(s)) {
+    if (checkSections(s.spec, s.design)) {
         return std::nullopt;
     }
     normaliseSections(s.design);
