@@ -160,7 +160,7 @@ TEST(BandSectionsTest, ExamplesOfBothBandKinds) {
         const DesignState s = bandDesign(c.kind, c.approximation);
         ASSERT_EQ(s.design.order, c.order);
         ASSERT_EQ(s.design.sectionCount, 2 * s.design.complexPairCount + s.design.realPoleCount);
-        expectSections(s, c.sections);
+        expectSections(s.design, c.sections);
     }
 }
 

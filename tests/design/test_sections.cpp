@@ -68,28 +68,30 @@ TEST(SectionsTest, ButterworthPairAndFirstOrderSectionAtCOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DesignState s;
-        s.spec.filterKind = c.kind;
-        s.spec.approximationKind = Butterworth;
-        s.design.bilinearConstant = 1;
-        s.design.complexPairCount = c.pairs;
-        s.design.realPoleCount = c.realPoles;
-        s.design.poleRe[1] = r2;
-        s.design.poleIm[1] = 1;
-        s.design.realPole[1] = -1;
-        computeSections(s.spec, s.design);
-        expectSections(s, {c.expected});
+        Specification spec;
+        spec.filterKind = c.kind;
+        spec.approximationKind = Butterworth;
+        CascadeDesign design;
+        design.bilinearConstant = 1;
+        design.complexPairCount = c.pairs;
+        design.realPoleCount = c.realPoles;
+        design.poleRe[1] = r2;
+        design.poleIm[1] = 1;
+        design.realPole[1] = -1;
+        computeSections(spec, design);
+        expectSections(design, {c.expected});
     }
 }
 
 TEST(SectionsTest, ChebyshevOrderSixOfTheFirstLowPassExample) {
     const DesignState s = designed(LowPass, Chebyshev, 1000, 1500, 40, 1);
     ASSERT_EQ(s.design.order, 6);
-    expectSections(s, {
-                          {{1, 2, 1}, {4.83264675900496, -11.407461230137047, 7.073644255072705}},
-                          {{1, 2, 1}, {5.565896607265685, -10.541435605222242, 7.206420031726784}},
-                          {{1, 2, 1}, {6.518933892731445, -9.675411307100301, 7.119407044382966}},
-                      });
+    expectSections(s.design,
+                   {
+                       {{1, 2, 1}, {4.83264675900496, -11.407461230137047, 7.073644255072705}},
+                       {{1, 2, 1}, {5.565896607265685, -10.541435605222242, 7.206420031726784}},
+                       {{1, 2, 1}, {6.518933892731445, -9.675411307100301, 7.119407044382966}},
+                   });
     // The same coefficients to three significant digits, as they are usually quoted.
     const double rounded[3][3] = {{4.83, -11.4, 7.07}, {5.57, -10.5, 7.21}, {6.52, -9.68, 7.12}};
     for (int k = 1; k <= 3; ++k) {
@@ -105,12 +107,12 @@ TEST(SectionsTest, ChebyshevOrderSixOfTheFirstLowPassExample) {
 TEST(SectionsTest, ZolotarevOrderFourOfTheFirstLowPassExample) {
     const DesignState s = designed(LowPass, Zolotarev, 1000, 1500, 40, 1);
     ASSERT_EQ(s.design.order, 4);
-    expectSections(s, {
-                          {{20.39325265397894, 17.472753063743173, 20.39325265397894},
-                           {4.43639354062021, -10.959985747452631, 7.917372956141871}},
-                          {{8.779128410781315, -5.755495422652084, 8.779128410781315},
-                           {6.294097021230977, -9.662766833589142, 7.356888389394593}},
-                      });
+    expectSections(s.design, {
+                                 {{20.39325265397894, 17.472753063743173, 20.39325265397894},
+                                  {4.43639354062021, -10.959985747452631, 7.917372956141871}},
+                                 {{8.779128410781315, -5.755495422652084, 8.779128410781315},
+                                  {6.294097021230977, -9.662766833589142, 7.356888389394593}},
+                             });
     const SectionValues rounded[] = {
         {{20.4, 17.5, 20.4}, {4.44, -11.0, 7.92}},
         {{8.78, -5.76, 8.78}, {6.29, -9.66, 7.36}},
@@ -131,26 +133,27 @@ TEST(SectionsTest, ZolotarevOrderFourOfTheFirstLowPassExample) {
 TEST(SectionsTest, ZolotarevOddOrderLowPassAndHighPass) {
     const DesignState low = designed(LowPass, Zolotarev, 1000, 1200, 50, 0.5);
     ASSERT_EQ(low.design.order, 7);
-    expectSections(low, {
-                            {{11.227702602243696, -0.8583470397273221, 11.227702602243696},
-                             {4.9962094122099305, -10.886522896140963, 7.431019935863818}},
-                            {{7.8975092268139955, -7.518733790586721, 7.8975092268139955},
-                             {6.055624388400257, -10.05570025886654, 7.202427596947914}},
-                            {{7.38602835047365, -8.541695543267412, 7.38602835047365},
-                             {6.68662508571615, -9.634652759925286, 6.992474398573275}},
-                            {{0, 1, 1}, {0, -2.0780834617210746, 2.750348192989874}},
-                        });
+    expectSections(low.design, {
+                                   {{11.227702602243696, -0.8583470397273221, 11.227702602243696},
+                                    {4.9962094122099305, -10.886522896140963, 7.431019935863818}},
+                                   {{7.8975092268139955, -7.518733790586721, 7.8975092268139955},
+                                    {6.055624388400257, -10.05570025886654, 7.202427596947914}},
+                                   {{7.38602835047365, -8.541695543267412, 7.38602835047365},
+                                    {6.68662508571615, -9.634652759925286, 6.992474398573275}},
+                                   {{0, 1, 1}, {0, -2.0780834617210746, 2.750348192989874}},
+                               });
     const DesignState high = designed(HighPass, Zolotarev, 1000, 1200, 50, 0.5);
     ASSERT_EQ(high.design.order, 7);
-    expectSections(high, {
-                             {{5.658880213945516, -10.279297736869035, 5.658880213945516},
-                              {0.3878565363150662, -0.25112188045539374, 0.9017280351623262}},
-                             {{2.328686838515818, -3.6189109860096376, 2.328686838515818},
-                              {0.9391860800276755, -1.0819445177298164, 1.1812211287241396}},
-                             {{1.8172059621754721, -2.5959492333289456, 1.8172059621754721},
-                              {1.238452307535449, -1.5029920166710706, 1.3030024001576204}},
-                             {{0, -1, 1}, {0, 0.1733925824844334, 0.845657313753233}},
-                         });
+    expectSections(high.design,
+                   {
+                       {{5.658880213945516, -10.279297736869035, 5.658880213945516},
+                        {0.3878565363150662, -0.25112188045539374, 0.9017280351623262}},
+                       {{2.328686838515818, -3.6189109860096376, 2.328686838515818},
+                        {0.9391860800276755, -1.0819445177298164, 1.1812211287241396}},
+                       {{1.8172059621754721, -2.5959492333289456, 1.8172059621754721},
+                        {1.238452307535449, -1.5029920166710706, 1.3030024001576204}},
+                       {{0, -1, 1}, {0, 0.1733925824844334, 0.845657313753233}},
+                   });
 }
 
 TEST(SectionsTest, SectionCountAndFirstOrderSectionLast) {

@@ -43,15 +43,15 @@ void expectSameDigits(double actual, double expected, const std::string& where) 
     EXPECT_NEAR(actual, expected, 1e-14 * std::fabs(expected)) << where;
 }
 
-void expectSections(const DesignState& s, const std::vector<SectionValues>& expected) {
-    ASSERT_EQ(s.design.sectionCount, static_cast<int>(expected.size()));
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+void expectSections(const CascadeDesign& design, const std::vector<SectionValues>& expected) {
+    ASSERT_EQ(design.sectionCount, static_cast<int>(expected.size()));
+    for (int k = 1; k <= design.sectionCount; ++k) {
         for (int term = 1; term <= 3; ++term) {
             const std::string where =
                 "section " + std::to_string(k) + " term " + std::to_string(term);
-            expectSameDigits(s.design.sectionCoeffs[k].coef[kNumerator][term],
+            expectSameDigits(design.sectionCoeffs[k].coef[kNumerator][term],
                              expected[k - 1].a[term - 1], "A " + where);
-            expectSameDigits(s.design.sectionCoeffs[k].coef[kDenominator][term],
+            expectSameDigits(design.sectionCoeffs[k].coef[kDenominator][term],
                              expected[k - 1].b[term - 1], "B " + where);
         }
     }

@@ -23,6 +23,6 @@ struct SectionValues {
     double b[3];  // B2, B1, B0
 };
 
-void expectSections(const DesignState& s, const std::vector<SectionValues>& expected);
+void expectSections(const CascadeDesign& design, const std::vector<SectionValues>& expected);
 
 }  // namespace zel
