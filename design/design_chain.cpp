@@ -66,7 +66,7 @@ std::int16_t estimateOrder(const Specification& spec, double prototypeStopEdge) 
             return estimateZolotarevOrder(spec.stopAttenuationDb, spec.passRippleDb,
                                           prototypeStopEdge);
     }
-    return 0;
+    return 0;  // no approximation chosen: refused as too small rather than left from before
 }
 
 void buildPrototype(const Specification& spec, std::int16_t order, double prototypeStopEdge,

@@ -14,7 +14,8 @@ double stopBandMiddleHz(const Specification& spec);
 // Normalisation of the specification of the kind: bilinearConstant and prototypeStopEdge, for
 // band kinds also bandCentreFactor and bandCentreHz; the other fields are left as they are.
 void normaliseSpecification(const Specification& spec, CascadeDesign& design);
-// The order estimate of the chosen approximation for the normalised stop edge.
+// The order estimate of the chosen approximation for the normalised stop edge; 0, which the
+// order check refuses, while no approximation is chosen.
 std::int16_t estimateOrder(const Specification& spec, double prototypeStopEdge);
 // Prototype poles (and Zolotarev zeros) of that order, grouped into prototype sections.
 void buildPrototype(const Specification& spec, std::int16_t order, double prototypeStopEdge,

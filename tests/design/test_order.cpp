@@ -102,6 +102,7 @@ TEST(OrderTest, ABrokenEstimateGivesAnOrderTheCheckRefuses) {
         {Chebyshev, 40, 1, 0.5, 0},        // root of a negative number
         {Zolotarev, 40, 1, 0.5, 0},        // root of a negative number
         {Chebyshev, 1, 40, kStopEdge, 0},  // As below Ap
+        {0, 40, 1, kStopEdge, 0},          // no approximation chosen
     };
     for (const Case& c : cases) {
         Specification spec;
