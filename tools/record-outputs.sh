@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Records what the program shows and writes, so that a change meant to keep behaviour can be
-# compared byte for byte with `diff -r` against a recording made before it: the guide's
-# screens, two response graphs, the four reports of a dozen designs (every kind with every
-# approximation, some with word lengths that overflow), an analysed outside cascade and the
-# word-length search. Builds nothing: give it a build folder that holds zelmorin, zel_screens
-# and the fonts.
+# compared byte for byte with `diff -r` against a recording made before it: the
+# documentation's screens, two response graphs, the four reports of a dozen designs (every
+# kind with every approximation, some with word lengths that overflow), an analysed outside
+# cascade and the word-length search. Builds nothing: give it a build folder that holds
+# zelmorin, zel_screens and the fonts.
 #   tools/record-outputs.sh BUILD_DIR OUTPUT_DIR
 set -euo pipefail
 

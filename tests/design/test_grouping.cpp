@@ -8,8 +8,9 @@
 #include "design/prototype.h"
 
 // Exact values: an independent python3 evaluation of the poles, the sort and the grouping, in
-// the same order, with P = 3.14159. Rounded values: the published
-// figures of the same designs, to the digits they give.
+// the same order, with P = 3.14159. Rounded values: the same designs to
+// a few significant digits, as a second check that does not depend on the order of the
+// operations.
 
 namespace zel {
 namespace {

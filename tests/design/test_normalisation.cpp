@@ -6,8 +6,9 @@
 #include "design/normalisation.h"
 
 // Exact values: an independent python3 evaluation of the same formulas, in the same order, with
-// P = 3.14159 and P2 = 6.28318. Rounded values: the
-// published figures of the same designs, to the digits they give.
+// P = 3.14159 and P2 = 6.28318. Rounded values:
+// the same designs to a few significant digits, as a second check that does not depend on the
+// order of the operations.
 
 namespace zel {
 namespace {

@@ -8,8 +8,8 @@
 #include "design/validation.h"
 
 // Exact values: an independent python3 evaluation of the same formulas, in the same order.
-// Rounded values: the published figures of As = 40, Ap = 1 on the low-pass 1000/1500 Hz at
-// 8 kHz, to the digits they give.
+// Rounded values: As = 40, Ap = 1 on the low-pass 1000/1500 Hz at 8 kHz to a few significant
+// digits, as a second check that does not depend on the order of the operations.
 
 namespace zel {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 // prototypeStopEdge of the low-pass 1000/1500 Hz at 8 kHz, from the same evaluation.
 constexpr double kStopEdge = 1.613125705691871;
 
-TEST(OrderTest, TheThreeEstimatesOfTheWorkedExample) {
+TEST(OrderTest, TheThreeEstimatesOfTheLowPass1000To1500) {
     struct Case {
         std::uint8_t approximation;
         double (*value)(double, double, double);

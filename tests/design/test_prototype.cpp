@@ -9,8 +9,8 @@
 #include "design/prototype.h"
 
 // Exact values: an independent python3 evaluation of the same formulas, in the same order, with
-// P = 3.14159. Rounded values: the
-// published figures of the same designs, to the digits they give.
+// P = 3.14159. Rounded values: the same designs to a few significant digits, as a second
+// check that does not depend on the order of the operations.
 
 namespace zel {
 namespace {
@@ -91,7 +91,7 @@ TEST(PrototypeTest, ChebyshevOrderSixPoles) {
 }
 
 // The low-pass 1000/1500 Hz at 8 kHz with Ap = 1, order 4.
-TEST(PrototypeTest, ZolotarevWorkedExample) {
+TEST(PrototypeTest, ZolotarevOrderFourOfTheLowPass1000To1500) {
     const double stopEdge = normaliseLowPass(8000, 1000, 1500).prototypeStopEdge;
 
     const ZolotarevConstants z = zolotarevConstants(4, stopEdge, 1);

@@ -7,8 +7,8 @@
 #include "tests/support/example_designs.h"
 
 // Exact expected values come from an independent python3 evaluation of the same formulas in
-// the same order (P = 3.14159, P2 = 6.28318); rounded ones are the published figures of the
-// low-pass 1000/1500 Hz at 8 kHz with As = 40 dB, Ap = 1 dB, to the digits they give.
+// the same order (P = 3.14159, P2 = 6.28318); rounded ones are the coefficients of the
+// low-pass 1000/1500 Hz at 8 kHz with As = 40 dB, Ap = 1 dB to three significant digits.
 
 namespace zel {
 namespace {
@@ -83,7 +83,7 @@ TEST(SectionsTest, ButterworthPairAndFirstOrderSectionAtCOne) {
     }
 }
 
-TEST(SectionsTest, ChebyshevOrderSixOfTheFirstLowPassExample) {
+TEST(SectionsTest, ChebyshevOrderSixOfTheLowPass1000To1500) {
     const DesignState s = designed(LowPass, Chebyshev, 1000, 1500, 40, 1);
     ASSERT_EQ(s.design.order, 6);
     expectSections(s.design,
@@ -92,7 +92,7 @@ TEST(SectionsTest, ChebyshevOrderSixOfTheFirstLowPassExample) {
                        {{1, 2, 1}, {5.565896607265685, -10.541435605222242, 7.206420031726784}},
                        {{1, 2, 1}, {6.518933892731445, -9.675411307100301, 7.119407044382966}},
                    });
-    // The same coefficients to three significant digits, as they are usually quoted.
+    // The same coefficients to three significant digits.
     const double rounded[3][3] = {{4.83, -11.4, 7.07}, {5.57, -10.5, 7.21}, {6.52, -9.68, 7.12}};
     for (int k = 1; k <= 3; ++k) {
         for (int term = 1; term <= 3; ++term) {
@@ -104,7 +104,7 @@ TEST(SectionsTest, ChebyshevOrderSixOfTheFirstLowPassExample) {
     }
 }
 
-TEST(SectionsTest, ZolotarevOrderFourOfTheFirstLowPassExample) {
+TEST(SectionsTest, ZolotarevOrderFourOfTheLowPass1000To1500) {
     const DesignState s = designed(LowPass, Zolotarev, 1000, 1500, 40, 1);
     ASSERT_EQ(s.design.order, 4);
     expectSections(s.design, {
