@@ -89,7 +89,7 @@ class DialogueHooks final : public StageHooks {
 std::optional<DesignRefusal> tryDesign(DesignState& s, StageHooks& hooks) {
     enterSpecification(s);
     try {
-        return designStages(s, hooks);
+        return designStages(s.spec, s.design, hooks);
     } catch (const RootFinderFailure& failure) {
         showRootFinderFailure(failure);
     }

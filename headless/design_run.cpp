@@ -30,14 +30,14 @@ std::string edgeOrder(std::uint8_t filterKind) {
 }
 
 // One line naming the options concerned and what they must satisfy.
-std::string refusalMessage(const DesignRefusal& refusal, const DesignState& s) {
+std::string refusalMessage(const DesignRefusal& refusal, const Specification& spec) {
     switch (refusal.reason) {
         case Reason::BadSampleRate:
             return "--fs: частота дискретизации должна быть больше 0";
         case Reason::EdgeOutOfRange:
             return "--pass, --stop: граничные частоты должны быть больше 0 и меньше половины "
                    "частоты дискретизации (" +
-                   shortNumber(s.spec.sampleRateHz / 2) + " Гц)";
+                   shortNumber(spec.sampleRateHz / 2) + " Гц)";
         case Reason::EdgesOutOfOrder:
             return "--pass, --stop: граничные частоты не по порядку, " +
                    edgeOrder(refusal.filterKind);
@@ -57,9 +57,9 @@ std::string refusalMessage(const DesignRefusal& refusal, const DesignState& s) {
            ": расчет фильтра дал недопустимые числа, измените требования";
 }
 
-void refuseDesign(const std::optional<DesignRefusal>& refusal, const DesignState& s) {
+void refuseDesign(const std::optional<DesignRefusal>& refusal, const Specification& spec) {
     if (refusal) {
-        throw UsageError{refusalMessage(*refusal, s)};
+        throw UsageError{refusalMessage(*refusal, spec)};
     }
 }
 
@@ -83,8 +83,9 @@ class RawCascadeKeeper final : public StageHooks {
 
 void designCascade(HeadlessDesign& design) {
     RawCascadeKeeper keeper(design.rawCascade);
+    DesignState& s = design.state;
     try {
-        refuseDesign(designStages(design.state, keeper), design.state);
+        refuseDesign(designStages(s.spec, s.design, keeper), s.spec);
     } catch (const RootFinderFailure& failure) {
         throw DesignFailure{rootFinderMessage(failure)};
     }

@@ -6,16 +6,17 @@
 
 namespace zel {
 
-std::optional<DesignRefusal> designStages(DesignState& s, StageHooks& hooks) {
-    if (auto refusal = checkSpecification(s.spec)) {
+std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& design,
+                                          StageHooks& hooks) {
+    if (auto refusal = checkSpecification(spec)) {
         return refusal;
     }
-    hooks.specificationAccepted(s.spec);
-    if (auto refusal = designRawCascade(s.spec, s.design)) {
+    hooks.specificationAccepted(spec);
+    if (auto refusal = designRawCascade(spec, design)) {
         return refusal;
     }
-    hooks.rawCascadeDesigned(s.design);
-    normaliseSections(s.design);
+    hooks.rawCascadeDesigned(design);
+    normaliseSections(design);
     return std::nullopt;
 }
 

@@ -30,10 +30,12 @@ class StageHooks {
     virtual void sweepStarting() {}
 };
 
-// From the specification to the normalised cascade. The first refusal, of the specification
+// From the specification to the normalised cascade (the specification is written only by the
+// hook that chooses the approximation). The first refusal, of the specification
 // or of a design result, ends the stages and is returned; RootFinderFailure is thrown as the
 // design throws it.
-std::optional<DesignRefusal> designStages(DesignState& s, StageHooks& hooks);
+std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& design,
+                                          StageHooks& hooks);
 
 // The analysis of a normalised cascade with its word lengths and sweep entered: the point
 // count, the digits, the period count, the quantised coefficients, the run length, the scaling
