@@ -1,20 +1,22 @@
 #pragma once
 // The input samples of a fixed-point run a block at a time, from SLEEF's vectorised sine and
-// cosine (the 1.0-ulp versions for AVX-512 and AVX2; the baseline lanes use glibc's), with
+// cosine (the 3.5-ulp versions for AVX-512 and AVX2; the baseline lanes use glibc's), with
 // exactly the values runInputSample gives from std::sin and std::cos: the same double arguments,
 // formed with the same roundings in the same order, and Round(amplitude x sine) taken from the fast
 // sine only where it provably is the same integer.
 //
 // The bound. Let s be the exact sine (or cosine) of the argument, f SLEEF's value and g glibc's.
-// SLEEF documents 1.0 ulp for its u10 functions over the whole domain (since 3.3.1); glibc's
-// manual lists 1 ulp as the largest known error of sin and cos in double on x86_64 (glibc 2.36
-// on Debian 12; its implementation, IBM's accurate library without the slow paths, states
-// below 0.55 ulp). As |s| <= 1, one ulp of s is at most 2^-52, twice the ulp of any value in
-// [0.5, 1): each documented bound is counted with room to spare. So |f - g| <= 2 * 2^-52, and
-// the products A*f and A*g, each rounded to nearest (at most half an ulp, 2^-53 |A| (1 + 2^-52)
-// each), differ by at most |A| (2 + 1 + 2^-51) 2^-52 < |A| 2^-50. When A*f (as computed) lies
-// farther than |A| 2^-50 from the nearest half-integer, no half-integer lies between the two
-// products and both round to the same integer. Otherwise the sample is runInputSample's own.
+// SLEEF documents 3.5 ulp for its u35 functions over the whole domain; glibc's manual lists 1 ulp
+// as the largest known error of sin and cos in double on x86_64 (glibc 2.36 on Debian 12; its
+// implementation, IBM's accurate library without the slow paths, states below 0.55 ulp). As
+// |s| <= 1, one ulp of s is at most 2^-52, twice the ulp of any value in [0.5, 1): each
+// documented bound is counted with room to spare. So |f - g| <= 4.5 * 2^-52, and the products
+// A*f and A*g, each rounded to nearest (at most half an ulp, 2^-53 |A| (1 + 2^-52) each), differ
+// by at most |A| (4.5 + 1 + 2^-51) 2^-52 < |A| 2^-49. When A*f (as computed) lies farther than
+// |A| 2^-49 from the nearest half-integer, no half-integer lies between the two products and both
+// round to the same integer. Otherwise the sample is runInputSample's own. The u35 functions take
+// half the time of the 1-ulp ones, and the wider margin leaves the fallbacks as rare: a sample
+// falls back with a chance of about 2 |A| 2^-49, below 1e-11 at full scale.
 #include <cstdint>
 
 #include "fixedpoint/simulator.h"

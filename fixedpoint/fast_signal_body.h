@@ -19,19 +19,19 @@ namespace {
 
 #if defined(__AVX512F__)
 inline Vec sine(Vec x) {
-    return std::bit_cast<Vec>(Sleef_sind8_u10avx512f(x));
+    return std::bit_cast<Vec>(Sleef_sind8_u35avx512f(x));
 }
 
 inline Vec cosine(Vec x) {
-    return std::bit_cast<Vec>(Sleef_cosd8_u10avx512f(x));
+    return std::bit_cast<Vec>(Sleef_cosd8_u35avx512f(x));
 }
 #elif defined(__AVX2__)
 inline Vec sine(Vec x) {
-    return std::bit_cast<Vec>(Sleef_sind4_u10avx2(x));
+    return std::bit_cast<Vec>(Sleef_sind4_u35avx2(x));
 }
 
 inline Vec cosine(Vec x) {
-    return std::bit_cast<Vec>(Sleef_cosd4_u10avx2(x));
+    return std::bit_cast<Vec>(Sleef_cosd4_u35avx2(x));
 }
 #else
 inline Vec sine(Vec x) {
