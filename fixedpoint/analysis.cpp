@@ -162,13 +162,18 @@ std::int64_t settleStart(const DesignState& s) {
 
 std::int32_t settleSamples(RunWork& work, std::int32_t first, const double* outputs,
                            std::int32_t count, std::int64_t settleFrom) {
-    for (std::int32_t i = 0; i < count; ++i) {
+    // The samples before the rule looks at are only stored, in one copy (sample by sample, this
+    // loop was a tenth of the fast engine's time); indexing both ends checks the range.
+    const auto before =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(settleFrom - first, 0, count));
+    if (before > 0) {
+        work.outputSamples[first + before - 1] = outputs[before - 1];
+        std::copy(outputs, outputs + before, &work.outputSamples[first]);
+    }
+    for (std::int32_t i = before; i < count; ++i) {
         const std::int32_t n = first + i;
         const double out = outputs[i];
         work.outputSamples[n] = out;
-        if (n < settleFrom) {
-            continue;
-        }
         const double magnitude = std::fabs(out);
         if (std::fabs(work.peakMagnitude - magnitude) < work.settleThreshold) {
             ++work.settleCount;

@@ -68,8 +68,7 @@ void SweepEngine::loadCascade(const DesignState& s, const RunWork& work) {
 }
 
 double SweepEngine::lastOutput(std::int32_t n) const {
-    const int last = cascade_->sectionCount;
-    return history_->output[slotOf(n + last - 1)].lane[last - 1];
+    return history_->lastOutput[slotOf(n + cascade_->sectionCount - 1)];
 }
 
 // Sample n around the cascade, as the per-sample run makes it: progress, overflow reports

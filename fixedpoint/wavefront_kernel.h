@@ -62,6 +62,8 @@ struct WavefrontHistory {
     LaneRow state1[kHistorySteps];
     LaneRow state2[kHistorySteps];
     LaneRow peak[kHistorySteps];
+    // The last section's output alone, side by side: what the settle rule reads of every sample.
+    double lastOutput[kHistorySteps];
 };
 
 enum class LaneIsa { Baseline, Avx2, Avx512 };

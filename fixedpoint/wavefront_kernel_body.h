@@ -170,6 +170,7 @@ Steps advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input
             store(h.state2[slot], v, state2[v]);
             store(h.peak[slot], v, peak[v]);
         }
+        h.lastOutput[slot] = h.output[slot].lane[c.sectionCount - 1];
     }
     const bool allWithin = allLanes(within);
     // Deferred steps that went beyond the limit are made again from the state they started from.
