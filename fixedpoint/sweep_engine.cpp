@@ -149,15 +149,14 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
     const std::int32_t lag = s.design.sectionCount - 1;
     std::int32_t step = 0;
     std::int32_t done = 0;
-    bool reachedBefore = false;
     for (;;) {
         const std::int32_t last = step + kWavefrontBlock;
         const double* input = inputThrough(last);
-        const bool reached =
+        // An output at the reported magnitude, in these steps or before in the run.
+        const bool overflowPossible =
             advanceWavefront(options_.isa, *cascade_, *history_, input, step + 1, last, &runInput_);
         // The samples every section has now computed.
         const std::int32_t through = std::min(last - lag, s.analysis.sampleCount);
-        const bool overflowPossible = reached || reachedBefore;
         std::int32_t n = done + 1;
         // A frame is due after an overflow, and overflows need each sample on its own.
         for (; n <= through && (overflowPossible || work.overflowFlag); ++n) {
@@ -178,7 +177,6 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
         }
         done = through;
         step = last;
-        reachedBefore = reached;
     }
 }
 

@@ -70,8 +70,9 @@ enum class LaneIsa { Baseline, Avx2, Avx512 };
 
 // Runs steps firstStep..lastStep (1 = the first sample of a run into section 1); input[t] is
 // section 1's input at step t. In steps before sectionCount, the sections that have not yet
-// received the run's first sample keep their state. Returns whether any lane's output
-// reached the reported magnitude (lanes beyond the run's end and waiting lanes included).
+// received the run's first sample keep their state. Returns whether any lane's peak
+// has reached the reported magnitude (lanes beyond the run's end and waiting lanes included):
+// from the steps in which an output first did, for the rest of the run.
 // Between its steps the kernel computes samples of `ahead` (when given) where it pays: each
 // step waits on the roundings of the step before, and the processor fills the wait with them.
 bool advanceWavefront(LaneIsa isa, WavefrontCascade& c, WavefrontHistory& h, const double* input,

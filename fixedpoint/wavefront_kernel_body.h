@@ -95,19 +95,21 @@ struct Constants {
     Vec g, gA1, b1, gA2, b2;
 };
 
-// One step of every section of vector v. waiting marks lanes that keep their state; within
-// loses the lanes whose values lay beyond the limit (Deferred saturation only).
+// One step of every section of vector v. waiting marks lanes that keep their state. With
+// Deferred saturation, spread keeps the largest magnitude of the states, a NaN ignored: where
+// saturation is deferred, the first value beyond the limit is never NaN (see advanceAll), and
+// the output's is kept in peak.
 template <bool kFill, Saturation kSaturation>
 inline void stepVector(const Constants& k, Vec in, Vec low, Vec high, Vec& output, Vec& state1,
-                       Vec& state2, Vec& peak, Mask waiting, Mask& within) {
+                       Vec& state2, Vec& peak, Vec& spread, Mask waiting) {
     const Vec y = quantise<kSaturation>(k.g * in + state1, low, high);
     const Vec s1 = quantise<kSaturation>(k.gA1 * in - k.b1 * y + state2, low, high);
     const Vec s2 = quantise<kSaturation>(k.gA2 * in - k.b2 * y, low, high);
     if constexpr (kSaturation == Saturation::Deferred) {
-        within &= (magnitude(y) <= high) & (magnitude(s1) <= high) & (magnitude(s2) <= high);
+        spread = larger(magnitude(s1), larger(magnitude(s2), spread));
     }
-    const Vec m = magnitude(y);
-    const Vec p = m > peak ? m : peak;
+    // As the per-sample peak, a NaN output leaves it as it was.
+    const Vec p = larger(magnitude(y), peak);
     if constexpr (kFill) {
         output = waiting ? output : y;
         state1 = waiting ? state1 : s1;
@@ -122,7 +124,7 @@ inline void stepVector(const Constants& k, Vec in, Vec low, Vec high, Vec& outpu
 }
 
 struct Steps {
-    bool reached;  // an output reached the reported magnitude
+    bool reached;  // a lane's peak reached the reported magnitude
     bool within;   // no value lay beyond the limit (always, unless saturation was deferred)
 };
 
@@ -130,7 +132,7 @@ template <int kVectors, bool kFill, Saturation kSaturation, bool kAhead>
 Steps advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
                    std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead) {
     Constants k[kVectors];
-    Vec output[kVectors], state1[kVectors], state2[kVectors], peak[kVectors];
+    Vec output[kVectors], state1[kVectors], state2[kVectors], peak[kVectors], spread[kVectors];
     Mask lane[kVectors];
     for (int v = 0; v < kVectors; ++v) {
         k[v] = {load(c.g, v), load(c.gA1, v), load(c.b1, v), load(c.gA2, v), load(c.b2, v)};
@@ -138,13 +140,11 @@ Steps advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input
         state1[v] = load(c.state1, v);
         state2[v] = load(c.state2, v);
         peak[v] = load(c.peak, v);
+        spread[v] = Vec{};
         lane[v] = laneIndices(v);
     }
     const Vec low = splat(-c.limit);
     const Vec high = splat(c.limit);
-    const Vec reported = splat(c.reported);
-    Mask reached{};
-    Mask within = Mask{} - 1;
     for (std::int32_t t = firstStep; t <= lastStep; ++t) {
         // Inputs first: every section reads what the section before left one step ago.
         Vec in[kVectors];
@@ -163,8 +163,7 @@ Steps advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input
         for (int v = 0; v < kVectors; ++v) {
             const Mask waiting = lane[v] >= t;
             stepVector<kFill, kSaturation>(k[v], in[v], low, high, output[v], state1[v], state2[v],
-                                           peak[v], waiting, within);
-            reached |= magnitude(output[v]) >= reported;
+                                           peak[v], spread[v], waiting);
             store(h.output[slot], v, output[v]);
             store(h.state1[slot], v, state1[v]);
             store(h.state2[slot], v, state2[v]);
@@ -172,9 +171,18 @@ Steps advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input
         }
         h.lastOutput[slot] = h.output[slot].lane[c.sectionCount - 1];
     }
-    const bool allWithin = allLanes(within);
+    // The peaks tell, after the steps, what the steps would have told one by one: whether an
+    // output lay beyond the limit, and whether one reached the reported magnitude.
+    Mask within = Mask{} - 1;
+    Mask reached{};
+    const Vec reported = splat(c.reported);
+    for (int v = 0; v < kVectors; ++v) {
+        within &= larger(peak[v], spread[v]) <= high;
+        reached |= peak[v] >= reported;
+    }
+    const bool allWithin = kSaturation != Saturation::Deferred || allLanes(within);
     // Deferred steps that went beyond the limit are made again from the state they started from.
-    if (kSaturation != Saturation::Deferred || allWithin) {
+    if (allWithin) {
         for (int v = 0; v < kVectors; ++v) {
             store(c.output, v, output[v]);
             store(c.state1, v, state1[v]);
@@ -223,7 +231,9 @@ bool advanceAll(WavefrontCascade& c, WavefrontHistory& h, const double* input,
     if (firstStep > lastStep) {
         return reached;
     }
-    if (kVectors * kLanes <= kLatencyBoundLanes && c.deferSaturation) {
+    // Only where no step of values within the limit can make a NaN: the first value beyond it
+    // is then finite, and the peaks catch it.
+    if (kVectors * kLanes <= kLatencyBoundLanes && c.deferSaturation && c.neverNaN) {
         const Steps deferred =
             mainSteps<kVectors, Saturation::Deferred>(c, h, input, firstStep, lastStep, ahead);
         if (deferred.within) {

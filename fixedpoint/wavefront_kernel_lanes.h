@@ -51,6 +51,22 @@ inline Vec roundHalfEven(Vec v) {
 #endif
 }
 
+// a > b ? a : b in one instruction (b where either is NaN).
+inline Vec larger(Vec a, Vec b) {
+#if defined(__AVX512F__)
+    // Masked with every lane on, as in roundHalfEven: GCC's plain form starts from an
+    // undefined vector and warns.
+    const auto x = std::bit_cast<__m512d>(a);
+    return std::bit_cast<Vec>(_mm512_mask_max_pd(x, 0xFF, x, std::bit_cast<__m512d>(b)));
+#elif defined(__AVX2__)
+    return std::bit_cast<Vec>(_mm256_max_pd(std::bit_cast<__m256d>(a), std::bit_cast<__m256d>(b)));
+#elif defined(__SSE2__)
+    return std::bit_cast<Vec>(_mm_max_pd(std::bit_cast<__m128d>(a), std::bit_cast<__m128d>(b)));
+#else
+    return a > b ? a : b;
+#endif
+}
+
 inline Vec magnitude(Vec v) {
     return std::bit_cast<Vec>(std::bit_cast<Mask>(v) & ~signBit());
 }

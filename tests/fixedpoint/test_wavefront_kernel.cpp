@@ -78,6 +78,7 @@ TEST(WavefrontKernel, QuantiserAndOverflowTestAgreeWithTheLiteralSteps) {
                 input.insert(input.end(), values.begin(), values.end());
                 for (std::int32_t t = 1; t <= static_cast<std::int32_t>(values.size()); ++t) {
                     c.state1.lane[0] = -0.0;  // x + (-0) is x, -0 included
+                    c.peak.lane[0] = 0;       // each value its own run: the peak tells of it
                     const bool reached = advanceWavefront(isa, c, *h, input.data(), t, t);
                     const double v = input[static_cast<std::size_t>(t)];
                     double expected = v;
@@ -95,6 +96,28 @@ TEST(WavefrontKernel, QuantiserAndOverflowTestAgreeWithTheLiteralSteps) {
                 }
             }
         }
+    }
+}
+
+// The kernel tells of an output at the reported magnitude through the run's peak: in the steps
+// where it happened and in every later one of the run, on every kind of lanes.
+TEST(WavefrontKernel, AnOutputAtTheLimitIsToldUntilTheRunsPeakIsCleared) {
+    for (LaneIsa isa : availableLaneIsas()) {
+        WavefrontCascade c;
+        c.sectionCount = 1;
+        c.g.lane[0] = 1;
+        setAluWordLength(c, 16);
+        c.neverNaN = stepsStayFinite(c);
+        auto h = std::make_unique<WavefrontHistory>();
+        const std::vector<double> input{0.0, 12.0, 40000.0, 3.0, 4.0};
+        EXPECT_FALSE(advanceWavefront(isa, c, *h, input.data(), 1, 1));
+        EXPECT_TRUE(advanceWavefront(isa, c, *h, input.data(), 2, 2));
+        EXPECT_EQ(h->output[2].lane[0], c.limit);
+        c.state1.lane[0] = 0;
+        EXPECT_TRUE(advanceWavefront(isa, c, *h, input.data(), 3, 3));
+        EXPECT_EQ(h->lastOutput[3], 3.0);
+        c.peak.lane[0] = 0;
+        EXPECT_FALSE(advanceWavefront(isa, c, *h, input.data(), 4, 4));
     }
 }
 
