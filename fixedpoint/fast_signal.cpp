@@ -9,8 +9,8 @@ WaveForm waveFormOf(const RunSignal& r) {
     const TestSignal& t = r.signal;
     WaveForm w;
     w.amplitude = t.signalAmplitude;
-    // See the bound in the header: |A| (4.5 + 1 + 2^-51) 2^-52 rounded up to |A| 2^-49.
-    w.margin = std::fabs(t.signalAmplitude) * 0x1p-49;
+    // See the bound in the header: eight times |A| 2^-47.
+    w.margin = std::fabs(t.signalAmplitude) * 0x1p-44;
     if (r.sweep) {
         w.wave = WaveForm::Wave::Sine;
         w.first = (r.frequencyHz * 2) * kCircle;

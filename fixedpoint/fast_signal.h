@@ -1,22 +1,30 @@
 #pragma once
-// The input samples of a fixed-point run a block at a time, from SLEEF's vectorised sine and
-// cosine (the 3.5-ulp versions for AVX-512 and AVX2; the baseline lanes use glibc's), with
-// exactly the values runInputSample gives from std::sin and std::cos: the same double arguments,
-// formed with the same roundings in the same order, and Round(amplitude x sine) taken from the fast
-// sine only where it provably is the same integer.
+// The input samples of a fixed-point run a block at a time, from a vectorised sine and cosine
+// (a polynomial of our own for arguments up to 2^24, SLEEF's 3.5-ulp versions beyond with
+// AVX-512 and AVX2, glibc's on the baseline lanes), with exactly the values runInputSample gives
+// from std::sin and std::cos: the same double arguments, formed with the same roundings in the
+// same order, and Round(amplitude x sine) taken from the fast sine only where it provably is the
+// same integer.
 //
-// The bound. Let s be the exact sine (or cosine) of the argument, f SLEEF's value and g glibc's.
-// SLEEF documents 3.5 ulp for its u35 functions over the whole domain; glibc's manual lists 1 ulp
-// as the largest known error of sin and cos in double on x86_64 (glibc 2.36 on Debian 12; its
-// implementation, IBM's accurate library without the slow paths, states below 0.55 ulp). As
-// |s| <= 1, one ulp of s is at most 2^-52, twice the ulp of any value in [0.5, 1): each
-// documented bound is counted with room to spare. So |f - g| <= 4.5 * 2^-52, and the products
-// A*f and A*g, each rounded to nearest (at most half an ulp, 2^-53 |A| (1 + 2^-52) each), differ
-// by at most |A| (4.5 + 1 + 2^-51) 2^-52 < |A| 2^-49. When A*f (as computed) lies farther than
-// |A| 2^-49 from the nearest half-integer, no half-integer lies between the two products and both
-// round to the same integer. Otherwise the sample is runInputSample's own. The u35 functions take
-// half the time of the 1-ulp ones, and the wider margin leaves the fallbacks as rare: a sample
-// falls back with a chance of about 2 |A| 2^-49, below 1e-11 at full scale.
+// The bound. Let s be the exact sine (or cosine) of the argument x, f the fast value and g
+// glibc's. glibc's manual lists 1 ulp as the largest known error of sin and cos in double on
+// x86_64 (glibc 2.36 on Debian 12; its implementation, IBM's accurate library without the slow
+// paths, states below 0.55 ulp); as |s| <= 1, |g - s| <= 2^-52.
+// The polynomial (|x| <= 2^24): q = Round(x 2/pi) is below 2^24 in magnitude, so its products
+// with the first two parts of pi/2 (28 bits each) are exact, and so is x - q P1 (Sterbenz: for
+// q != 0 both have the same sign and lie within a factor of 2). The other two subtractions and
+// q P3 round by at most 2^-54 each, as |r| < 1, and P1 + P2 + P3 is within 1e-34 of pi/2: r is
+// within 2^-52 of x - q pi/2, and |r| < 0.786. Taylor's series to r^15 (r^16 for the cosine)
+// leaves at most 0.8^17/17! < 2^-53. Its evaluation makes at most 17 roundings of values below
+// 1 in magnitude, each at most 2^-53, and every later step multiplies an error by at most 1 or
+// adds to it: below 17 * 2^-53. So |f - s| < (2 + 1 + 17) 2^-53 < 2^-48.
+// SLEEF (larger arguments): 3.5 ulp over the whole domain, |f - s| <= 3.5 * 2^-52 < 2^-48.
+// So |f - g| < 2^-48 + 2^-52, and the products A*f and A*g, each rounded to nearest (at most
+// 2^-53 |A| (1 + 2^-52) each), differ by less than |A| 2^-47. The margin is eight times that,
+// |A| 2^-44, for the rough count of roundings: when A*f (as computed) lies farther than the
+// margin from the nearest half-integer, no half-integer lies between the two products and both
+// round to the same integer. Otherwise the sample is runInputSample's own. A sample then falls
+// back with a chance of about 2 |A| 2^-44, below 4e-9 at full scale.
 #include <cstdint>
 
 #include "fixedpoint/simulator.h"

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{{"SweepAtTheSamplingRate"}, {{LowPass, 0, 8000, 1000}, true, 8000}},
         SignalCase{{"SweepAtZero"}, {{LowPass, 0, 8000, 1000}, true, 0}},
         SignalCase{{"SweepFarAboveTheSamplingRate"}, {{LowPass, 0, 8, 3000}, true, 1.5e9}},
+        // Arguments pass 2^24 near sample 1000, inside a vector: the polynomial's last ones,
+        // then the library's.
+        SignalCase{{"SweepAcrossThePolynomialsRange"}, {{LowPass, 0, 8, 3000}, true, 21361.5}},
         SignalCase{{"BandPass"}, {{BandPass, 1234, 8000, 3000}, false, 0}},
         SignalCase{{"HighPass"}, {{HighPass, 0, 8000, 3000}, false, 0}},
         SignalCase{{"HighPassOfAmplitudeOne"}, {{HighPass, 0, 8000, 1}, false, 0}},
