@@ -58,8 +58,7 @@ DesignState bandStopCascade(int sections) {
     s.real.aluBits = 16;
     s.real.coeffBits = 16;
     s.real.signalAmplitude = 2000;
-    quantiseDigits(s);
-    applyQuantisation(s);
+    applyQuantisation(s.real.coeffBits, s.design);
     computePeriodCount(s);
     s.analysis.sampleCount = kRunSamples;
     runScalingPass(s);

@@ -60,36 +60,37 @@ double digitWeight(std::int16_t digit, std::int16_t i) {
     return std::exp(-i * std::log(2.0));
 }
 
-void quantiseDigits(DesignState& s) {
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+QuantisedDigits quantiseDigits(const CascadeDesign& design, std::int16_t coeffBits) {
+    QuantisedDigits digits;
+    for (int k = 1; k <= design.sectionCount; ++k) {
         for (int m = 1; m <= 2; ++m) {
             for (int j = 1; j <= 3; ++j) {
-                const double c = s.design.sectionCoeffs[k].coef[m][j];
+                const double c = design.sectionCoeffs[k].coef[m][j];
                 const IntegerDigits d = integerDigits(c);
-                auto& intDigits = s.quant.quantIntDigits[k][m][j];
+                auto& intDigits = digits.quantIntDigits[k][m][j];
                 intDigits[1] = d[2];
                 intDigits[2] = d[3];
                 intDigits[3] = d[4];
                 intDigits[4] = d[1];
-                const FractionDigits f = fractionDigits(c, s.real.coeffBits);
+                const FractionDigits f = fractionDigits(c, coeffBits);
                 for (int i = 1; i <= f.count; ++i) {
-                    s.quant.quantFracDigits[k][m][j][i] = f.f[i];
+                    digits.quantFracDigits[k][m][j][i] = f.f[i];
                 }
             }
         }
     }
+    return digits;
 }
 
-void applyQuantisation(DesignState& s) {
-    const int count = fractionDigitCount(s.real.coeffBits);
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+void applyQuantisation(std::int16_t coeffBits, CascadeDesign& design) {
+    for (int k = 1; k <= design.sectionCount; ++k) {
         for (int m = 1; m <= 2; ++m) {
             for (int j = 1; j <= 3; ++j) {
-                double& c = s.design.sectionCoeffs[k].coef[m][j];
+                double& c = design.sectionCoeffs[k].coef[m][j];
+                const FractionDigits f = fractionDigits(c, coeffBits);
                 double sum = 0;
-                for (int i = 1; i <= count; ++i) {
-                    sum = sum + digitWeight(s.quant.quantFracDigits[k][m][j][i],
-                                            static_cast<std::int16_t>(i));
+                for (int i = 1; i <= f.count; ++i) {
+                    sum = sum + digitWeight(f.f[i], static_cast<std::int16_t>(i));
                 }
                 const double t = fracPart(c);
                 c = intPart(c);

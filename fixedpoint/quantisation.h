@@ -26,9 +26,11 @@ FractionDigits fractionDigits(double c, std::int16_t coeffBits);
 // 2^-i as exp(-i ln 2) when the digit is set, else 0.
 double digitWeight(std::int16_t digit, std::int16_t i);
 
-// Fills quantIntDigits and quantFracDigits for every coefficient of every section.
-void quantiseDigits(DesignState& s);
-// Replaces every coefficient by Int(c) plus the signed sum of its fraction digits' weights.
-void applyQuantisation(DesignState& s);
+// The digits of every coefficient of sections 1..sectionCount; those of other sections and
+// fraction digits beyond coeffBits - 4 are 0.
+QuantisedDigits quantiseDigits(const CascadeDesign& design, std::int16_t coeffBits);
+// Replaces every coefficient of sections 1..sectionCount by Int(c) plus the signed sum of the
+// weights of its fraction digits (those quantiseDigits gives it).
+void applyQuantisation(std::int16_t coeffBits, CascadeDesign& design);
 
 }  // namespace zel

@@ -22,10 +22,10 @@ std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& de
 
 RunOutcome analysisStages(DesignState& s, StageHooks& hooks, AnalysisSink& sink) {
     countSweepPoints(s);
-    quantiseDigits(s);
+    s.quant = quantiseDigits(s.design, s.real.coeffBits);
     hooks.digitsQuantised(s.quant, s.design, s.real);
     computePeriodCount(s);
-    applyQuantisation(s);
+    applyQuantisation(s.real.coeffBits, s.design);
     hooks.cascadeQuantised(s.design);
     s.real.sweepStartHz = s.real.sweepFreqHz;
     s.analysis.sweepActive = true;

@@ -37,7 +37,7 @@ DesignState oneCoefficient(double c, std::int16_t coeffBits) {
 TEST_P(Quantisation, DigitsAndValueOfTheCoefficient) {
     const QuantCase& q = GetParam();
     DesignState s = oneCoefficient(q.c, q.coeffBits);
-    quantiseDigits(s);
+    s.quant = quantiseDigits(s.design, s.real.coeffBits);
     const auto& d = s.quant.quantIntDigits[1][1][2];
     EXPECT_EQ((std::vector<std::int16_t>{d[4], d[3], d[2], d[1]}), q.integer);
     std::vector<std::int16_t> fraction;
@@ -45,7 +45,7 @@ TEST_P(Quantisation, DigitsAndValueOfTheCoefficient) {
         fraction.push_back(s.quant.quantFracDigits[1][1][2][i]);
     }
     EXPECT_EQ(fraction, q.fraction);
-    applyQuantisation(s);
+    applyQuantisation(s.real.coeffBits, s.design);
     EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][2], q.quantised);
 }
 
@@ -76,8 +76,7 @@ TEST(Quantisation, PowersOfTwoAreFormedThroughTheLogarithm) {
     // Digit weights are exp(-i ln 2): 0.13 with three fraction digits keeps only 2^-3, which
     // comes out one unit in the last place above 1/8.
     DesignState s = oneCoefficient(0.13, 7);
-    quantiseDigits(s);
-    applyQuantisation(s);
+    applyQuantisation(s.real.coeffBits, s.design);
     EXPECT_NE(s.design.sectionCoeffs[1].coef[1][2], 0.125);
     EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][2], 0.125 + 0x1p-55);
 }
@@ -109,17 +108,20 @@ TEST(Quantisation, EveryCoefficientOfEverySectionAndOnlyTheDigitsOfTheWordLength
             }
         }
     }
-    s.quant.quantFracDigits[2][2][3][3] = 7;  // beyond coeffBits - 4: kept
-    quantiseDigits(s);
-    EXPECT_EQ(s.quant.quantFracDigits[2][2][3][3], 7);
+    // 3.75 = 11.11: digits of a third section and beyond coeffBits - 4 stay 0.
+    s.design.sectionCoeffs[3].coef[1][1] = 3.75;
+    s.quant = quantiseDigits(s.design, s.real.coeffBits);
+    EXPECT_EQ(s.quant.quantFracDigits[2][2][3][3], 0);
+    EXPECT_EQ(s.quant.quantIntDigits[3][1][1][1], 0);
     EXPECT_EQ(s.quant.quantIntDigits[2][2][3][4], 1);  // sign of -3.75
     EXPECT_EQ(s.quant.quantIntDigits[2][2][3][1], 1);
     EXPECT_EQ(s.quant.quantIntDigits[2][2][3][2], 1);
-    applyQuantisation(s);
+    applyQuantisation(s.real.coeffBits, s.design);
     // 0.75 with two digits: 1, then a doubled remainder of exactly 1 gives 0.
     EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][1], 1.5);
     EXPECT_EQ(s.design.sectionCoeffs[2].coef[2][3], -3.5);
     EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][1], s.design.sectionCoeffs[1].coef[2][1]);
+    EXPECT_EQ(s.design.sectionCoeffs[3].coef[1][1], 3.75);
 }
 
 }  // namespace

@@ -132,8 +132,7 @@ std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
     s.real.signalAmplitude = uniformInt(rng, 0, 3) == 0
                                  ? uniformInt(rng, 1, 32767)
                                  : std::round(std::exp(uniform(rng, 0, 10.39)));
-    quantiseDigits(s);
-    applyQuantisation(s);
+    applyQuantisation(s.real.coeffBits, s.design);
     computePeriodCount(s);
     computeSampleCount(s);
     runScalingPass(s);
