@@ -118,7 +118,7 @@ ScalingOutputs storeScalingOutputs(const DesignState& s) {
         r.sectionInput[1] = kindTestSample(s.spec.filterKind, n, s.design.bandCentreHz,
                                            s.spec.sampleRateHz, s.real.signalAmplitude);
         for (int k = 1; k <= s.design.sectionCount; ++k) {
-            floatSectionStep(s, r, k);
+            floatSectionStep(s.design, r, k);
             if (n > storeFrom) {
                 if (stored.storedCount + 1 >= kMaxOutputSamples) {
                     full = true;
@@ -191,13 +191,14 @@ std::int32_t settleSamples(RunWork& work, std::int32_t first, const double* outp
 
 std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
     const std::int64_t settleFrom = settleStart(s);
-    const TestSignal signal = testSignalOf(s);
+    const TestSignal signal = testSignalOf(s.spec, s.design, s.real);
     std::int32_t n = 1;
     for (; n <= s.analysis.sampleCount; ++n) {
         if (!beginSample(s, work, sink)) {
             return n - 1;
         }
-        fixedStep(s, work.cascade, work.overflowFlag,
+        fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, work.cascade,
+                  work.overflowFlag,
                   runInputSample(signal, s.analysis.sweepActive, s.real.sweepFreqHz, n), n, sink);
         recordSectionPeaks(s.design.sectionCount, work);
         const double out = work.cascade.sectionOutput[s.design.sectionCount];

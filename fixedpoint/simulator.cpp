@@ -57,8 +57,9 @@ std::int16_t sweepSample(std::int32_t n, double signalAmplitude, double sampleRa
                         std::sin(((frequencyHz * 2) * kCircle * n) / sampleRateHz));
 }
 
-TestSignal testSignalOf(const DesignState& s) {
-    return {s.spec.filterKind, s.design.bandCentreHz, s.spec.sampleRateHz, s.real.signalAmplitude};
+TestSignal testSignalOf(const Specification& spec, const CascadeDesign& design,
+                        const Realisation& real) {
+    return {spec.filterKind, design.bandCentreHz, spec.sampleRateHz, real.signalAmplitude};
 }
 
 std::int16_t runInputSample(const TestSignal& t, bool sweep, double frequencyHz, std::int32_t n) {
@@ -68,9 +69,9 @@ std::int16_t runInputSample(const TestSignal& t, bool sweep, double frequencyHz,
     return kindTestSample(t.filterKind, n, t.bandCentreHz, t.sampleRateHz, t.signalAmplitude);
 }
 
-void floatSectionStep(const DesignState& s, CascadeRegisters& r, int k) {
-    const double g = s.design.normFactor[k];
-    const auto& c = s.design.sectionCoeffs[k].coef;
+void floatSectionStep(const CascadeDesign& design, CascadeRegisters& r, int k) {
+    const double g = design.normFactor[k];
+    const auto& c = design.sectionCoeffs[k].coef;
     const double x = r.sectionInput[k];
     r.sectionOutput[k] = g * x + r.sectionState1[k];
     r.sectionState1[k] = g * c[1][2] * x - c[2][2] * r.sectionOutput[k] + r.sectionState2[k];
@@ -78,10 +79,10 @@ void floatSectionStep(const DesignState& s, CascadeRegisters& r, int k) {
     r.sectionInput[k + 1] = r.sectionOutput[k];
 }
 
-void floatStep(const DesignState& s, CascadeRegisters& r, double x) {
+void floatStep(const CascadeDesign& design, CascadeRegisters& r, double x) {
     r.sectionInput[1] = x;
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        floatSectionStep(s, r, k);
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        floatSectionStep(design, r, k);
     }
 }
 
@@ -89,27 +90,29 @@ double scalingFactor(double measuredGain) {
     return measuredGain == 0 ? 1.0 : 1 / measuredGain;
 }
 
-double fixedSectionGain(const DesignState& s, int k) {
-    return scalingFactor(s.analysis.measuredGain[k]) * s.design.normFactor[k];
+double fixedSectionGain(double normFactor, double measuredGain) {
+    return scalingFactor(measuredGain) * normFactor;
 }
 
-void fixedStep(const DesignState& s, CascadeRegisters& r, bool& overflowFlag, double x,
+void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, bool& overflowFlag, double x,
                std::int32_t n, AnalysisSink& sink) {
+    const CascadeDesign& design = cascade.design;
+    const std::int16_t aluBits = cascade.aluBits;
     r.sectionInput[1] = x;
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        const double g = fixedSectionGain(s, k);
-        const auto& c = s.design.sectionCoeffs[k].coef;
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        const double g = fixedSectionGain(design.normFactor[k], cascade.measuredGain[k]);
+        const auto& c = design.sectionCoeffs[k].coef;
         const double in = r.sectionInput[k];
         r.sectionOutput[k] = g * in + r.sectionState1[k];
-        aluQuantise(r.sectionOutput[k], s.real.aluBits);
+        aluQuantise(r.sectionOutput[k], aluBits);
         r.sectionState1[k] = g * c[1][2] * in - c[2][2] * r.sectionOutput[k] + r.sectionState2[k];
-        aluQuantise(r.sectionState1[k], s.real.aluBits);
+        aluQuantise(r.sectionState1[k], aluBits);
         r.sectionState2[k] = g * c[1][1] * in - c[2][1] * r.sectionOutput[k];
-        aluQuantise(r.sectionState2[k], s.real.aluBits);
+        aluQuantise(r.sectionState2[k], aluBits);
         r.sectionInput[k + 1] = r.sectionOutput[k];
-        aluQuantise(r.sectionInput[k + 1], s.real.aluBits);
-        overflowCheck(r.sectionInput[k + 1], static_cast<std::int16_t>(k), s.real.aluBits,
-                      overflowFlag, n, sink);
+        aluQuantise(r.sectionInput[k + 1], aluBits);
+        overflowCheck(r.sectionInput[k + 1], static_cast<std::int16_t>(k), aluBits, overflowFlag, n,
+                      sink);
     }
 }
 

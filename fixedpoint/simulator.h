@@ -44,25 +44,37 @@ struct TestSignal {
     double sampleRateHz;
     double signalAmplitude;
 };
-TestSignal testSignalOf(const DesignState& s);
+TestSignal testSignalOf(const Specification& spec, const CascadeDesign& design,
+                        const Realisation& real);
 // Sample n into section 1: a sweep run's sine at frequencyHz, or the kind's test signal in the
 // reference run.
 std::int16_t runInputSample(const TestSignal& t, bool sweep, double frequencyHz, std::int32_t n);
 
 // Section k of the scaling pass: sectionInput[k] through g (A2 z^-2 + A1 z^-1 + 1) /
 // (B2 z^-2 + B1 z^-1 + 1), g = normFactor[k], into sectionOutput[k] and sectionInput[k + 1].
-void floatSectionStep(const DesignState& s, CascadeRegisters& r, int k);
+void floatSectionStep(const CascadeDesign& design, CascadeRegisters& r, int k);
 // One input sample through all sections in floating point.
-void floatStep(const DesignState& s, CascadeRegisters& r, double x);
+void floatStep(const CascadeDesign& design, CascadeRegisters& r, double x);
 
 // The scaling factor of a section: 1/measuredGain, or 1 when the gain could not be measured
 // (the scaling pass stores 0 then).
 double scalingFactor(double measuredGain);
-// The factor of section k's input in the fixed-point runs: its scaling factor times normFactor.
-double fixedSectionGain(const DesignState& s, int k);
+// The factor of a section's input in the fixed-point runs: its scaling factor times its
+// normFactor.
+double fixedSectionGain(double normFactor, double measuredGain);
+
+// The gains the scaling pass measured, section k at place k.
+using SectionGains = CheckedArray<double, 1, kMaxSections>;
+// What the fixed-point steps read: the quantised cascade, the gains measured for its sections
+// and the arithmetic unit's word length.
+struct FixedPointCascade {
+    const CascadeDesign& design;
+    const SectionGains& measuredGain;
+    std::int16_t aluBits;
+};
 // One input sample through all sections, every stored value quantised, every section output
 // checked for overflow (reported to the sink as sample n; overflowFlag tells of the last).
-void fixedStep(const DesignState& s, CascadeRegisters& r, bool& overflowFlag, double x,
+void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, bool& overflowFlag, double x,
                std::int32_t n, AnalysisSink& sink);
 
 // Saturates v at 32765 and at 2^(aluBits - 1), then rounds it halves to even. A value too

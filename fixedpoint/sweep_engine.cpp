@@ -30,8 +30,9 @@ void SweepEngine::startInput(const DesignState& s) {
     if (input_.size() != size) {
         input_.assign(size, 0.0);
     }
-    runInput_ =
-        startRunInput({testSignalOf(s), s.analysis.sweepActive, s.real.sweepFreqHz}, input_.data());
+    runInput_ = startRunInput(
+        {testSignalOf(s.spec, s.design, s.real), s.analysis.sweepActive, s.real.sweepFreqHz},
+        input_.data());
 }
 
 // Samples 1..n of the run (at most sampleCount) done, as the kernel is about to read them, and
@@ -52,7 +53,7 @@ void SweepEngine::loadCascade(const DesignState& s, const RunWork& work) {
     for (int k = 1; k <= s.design.sectionCount; ++k) {
         const int lane = k - 1;
         const auto& coef = s.design.sectionCoeffs[k].coef;
-        const double g = fixedSectionGain(s, k);
+        const double g = fixedSectionGain(s.design.normFactor[k], s.analysis.measuredGain[k]);
         c.g.lane[lane] = g;
         c.gA1.lane[lane] = g * coef[1][2];
         c.b1.lane[lane] = coef[2][2];

@@ -137,7 +137,8 @@ double itself(double value) {
 int gainFractionBits(const DesignState& s) {
     double largest = 0;
     for (int k = 1; k <= s.design.sectionCount; ++k) {
-        largest = std::max(largest, std::fabs(fixedSectionGain(s, k)));
+        largest = std::max(largest, std::fabs(fixedSectionGain(s.design.normFactor[k],
+                                                               s.analysis.measuredGain[k])));
     }
     int bits = std::min(31, 46 - fractionBits(s));
     while (bits > 0 && std::nearbyint(std::ldexp(largest, bits)) >= 1073741824.0) {
@@ -149,8 +150,10 @@ int gainFractionBits(const DesignState& s) {
 void addInputGains(std::string& out, const DesignState& s, int gainBits) {
     out += "static const int32_t zelmorin_input_gain_words[ZELMORIN_SECTION_COUNT] = {";
     for (int k = 1; k <= s.design.sectionCount; ++k) {
-        out += (k > 1 ? ", " : "") +
-               std::to_string(std::llrint(std::ldexp(fixedSectionGain(s, k), gainBits)));
+        out +=
+            (k > 1 ? ", " : "") +
+            std::to_string(std::llrint(std::ldexp(
+                fixedSectionGain(s.design.normFactor[k], s.analysis.measuredGain[k]), gainBits)));
     }
     out += "};\n";
 }

@@ -186,7 +186,8 @@ TEST(FastSignalInTheEngine, ASampleNearAHalfFallsBackAndTheRunIsTheReferences) {
     constexpr std::int32_t kNearHalf = 41;
     for (int sections : {1, 8, 20}) {
         DesignState design = plainCascade(sections);
-        RunSignal r{testSignalOf(design), true, design.real.sweepFreqHz};
+        RunSignal r{testSignalOf(design.spec, design.design, design.real), true,
+                    design.real.sweepFreqHz};
         design.real.signalAmplitude = amplitudeFor(waveAt(r, kNearHalf), 700, 0.5 + 3e-13);
         DesignState reference = design;
         const auto referenceWork = std::make_unique<RunWork>();

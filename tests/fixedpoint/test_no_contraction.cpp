@@ -24,7 +24,7 @@ TEST(NoContraction, ScalingStepRoundsTheProductBeforeTheSum) {
     s.design.normFactor[1] = kA;
     CascadeRegisters r;
     r.sectionState1[1] = -1;
-    floatStep(s, r, kB);
+    floatStep(s.design, r, kB);
     EXPECT_EQ(r.sectionOutput[1], 0.0);
 }
 
@@ -40,7 +40,8 @@ TEST(NoContraction, FixedPointStepRoundsTheProductBeforeTheSum) {
     bool overflowFlag = false;
     r.sectionState1[1] = 1.5 - 0x1p20;
     AnalysisRecorder sink;
-    fixedStep(s, r, overflowFlag, 0x1p20 * kB, 1, sink);
+    fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, 0x1p20 * kB, 1,
+              sink);
     EXPECT_EQ(r.sectionOutput[1], 2.0);
 }
 

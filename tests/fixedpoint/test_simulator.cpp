@@ -117,7 +117,7 @@ TEST(FloatStep, ImpulseResponseOfOneSection) {
     CascadeRegisters r;
     const std::vector<double> expected{2, 2, 1, 0, -0.25, -0.125};
     for (std::size_t n = 0; n < expected.size(); ++n) {
-        floatStep(s, r, n == 0 ? 1 : 0);
+        floatStep(s.design, r, n == 0 ? 1 : 0);
         EXPECT_EQ(r.sectionOutput[1], expected[n]) << n;
         EXPECT_EQ(r.sectionInput[2], expected[n]) << n;
     }
@@ -128,7 +128,7 @@ TEST(FloatStep, SectionsFeedEachOther) {
     s.design.sectionCount = 2;
     s.design.normFactor[2] = 0.25;
     CascadeRegisters r;
-    floatStep(s, r, 3);
+    floatStep(s.design, r, 3);
     EXPECT_EQ(r.sectionInput[2], 6);
     EXPECT_EQ(r.sectionInput[3], 1.5);
 }
@@ -148,7 +148,7 @@ TEST_P(SectionScaling, MultipliesTheInputByTheReciprocalOfTheMeasuredGain) {
     AnalysisRecorder sink;
     CascadeRegisters r;
     bool overflowFlag = false;
-    fixedStep(s, r, overflowFlag, 10, 1, sink);
+    fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, 10, 1, sink);
     EXPECT_EQ(r.sectionOutput[1], GetParam().output);
 }
 
@@ -168,11 +168,11 @@ TEST(FixedStep, StatesAreQuantisedHalvesToEvenAndUseTheQuantisedOutput) {
     AnalysisRecorder sink;
     CascadeRegisters r;
     bool overflowFlag = false;
-    fixedStep(s, r, overflowFlag, 10, 1, sink);
+    fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, 10, 1, sink);
     EXPECT_EQ(r.sectionOutput[1], 10);
     EXPECT_EQ(r.sectionState1[1], -2);  // 2.5 - 5 = -2.5
     EXPECT_EQ(r.sectionState2[1], 2);   // 3.5 - 1 = 2.5
-    fixedStep(s, r, overflowFlag, 14.6, 2, sink);
+    fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, 14.6, 2, sink);
     EXPECT_EQ(r.sectionOutput[1], 13);  // 14.6 - 2 = 12.6
     // 3.65 - 6.5 + 2 = -0.85 and 5.11 - 1.3 = 3.81
     EXPECT_EQ(r.sectionState1[1], -1);
@@ -190,14 +190,14 @@ TEST(FixedStep, OverflowOfAnEarlierSectionIsReportedButTheFlagTellsOfTheLast) {
     AnalysisRecorder sink;
     CascadeRegisters r;
     bool overflowFlag = false;
-    fixedStep(s, r, overflowFlag, 200, 42, sink);
+    fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, 200, 42, sink);
     EXPECT_EQ(r.sectionInput[2], 128);
     EXPECT_EQ(r.sectionInput[3], 13);  // 12.8
     EXPECT_FALSE(overflowFlag);
     EXPECT_EQ(sink.events, (std::vector<AnalysisEvent>{{AnalysisEvent::Overflow, 1, 42}}));
 
     s.design.normFactor[2] = 1;
-    fixedStep(s, r, overflowFlag, 200, 43, sink);
+    fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, 200, 43, sink);
     EXPECT_TRUE(overflowFlag);
     EXPECT_EQ(sink.count(AnalysisEvent::Overflow), 3);
 }
