@@ -63,7 +63,7 @@ void analysisAlone(benchmark::State& state) {
         *s = design->state;
         s->real.sweepFreqHz = s->real.sweepStartHz;
         s->analysis.sweepActive = true;
-        runScalingPass(*s);
+        runScalingPass(s->spec, s->design, s->real, s->analysis);
         runSweep(*s, sink);
         benchmark::DoNotOptimize(s->analysis.referenceAmplitude);
     }

@@ -59,9 +59,9 @@ DesignState bandStopCascade(int sections) {
     s.real.coeffBits = 16;
     s.real.signalAmplitude = 2000;
     applyQuantisation(s.real.coeffBits, s.design);
-    computePeriodCount(s);
+    s.analysis.periodCount = computePeriodCount(s.spec, s.design);
     s.analysis.sampleCount = kRunSamples;
-    runScalingPass(s);
+    runScalingPass(s.spec, s.design, s.real, s.analysis);
     s.real.sweepFreqHz = 100;
     s.real.sweepStepHz = 10;
     s.real.sweepEndHz = 100 + 10 * (kRunsPerIteration + 0.5);

@@ -67,58 +67,58 @@ void startRun(const DesignState& s, RunWork& work) {
 
 }  // namespace
 
-void countSweepPoints(DesignState& s) {
-    s.real.sweepPointCount =
-        roundToInt16(intPart((s.real.sweepEndHz - s.real.sweepFreqHz) / s.real.sweepStepHz));
+void countSweepPoints(Realisation& real) {
+    real.sweepPointCount =
+        roundToInt16(intPart((real.sweepEndHz - real.sweepFreqHz) / real.sweepStepHz));
 }
 
-void computePeriodCount(DesignState& s) {
+std::int16_t computePeriodCount(const Specification& spec, const CascadeDesign& design) {
     double periods = 0;
-    switch (s.spec.filterKind) {
+    switch (spec.filterKind) {
         case LowPass:
-            periods = s.spec.sampleRateHz * 8 / s.spec.passEdgeHighHz;
+            periods = spec.sampleRateHz * 8 / spec.passEdgeHighHz;
             break;
         case HighPass:
-            periods = s.spec.sampleRateHz * 4 / s.spec.stopEdgeLowHz;
+            periods = spec.sampleRateHz * 4 / spec.stopEdgeLowHz;
             break;
         case BandPass:
-            periods = s.design.bandCentreHz * 7 / (s.spec.passEdgeHighHz - s.spec.passEdgeLowHz);
+            periods = design.bandCentreHz * 7 / (spec.passEdgeHighHz - spec.passEdgeLowHz);
             break;
         default:
-            periods = s.design.bandCentreHz * 7 / (s.spec.stopEdgeHighHz - s.spec.stopEdgeLowHz);
+            periods = design.bandCentreHz * 7 / (spec.stopEdgeHighHz - spec.stopEdgeLowHz);
             break;
     }
-    s.analysis.periodCount = roundSaturated<std::int16_t>(periods);
+    return roundSaturated<std::int16_t>(periods);
 }
 
-void computeSampleCount(DesignState& s) {
+std::int32_t computeSampleCount(const Specification& spec, std::int16_t periodCount) {
     double samples = 0;
-    switch (s.spec.filterKind) {
+    switch (spec.filterKind) {
         case LowPass:
-            samples = s.spec.sampleRateHz / s.spec.passEdgeHighHz * s.analysis.periodCount;
+            samples = spec.sampleRateHz / spec.passEdgeHighHz * periodCount;
             break;
         case HighPass:
         case BandPass:
-            samples = s.spec.sampleRateHz / s.spec.stopEdgeLowHz * s.analysis.periodCount;
+            samples = spec.sampleRateHz / spec.stopEdgeLowHz * periodCount;
             break;
         default:
-            samples = s.spec.sampleRateHz / s.spec.passEdgeLowHz * s.analysis.periodCount;
+            samples = spec.sampleRateHz / spec.passEdgeLowHz * periodCount;
             break;
     }
-    s.analysis.sampleCount =
-        std::clamp(roundSaturated<std::int32_t>(samples), 0, kMaxOutputSamples);
+    return std::clamp(roundSaturated<std::int32_t>(samples), 0, kMaxOutputSamples);
 }
 
-ScalingOutputs storeScalingOutputs(const DesignState& s) {
+ScalingOutputs storeScalingOutputs(const TestSignal& signal, const CascadeDesign& design,
+                                   std::int32_t sampleCount) {
     ScalingOutputs stored;
     CascadeRegisters r;
-    const std::int64_t storeFrom = roundEven(s.analysis.sampleCount / 2.0);
+    const std::int64_t storeFrom = roundEven(sampleCount / 2.0);
     bool full = false;
-    for (std::int32_t n = 1; n <= s.analysis.sampleCount && !full; ++n) {
-        r.sectionInput[1] = kindTestSample(s.spec.filterKind, n, s.design.bandCentreHz,
-                                           s.spec.sampleRateHz, s.real.signalAmplitude);
-        for (int k = 1; k <= s.design.sectionCount; ++k) {
-            floatSectionStep(s.design, r, k);
+    for (std::int32_t n = 1; n <= sampleCount && !full; ++n) {
+        r.sectionInput[1] = kindTestSample(signal.filterKind, n, signal.bandCentreHz,
+                                           signal.sampleRateHz, signal.signalAmplitude);
+        for (int k = 1; k <= design.sectionCount; ++k) {
+            floatSectionStep(design, r, k);
             if (n > storeFrom) {
                 if (stored.storedCount + 1 >= kMaxOutputSamples) {
                     full = true;
@@ -132,13 +132,15 @@ ScalingOutputs storeScalingOutputs(const DesignState& s) {
     return stored;
 }
 
-void runScalingPass(DesignState& s) {
+void runScalingPass(const Specification& spec, const CascadeDesign& design, const Realisation& real,
+                    AnalysisResults& analysis) {
     // 48 KB of stored outputs: on the heap, like the record.
-    const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(s));
-    double prevSectionPeak = s.real.signalAmplitude;
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        const double peakMagnitude = storedPeak(*stored, k, s.design.sectionCount);
-        s.analysis.measuredGain[k] = measureGain(peakMagnitude, prevSectionPeak);
+    const auto stored = std::make_unique<ScalingOutputs>(
+        storeScalingOutputs(testSignalOf(spec, design, real), design, analysis.sampleCount));
+    double prevSectionPeak = real.signalAmplitude;
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        const double peakMagnitude = storedPeak(*stored, k, design.sectionCount);
+        analysis.measuredGain[k] = measureGain(peakMagnitude, prevSectionPeak);
         prevSectionPeak = peakMagnitude;
     }
 }

@@ -11,22 +11,25 @@ namespace zel {
 
 // sweepPointCount := Round(Int((sweepEndHz - sweepFreqHz) / sweepStepHz)), the number of
 // points the result views are given (the dialog accepts only sweeps whose count fits).
-void countSweepPoints(DesignState& s);
-// periodCount from the filter kind's reference frequency; beyond 16 bits it saturates.
-void computePeriodCount(DesignState& s);
-// sampleCount from periodCount, at most 6000 (and never below 0).
-void computeSampleCount(DesignState& s);
-// measuredGain of every section at the test signal of the filter kind, in floating point. A
-// gain that cannot be measured (a peak of 0 before or in the section, or no finite quotient)
-// is stored as 0, and the section then runs unscaled.
-void runScalingPass(DesignState& s);
+void countSweepPoints(Realisation& real);
+// The number of periods from the filter kind's reference frequency; beyond 16 bits it
+// saturates.
+std::int16_t computePeriodCount(const Specification& spec, const CascadeDesign& design);
+// The run length from the number of periods, at most 6000 samples (and never below 0).
+std::int32_t computeSampleCount(const Specification& spec, std::int16_t periodCount);
+// measuredGain of sections 1..sectionCount at the test signal of the filter kind over runs of
+// sampleCount samples, in floating point. A gain that cannot be measured (a peak of 0 before
+// or in the section, or no finite quotient) is stored as 0, and the section then runs unscaled.
+void runScalingPass(const Specification& spec, const CascadeDesign& design, const Realisation& real,
+                    AnalysisResults& analysis);
 // What the scaling pass measures from: the outputs of every section, section 1 first, over
 // the second half of its run, at places 1..storedCount (the last place is never filled).
 struct ScalingOutputs {
     OutputSamples outputs{};
     int storedCount = 0;
 };
-ScalingOutputs storeScalingOutputs(const DesignState& s);
+ScalingOutputs storeScalingOutputs(const TestSignal& signal, const CascadeDesign& design,
+                                   std::int32_t sampleCount);
 
 // The working values one fixed-point run reads and updates.
 struct RunWork {

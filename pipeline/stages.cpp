@@ -21,17 +21,17 @@ std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& de
 }
 
 RunOutcome analysisStages(DesignState& s, StageHooks& hooks, AnalysisSink& sink) {
-    countSweepPoints(s);
+    countSweepPoints(s.real);
     s.quant = quantiseDigits(s.design, s.real.coeffBits);
     hooks.digitsQuantised(s.quant, s.design, s.real);
-    computePeriodCount(s);
+    s.analysis.periodCount = computePeriodCount(s.spec, s.design);
     applyQuantisation(s.real.coeffBits, s.design);
     hooks.cascadeQuantised(s.design);
     s.real.sweepStartHz = s.real.sweepFreqHz;
     s.analysis.sweepActive = true;
     hooks.sweepStarting();
-    computeSampleCount(s);
-    runScalingPass(s);
+    s.analysis.sampleCount = computeSampleCount(s.spec, s.analysis.periodCount);
+    runScalingPass(s.spec, s.design, s.real, s.analysis);
     return runSweep(s, sink);
 }
 

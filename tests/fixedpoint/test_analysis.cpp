@@ -35,10 +35,9 @@ TEST_P(RunLength, PeriodsAndSamplesOfTheKind) {
     s.spec.stopEdgeLowHz = c.stopLow;
     s.spec.stopEdgeHighHz = c.stopHigh;
     s.design.bandCentreHz = c.centre;
-    computePeriodCount(s);
-    EXPECT_EQ(s.analysis.periodCount, c.periodCount);
-    computeSampleCount(s);
-    EXPECT_EQ(s.analysis.sampleCount, c.sampleCount);
+    const std::int16_t periodCount = computePeriodCount(s.spec, s.design);
+    EXPECT_EQ(periodCount, c.periodCount);
+    EXPECT_EQ(computeSampleCount(s.spec, periodCount), c.sampleCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,19 +77,21 @@ TEST(ScalingPass, StoresTheSecondHalfOfTheRun) {
     // High-pass signal through one section: -1000 at odd n, 1000 at even n. 512 samples are
     // stored from n = 257 on, 256 places.
     DesignState s = passThrough(HighPass, {1}, 512, 1000);
-    const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(s));
+    const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(
+        testSignalOf(s.spec, s.design, s.real), s.design, s.analysis.sampleCount));
     EXPECT_EQ(stored->storedCount, 256);
     EXPECT_EQ(stored->outputs[1], -1000);
     EXPECT_EQ(stored->outputs[2], 1000);
     EXPECT_EQ(stored->outputs[256], 1000);
     EXPECT_EQ(stored->outputs[257], 0);
-    runScalingPass(s);
+    runScalingPass(s.spec, s.design, s.real, s.analysis);
     EXPECT_EQ(s.analysis.measuredGain[1], 1);
 }
 
 TEST(ScalingPass, SectionsAreStoredInterleavedAndMeasuredAgainstTheSectionBefore) {
     DesignState s = passThrough(LowPass, {0.5, 3, 0.25}, 10, 100);
-    const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(s));
+    const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(
+        testSignalOf(s.spec, s.design, s.real), s.design, s.analysis.sampleCount));
     // n = 6..10, sections 1, 2, 3 each.
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(stored->outputs[3 * i + 1], 50);
@@ -99,7 +100,7 @@ TEST(ScalingPass, SectionsAreStoredInterleavedAndMeasuredAgainstTheSectionBefore
     }
     EXPECT_EQ(stored->storedCount, 15);
     EXPECT_EQ(stored->outputs[16], 0);
-    runScalingPass(s);
+    runScalingPass(s.spec, s.design, s.real, s.analysis);
     EXPECT_EQ(s.analysis.measuredGain[1], 0.5);
     EXPECT_EQ(s.analysis.measuredGain[2], 3);
     EXPECT_EQ(s.analysis.measuredGain[3], 0.25);
@@ -108,11 +109,12 @@ TEST(ScalingPass, SectionsAreStoredInterleavedAndMeasuredAgainstTheSectionBefore
 TEST(ScalingPass, StopsAtTheLastPlaceButOne) {
     // 20 sections, 3000 stored samples: the pass ends when 5999 places are full.
     DesignState s = passThrough(LowPass, std::vector<double>(20, 1), 6000, 100);
-    const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(s));
+    const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(
+        testSignalOf(s.spec, s.design, s.real), s.design, s.analysis.sampleCount));
     EXPECT_EQ(stored->storedCount, 5999);
     EXPECT_EQ(stored->outputs[5999], 100);
     EXPECT_EQ(stored->outputs[6000], 0);  // not a place the pass writes
-    runScalingPass(s);
+    runScalingPass(s.spec, s.design, s.real, s.analysis);
     for (int k = 1; k <= 20; ++k) {
         EXPECT_EQ(s.analysis.measuredGain[k], 1) << k;
     }
@@ -121,7 +123,7 @@ TEST(ScalingPass, StopsAtTheLastPlaceButOne) {
 TEST(ScalingPass, AZeroPeakGivesAGainOfZeroNotADivisionByZero) {
     // Section 1 passes nothing: its gain is 0 and section 2 has nothing to be measured against.
     DesignState s = passThrough(LowPass, {0, 2}, 100, 100);
-    runScalingPass(s);
+    runScalingPass(s.spec, s.design, s.real, s.analysis);
     EXPECT_EQ(s.analysis.measuredGain[1], 0);
     EXPECT_EQ(s.analysis.measuredGain[2], 0);
 }
@@ -363,7 +365,7 @@ double dampedLowPassGain(double frequencyHz, double scale) {
 TEST(ScalingPass, MeasuresTheGainOfARealSectionAtTheTestSignal) {
     // The transient (0.5^n) is gone long before the stored second half.
     DesignState s = dampedLowPass();
-    runScalingPass(s);
+    runScalingPass(s.spec, s.design, s.real, s.analysis);
     EXPECT_NEAR(s.analysis.measuredGain[1], 1.6, 1e-12);
 }
 

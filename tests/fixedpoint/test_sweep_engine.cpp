@@ -133,9 +133,9 @@ std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
                                  ? uniformInt(rng, 1, 32767)
                                  : std::round(std::exp(uniform(rng, 0, 10.39)));
     applyQuantisation(s.real.coeffBits, s.design);
-    computePeriodCount(s);
-    computeSampleCount(s);
-    runScalingPass(s);
+    s.analysis.periodCount = computePeriodCount(s.spec, s.design);
+    s.analysis.sampleCount = computeSampleCount(s.spec, s.analysis.periodCount);
+    runScalingPass(s.spec, s.design, s.real, s.analysis);
     // Fractional and large steps, a start anywhere in the band; few enough frequencies that
     // the reference stays quick.
     const double start = uniform(rng, 0, fs / 2);
