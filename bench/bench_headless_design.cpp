@@ -61,10 +61,8 @@ void analysisAlone(benchmark::State& state) {
     Unwatched sink;
     for (auto _ : state) {
         *s = design->state;
-        s->real.sweepFreqHz = s->real.sweepStartHz;
-        s->analysis.sweepActive = true;
         runScalingPass(s->spec, s->design, s->real, s->analysis);
-        runSweep(*s, sink);
+        runSweep(s->spec, s->design, s->real, s->analysis, sink);
         benchmark::DoNotOptimize(s->analysis.referenceAmplitude);
     }
 }

@@ -42,13 +42,13 @@ std::unique_ptr<zel::DesignState> cascade(int sections) {
 // One run of 6000 samples at 1000 Hz; a threshold of 0 never lets it settle.
 void BM_ReferenceRun(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
-    auto s = cascade(sections);
-    s->analysis.sweepActive = true;
-    s->real.sweepFreqHz = 1000;
+    const auto s = cascade(sections);
+    const zel::RunSetup setup =
+        zel::runSetupOf(s->spec, s->design, s->real, s->analysis, {true, 1000});
     zel::SilentSink sink;
     for (auto _ : state) {
         zel::RunWork work;
-        benchmark::DoNotOptimize(zel::runFixedPoint(*s, work, sink));
+        benchmark::DoNotOptimize(zel::runFixedPoint(setup, work, sink));
     }
     const double sectionSamples =
         static_cast<double>(state.iterations()) * sections * zel::kMaxOutputSamples;
@@ -76,12 +76,11 @@ void BM_WorstCaseAnalysis(benchmark::State& state) {
         s.real.sweepEndHz = 1000.5;
         s.real.sweepStepHz = 1;
         s.real.sweepPointCount = 999;
-        s.analysis.sweepActive = true;
         zel::ProgressDisplay display;
         if (state.range(0) == 0) {
-            zel::runSweepWith(s, display, zel::runFixedPoint);
+            zel::runSweepWith(s.spec, s.design, s.real, s.analysis, display, zel::runFixedPoint);
         } else {
-            zel::runSweep(s, display);
+            zel::runSweep(s.spec, s.design, s.real, s.analysis, display);
         }
         samples = s.analysis.iterationCount - 1;
     }
@@ -96,14 +95,15 @@ BENCHMARK(BM_WorstCaseAnalysis)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Itera
 void BM_SaturatingRun(benchmark::State& state) {
     auto s = cascade(20);
     s->real.aluBits = 8;
-    s->analysis.sweepActive = false;
+    const zel::RunSetup setup =
+        zel::runSetupOf(s->spec, s->design, s->real, s->analysis, {false, 0});
     zel::ScriptedDevice device;
     zel::resetConsole();
     zel::AttachedDevice attached(device);
     zel::ProgressDisplay display;
     for (auto _ : state) {
         zel::RunWork work;
-        benchmark::DoNotOptimize(zel::runFixedPoint(*s, work, display));
+        benchmark::DoNotOptimize(zel::runFixedPoint(setup, work, display));
     }
     state.counters["samples"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * zel::kMaxOutputSamples,

@@ -66,20 +66,21 @@ DesignState bandStopCascade(int sections) {
     s.real.sweepStepHz = 10;
     s.real.sweepEndHz = 100 + 10 * (kRunsPerIteration + 0.5);
     s.real.sweepStartHz = s.real.sweepFreqHz;
-    s.analysis.sweepActive = true;
     return s;
 }
 
 // kRunsPerIteration sweep frequencies, each run made to take all its samples.
 template <typename RunOne>
-void unsettledRuns(DesignState& s, RunOne runOne) {
+void unsettledRuns(const DesignState& s, RunOne runOne) {
     SilentSink sink;
+    double frequencyHz = s.real.sweepFreqHz;
     for (int run = 0; run < kRunsPerIteration; ++run) {
         RunWork work;
         work.settleThreshold = 0;
         work.overflowFlag = false;
-        benchmark::DoNotOptimize(runOne(s, work, sink));
-        s.real.sweepFreqHz = s.real.sweepFreqHz + s.real.sweepStepHz;
+        benchmark::DoNotOptimize(runOne(
+            runSetupOf(s.spec, s.design, s.real, s.analysis, {true, frequencyHz}), work, sink));
+        frequencyHz = frequencyHz + s.real.sweepStepHz;
     }
 }
 
@@ -111,9 +112,8 @@ void engineRuns(benchmark::State& state, LaneIsa isa, int sections) {
     const DesignState design = bandStopCascade(sections);
     SweepEngine engine({isa});
     for (auto _ : state) {
-        DesignState s = design;
-        unsettledRuns(s, [&engine](DesignState& st, RunWork& work, AnalysisSink& sink) {
-            return engine.run(st, work, sink);
+        unsettledRuns(design, [&engine](const RunSetup& setup, RunWork& work, AnalysisSink& sink) {
+            return engine.run(setup, work, sink);
         });
     }
     reportPerSectionSample(state, sections);
@@ -139,8 +139,7 @@ void BM_ReferenceRuns(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
     const DesignState design = bandStopCascade(sections);
     for (auto _ : state) {
-        DesignState s = design;
-        unsettledRuns(s, runFixedPoint);
+        unsettledRuns(design, runFixedPoint);
     }
     reportPerSectionSample(state, sections);
 }
@@ -202,10 +201,10 @@ void runWorstCase(benchmark::State& state, Sweep sweep, bool display) {
         DesignState s = design;
         if (display) {
             ProgressDisplay sink;
-            sweep(s, sink);
+            sweep(s.spec, s.design, s.real, s.analysis, sink);
         } else {
             SilentSink sink;
-            sweep(s, sink);
+            sweep(s.spec, s.design, s.real, s.analysis, sink);
         }
         samples = s.analysis.iterationCount - 1;
     }

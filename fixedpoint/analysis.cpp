@@ -58,11 +58,30 @@ void recordSectionPeaks(std::int16_t sectionCount, RunWork& work) {
 
 // What every run of a fresh sequence starts from: the first frequency of the sweep and the
 // reference run after it.
-void startRun(const DesignState& s, RunWork& work) {
-    work.settleThreshold = static_cast<double>(roundEven(powerOfTwo(s.real.adcBits - 1))) / 100;
+void startRun(std::int16_t adcBits, RunWork& work) {
+    work.settleThreshold = static_cast<double>(roundEven(powerOfTwo(adcBits - 1))) / 100;
     work.outputSamples.fill(0);
     work.peakMagnitude = 0;
     work.cascade = {};
+}
+
+// What a finished run measured, stored and told to the sink: a sweep run's peak as the next
+// response, whose fiftieth is the settle threshold of the run after it, or the reference
+// run's peak. Returns false when the sink says the user asked to leave.
+bool recordRun(const PlannedRun& run, RunWork& work, AnalysisResults& analysis,
+               AnalysisSink& sink) {
+    if (!run.sweep) {
+        analysis.referenceAmplitude = work.peakMagnitude;
+        return !sink.runDone(0, work.sectionPeak);
+    }
+    ++analysis.responseCount;
+    analysis.responseAmplitude[analysis.responseCount] = work.peakMagnitude;
+    if (sink.runDone(analysis.responseCount, work.sectionPeak)) {
+        return false;
+    }
+    work.settleThreshold = work.peakMagnitude / 50;
+    work.peakMagnitude = 0;
+    return true;
 }
 
 }  // namespace
@@ -145,21 +164,30 @@ void runScalingPass(const Specification& spec, const CascadeDesign& design, cons
     }
 }
 
-bool beginSample(DesignState& s, RunWork& work, AnalysisSink& sink) {
+RunSetup runSetupOf(const Specification& spec, const CascadeDesign& design, const Realisation& real,
+                    const AnalysisResults& analysis, PlannedRun run) {
+    return {{design, analysis.measuredGain, real.aluBits},
+            testSignalOf(spec, design, real),
+            analysis.sampleCount,
+            real.sweepPointCount,
+            run};
+}
+
+bool beginSample(const RunSetup& setup, RunWork& work, AnalysisSink& sink) {
     if (work.overflowFlag) {
-        sink.frameRedraw(s.analysis.sampleCount, s.real.sweepPointCount);
+        sink.frameRedraw(setup.sampleCount, setup.sweepPointCount);
     }
-    sink.progress(s.analysis.iterationCount);
+    sink.progress(work.iterationCount);
     if (sink.escapePressed()) {
         work.cancelled = true;
         return false;
     }
-    ++s.analysis.iterationCount;
+    ++work.iterationCount;
     return true;
 }
 
-std::int64_t settleStart(const DesignState& s) {
-    return roundEven((3 * s.analysis.sampleCount) / 4.0);
+std::int64_t settleStart(std::int32_t sampleCount) {
+    return roundEven((3 * sampleCount) / 4.0);
 }
 
 std::int32_t settleSamples(RunWork& work, std::int32_t first, const double* outputs,
@@ -191,19 +219,22 @@ std::int32_t settleSamples(RunWork& work, std::int32_t first, const double* outp
     return 0;
 }
 
-std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
-    const std::int64_t settleFrom = settleStart(s);
-    const TestSignal signal = testSignalOf(s.spec, s.design, s.real);
+std::int32_t runFixedPoint(const RunSetup& setup, RunWork& work, AnalysisSink& sink) {
+    // In locals, so that the sink's calls do not make every sample read them again.
+    const std::int32_t sampleCount = setup.sampleCount;
+    const std::int16_t sectionCount = setup.cascade.design.sectionCount;
+    const TestSignal signal = setup.signal;
+    const PlannedRun run = setup.run;
+    const std::int64_t settleFrom = settleStart(sampleCount);
     std::int32_t n = 1;
-    for (; n <= s.analysis.sampleCount; ++n) {
-        if (!beginSample(s, work, sink)) {
+    for (; n <= sampleCount; ++n) {
+        if (!beginSample(setup, work, sink)) {
             return n - 1;
         }
-        fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, work.cascade,
-                  work.overflowFlag,
-                  runInputSample(signal, s.analysis.sweepActive, s.real.sweepFreqHz, n), n, sink);
-        recordSectionPeaks(s.design.sectionCount, work);
-        const double out = work.cascade.sectionOutput[s.design.sectionCount];
+        fixedStep(setup.cascade, work.cascade, work.overflowFlag,
+                  runInputSample(signal, run.sweep, run.frequencyHz, n), n, sink);
+        recordSectionPeaks(sectionCount, work);
+        const double out = work.cascade.sectionOutput[sectionCount];
         if (settleSamples(work, n, &out, 1, settleFrom) != 0) {
             return n;
         }
@@ -211,46 +242,36 @@ std::int32_t runFixedPoint(DesignState& s, RunWork& work, AnalysisSink& sink) {
     return n - 1;
 }
 
-RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne) {
+RunOutcome runSweepWith(const Specification& spec, const CascadeDesign& design,
+                        const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
+                        const FixedPointRun& runOne) {
     // The stored outputs alone are 48 KB: on the heap, like the record.
     const auto work = std::make_unique<RunWork>();
-    return runSweepWith(s, sink, runOne, *work);
+    return runSweepWith(spec, design, real, analysis, sink, runOne, *work);
 }
 
-RunOutcome runSweepWith(DesignState& s, AnalysisSink& sink, const FixedPointRun& runOne,
-                        RunWork& work) {
-    s.analysis.iterationCount = 1;
-    s.analysis.responseCount = 0;
+RunOutcome runSweepWith(const Specification& spec, const CascadeDesign& design,
+                        const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
+                        const FixedPointRun& runOne, RunWork& work) {
+    analysis.responseCount = 0;
+    work.iterationCount = 1;
     // What startRun leaves to the sweep's start; the stored outputs are cleared there, in place.
     work.cancelled = false;
     work.overflowFlag = true;
-    startRun(s, work);
-    for (;;) {
+    startRun(real.adcBits, work);
+    for (const PlannedRun& run : planRuns(real)) {
+        if (!run.sweep) {
+            startRun(real.adcBits, work);
+        }
         work.settleCount = 0;
         work.sectionPeak.fill(0);
-        runOne(s, work, sink);
-        if (work.cancelled) {
+        runOne(runSetupOf(spec, design, real, analysis, run), work, sink);
+        analysis.iterationCount = work.iterationCount;
+        if (work.cancelled || !recordRun(run, work, analysis, sink)) {
             return RunOutcome::Cancelled;
-        }
-        if (!s.analysis.sweepActive) {
-            s.analysis.referenceAmplitude = work.peakMagnitude;
-            return sink.runDone(0, work.sectionPeak) ? RunOutcome::Cancelled
-                                                     : RunOutcome::Completed;
-        }
-        ++s.analysis.responseCount;
-        s.analysis.responseAmplitude[s.analysis.responseCount] = work.peakMagnitude;
-        if (sink.runDone(s.analysis.responseCount, work.sectionPeak)) {
-            return RunOutcome::Cancelled;
-        }
-        s.real.sweepFreqHz = s.real.sweepFreqHz + s.real.sweepStepHz;
-        work.settleThreshold = work.peakMagnitude / 50;
-        work.peakMagnitude = 0;
-        if (!(s.real.sweepEndHz > s.real.sweepFreqHz) ||
-            s.analysis.responseCount == kMaxResponses) {
-            s.analysis.sweepActive = false;
-            startRun(s, work);
         }
     }
+    return RunOutcome::Completed;
 }
 
 }  // namespace zel

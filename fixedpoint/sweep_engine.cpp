@@ -23,16 +23,15 @@ SweepEngine::SweepEngine(SweepEngineOptions options)
       cascade_(std::make_unique<WavefrontCascade>()),
       history_(std::make_unique<WavefrontHistory>()) {}
 
-void SweepEngine::startInput(const DesignState& s) {
-    inputEnd_ = s.analysis.sampleCount;
+void SweepEngine::startInput(const RunSetup& setup) {
+    inputEnd_ = setup.sampleCount;
     inputUsed_ = 0;
-    const auto size = static_cast<std::size_t>(s.analysis.sampleCount + 1 + kInputPadding);
+    const auto size = static_cast<std::size_t>(setup.sampleCount + 1 + kInputPadding);
     if (input_.size() != size) {
         input_.assign(size, 0.0);
     }
-    runInput_ = startRunInput(
-        {testSignalOf(s.spec, s.design, s.real), s.analysis.sweepActive, s.real.sweepFreqHz},
-        input_.data());
+    runInput_ =
+        startRunInput({setup.signal, setup.run.sweep, setup.run.frequencyHz}, input_.data());
 }
 
 // Samples 1..n of the run (at most sampleCount) done, as the kernel is about to read them, and
@@ -46,14 +45,15 @@ const double* SweepEngine::inputThrough(std::int32_t n) {
     return input_.data();
 }
 
-void SweepEngine::loadCascade(const DesignState& s, const RunWork& work) {
+void SweepEngine::loadCascade(const FixedPointCascade& cascade, const RunWork& work) {
+    const CascadeDesign& design = cascade.design;
     WavefrontCascade& c = *cascade_;
     c = WavefrontCascade{};
-    c.sectionCount = s.design.sectionCount;
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+    c.sectionCount = design.sectionCount;
+    for (int k = 1; k <= design.sectionCount; ++k) {
         const int lane = k - 1;
-        const auto& coef = s.design.sectionCoeffs[k].coef;
-        const double g = fixedSectionGain(s.design.normFactor[k], s.analysis.measuredGain[k]);
+        const auto& coef = design.sectionCoeffs[k].coef;
+        const double g = fixedSectionGain(design.normFactor[k], cascade.measuredGain[k]);
         c.g.lane[lane] = g;
         c.gA1.lane[lane] = g * coef[1][2];
         c.b1.lane[lane] = coef[2][2];
@@ -64,7 +64,7 @@ void SweepEngine::loadCascade(const DesignState& s, const RunWork& work) {
         c.state2.lane[lane] = work.cascade.sectionState2[k];
         c.peak.lane[lane] = work.sectionPeak[k];
     }
-    setAluWordLength(c, s.real.aluBits);
+    setAluWordLength(c, cascade.aluBits);
     c.neverNaN = stepsStayFinite(c);
 }
 
@@ -75,20 +75,20 @@ double SweepEngine::lastOutput(std::int32_t n) const {
 // Sample n around the cascade, as the per-sample run makes it: progress, overflow reports
 // from the history, the output and the settle rule. Returns whether the run ends here, settled
 // or cancelled.
-bool SweepEngine::finishSample(DesignState& s, RunWork& work, AnalysisSink& sink, std::int32_t n,
-                               bool overflowPossible) {
-    if (!beginSample(s, work, sink)) {
+bool SweepEngine::finishSample(const RunSetup& setup, RunWork& work, AnalysisSink& sink,
+                               std::int32_t n, bool overflowPossible) {
+    if (!beginSample(setup, work, sink)) {
         return true;
     }
     const WavefrontHistory& h = *history_;
-    const int last = s.design.sectionCount;
+    const int last = setup.cascade.design.sectionCount;
     work.overflowFlag = false;
     if (overflowPossible) {
         for (int k = 1; k <= last; ++k) {
             const double y = h.output[slotOf(n + k - 1)].lane[k - 1];
             if (std::fabs(y) >= cascade_->reported) {
-                overflowCheck(y, static_cast<std::int16_t>(k), s.real.aluBits, work.overflowFlag, n,
-                              sink);
+                overflowCheck(y, static_cast<std::int16_t>(k), setup.cascade.aluBits,
+                              work.overflowFlag, n, sink);
             } else {
                 work.overflowFlag = false;
             }
@@ -102,8 +102,8 @@ bool SweepEngine::finishSample(DesignState& s, RunWork& work, AnalysisSink& sink
 // all of them first (it touches nothing the user sees), then their progress in one report.
 // Returns the sample at which the run ends (settled, or the first of them when cancelled), or 0
 // when it goes on.
-std::int32_t SweepEngine::finishQuietSamples(DesignState& s, RunWork& work, AnalysisSink& sink,
-                                             std::int32_t first, std::int32_t last) {
+std::int32_t SweepEngine::finishQuietSamples(RunWork& work, AnalysisSink& sink, std::int32_t first,
+                                             std::int32_t last) {
     double outputs[kWavefrontBlock];
     const std::int32_t count = last - first + 1;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -111,22 +111,22 @@ std::int32_t SweepEngine::finishQuietSamples(DesignState& s, RunWork& work, Anal
     }
     const std::int32_t end = settleSamples(work, first, outputs, count, settleFrom_);
     const std::int32_t reported = (end == 0 ? last : end) - first + 1;
-    if (sink.progressRun(s.analysis.iterationCount, reported)) {
+    if (sink.progressRun(work.iterationCount, reported)) {
         work.cancelled = true;
         return first;
     }
-    s.analysis.iterationCount += reported;
+    work.iterationCount += reported;
     return end;
 }
 
 // Every section back to the state it had right after sample n, where the run ended; the
 // earlier sections have gone further.
-void SweepEngine::rollBackTo(const DesignState& s, RunWork& work, const double* input,
+void SweepEngine::rollBackTo(std::int16_t sectionCount, RunWork& work, const double* input,
                              std::int32_t n) const {
     const WavefrontHistory& h = *history_;
     CascadeRegisters& r = work.cascade;
     r.sectionInput[1] = input[n];
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+    for (int k = 1; k <= sectionCount; ++k) {
         const int slot = slotOf(n + k - 1);
         const int lane = k - 1;
         r.sectionOutput[k] = h.output[slot].lane[lane];
@@ -137,17 +137,19 @@ void SweepEngine::rollBackTo(const DesignState& s, RunWork& work, const double* 
     }
 }
 
-std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink) {
-    if (s.design.sectionCount < 1 || s.design.sectionCount > kLaneCapacity) {
-        return runFixedPoint(s, work, sink);
+std::int32_t SweepEngine::run(const RunSetup& setup, RunWork& work, AnalysisSink& sink) {
+    const std::int16_t sectionCount = setup.cascade.design.sectionCount;
+    const std::int32_t sampleCount = setup.sampleCount;
+    if (sectionCount < 1 || sectionCount > kLaneCapacity) {
+        return runFixedPoint(setup, work, sink);
     }
-    if (s.analysis.sampleCount <= 0) {
+    if (sampleCount <= 0) {
         return 0;
     }
-    startInput(s);
-    loadCascade(s, work);
-    settleFrom_ = settleStart(s);
-    const std::int32_t lag = s.design.sectionCount - 1;
+    startInput(setup);
+    loadCascade(setup.cascade, work);
+    settleFrom_ = settleStart(sampleCount);
+    const std::int32_t lag = sectionCount - 1;
     std::int32_t step = 0;
     std::int32_t done = 0;
     for (;;) {
@@ -157,23 +159,23 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
         const bool overflowPossible =
             advanceWavefront(options_.isa, *cascade_, *history_, input, step + 1, last, &runInput_);
         // The samples every section has now computed.
-        const std::int32_t through = std::min(last - lag, s.analysis.sampleCount);
+        const std::int32_t through = std::min(last - lag, sampleCount);
         std::int32_t n = done + 1;
         // A frame is due after an overflow, and overflows need each sample on its own.
         for (; n <= through && (overflowPossible || work.overflowFlag); ++n) {
-            if (finishSample(s, work, sink, n, overflowPossible)) {
-                rollBackTo(s, work, input, n);
+            if (finishSample(setup, work, sink, n, overflowPossible)) {
+                rollBackTo(sectionCount, work, input, n);
                 return n;
             }
         }
         if (n <= through) {
-            if (const std::int32_t end = finishQuietSamples(s, work, sink, n, through)) {
-                rollBackTo(s, work, input, end);
+            if (const std::int32_t end = finishQuietSamples(work, sink, n, through)) {
+                rollBackTo(sectionCount, work, input, end);
                 return end;
             }
         }
-        if (through == s.analysis.sampleCount) {
-            rollBackTo(s, work, input, through);
+        if (through == sampleCount) {
+            rollBackTo(sectionCount, work, input, through);
             return through;
         }
         done = through;
@@ -185,25 +187,29 @@ std::int32_t SweepEngine::run(DesignState& s, RunWork& work, AnalysisSink& sink)
 
 namespace zel {
 
-RunOutcome runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options) {
+RunOutcome runSweepOnEngine(const Specification& spec, const CascadeDesign& design,
+                            const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
+                            SweepEngineOptions options) {
     // The stored outputs alone are 48 KB: on the heap, like the record.
     const auto work = std::make_unique<RunWork>();
-    return runSweepOnEngine(s, sink, options, *work);
+    return runSweepOnEngine(spec, design, real, analysis, sink, options, *work);
 }
 
-RunOutcome runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options,
-                            RunWork& work) {
+RunOutcome runSweepOnEngine(const Specification& spec, const CascadeDesign& design,
+                            const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
+                            SweepEngineOptions options, RunWork& work) {
     SweepEngine engine(options);
     return runSweepWith(
-        s, sink,
-        [&engine](DesignState& state, RunWork& runWork, AnalysisSink& events) {
-            return engine.run(state, runWork, events);
+        spec, design, real, analysis, sink,
+        [&engine](const RunSetup& setup, RunWork& runWork, AnalysisSink& events) {
+            return engine.run(setup, runWork, events);
         },
         work);
 }
 
-RunOutcome runSweep(DesignState& s, AnalysisSink& sink) {
-    return runSweepOnEngine(s, sink, {});
+RunOutcome runSweep(const Specification& spec, const CascadeDesign& design, const Realisation& real,
+                    AnalysisResults& analysis, AnalysisSink& sink) {
+    return runSweepOnEngine(spec, design, real, analysis, sink, {});
 }
 
 }  // namespace zel

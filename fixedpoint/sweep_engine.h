@@ -25,7 +25,7 @@ class SweepEngine {
 
     // One fixed-point run, as runFixedPoint makes it. A cascade too long for the lanes is run
     // by runFixedPoint itself.
-    std::int32_t run(DesignState& s, RunWork& work, AnalysisSink& sink);
+    std::int32_t run(const RunSetup& setup, RunWork& work, AnalysisSink& sink);
 
     // Test-signal samples the runs have used so far, and the samples whose fast value was too
     // close to a half-integer and were taken from std::sin (or std::cos) instead.
@@ -33,15 +33,16 @@ class SweepEngine {
     std::int64_t signalFallbacks() const { return signalFallbacks_; }
 
   private:
-    void startInput(const DesignState& s);
+    void startInput(const RunSetup& setup);
     const double* inputThrough(std::int32_t n);
-    void loadCascade(const DesignState& s, const RunWork& work);
+    void loadCascade(const FixedPointCascade& cascade, const RunWork& work);
     double lastOutput(std::int32_t n) const;
-    bool finishSample(DesignState& s, RunWork& work, AnalysisSink& sink, std::int32_t n,
+    bool finishSample(const RunSetup& setup, RunWork& work, AnalysisSink& sink, std::int32_t n,
                       bool overflowPossible);
-    std::int32_t finishQuietSamples(DesignState& s, RunWork& work, AnalysisSink& sink,
-                                    std::int32_t first, std::int32_t last);
-    void rollBackTo(const DesignState& s, RunWork& work, const double* input, std::int32_t n) const;
+    std::int32_t finishQuietSamples(RunWork& work, AnalysisSink& sink, std::int32_t first,
+                                    std::int32_t last);
+    void rollBackTo(std::int16_t sectionCount, RunWork& work, const double* input,
+                    std::int32_t n) const;
 
     SweepEngineOptions options_;
     // The run's input samples at [1..sampleCount], zeros beyond.
@@ -57,9 +58,12 @@ class SweepEngine {
 };
 
 // runSweep on the engine with these options (tests and benchmarks choose the lanes).
-RunOutcome runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options);
+RunOutcome runSweepOnEngine(const Specification& spec, const CascadeDesign& design,
+                            const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
+                            SweepEngineOptions options);
 // The same with the runs' working values lent, to look at what the last run left.
-RunOutcome runSweepOnEngine(DesignState& s, AnalysisSink& sink, SweepEngineOptions options,
-                            RunWork& work);
+RunOutcome runSweepOnEngine(const Specification& spec, const CascadeDesign& design,
+                            const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
+                            SweepEngineOptions options, RunWork& work);
 
 }  // namespace zel

@@ -7,16 +7,13 @@
 
 namespace zel {
 
-std::vector<PlannedRun> planRuns(const DesignState& s) {
+std::vector<PlannedRun> planRuns(const Realisation& real) {
     std::vector<PlannedRun> runs;
-    if (s.analysis.sweepActive) {
-        // The same sums, in the same order, as the sweep advances its frequency.
-        double frequency = s.real.sweepFreqHz;
-        do {
-            runs.push_back({true, frequency});
-            frequency = frequency + s.real.sweepStepHz;
-        } while (s.real.sweepEndHz > frequency && runs.size() < kMaxResponses);
-    }
+    double frequency = real.sweepFreqHz;
+    do {
+        runs.push_back({true, frequency});
+        frequency = frequency + real.sweepStepHz;
+    } while (real.sweepEndHz > frequency && runs.size() < kMaxResponses);
     runs.push_back({false, 0});
     return runs;
 }

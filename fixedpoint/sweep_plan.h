@@ -14,10 +14,9 @@ struct PlannedRun {
     double frequencyHz = 0;
 };
 
-// The runs runSweep makes from this state: each sweep frequency while below sweepEndHz (at
-// least one, at most kMaxResponses), then the reference run; only the reference run when the
-// sweep is over already.
-std::vector<PlannedRun> planRuns(const DesignState& s);
+// The runs runSweep makes: each sweep frequency from the start by the step while below
+// sweepEndHz (at least one, at most kMaxResponses), then the reference run.
+std::vector<PlannedRun> planRuns(const Realisation& real);
 
 // How many frequencies the sweep measures: start, start + step, ... with the step added in
 // floating point, while end is above the frequency, and always at least the start. Counting

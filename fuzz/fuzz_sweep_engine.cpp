@@ -50,7 +50,6 @@ zel::DesignState cascadeFrom(FuzzedDataProvider& input) {
     s.real.sweepEndHz =
         s.real.sweepFreqHz + s.real.sweepStepHz * input.ConsumeFloatingPointInRange(0.0, 4.0);
     s.real.sweepStartHz = s.real.sweepFreqHz;
-    s.analysis.sweepActive = true;
     return s;
 }
 
@@ -62,14 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zel::DesignState reference = design;
     zel::AnalysisRecorder referenceEvents;
     const auto referenceWork = std::make_unique<zel::RunWork>();
-    zel::runSweepWith(reference, referenceEvents, zel::runFixedPoint, *referenceWork);
+    zel::runSweepWith(reference.spec, reference.design, reference.real, reference.analysis,
+                      referenceEvents, zel::runFixedPoint, *referenceWork);
     for (zel::LaneIsa isa : zel::availableLaneIsas()) {
         zel::DesignState engine = design;
         zel::AnalysisRecorder engineEvents;
         const auto engineWork = std::make_unique<zel::RunWork>();
-        zel::runSweepOnEngine(engine, engineEvents, {isa}, *engineWork);
-        const auto difference = zel::firstSweepDifference(
-            engine, *engineWork, engineEvents, reference, *referenceWork, referenceEvents);
+        zel::runSweepOnEngine(engine.spec, engine.design, engine.real, engine.analysis,
+                              engineEvents, {isa}, *engineWork);
+        const auto difference =
+            zel::firstSweepDifference(engine.analysis, *engineWork, engineEvents,
+                                      reference.analysis, *referenceWork, referenceEvents);
         if (difference) {
             std::fprintf(stderr, "lanes %d: %s\n", static_cast<int>(isa), difference->c_str());
         }

@@ -52,9 +52,7 @@ bool inStopBand(const DesignState& s, double hertz) {
 
 // The frequencies the sweep will measure, counted as it counts them.
 void countBandPoints(const DesignState& realised, ExploreResult& result) {
-    auto planned = std::make_unique<DesignState>(realised);
-    planned->analysis.sweepActive = true;
-    for (const PlannedRun& run : planRuns(*planned)) {
+    for (const PlannedRun& run : planRuns(realised.real)) {
         if (run.sweep) {
             result.passPoints += inPassBand(realised, run.frequencyHz) ? 1 : 0;
             result.stopPoints += inStopBand(realised, run.frequencyHz) ? 1 : 0;

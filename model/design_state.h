@@ -126,7 +126,6 @@ struct AnalysisResults {
     CheckedArray<double, 1, kMaxResponses> responseAmplitude{};
     std::int16_t responseCount = 0;
     double referenceAmplitude = 0;
-    bool sweepActive = false;
     std::int32_t iterationCount = 0;
     bool operator==(const AnalysisResults&) const = default;
 };

@@ -28,11 +28,10 @@ RunOutcome analysisStages(DesignState& s, StageHooks& hooks, AnalysisSink& sink)
     applyQuantisation(s.real.coeffBits, s.design);
     hooks.cascadeQuantised(s.design);
     s.real.sweepStartHz = s.real.sweepFreqHz;
-    s.analysis.sweepActive = true;
     hooks.sweepStarting();
     s.analysis.sampleCount = computeSampleCount(s.spec, s.analysis.periodCount);
     runScalingPass(s.spec, s.design, s.real, s.analysis);
-    return runSweep(s, sink);
+    return runSweep(s.spec, s.design, s.real, s.analysis, sink);
 }
 
 RunOutcome analysisStages(DesignState& s, AnalysisSink& sink) {

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "app/driver.h"
 #include "app/settings.h"
+#include "fixedpoint/sweep_plan.h"
 #include "platform/runtime_error.h"
 #include "tests/support/screen_fixture.h"
 
@@ -105,9 +107,11 @@ TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
     EXPECT_EQ(s->real.sweepPointCount, 4);
     EXPECT_EQ(s->real.sweepStartHz, 100);
     // The sweep measured 100 to 400 Hz, then ran the reference.
-    EXPECT_FALSE(s->analysis.sweepActive);
+    const std::vector<PlannedRun> plan = planRuns(s->real);
+    ASSERT_EQ(plan.size(), 5u);
+    EXPECT_EQ(plan[0].frequencyHz, 100);
+    EXPECT_EQ(plan[3].frequencyHz, 400);
     EXPECT_EQ(s->analysis.responseCount, 4);
-    EXPECT_EQ(s->real.sweepFreqHz, 500);
     EXPECT_GT(s->analysis.referenceAmplitude, 0);
     EXPECT_EQ(s->kept.designCount, 1);
     EXPECT_TRUE(s->kept.graphPending);

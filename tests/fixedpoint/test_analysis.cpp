@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixedpoint/sweep_plan.h"
 #include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
 #include "tests/support/sweep_setup.h"
@@ -144,7 +145,7 @@ struct SweepCase {
     const char* name;
     double start, end, step;
     std::int16_t responseCount;
-    double lastFrequency;  // sweepFreqHz after the sweep
+    double lastFrequency;  // the last frequency measured
 };
 
 class Sweep : public ::testing::TestWithParam<SweepCase> {};
@@ -153,10 +154,12 @@ TEST_P(Sweep, MeasuresEveryFrequencyBelowTheEndThenTheReference) {
     const SweepCase& c = GetParam();
     DesignState s = sweepSetup({1}, c.start, c.end, c.step);
     AnalysisRecorder sink;
-    runSweep(s, sink);
+    runSweep(s.spec, s.design, s.real, s.analysis, sink);
     EXPECT_EQ(s.analysis.responseCount, c.responseCount);
-    EXPECT_EQ(s.real.sweepFreqHz, c.lastFrequency);
-    EXPECT_FALSE(s.analysis.sweepActive);
+    // The runs were those of the plan: its frequencies, then the reference run.
+    const std::vector<PlannedRun> plan = planRuns(s.real);
+    ASSERT_EQ(plan.size(), c.responseCount + 1u);
+    EXPECT_EQ(plan[plan.size() - 2].frequencyHz, c.lastFrequency);
     std::vector<std::int32_t> runs;
     for (int i = 1; i <= c.responseCount; ++i) {
         runs.push_back(i);
@@ -168,21 +171,21 @@ TEST_P(Sweep, MeasuresEveryFrequencyBelowTheEndThenTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, Sweep,
-                         ::testing::Values(SweepCase{"EndOnAStep", 100, 500, 100, 4, 500},
-                                           SweepCase{"EndBetweenSteps", 100, 550, 100, 5, 600},
-                                           SweepCase{"StartAtTheEnd", 300, 300, 100, 1, 400},
-                                           SweepCase{"StartAboveTheEnd", 500, 100, 100, 1, 600}),
+                         ::testing::Values(SweepCase{"EndOnAStep", 100, 500, 100, 4, 400},
+                                           SweepCase{"EndBetweenSteps", 100, 550, 100, 5, 500},
+                                           SweepCase{"StartAtTheEnd", 300, 300, 100, 1, 300},
+                                           SweepCase{"StartAboveTheEnd", 500, 100, 100, 1, 500}),
                          CaseName{});
 
 TEST(Sweep, AmplitudesAreTheSettledPeaksOfTheLastQuarter) {
     // 2000 Hz at 8000 Hz: 0, 1000, 0, -1000, ... (drifting slowly); the peak is 1000.
     DesignState s = sweepSetup({1}, 2000, 2500, 1000);
     AnalysisRecorder sink;
-    runSweep(s, sink);
+    runSweep(s.spec, s.design, s.real, s.analysis, sink);
     EXPECT_EQ(s.analysis.responseAmplitude[1], 1000);
     // Halved by the section: Round(500).
     DesignState half = sweepSetup({0.5}, 2000, 2500, 1000);
-    runSweep(half, sink);
+    runSweep(half.spec, half.design, half.real, half.analysis, sink);
     EXPECT_EQ(half.analysis.responseAmplitude[1], 500);
     EXPECT_EQ(half.analysis.referenceAmplitude, 500);
 }
@@ -190,7 +193,7 @@ TEST(Sweep, AmplitudesAreTheSettledPeaksOfTheLastQuarter) {
 TEST(Sweep, CountsEverySampleAndDrawsTheFrameAtTheFirst) {
     DesignState s = sweepSetup({1}, 100, 300, 100);
     AnalysisRecorder sink;
-    runSweep(s, sink);
+    runSweep(s.spec, s.design, s.real, s.analysis, sink);
     ASSERT_FALSE(sink.events.empty());
     EXPECT_EQ(sink.events[0], (AnalysisEvent{AnalysisEvent::Frame, 64, 0}));
     EXPECT_EQ(sink.events[1], (AnalysisEvent{AnalysisEvent::Progress, 1, 0}));
@@ -225,7 +228,7 @@ TEST_P(ReferenceThreshold, IsAHundredthOfTheConverterRange) {
     s.real.signalAmplitude = c.amplitude;
     s.analysis.sampleCount = 100;
     AnalysisRecorder sink;
-    runSweep(s, sink);
+    runSweep(s.spec, s.design, s.real, s.analysis, sink);
     EXPECT_EQ(sink.count(AnalysisEvent::Progress), 95 + c.referenceRunLength);
     EXPECT_EQ(s.analysis.referenceAmplitude, c.amplitude);
 }
@@ -246,7 +249,7 @@ TEST(Sweep, LaterFrequenciesSettleWithinAFiftiethOfThePeakBefore) {
         DesignState s = sweepSetup({1}, first, 4001, 4000 - first);
         s.analysis.sampleCount = 100;
         AnalysisRecorder sink;
-        runSweep(s, sink);
+        runSweep(s.spec, s.design, s.real, s.analysis, sink);
         ASSERT_EQ(s.analysis.responseCount, 2);
         EXPECT_EQ(s.analysis.responseAmplitude[2], 0);
         EXPECT_EQ(sink.count(AnalysisEvent::Progress, 1) - sink.count(AnalysisEvent::Progress, 2),
@@ -262,7 +265,7 @@ TEST(Sweep, ARunThatNeverSettlesRunsAllItsSamples) {
     s.real.signalAmplitude = 100;
     s.analysis.sampleCount = 100;
     AnalysisRecorder sink;
-    runSweep(s, sink);
+    runSweep(s.spec, s.design, s.real, s.analysis, sink);
     EXPECT_EQ(sink.count(AnalysisEvent::Progress, 1), 100);
     EXPECT_EQ(s.analysis.referenceAmplitude, 10000);
 }
@@ -271,7 +274,7 @@ TEST(Sweep, AOneSampleRunTakesItsOnlySampleAsThePeak) {
     DesignState s = sweepSetup({1}, 0, 1, 100);
     s.analysis.sampleCount = 1;
     AnalysisRecorder sink;
-    runSweep(s, sink);
+    runSweep(s.spec, s.design, s.real, s.analysis, sink);
     EXPECT_EQ(s.analysis.responseAmplitude[1], 0);
     EXPECT_EQ(s.analysis.referenceAmplitude, 1000);
 }
@@ -288,7 +291,7 @@ DesignState eightBitRuns(std::vector<double> factors) {
 TEST(Sweep, OverflowOfTheLastSectionRedrawsTheFrameBeforeTheNextSample) {
     DesignState s = eightBitRuns({1, 0.1});
     AnalysisRecorder sink;
-    runSweep(s, sink);
+    runSweep(s.spec, s.design, s.real, s.analysis, sink);
     // First frequency (0 Hz): no overflow, one frame at the first sample. Reference run:
     // section 1 saturates at 128 every sample, section 2 gives 13: boxes, no redraw. Then
     // with section 2 at 1 both overflow and every sample after the first redraws.
@@ -296,7 +299,7 @@ TEST(Sweep, OverflowOfTheLastSectionRedrawsTheFrameBeforeTheNextSample) {
     EXPECT_EQ(sink.count(AnalysisEvent::Overflow, 1), 4);
     DesignState t = eightBitRuns({1, 1});
     AnalysisRecorder both;
-    runSweep(t, both);
+    runSweep(t.spec, t.design, t.real, t.analysis, both);
     EXPECT_EQ(both.count(AnalysisEvent::Frame, 1), 3);
     EXPECT_EQ(both.count(AnalysisEvent::Overflow, 1), 8);
     // The reference run's 16 events: its first sample's count and two boxes, three samples
@@ -313,7 +316,7 @@ TEST(Sweep, EscapeStopsTheSweepAsCancelled) {
     DesignState s = sweepSetup({1}, 100, 1000, 100);
     AnalysisRecorder sink;
     sink.escapeAtCount = 70;
-    EXPECT_EQ(runSweep(s, sink), RunOutcome::Cancelled);
+    EXPECT_EQ(runSweep(s.spec, s.design, s.real, s.analysis, sink), RunOutcome::Cancelled);
     EXPECT_EQ(sink.count(AnalysisEvent::Progress), 70);
     EXPECT_EQ(sink.events.back().kind, AnalysisEvent::Progress);
 }
@@ -322,7 +325,8 @@ TEST(Sweep, EscapeStopsTheStraightforwardRunsToo) {
     DesignState s = sweepSetup({1}, 100, 1000, 100);
     AnalysisRecorder sink;
     sink.escapeAtCount = 70;
-    EXPECT_EQ(runSweepWith(s, sink, runFixedPoint), RunOutcome::Cancelled);
+    EXPECT_EQ(runSweepWith(s.spec, s.design, s.real, s.analysis, sink, runFixedPoint),
+              RunOutcome::Cancelled);
     EXPECT_EQ(sink.count(AnalysisEvent::Progress), 70);
     EXPECT_EQ(sink.events.back().kind, AnalysisEvent::Progress);
 }
@@ -330,7 +334,7 @@ TEST(Sweep, EscapeStopsTheStraightforwardRunsToo) {
 TEST(Sweep, ASweepWithoutEscapeIsCompleted) {
     DesignState s = sweepSetup({1}, 100, 1000, 100);
     AnalysisRecorder sink;
-    EXPECT_EQ(runSweep(s, sink), RunOutcome::Completed);
+    EXPECT_EQ(runSweep(s.spec, s.design, s.real, s.analysis, sink), RunOutcome::Completed);
     EXPECT_EQ(sink.runIndices().back(), 0);
 }
 
@@ -338,7 +342,7 @@ TEST(Sweep, StopsAfterAThousandFrequencies) {
     DesignState s = sweepSetup({1}, 0, 2000, 1);
     s.analysis.sampleCount = 2;
     AnalysisRecorder sink;
-    runSweep(s, sink);
+    runSweep(s.spec, s.design, s.real, s.analysis, sink);
     EXPECT_EQ(s.analysis.responseCount, 1000);
     EXPECT_EQ(sink.runIndices().back(), 0);
 }
@@ -376,7 +380,7 @@ TEST(Sweep, AmplitudesFollowTheSectionsResponseWithinTheQuantisation) {
     s.real.adcBits = 12;
     armSweep(s, 100, 200, 700);
     AnalysisRecorder sink;
-    runSweep(s, sink);
+    runSweep(s.spec, s.design, s.real, s.analysis, sink);
     ASSERT_EQ(s.analysis.responseCount, 3);
     // The largest of N samples per period lies within an angle of pi/N of the crest, so at
     // least cos(pi f / fs) of it; integer states add a few units either way.

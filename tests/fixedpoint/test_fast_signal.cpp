@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName{});
 
 // A cascade of identical sections, g = 1, A1 = 0.5, A2 = 0.25, B1 = -0.5, B2 = 0.25, in
-// 16-bit arithmetic, ready for a sweep run at 1000 Hz of 100 samples.
+// 16-bit arithmetic, ready for runs of 100 samples.
 DesignState plainCascade(int sections) {
     DesignState s{};
     s.spec.filterKind = LowPass;
@@ -174,8 +174,6 @@ DesignState plainCascade(int sections) {
     s.real.aluBits = 16;
     s.spec.sampleRateHz = 8000;
     s.analysis.sampleCount = 100;
-    s.analysis.sweepActive = true;
-    s.real.sweepFreqHz = 1000;
     return s;
 }
 
@@ -186,22 +184,24 @@ TEST(FastSignalInTheEngine, ASampleNearAHalfFallsBackAndTheRunIsTheReferences) {
     constexpr std::int32_t kNearHalf = 41;
     for (int sections : {1, 8, 20}) {
         DesignState design = plainCascade(sections);
-        RunSignal r{testSignalOf(design.spec, design.design, design.real), true,
-                    design.real.sweepFreqHz};
+        const PlannedRun run{true, 1000};
+        RunSignal r{testSignalOf(design.spec, design.design, design.real), run.sweep,
+                    run.frequencyHz};
         design.real.signalAmplitude = amplitudeFor(waveAt(r, kNearHalf), 700, 0.5 + 3e-13);
-        DesignState reference = design;
+        const RunSetup setup =
+            runSetupOf(design.spec, design.design, design.real, design.analysis, run);
         const auto referenceWork = std::make_unique<RunWork>();
         AnalysisRecorder referenceEvents;
-        const std::int32_t referenceEnd = runFixedPoint(reference, *referenceWork, referenceEvents);
+        const std::int32_t referenceEnd = runFixedPoint(setup, *referenceWork, referenceEvents);
         for (LaneIsa isa : availableLaneIsas()) {
-            DesignState engineState = design;
             const auto engineWork = std::make_unique<RunWork>();
             AnalysisRecorder engineEvents;
             SweepEngine engine({isa});
-            EXPECT_EQ(engine.run(engineState, *engineWork, engineEvents), referenceEnd);
+            EXPECT_EQ(engine.run(setup, *engineWork, engineEvents), referenceEnd);
             EXPECT_EQ(engine.signalFallbacks(), 1) << sections << " sections, " << nameOf(isa);
-            const auto difference = firstSweepDifference(
-                engineState, *engineWork, engineEvents, reference, *referenceWork, referenceEvents);
+            const auto difference =
+                firstSweepDifference(design.analysis, *engineWork, engineEvents, design.analysis,
+                                     *referenceWork, referenceEvents);
             EXPECT_FALSE(difference)
                 << *difference << "; " << sections << " sections, " << nameOf(isa);
         }

@@ -49,22 +49,25 @@ void expectEngineMatchesReference(const DesignState& s, const std::string& where
     referenceEvents.escapeAtCount = escapeAtCount;
     const auto referenceWork = std::make_unique<RunWork>();
     const RunOutcome referenceOutcome =
-        runSweepWith(reference, referenceEvents, runFixedPoint, *referenceWork);
+        runSweepWith(reference.spec, reference.design, reference.real, reference.analysis,
+                     referenceEvents, runFixedPoint, *referenceWork);
     for (const SweepEngineOptions& options : engineVariants()) {
         DesignState engine = s;
         AnalysisRecorder engineEvents;
         engineEvents.escapeAtCount = escapeAtCount;
         const auto engineWork = std::make_unique<RunWork>();
         const RunOutcome engineOutcome =
-            runSweepOnEngine(engine, engineEvents, options, *engineWork);
+            runSweepOnEngine(engine.spec, engine.design, engine.real, engine.analysis, engineEvents,
+                             options, *engineWork);
         ASSERT_EQ(engineOutcome, referenceOutcome);
         if (referenceOutcome == RunOutcome::Cancelled) {
             // The user leaves here: only what they saw until then matters.
             EXPECT_EQ(engineEvents.events, referenceEvents.events)
                 << where << ", " << describe(options);
         } else {
-            const auto difference = firstSweepDifference(
-                engine, *engineWork, engineEvents, reference, *referenceWork, referenceEvents);
+            const auto difference =
+                firstSweepDifference(engine.analysis, *engineWork, engineEvents, reference.analysis,
+                                     *referenceWork, referenceEvents);
             ASSERT_FALSE(difference) << *difference << "; " << where << ", " << describe(options);
         }
     }
@@ -168,7 +171,8 @@ TEST(SweepEngine, MatchesTheReferenceOnRandomDesignsOfEveryKind) {
                                           ", amplitude " + std::to_string(s->real.signalAmplitude);
                 DesignState probe = *s;
                 AnalysisRecorder events;
-                runSweepWith(probe, events, runFixedPoint);
+                runSweepWith(probe.spec, probe.design, probe.real, probe.analysis, events,
+                             runFixedPoint);
                 overflowing += events.count(AnalysisEvent::Overflow) > 0;
                 expectEngineMatchesReference(*s, where);
                 if (HasFatalFailure()) {
@@ -246,11 +250,13 @@ TEST(SweepEngine, ASignalBeyondSixteenBitsEndsWithTheReferencesError) {
         }
         return 0;
     };
-    EXPECT_EQ(errorOf([](DesignState& d, AnalysisSink& e) { runSweepWith(d, e, runFixedPoint); }),
+    EXPECT_EQ(errorOf([](DesignState& d, AnalysisSink& e) {
+                  runSweepWith(d.spec, d.design, d.real, d.analysis, e, runFixedPoint);
+              }),
               kRangeCheckError);
     for (const SweepEngineOptions& options : engineVariants()) {
         EXPECT_EQ(errorOf([&options](DesignState& d, AnalysisSink& e) {
-                      runSweepOnEngine(d, e, options);
+                      runSweepOnEngine(d.spec, d.design, d.real, d.analysis, e, options);
                   }),
                   kRangeCheckError)
             << describe(options);
@@ -266,7 +272,8 @@ TEST(SweepEngine, AThousandShortRunsEachTakeTheirOwnSignal) {
     s.real.sweepEndHz = 5000;  // more than 1000 frequencies: the sweep stops at 1000
     DesignState reference = s;
     AnalysisRecorder events;
-    runSweepWith(reference, events, runFixedPoint);
+    runSweepWith(reference.spec, reference.design, reference.real, reference.analysis, events,
+                 runFixedPoint);
     ASSERT_EQ(reference.analysis.responseCount, kMaxResponses);
     expectEngineMatchesReference(s, "1000 frequencies");
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "fixedpoint/analysis.h"
+#include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
 #include "tests/support/sweep_setup.h"
 
@@ -101,12 +103,16 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, ShownPointCount,
                              ShownPointCase{"StartAboveTheEnd", -3, 1, 0}),
                          CaseName());
 
-// A sweep armed as the analysis starts it, on a band-pass design.
+// A sweep armed as the analysis starts it, on a band-pass design of one pass-through section.
 DesignState sweepOf(double startHz, double stepHz, double endHz, std::int32_t samples) {
     DesignState s{};
     s.spec.filterKind = BandPass;
     s.spec.sampleRateHz = 8000;
     s.design.bandCentreHz = 1234;
+    s.design.sectionCount = 1;
+    s.design.normFactor[1] = 1;
+    s.analysis.measuredGain[1] = 1;
+    s.real.aluBits = 16;
     s.real.signalAmplitude = 30000;
     s.analysis.sampleCount = samples;
     armSweep(s, startHz, stepHz, endHz);
@@ -115,7 +121,7 @@ DesignState sweepOf(double startHz, double stepHz, double endHz, std::int32_t sa
 
 TEST(PlanRuns, FollowsTheSweepsOwnSumsThenTheReferenceRun) {
     // 0.1 + 0.1 + ... is not 0.1 * n: the plan must add as the sweep does.
-    const std::vector<PlannedRun> runs = planRuns(sweepOf(0.1, 0.1, 1.0, 10));
+    const std::vector<PlannedRun> runs = planRuns(sweepOf(0.1, 0.1, 1.0, 10).real);
     double f = 0.1;
     std::size_t sweeps = 0;
     while (1.0 > f) {
@@ -129,12 +135,37 @@ TEST(PlanRuns, FollowsTheSweepsOwnSumsThenTheReferenceRun) {
     ASSERT_EQ(runs.size(), sweeps + 1);
     EXPECT_FALSE(runs.back().sweep);
     // A start at or above the end still measures once; more than 1000 frequencies stop there.
-    EXPECT_EQ(planRuns(sweepOf(500, 10, 100, 10)).size(), 2u);
-    EXPECT_EQ(planRuns(sweepOf(1, 1, 5000, 10)).size(), kMaxResponses + 1u);
-    DesignState over = sweepOf(1, 1, 5, 10);
-    over.analysis.sweepActive = false;
-    EXPECT_EQ(planRuns(over).size(), 1u);
+    EXPECT_EQ(planRuns(sweepOf(500, 10, 100, 10).real).size(), 2u);
+    EXPECT_EQ(planRuns(sweepOf(1, 1, 5000, 10).real).size(), kMaxResponses + 1u);
 }
+
+struct PlannedSweepCase : NamedCase {
+    double start, step, end;
+};
+
+class PlannedSweep : public ::testing::TestWithParam<PlannedSweepCase> {};
+
+TEST_P(PlannedSweep, IsTheSweepThatRuns) {
+    // Each run the sweep makes ends in runDone: the sweep's frequencies 1, 2, ... and then the
+    // reference run 0, as many as the plan has and in its order.
+    const PlannedSweepCase& c = GetParam();
+    DesignState s = sweepOf(c.start, c.step, c.end, 10);
+    const std::vector<PlannedRun> plan = planRuns(s.real);
+    AnalysisRecorder sink;
+    ASSERT_EQ(runSweep(s.spec, s.design, s.real, s.analysis, sink), RunOutcome::Completed);
+    std::vector<std::int32_t> planned;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        planned.push_back(plan[i].sweep ? static_cast<std::int32_t>(i) + 1 : 0);
+    }
+    EXPECT_EQ(sink.runIndices(), planned);
+    EXPECT_EQ(s.analysis.responseCount, static_cast<std::int16_t>(plan.size() - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, PlannedSweep,
+                         ::testing::Values(PlannedSweepCase{"FractionalStep", 0.1, 0.1, 1.0},
+                                           PlannedSweepCase{"StartAboveTheEnd", 500, 10, 100},
+                                           PlannedSweepCase{"MoreThanAThousand", 1, 1, 5000}),
+                         CaseName());
 
 }  // namespace
 }  // namespace zel

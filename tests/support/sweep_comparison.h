@@ -1,7 +1,7 @@
 #pragma once
 // Two finished sweeps compared bit for bit (NaNs aside), everything the sweep leaves: the
 // responses, the reference amplitude, the gains, the runs' cascade registers and outputs, the
-// counters, the frequency, and what the sink saw (frames, progress counts, overflow reports, run
+// counters, and what the sink saw (frames, progress counts, overflow reports, run
 // ends and their peaks). Header-only, for the tests and the fuzz targets alike.
 #include <bit>
 #include <cmath>
@@ -41,21 +41,19 @@ std::optional<std::string> differentElement(const Array& a, const Array& b, int 
 }  // namespace sweep_comparison_detail
 
 // The first difference found, described, or nothing when the two are the same.
-inline std::optional<std::string> firstSweepDifference(const DesignState& a, const RunWork& workA,
-                                                       const AnalysisRecorder& eventsA,
-                                                       const DesignState& b, const RunWork& workB,
-                                                       const AnalysisRecorder& eventsB) {
+inline std::optional<std::string> firstSweepDifference(
+    const AnalysisResults& a, const RunWork& workA, const AnalysisRecorder& eventsA,
+    const AnalysisResults& b, const RunWork& workB, const AnalysisRecorder& eventsB) {
     using sweep_comparison_detail::differentElement;
     using sweep_comparison_detail::sameBits;
-    if (a.analysis.responseCount != b.analysis.responseCount) {
-        return "responseCount " + std::to_string(a.analysis.responseCount) + " vs " +
-               std::to_string(b.analysis.responseCount);
+    if (a.responseCount != b.responseCount) {
+        return "responseCount " + std::to_string(a.responseCount) + " vs " +
+               std::to_string(b.responseCount);
     }
     for (auto difference :
-         {differentElement(a.analysis.responseAmplitude, b.analysis.responseAmplitude, 1,
-                           kMaxResponses, "responseAmplitude"),
-          differentElement(a.analysis.measuredGain, b.analysis.measuredGain, 1, kMaxSections,
-                           "measuredGain"),
+         {differentElement(a.responseAmplitude, b.responseAmplitude, 1, kMaxResponses,
+                           "responseAmplitude"),
+          differentElement(a.measuredGain, b.measuredGain, 1, kMaxSections, "measuredGain"),
           differentElement(workA.cascade.sectionInput, workB.cascade.sectionInput, 1, kMaxPoles,
                            "sectionInput"),
           differentElement(workA.cascade.sectionOutput, workB.cascade.sectionOutput, 1, kMaxPoles,
@@ -70,14 +68,12 @@ inline std::optional<std::string> firstSweepDifference(const DesignState& a, con
             return difference;
         }
     }
-    if (!sameBits(a.analysis.referenceAmplitude, b.analysis.referenceAmplitude)) {
+    if (!sameBits(a.referenceAmplitude, b.referenceAmplitude)) {
         return "referenceAmplitude";
     }
-    if (a.analysis.iterationCount != b.analysis.iterationCount ||
-        workA.overflowFlag != workB.overflowFlag ||
-        a.analysis.sweepActive != b.analysis.sweepActive ||
-        !sameBits(a.real.sweepFreqHz, b.real.sweepFreqHz)) {
-        return "iterationCount, overflowFlag, sweepActive or sweepFreqHz";
+    if (a.iterationCount != b.iterationCount || workA.iterationCount != workB.iterationCount ||
+        workA.overflowFlag != workB.overflowFlag) {
+        return "iterationCount or overflowFlag";
     }
     if (eventsA.events != eventsB.events) {
         std::size_t i = 0;

@@ -10,7 +10,6 @@ inline void armSweep(DesignState& s, double startHz, double stepHz, double endHz
     s.real.sweepStartHz = startHz;
     s.real.sweepStepHz = stepHz;
     s.real.sweepEndHz = endHz;
-    s.analysis.sweepActive = true;
 }
 
 }  // namespace zel

@@ -78,9 +78,9 @@ std::vector<ShownScreen> screensOfSweep(const DesignState& design, bool engine) 
     AttachedDevice attached(device);
     ProgressDisplay display([] { return std::int64_t{0}; });
     if (engine) {
-        runSweep(s, display);
+        runSweep(s.spec, s.design, s.real, s.analysis, display);
     } else {
-        runSweepWith(s, display, runFixedPoint);
+        runSweepWith(s.spec, s.design, s.real, s.analysis, display, runFixedPoint);
     }
     presentProgressScreen();
     return device.shown;
