@@ -71,7 +71,6 @@ void BM_WorstCaseAnalysis(benchmark::State& state) {
     std::int32_t samples = 0;
     for (auto _ : state) {
         zel::DesignState& s = *design;
-        s.real.sweepFreqHz = 1;
         s.real.sweepStartHz = 1;
         s.real.sweepEndHz = 1000.5;
         s.real.sweepStepHz = 1;

@@ -62,10 +62,9 @@ DesignState bandStopCascade(int sections) {
     s.analysis.periodCount = computePeriodCount(s.spec, s.design);
     s.analysis.sampleCount = kRunSamples;
     runScalingPass(s.spec, s.design, s.real, s.analysis);
-    s.real.sweepFreqHz = 100;
+    s.real.sweepStartHz = 100;
     s.real.sweepStepHz = 10;
     s.real.sweepEndHz = 100 + 10 * (kRunsPerIteration + 0.5);
-    s.real.sweepStartHz = s.real.sweepFreqHz;
     return s;
 }
 
@@ -73,7 +72,7 @@ DesignState bandStopCascade(int sections) {
 template <typename RunOne>
 void unsettledRuns(const DesignState& s, RunOne runOne) {
     SilentSink sink;
-    double frequencyHz = s.real.sweepFreqHz;
+    double frequencyHz = s.real.sweepStartHz;
     for (int run = 0; run < kRunsPerIteration; ++run) {
         RunWork work;
         work.settleThreshold = 0;
@@ -183,7 +182,7 @@ class PacedDevice final : public Device {
 DesignState worstCase() {
     DesignState s = bandStopCascade(20);
     s.real.adcBits = 1;
-    s.real.sweepFreqHz = 1300;
+    s.real.sweepStartHz = 1300;
     s.real.sweepStepHz = 0.1;
     s.real.sweepEndHz = 1300 + 0.1 * 999.5;
     s.real.sweepPointCount = 999;

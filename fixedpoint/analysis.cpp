@@ -88,7 +88,7 @@ bool recordRun(const PlannedRun& run, RunWork& work, AnalysisResults& analysis,
 
 void countSweepPoints(Realisation& real) {
     real.sweepPointCount =
-        roundToInt16(intPart((real.sweepEndHz - real.sweepFreqHz) / real.sweepStepHz));
+        roundToInt16(intPart((real.sweepEndHz - real.sweepStartHz) / real.sweepStepHz));
 }
 
 std::int16_t computePeriodCount(const Specification& spec, const CascadeDesign& design) {

@@ -10,7 +10,7 @@
 
 namespace zel {
 
-// sweepPointCount := Round(Int((sweepEndHz - sweepFreqHz) / sweepStepHz)), the number of
+// sweepPointCount := Round(Int((sweepEndHz - sweepStartHz) / sweepStepHz)), the number of
 // points the result views are given (the dialog accepts only sweeps whose count fits).
 void countSweepPoints(Realisation& real);
 // The number of periods from the filter kind's reference frequency; beyond 16 bits it

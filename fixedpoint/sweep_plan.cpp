@@ -9,7 +9,7 @@ namespace zel {
 
 std::vector<PlannedRun> planRuns(const Realisation& real) {
     std::vector<PlannedRun> runs;
-    double frequency = real.sweepFreqHz;
+    double frequency = real.sweepStartHz;
     do {
         runs.push_back({true, frequency});
         frequency = frequency + real.sweepStepHz;

@@ -45,11 +45,10 @@ zel::DesignState cascadeFrom(FuzzedDataProvider& input) {
     s.spec.sampleRateHz = 8000;
     s.design.bandCentreHz = input.ConsumeFloatingPointInRange(0.0, 4000.0);
     s.analysis.sampleCount = input.ConsumeIntegralInRange<std::int32_t>(0, 300);
-    s.real.sweepFreqHz = input.ConsumeFloatingPointInRange(0.0, 4000.0);
+    s.real.sweepStartHz = input.ConsumeFloatingPointInRange(0.0, 4000.0);
     s.real.sweepStepHz = input.ConsumeFloatingPointInRange(1.0, 4000.0);
     s.real.sweepEndHz =
-        s.real.sweepFreqHz + s.real.sweepStepHz * input.ConsumeFloatingPointInRange(0.0, 4.0);
-    s.real.sweepStartHz = s.real.sweepFreqHz;
+        s.real.sweepStartHz + s.real.sweepStepHz * input.ConsumeFloatingPointInRange(0.0, 4.0);
     return s;
 }
 

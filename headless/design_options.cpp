@@ -457,14 +457,14 @@ void putSignal(const DesignOptions& options, DesignState& s) {
                                   ", задано " + shortNumber(s.real.signalAmplitude));
     }
     const SweepOption sweep = options.sweep.value_or(defaultSweep(s.spec.sampleRateHz));
-    s.real.sweepFreqHz = sweepStartFrom(sweep.startHz);
+    s.real.sweepStartHz = sweepStartFrom(sweep.startHz);
     s.real.sweepEndHz = sweep.endHz;
     s.real.sweepStepHz = sweep.stepHz;
-    if (!acceptsSweepStep(s.real.sweepFreqHz, s.real.sweepEndHz, s.real.sweepStepHz)) {
+    if (!acceptsSweepStep(s.real.sweepStartHz, s.real.sweepEndHz, s.real.sweepStepHz)) {
         refuse("--sweep",
                "шаг больше 0 и не более " + std::to_string(kMaxResponses) + " частот в интервале");
     }
-    if (!acceptsSweepAtSampleRate(s.real.sweepFreqHz, s.real.sweepEndHz, s.spec.sampleRateHz)) {
+    if (!acceptsSweepAtSampleRate(s.real.sweepStartHz, s.real.sweepEndHz, s.spec.sampleRateHz)) {
         refuse("--sweep",
                "интервал частот слишком велик для частоты дискретизации: фаза "
                "сигнала за 6000 отсчетов не конечна");

@@ -103,7 +103,6 @@ struct Realisation {
     std::int16_t aluBits = 0;
     std::int16_t coeffBits = 0;
     double signalAmplitude = 0;
-    double sweepFreqHz = 0;
     double sweepEndHz = 0;
     double sweepStepHz = 0;
     double sweepStartHz = 0;

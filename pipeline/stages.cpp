@@ -27,7 +27,6 @@ RunOutcome analysisStages(DesignState& s, StageHooks& hooks, AnalysisSink& sink)
     s.analysis.periodCount = computePeriodCount(s.spec, s.design);
     applyQuantisation(s.real.coeffBits, s.design);
     hooks.cascadeQuantised(s.design);
-    s.real.sweepStartHz = s.real.sweepFreqHz;
     hooks.sweepStarting();
     s.analysis.sampleCount = computeSampleCount(s.spec, s.analysis.periodCount);
     runScalingPass(s.spec, s.design, s.real, s.analysis);

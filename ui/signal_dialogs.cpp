@@ -68,9 +68,9 @@ void askAmplitude(DesignState& s) {
 // The sweep runs over whole hertz from a fractional start on; the typed start stays the
 // default for next time.
 void askSweepStart(DesignState& s) {
-    askRealRow({2, 4, " интервал частот    мин. =(", 7, 1, "):"}, s.real.sweepFreqHz,
+    askRealRow({2, 4, " интервал частот    мин. =(", 7, 1, "):"}, s.real.sweepStartHz,
                s.kept.lastInput.sweepStartHz);
-    s.real.sweepFreqHz = sweepStartFrom(s.real.sweepFreqHz);
+    s.real.sweepStartHz = sweepStartFrom(s.real.sweepStartHz);
 }
 
 void askSweepEnd(DesignState& s) {
@@ -104,8 +104,8 @@ void askSweep(DesignState& s) {
     askSweepStart(s);
     askSweepEnd(s);
     askSweepStep(s);
-    while (!acceptsSweepStep(s.real.sweepFreqHz, s.real.sweepEndHz, s.real.sweepStepHz) ||
-           !acceptsSweepAtSampleRate(s.real.sweepFreqHz, s.real.sweepEndHz, s.spec.sampleRateHz)) {
+    while (!acceptsSweepStep(s.real.sweepStartHz, s.real.sweepEndHz, s.real.sweepStepHz) ||
+           !acceptsSweepAtSampleRate(s.real.sweepStartHz, s.real.sweepEndHz, s.spec.sampleRateHz)) {
         blankSweepRows();
         askSweepStart(s);
         askSweepEnd(s);

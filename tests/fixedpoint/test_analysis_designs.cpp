@@ -32,7 +32,7 @@ void enterRealisation(DesignState& s, const Realisation& r) {
     s.real.aluBits = r.aluBits;
     s.real.coeffBits = r.coeffBits;
     s.real.signalAmplitude = r.amplitude;
-    s.real.sweepFreqHz = 50;
+    s.real.sweepStartHz = 50;
     s.real.sweepEndHz = 3950;
     s.real.sweepStepHz = 300;
 }

@@ -76,7 +76,7 @@ TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
     s.real.aluBits = 8;
     s.real.coeffBits = 6;
     s.real.signalAmplitude = 128;
-    s.real.sweepFreqHz = 100;
+    s.real.sweepStartHz = 100;
     s.real.sweepEndHz = 3900;
     s.real.sweepStepHz = 200;
     EXPECT_FALSE(unstableSections(s.design.sectionCoeffs, s.design.sectionCount)[1])

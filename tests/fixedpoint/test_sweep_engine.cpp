@@ -267,7 +267,7 @@ TEST(SweepEngine, AThousandShortRunsEachTakeTheirOwnSignal) {
     std::mt19937_64 rng(11);
     DesignState s = longCascade(rng);
     s.analysis.sampleCount = 40;
-    s.real.sweepFreqHz = 10;
+    s.real.sweepStartHz = 10;
     s.real.sweepStepHz = 0.7;
     s.real.sweepEndHz = 5000;  // more than 1000 frequencies: the sweep stops at 1000
     DesignState reference = s;

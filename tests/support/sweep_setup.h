@@ -6,7 +6,6 @@
 namespace zel {
 
 inline void armSweep(DesignState& s, double startHz, double stepHz, double endHz) {
-    s.real.sweepFreqHz = startHz;
     s.real.sweepStartHz = startHz;
     s.real.sweepStepHz = stepHz;
     s.real.sweepEndHz = endHz;

@@ -223,7 +223,7 @@ TEST_F(SignalDialogTest, NoticeIsErasedAndTheArithmeticUnitBoxFollows) {
 
 struct StartCase : NamedCase {
     std::string typed;
-    double sweepFreqHz;
+    double sweepStartHz;
     double remembered;
 };
 
@@ -234,7 +234,7 @@ TEST_P(SweepStart, FractionalStartIsRoundedUpWhileTheDefaultKeepsTheTypedValue) 
     afterFirstConverterDialog();
     typeLines({"", GetParam().typed, "1000", "10", ""});
     enterSignalAndAluBits(s);
-    EXPECT_EQ(s.real.sweepFreqHz, GetParam().sweepFreqHz);
+    EXPECT_EQ(s.real.sweepStartHz, GetParam().sweepStartHz);
     EXPECT_EQ(s.kept.lastInput.sweepStartHz, GetParam().remembered);
     EXPECT_EQ(s.real.sweepEndHz, 1000);
     EXPECT_EQ(s.real.sweepStepHz, 10);
@@ -270,7 +270,7 @@ TEST_F(SignalDialogTest, StoredDefaultsAreShownAndAcceptedWithEmptyLines) {
     EXPECT_EQ(text(11, 35, 44), "(   20.5):");
     EXPECT_EQ(text(14, 19, 23), "(20):");
     EXPECT_EQ(s.real.signalAmplitude, 1500);
-    EXPECT_EQ(s.real.sweepFreqHz, 21);
+    EXPECT_EQ(s.real.sweepStartHz, 21);
     EXPECT_EQ(s.real.sweepEndHz, 4000);
     EXPECT_EQ(s.real.sweepStepHz, 12.5);
 }
@@ -392,7 +392,7 @@ const std::vector<RefusalCase>& refusalCases() {
          convertedTwelve,
          {"", "9999999999", "", "1", "0", "", "", ""},
          [](const DesignState& s) {
-             EXPECT_EQ(s.real.sweepFreqHz, 0);
+             EXPECT_EQ(s.real.sweepStartHz, 0);
              EXPECT_EQ(s.kept.lastInput.sweepStartHz, 0);
              EXPECT_EQ(s.real.sweepStepHz, 1);
          }},
@@ -415,7 +415,7 @@ const std::vector<RefusalCase>& refusalCases() {
          },
          {"", "1e37", "2e37", "1e37", "0", "0", "1", ""},
          [](const DesignState& s) {
-             EXPECT_EQ(s.real.sweepFreqHz, 0);
+             EXPECT_EQ(s.real.sweepStartHz, 0);
              EXPECT_EQ(s.real.sweepEndHz, 0);
              EXPECT_EQ(s.real.sweepStepHz, 1);
          }},
@@ -430,7 +430,7 @@ const std::vector<RefusalCase>& refusalCases() {
          convertedTwelve,
          {"", "0.5", "1000.75", "1", ""},
          [](const DesignState& s) {
-             EXPECT_EQ(s.real.sweepFreqHz, 1);
+             EXPECT_EQ(s.real.sweepStartHz, 1);
              EXPECT_EQ(s.real.sweepStepHz, 1);
          }},
         // One frequency is measured, but (0 - 30000)/0.001 does not fit the 16-bit count.
@@ -559,7 +559,7 @@ TEST_F(SignalDialogTest, FirstStartWithoutSettingsFileRunsThroughAllFourScreens)
                                                 .coeffBits = 16}));
     EXPECT_EQ(s.real.adcBits, 12);
     EXPECT_EQ(s.real.signalAmplitude, 2048);
-    EXPECT_EQ(s.real.sweepFreqHz, 0);
+    EXPECT_EQ(s.real.sweepStartHz, 0);
     EXPECT_EQ(s.real.sweepEndHz, 0);
     EXPECT_EQ(s.real.sweepStepHz, 1);
     EXPECT_EQ(s.real.aluBits, 24);
