@@ -18,7 +18,7 @@ void countSweepPoints(Realisation& real);
 std::int16_t computePeriodCount(const Specification& spec, const CascadeDesign& design);
 // The run length from the number of periods, at most 6000 samples (and never below 0).
 std::int32_t computeSampleCount(const Specification& spec, std::int16_t periodCount);
-// measuredGain of sections 1..sectionCount at the test signal of the filter kind over runs of
+// measuredGain of sections 1..sectionCount at the test signal of the filter kind over a run of
 // sampleCount samples, in floating point. A gain that cannot be measured (a peak of 0 before
 // or in the section, or no finite quotient) is stored as 0, and the section then runs unscaled.
 void runScalingPass(const Specification& spec, const CascadeDesign& design, const Realisation& real,

@@ -137,7 +137,7 @@ DesignState sweepSetup(std::vector<double> factors, double start, double end, do
     }
     s.real.aluBits = 24;
     s.real.adcBits = 12;
-    armSweep(s, start, step, end);
+    armSweep(s.real, start, step, end);
     return s;
 }
 
@@ -378,7 +378,7 @@ TEST(Sweep, AmplitudesFollowTheSectionsResponseWithinTheQuantisation) {
     s.analysis.measuredGain[1] = 1.6;  // scaled to unit gain at 0 Hz: g = 0.1 / 1.6
     s.real.aluBits = 24;
     s.real.adcBits = 12;
-    armSweep(s, 100, 200, 700);
+    armSweep(s.real, 100, 200, 700);
     AnalysisRecorder sink;
     runSweep(s.spec, s.design, s.real, s.analysis, sink);
     ASSERT_EQ(s.analysis.responseCount, 3);

@@ -144,7 +144,7 @@ std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
     const double start = uniform(rng, 0, fs / 2);
     const int frequencies = std::clamp(12000 / std::max(s.analysis.sampleCount, 1), 1, 10);
     const double step = uniformInt(rng, 0, 1) == 0 ? uniform(rng, 0.5, 200) : uniform(rng, 500, fs);
-    armSweep(s, start, step, start + step * uniform(rng, 0.3, frequencies));
+    armSweep(s.real, start, step, start + step * uniform(rng, 0.3, frequencies));
     return s;
 }
 

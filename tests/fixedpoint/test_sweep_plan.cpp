@@ -115,7 +115,7 @@ DesignState sweepOf(double startHz, double stepHz, double endHz, std::int32_t sa
     s.real.aluBits = 16;
     s.real.signalAmplitude = 30000;
     s.analysis.sampleCount = samples;
-    armSweep(s, startHz, stepHz, endHz);
+    armSweep(s.real, startHz, stepHz, endHz);
     return s;
 }
 

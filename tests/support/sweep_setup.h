@@ -1,14 +1,14 @@
 #pragma once
-// A design's sweep armed as the analysis starts it: from startHz in steps of stepHz while the
+// A realisation's sweep as the analysis runs it: from startHz in steps of stepHz while the
 // frequency stays below endHz.
 #include "model/design_state.h"
 
 namespace zel {
 
-inline void armSweep(DesignState& s, double startHz, double stepHz, double endHz) {
-    s.real.sweepStartHz = startHz;
-    s.real.sweepStepHz = stepHz;
-    s.real.sweepEndHz = endHz;
+inline void armSweep(Realisation& real, double startHz, double stepHz, double endHz) {
+    real.sweepStartHz = startHz;
+    real.sweepStepHz = stepHz;
+    real.sweepEndHz = endHz;
 }
 
 }  // namespace zel

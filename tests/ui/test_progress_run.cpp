@@ -66,7 +66,7 @@ DesignState cascade(int sections, double factor, std::int16_t aluBits, std::int3
         s.design.normFactor[k] = factor;
         s.analysis.measuredGain[k] = 1;
     }
-    armSweep(s, 100, 350, 2000);
+    armSweep(s.real, 100, 350, 2000);
     s.real.sweepPointCount = 5;
     return s;
 }
