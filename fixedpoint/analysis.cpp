@@ -166,11 +166,8 @@ void runScalingPass(const Specification& spec, const CascadeDesign& design, cons
 
 RunSetup runSetupOf(const Specification& spec, const CascadeDesign& design, const Realisation& real,
                     const AnalysisResults& analysis, PlannedRun run) {
-    return {{design, analysis.measuredGain, real.aluBits},
-            testSignalOf(spec, design, real),
-            analysis.sampleCount,
-            real.sweepPointCount,
-            run};
+    return {fixedPointCascadeOf(design, analysis.measuredGain, real.aluBits),
+            testSignalOf(spec, design, real), analysis.sampleCount, real.sweepPointCount, run};
 }
 
 bool beginSample(const RunSetup& setup, RunWork& work, AnalysisSink& sink) {

@@ -94,13 +94,22 @@ double fixedSectionGain(double normFactor, double measuredGain) {
     return scalingFactor(measuredGain) * normFactor;
 }
 
+FixedPointCascade fixedPointCascadeOf(const CascadeDesign& design, const SectionGains& measuredGain,
+                                      std::int16_t aluBits) {
+    FixedPointCascade cascade{design, {}, aluBits};
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        cascade.inputGain[k] = fixedSectionGain(design.normFactor[k], measuredGain[k]);
+    }
+    return cascade;
+}
+
 void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, bool& overflowFlag, double x,
                std::int32_t n, AnalysisSink& sink) {
     const CascadeDesign& design = cascade.design;
     const std::int16_t aluBits = cascade.aluBits;
     r.sectionInput[1] = x;
     for (int k = 1; k <= design.sectionCount; ++k) {
-        const double g = fixedSectionGain(design.normFactor[k], cascade.measuredGain[k]);
+        const double g = cascade.inputGain[k];
         const auto& c = design.sectionCoeffs[k].coef;
         const double in = r.sectionInput[k];
         r.sectionOutput[k] = g * in + r.sectionState1[k];

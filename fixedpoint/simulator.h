@@ -63,15 +63,19 @@ double scalingFactor(double measuredGain);
 // normFactor.
 double fixedSectionGain(double normFactor, double measuredGain);
 
-// The gains the scaling pass measured, section k at place k.
+// A gain or factor of each section, section k at place k.
 using SectionGains = CheckedArray<double, 1, kMaxSections>;
-// What the fixed-point steps read: the quantised cascade, the gains measured for its sections
+// What the fixed-point steps read: the quantised cascade, the factor of each section's input
 // and the arithmetic unit's word length.
 struct FixedPointCascade {
     const CascadeDesign& design;
-    const SectionGains& measuredGain;
+    SectionGains inputGain;  // fixedSectionGain of sections 1..sectionCount, 0 beyond
     std::int16_t aluBits;
 };
+// The cascade the fixed-point runs step, with the gains the scaling pass measured. The input
+// factors are formed here once rather than at every sample.
+FixedPointCascade fixedPointCascadeOf(const CascadeDesign& design, const SectionGains& measuredGain,
+                                      std::int16_t aluBits);
 // One input sample through all sections, every stored value quantised, every section output
 // checked for overflow (reported to the sink as sample n; overflowFlag tells of the last).
 void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, bool& overflowFlag, double x,

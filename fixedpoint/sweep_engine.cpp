@@ -53,7 +53,7 @@ void SweepEngine::loadCascade(const FixedPointCascade& cascade, const RunWork& w
     for (int k = 1; k <= design.sectionCount; ++k) {
         const int lane = k - 1;
         const auto& coef = design.sectionCoeffs[k].coef;
-        const double g = fixedSectionGain(design.normFactor[k], cascade.measuredGain[k]);
+        const double g = cascade.inputGain[k];
         c.g.lane[lane] = g;
         c.gA1.lane[lane] = g * coef[1][2];
         c.b1.lane[lane] = coef[2][2];

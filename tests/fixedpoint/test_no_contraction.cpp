@@ -40,8 +40,8 @@ TEST(NoContraction, FixedPointStepRoundsTheProductBeforeTheSum) {
     bool overflowFlag = false;
     r.sectionState1[1] = 1.5 - 0x1p20;
     AnalysisRecorder sink;
-    fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, 0x1p20 * kB, 1,
-              sink);
+    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
+              overflowFlag, 0x1p20 * kB, 1, sink);
     EXPECT_EQ(r.sectionOutput[1], 2.0);
 }
 

@@ -148,7 +148,8 @@ TEST_P(SectionScaling, MultipliesTheInputByTheReciprocalOfTheMeasuredGain) {
     AnalysisRecorder sink;
     CascadeRegisters r;
     bool overflowFlag = false;
-    fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, 10, 1, sink);
+    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
+              overflowFlag, 10, 1, sink);
     EXPECT_EQ(r.sectionOutput[1], GetParam().output);
 }
 
@@ -168,11 +169,13 @@ TEST(FixedStep, StatesAreQuantisedHalvesToEvenAndUseTheQuantisedOutput) {
     AnalysisRecorder sink;
     CascadeRegisters r;
     bool overflowFlag = false;
-    fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, 10, 1, sink);
+    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
+              overflowFlag, 10, 1, sink);
     EXPECT_EQ(r.sectionOutput[1], 10);
     EXPECT_EQ(r.sectionState1[1], -2);  // 2.5 - 5 = -2.5
     EXPECT_EQ(r.sectionState2[1], 2);   // 3.5 - 1 = 2.5
-    fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, 14.6, 2, sink);
+    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
+              overflowFlag, 14.6, 2, sink);
     EXPECT_EQ(r.sectionOutput[1], 13);  // 14.6 - 2 = 12.6
     // 3.65 - 6.5 + 2 = -0.85 and 5.11 - 1.3 = 3.81
     EXPECT_EQ(r.sectionState1[1], -1);
@@ -190,14 +193,16 @@ TEST(FixedStep, OverflowOfAnEarlierSectionIsReportedButTheFlagTellsOfTheLast) {
     AnalysisRecorder sink;
     CascadeRegisters r;
     bool overflowFlag = false;
-    fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, 200, 42, sink);
+    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
+              overflowFlag, 200, 42, sink);
     EXPECT_EQ(r.sectionInput[2], 128);
     EXPECT_EQ(r.sectionInput[3], 13);  // 12.8
     EXPECT_FALSE(overflowFlag);
     EXPECT_EQ(sink.events, (std::vector<AnalysisEvent>{{AnalysisEvent::Overflow, 1, 42}}));
 
     s.design.normFactor[2] = 1;
-    fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, 200, 43, sink);
+    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
+              overflowFlag, 200, 43, sink);
     EXPECT_TRUE(overflowFlag);
     EXPECT_EQ(sink.count(AnalysisEvent::Overflow), 3);
 }

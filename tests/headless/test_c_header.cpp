@@ -203,8 +203,8 @@ TEST(CHeaderStepTest, TheStepFunctionFollowsTheSimulatorOnTheExamplesSweep) {
         for (std::int32_t n = 1; n <= s.analysis.sampleCount; ++n) {
             const std::int16_t x =
                 sweepSample(n, s.real.signalAmplitude, s.spec.sampleRateHz, row.frequencyHz);
-            fixedStep({s.design, s.analysis.measuredGain, s.real.aluBits}, r, overflowFlag, x, n,
-                      sink);
+            fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
+                      overflowFlag, x, n, sink);
             simulated.back().push_back(std::lround(r.sectionInput[s.design.sectionCount + 1]));
             inputs += std::to_string(x) + ' ';
         }
