@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chooseRealisation(input, options);
     zel::HeadlessDesign design;
     if (zel::fuzz::designed(options, design)) {
-        ZEL_FUZZ_CHECK(zel::fuzz::responsesFinite(design.state));
+        ZEL_FUZZ_CHECK(zel::fuzz::responsesFinite(design.state.analysis));
     }
     return 0;
 }

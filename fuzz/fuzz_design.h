@@ -69,17 +69,16 @@ inline bool designed(const DesignOptions& options, HeadlessDesign& design) {
 }
 
 // Every response the result views are given is finite and not negative.
-inline bool responsesFinite(const DesignState& s) {
-    if (s.analysis.responseCount < 1 || s.analysis.responseCount > kMaxResponses) {
+inline bool responsesFinite(const AnalysisResults& analysis) {
+    if (analysis.responseCount < 1 || analysis.responseCount > kMaxResponses) {
         return false;
     }
-    for (int i = 1; i <= s.analysis.responseCount; ++i) {
-        if (!std::isfinite(s.analysis.responseAmplitude[i]) ||
-            s.analysis.responseAmplitude[i] < 0) {
+    for (int i = 1; i <= analysis.responseCount; ++i) {
+        if (!std::isfinite(analysis.responseAmplitude[i]) || analysis.responseAmplitude[i] < 0) {
             return false;
         }
     }
-    return std::isfinite(s.analysis.referenceAmplitude) && s.analysis.referenceAmplitude >= 0;
+    return std::isfinite(analysis.referenceAmplitude) && analysis.referenceAmplitude >= 0;
 }
 
 }  // namespace zel::fuzz

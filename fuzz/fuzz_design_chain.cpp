@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZEL_FUZZ_CHECK(std::isfinite(s.design.normFactor[k]));
     }
     ZEL_FUZZ_CHECK(std::isfinite(s.design.overallGain));
-    ZEL_FUZZ_CHECK(zel::fuzz::responsesFinite(s));
+    ZEL_FUZZ_CHECK(zel::fuzz::responsesFinite(s.analysis));
     return 0;
 }
