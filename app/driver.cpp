@@ -40,13 +40,13 @@ void clearPoles(DesignState& s) {
 void enterSpecification(DesignState& s) {
     switch (s.spec.filterKind) {
         case LowPass:
-            enterLowPassSpec(s);
+            enterLowPassSpec(s.spec, s.kept.lastInput);
             break;
         case HighPass:
-            enterHighPassSpec(s);
+            enterHighPassSpec(s.spec, s.kept.lastInput);
             break;
         default:
-            enterBandSpec(s);
+            enterBandSpec(s.spec, s.kept.lastInput);
             break;
     }
 }
@@ -62,7 +62,9 @@ class DialogueHooks final : public StageHooks {
   public:
     explicit DialogueHooks(DesignState& s) : s_(s) {}
 
-    void specificationAccepted(Specification&) override { chooseApproximation(s_); }
+    void specificationAccepted(Specification& spec) override {
+        spec.approximationKind = chooseApproximation();
+    }
     void rawCascadeDesigned(const CascadeDesign& design) override {
         showCascade(design);
         waitForEnter();
@@ -102,10 +104,10 @@ void designCascade(DesignState& s, StageHooks& hooks) {
 }
 
 void enterRealisation(DesignState& s) {
-    enterAdcBits(s);
+    s.real.adcBits = enterAdcBits(s.kept.lastInput);
     showMaxAmplitude(s.real.adcBits);
-    enterSignalAndAluBits(s);
-    enterCoeffBits(s);
+    enterSignalAndAluBits(s.spec.sampleRateHz, s.real, s.kept.lastInput);
+    s.real.coeffBits = enterCoeffBits(s.kept.lastInput);
 }
 
 // What the fixed-point runs and the quantisation told about the arithmetic, for the summary
@@ -153,7 +155,7 @@ void startUp(DesignState& s) {
 }
 
 void runDesign(DesignState& s) {
-    chooseFilterKind(s);
+    s.spec.filterKind = chooseFilterKind();
     clearPoles(s);
     DialogueHooks hooks(s);
     designCascade(s, hooks);
@@ -178,7 +180,7 @@ void runDesign(DesignState& s) {
 
 MenuOutcome runResultMenu(DesignState& s) {
     for (;;) {
-        chooseResult(s);
+        s.kept.menuChoice = chooseResult();
         switch (s.kept.menuChoice) {
             case ResultMenuItem::Table:
                 showResponseTable(s);

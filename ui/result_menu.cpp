@@ -21,11 +21,11 @@ void drawMenuBox() {
 
 }  // namespace
 
-void chooseResult(DesignState& s) {
+ResultMenuItem chooseResult() {
     setCursorVisible(false);
     clearScreen(Black);
     drawMenuBox();
-    s.kept.menuChoice = static_cast<ResultMenuItem>(horizontalMenu(
+    return static_cast<ResultMenuItem>(horizontalMenu(
         {.row = 2, .count = 5, .normal = {Black, Green}, .highlight = {Yellow, Black}},
         kResultItems));
 }

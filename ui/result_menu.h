@@ -3,7 +3,7 @@
 
 namespace zel {
 
-// The result menu bar; sets menuChoice to the item chosen.
-void chooseResult(DesignState& s);
+// The result menu bar; returns the item chosen.
+ResultMenuItem chooseResult();
 
 }  // namespace zel

@@ -14,8 +14,11 @@ namespace {
 
 constexpr Colour kInputColour = Yellow;
 
-IntegerRule accepting(const WordLengthRule& rule) {
-    return [rule](std::int16_t bits) { return rule.accepts(bits); };
+// The word length typed in the field at the cursor, or its default.
+std::int16_t readWordLength(std::int16_t& remembered, const WordLengthRule& rule) {
+    std::int16_t bits = 0;
+    readIntegerField(bits, remembered, [rule](std::int16_t typed) { return rule.accepts(typed); });
+    return bits;
 }
 
 // "(", the default, "):" at (column, row); a stored default of 0 is replaced first, so that
@@ -55,33 +58,33 @@ void drawSignalBox() {
     textColor(kInputColour);
 }
 
-void askAmplitude(DesignState& s) {
-    if (s.kept.lastInput.signalAmplitude == 0) {
-        s.kept.lastInput.signalAmplitude = largestAmplitude(s.real.adcBits);
+void askAmplitude(Realisation& real, SettingsRecord& lastInput) {
+    if (lastInput.signalAmplitude == 0) {
+        lastInput.signalAmplitude = largestAmplitude(real.adcBits);
     }
-    askRealRow({2, 3, " амплитуда колебаний   =  (", 7, 1, "):"}, s.real.signalAmplitude,
-               s.kept.lastInput.signalAmplitude, [adcBits = s.real.adcBits](double amplitude) {
+    askRealRow({2, 3, " амплитуда колебаний   =  (", 7, 1, "):"}, real.signalAmplitude,
+               lastInput.signalAmplitude, [adcBits = real.adcBits](double amplitude) {
                    return acceptsAmplitude(amplitude, adcBits);
                });
 }
 
 // The sweep runs over whole hertz from a fractional start on; the typed start stays the
 // default for next time.
-void askSweepStart(DesignState& s) {
-    askRealRow({2, 4, " интервал частот    мин. =(", 7, 1, "):"}, s.real.sweepStartHz,
-               s.kept.lastInput.sweepStartHz);
-    s.real.sweepStartHz = sweepStartFrom(s.real.sweepStartHz);
+void askSweepStart(Realisation& real, SettingsRecord& lastInput) {
+    askRealRow({2, 4, " интервал частот    мин. =(", 7, 1, "):"}, real.sweepStartHz,
+               lastInput.sweepStartHz);
+    real.sweepStartHz = sweepStartFrom(real.sweepStartHz);
 }
 
-void askSweepEnd(DesignState& s) {
-    askRealRow({2, 5, "                    макс.=(", 7, 1, "):"}, s.real.sweepEndHz,
-               s.kept.lastInput.sweepEndHz);
+void askSweepEnd(Realisation& real, SettingsRecord& lastInput) {
+    askRealRow({2, 5, "                    макс.=(", 7, 1, "):"}, real.sweepEndHz,
+               lastInput.sweepEndHz);
 }
 
 // Only a step that is no step at all is refused in its field; one that measures too many
 // frequencies is the sweep's fault as a whole (see askSweep).
-void askSweepStep(DesignState& s) {
-    askRealRow({2, 6, " шаг =(", 7, 1, "):"}, s.real.sweepStepHz, s.kept.lastInput.sweepStepHz,
+void askSweepStep(Realisation& real, SettingsRecord& lastInput) {
+    askRealRow({2, 6, " шаг =(", 7, 1, "):"}, real.sweepStepHz, lastInput.sweepStepHz,
                [](double step) { return step > 0; });
 }
 
@@ -97,19 +100,21 @@ void blankSweepRows() {
     }
 }
 
+void askSweepRows(Realisation& real, SettingsRecord& lastInput) {
+    askSweepStart(real, lastInput);
+    askSweepEnd(real, lastInput);
+    askSweepStep(real, lastInput);
+}
+
 // A step that measures too many frequencies may be no slip of the step at all: with a huge
 // start or end every step is refused. So the whole sweep is asked again from its start, the
 // values just typed as the defaults. So is a sweep too high for the sampling rate.
-void askSweep(DesignState& s) {
-    askSweepStart(s);
-    askSweepEnd(s);
-    askSweepStep(s);
-    while (!acceptsSweepStep(s.real.sweepStartHz, s.real.sweepEndHz, s.real.sweepStepHz) ||
-           !acceptsSweepAtSampleRate(s.real.sweepStartHz, s.real.sweepEndHz, s.spec.sampleRateHz)) {
+void askSweep(double sampleRateHz, Realisation& real, SettingsRecord& lastInput) {
+    askSweepRows(real, lastInput);
+    while (!acceptsSweepStep(real.sweepStartHz, real.sweepEndHz, real.sweepStepHz) ||
+           !acceptsSweepAtSampleRate(real.sweepStartHz, real.sweepEndHz, sampleRateHz)) {
         blankSweepRows();
-        askSweepStart(s);
-        askSweepEnd(s);
-        askSweepStep(s);
+        askSweepRows(real, lastInput);
     }
 }
 
@@ -136,7 +141,7 @@ void drawWordLengthBox(const WordLengthBox& box) {
 }
 
 // Light grey on blue, below and left of the signal box.
-void askAluBits(DesignState& s) {
+std::int16_t askAluBits(SettingsRecord& lastInput) {
     drawWordLengthBox({.shadow = {15, 15, 38, 18},
                        .window = {12, 12, 37, 17},
                        .foreground = LightGray,
@@ -144,13 +149,13 @@ void askAluBits(DesignState& s) {
                        .width = 26,
                        .title = "Введите разрядность АЛУ "});
     textColor(kInputColour);
-    showWordLengthDefault(8, 3, s.kept.lastInput.aluBits, kAluBitsRule.fallback);
-    readIntegerField(s.real.aluBits, s.kept.lastInput.aluBits, accepting(kAluBitsRule));
+    showWordLengthDefault(8, 3, lastInput.aluBits, kAluBitsRule.fallback);
+    return readWordLength(lastInput.aluBits, kAluBitsRule);
 }
 
 }  // namespace
 
-void enterAdcBits(DesignState& s) {
+std::int16_t enterAdcBits(SettingsRecord& lastInput) {
     setCursorVisible(false);
     clearScreen(Cyan);
     drawWordLengthBox({.shadow = {6, 6, 37, 11},
@@ -159,10 +164,11 @@ void enterAdcBits(DesignState& s) {
                        .background = Magenta,
                        .width = 31,
                        .title = "   Введите разрядность АЦП"});
-    showWordLengthDefault(12, 3, s.kept.lastInput.adcBits, kAdcBitsRule.fallback);
+    showWordLengthDefault(12, 3, lastInput.adcBits, kAdcBitsRule.fallback);
     textColor(kInputColour);
-    readIntegerField(s.real.adcBits, s.kept.lastInput.adcBits, accepting(kAdcBitsRule));
+    const std::int16_t bits = readWordLength(lastInput.adcBits, kAdcBitsRule);
     setCursorVisible(true);
+    return bits;
 }
 
 void showMaxAmplitude(std::int16_t bits) {
@@ -178,17 +184,17 @@ void showMaxAmplitude(std::int16_t bits) {
     writeInteger(largestAmplitude(bits));
 }
 
-void enterSignalAndAluBits(DesignState& s) {
+void enterSignalAndAluBits(double sampleRateHz, Realisation& real, SettingsRecord& lastInput) {
     setCursorVisible(false);
     drawSignalBox();
-    askAmplitude(s);
-    askSweep(s);
+    askAmplitude(real, lastInput);
+    askSweep(sampleRateHz, real, lastInput);
     paintNoticeArea();
-    askAluBits(s);
+    real.aluBits = askAluBits(lastInput);
     setCursorVisible(true);
 }
 
-void enterCoeffBits(DesignState& s) {
+std::int16_t enterCoeffBits(SettingsRecord& lastInput) {
     setCursorVisible(false);
     drawWordLengthBox({.shadow = {16, 16, 50, 21},
                        .window = {15, 15, 49, 20},
@@ -196,9 +202,10 @@ void enterCoeffBits(DesignState& s) {
                        .background = LightGray,
                        .width = 35,
                        .title = "Введите разрядность коэффициентов"});
-    showWordLengthDefault(13, 3, s.kept.lastInput.coeffBits, kCoeffBitsRule.fallback);
-    readIntegerField(s.real.coeffBits, s.kept.lastInput.coeffBits, accepting(kCoeffBitsRule));
+    showWordLengthDefault(13, 3, lastInput.coeffBits, kCoeffBitsRule.fallback);
+    const std::int16_t bits = readWordLength(lastInput.coeffBits, kCoeffBitsRule);
     setCursorVisible(true);
+    return bits;
 }
 
 }  // namespace zel

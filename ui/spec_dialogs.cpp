@@ -74,15 +74,17 @@ constexpr MenuItems kApproximationItems{"      по Баттерворту      
                                         "",
                                         ""};
 
-void askSpecRow(DesignState& s, const SpecRow& spec, std::uint8_t row) {
-    askRealRow({kFieldColumn, row, spec.prompt, kDefaultWidth, spec.decimals, spec.closing},
-               s.spec.*spec.field, s.kept.lastInput.*spec.remembered);
+void askSpecRow(const SpecRow& row, std::uint8_t screenRow, Specification& spec,
+                SettingsRecord& lastInput) {
+    askRealRow({kFieldColumn, screenRow, row.prompt, kDefaultWidth, row.decimals, row.closing},
+               spec.*row.field, lastInput.*row.remembered);
 }
 
 // Rows one after the other, the first on `firstRow`.
-void askSpecRows(DesignState& s, std::span<const SpecRow> rows, std::uint8_t firstRow) {
-    for (const SpecRow& spec : rows) {
-        askSpecRow(s, spec, firstRow++);
+void askSpecRows(std::span<const SpecRow> rows, std::uint8_t firstRow, Specification& spec,
+                 SettingsRecord& lastInput) {
+    for (const SpecRow& row : rows) {
+        askSpecRow(row, firstRow++, spec, lastInput);
     }
 }
 
@@ -100,11 +102,12 @@ void drawSpecBox(int top, std::uint8_t rows) {
 }
 
 // The low-pass and high-pass layout: the two edges in the kind's order, then the rest.
-void enterEdgeSpec(DesignState& s, const SpecRow& firstEdge, const SpecRow& secondEdge) {
+void enterEdgeSpec(const SpecRow& firstEdge, const SpecRow& secondEdge, Specification& spec,
+                   SettingsRecord& lastInput) {
     drawSpecBox(11, 10);
-    askSpecRow(s, firstEdge, kFirstFieldRow);
-    askSpecRow(s, secondEdge, kFirstFieldRow + 1);
-    askSpecRows(s, kRateAndLevelRows, kFirstFieldRow + 2);
+    askSpecRow(firstEdge, kFirstFieldRow, spec, lastInput);
+    askSpecRow(secondEdge, kFirstFieldRow + 1, spec, lastInput);
+    askSpecRows(kRateAndLevelRows, kFirstFieldRow + 2, spec, lastInput);
 }
 
 // The approximation menu's shadow is cleared in light grey on black and carries a double
@@ -128,7 +131,7 @@ void askRealRow(const RealRow& row, double& value, double& remembered, const Rea
     readRealField(value, remembered, accepts);
 }
 
-void chooseFilterKind(DesignState& s) {
+std::uint8_t chooseFilterKind() {
     clearScreen(Cyan);
     drawShadow(7, 7, 19, 14);
     openFilledBox({.foreground = Yellow,
@@ -138,32 +141,32 @@ void chooseFilterKind(DesignState& s) {
                    .fillRows = 8});
     gotoXY(2, 2);
     writeLn("ТИП ФИЛЬТРА");
-    s.spec.filterKind = verticalMenu({.column = 2,
-                                      .topRow = 3,
-                                      .count = 4,
-                                      .normal = {Yellow, Red},
-                                      .highlight = {Yellow, Black},
-                                      .frameX1 = 1,
-                                      .frameY1 = 1,
-                                      .frameX2 = 13,
-                                      .frameY2 = 8},
-                                     kFilterKindItems);
+    return verticalMenu({.column = 2,
+                         .topRow = 3,
+                         .count = 4,
+                         .normal = {Yellow, Red},
+                         .highlight = {Yellow, Black},
+                         .frameX1 = 1,
+                         .frameY1 = 1,
+                         .frameX2 = 13,
+                         .frameY2 = 8},
+                        kFilterKindItems);
 }
 
-void enterLowPassSpec(DesignState& s) {
-    enterEdgeSpec(s, kLowPassEdge, kLowStopEdge);
+void enterLowPassSpec(Specification& spec, SettingsRecord& lastInput) {
+    enterEdgeSpec(kLowPassEdge, kLowStopEdge, spec, lastInput);
 }
 
-void enterHighPassSpec(DesignState& s) {
-    enterEdgeSpec(s, kHighStopEdge, kHighPassEdge);
+void enterHighPassSpec(Specification& spec, SettingsRecord& lastInput) {
+    enterEdgeSpec(kHighStopEdge, kHighPassEdge, spec, lastInput);
 }
 
-void enterBandSpec(DesignState& s) {
+void enterBandSpec(Specification& spec, SettingsRecord& lastInput) {
     drawSpecBox(10, 11);
-    askSpecRows(s, kBandRows, kFirstFieldRow);
+    askSpecRows(kBandRows, kFirstFieldRow, spec, lastInput);
 }
 
-void chooseApproximation(DesignState& s) {
+std::uint8_t chooseApproximation() {
     drawApproximationShadow();
     openFilledBox({.foreground = Yellow,
                    .background = Blue,
@@ -172,7 +175,7 @@ void chooseApproximation(DesignState& s) {
                    .fillRows = 7});
     gotoXY(2, 2);
     writeLn("Выберите вид аппроксимации");
-    s.spec.approximationKind = verticalMenu(kApproximationMenu, kApproximationItems);
+    return verticalMenu(kApproximationMenu, kApproximationItems);
 }
 
 }  // namespace zel

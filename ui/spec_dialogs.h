@@ -9,11 +9,13 @@
 
 namespace zel {
 
-void chooseFilterKind(DesignState& s);
-void enterLowPassSpec(DesignState& s);
-void enterHighPassSpec(DesignState& s);
-void enterBandSpec(DesignState& s);
-void chooseApproximation(DesignState& s);
+// Each dialog fills the specification's fields it asks; lastInput holds their defaults and
+// takes every value accepted.
+std::uint8_t chooseFilterKind();
+void enterLowPassSpec(Specification& spec, SettingsRecord& lastInput);
+void enterHighPassSpec(Specification& spec, SettingsRecord& lastInput);
+void enterBandSpec(Specification& spec, SettingsRecord& lastInput);
+std::uint8_t chooseApproximation();
 
 // The approximation list in its window; a light green background shows as green.
 inline constexpr VerticalMenu kApproximationMenu{.column = 2,

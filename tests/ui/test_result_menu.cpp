@@ -34,7 +34,7 @@ class ResultMenuTest : public ScreenTest {
 
 TEST_F(ResultMenuTest, DrawsAFramedGreenBarOnABlackScreen) {
     keys.pressEnter();
-    chooseResult(s);
+    s.kept.menuChoice = chooseResult();
 
     for (int row : {1, 8, 12, 15, 25}) {
         EXPECT_EQ(text(row), std::string(80, ' ')) << row;
@@ -55,7 +55,7 @@ TEST_F(ResultMenuTest, DrawsAFramedGreenBarOnABlackScreen) {
 TEST_F(ResultMenuTest, HidesTheCursorWhileChoosingAndRestoresIt) {
     setCursorShape({4, 8});
     keys.pressEnter();
-    chooseResult(s);
+    s.kept.menuChoice = chooseResult();
     EXPECT_FALSE(keys.lastFrame().cursorShape().visible());
     EXPECT_EQ(cursorShape(), (CursorShape{4, 8}));
 }
@@ -74,7 +74,7 @@ TEST_P(ResultChoice, SetsMenuChoiceAndLeavesTheChosenItemHighlighted) {
     keys.pressEnter();
     s.kept.menuChoice = static_cast<ResultMenuItem>(99);
 
-    chooseResult(s);
+    s.kept.menuChoice = chooseResult();
 
     EXPECT_EQ(s.kept.menuChoice, static_cast<ResultMenuItem>(GetParam().choice));
     EXPECT_EQ(keys.keysLeft(), 0u);
@@ -104,9 +104,9 @@ TEST_F(ResultMenuTest, StartsAtTheFirstItemOnEveryCall) {
     keys.pressExtended(R);
     keys.pressEnter();
     keys.pressEnter();
-    chooseResult(s);
+    s.kept.menuChoice = chooseResult();
     EXPECT_EQ(s.kept.menuChoice, ResultMenuItem::Graph);
-    chooseResult(s);
+    s.kept.menuChoice = chooseResult();
     EXPECT_EQ(s.kept.menuChoice, ResultMenuItem::Table);
 }
 

@@ -11,6 +11,19 @@
 namespace zel {
 namespace {
 
+// The dialogs as the driver runs them on the record.
+void converterDialog(DesignState& s) {
+    s.real.adcBits = enterAdcBits(s.kept.lastInput);
+}
+
+void signalDialog(DesignState& s) {
+    enterSignalAndAluBits(s.spec.sampleRateHz, s.real, s.kept.lastInput);
+}
+
+void coefficientDialog(DesignState& s) {
+    s.real.coeffBits = enterCoeffBits(s.kept.lastInput);
+}
+
 class SignalDialogTest : public ScreenTest {
   protected:
     // A settings record as the first start without a settings file leaves it, after the
@@ -31,7 +44,7 @@ TEST_F(SignalDialogTest, ConverterDialogFirstStartShowsTwelveAndAcceptsIt) {
     setCursorShape({5, 7});
     keys.pressEnter();
 
-    enterAdcBits(s);
+    converterDialog(s);
 
     EXPECT_EQ(text(5, 5, 35), "┌" + repeated("─", 29) + "┐");
     EXPECT_EQ(text(6, 5, 35), "│   Введите разрядность АЦП   │");
@@ -65,7 +78,7 @@ TEST_F(SignalDialogTest, ConverterDialogFirstStartShowsTwelveAndAcceptsIt) {
 TEST_F(SignalDialogTest, ConverterLengthIsTypedInYellowAfterTheDefault) {
     s.kept.lastInput.adcBits = 10;
     keys.typeLine("14");
-    enterAdcBits(s);
+    converterDialog(s);
     EXPECT_EQ(text(7, 16, 22), "(10):14");
     expectColours(7, 21, 22, Yellow, Magenta);
     EXPECT_EQ(s.real.adcBits, 14);
@@ -127,7 +140,7 @@ TEST_F(SignalDialogTest, SignalRowsShowDefaultsRightAlignedInSevenBeforeTheirFie
     showMaxAmplitude(12);
     typeLines({"", "100", "5000.25"});
 
-    EXPECT_THROW(enterSignalAndAluBits(s), ScriptExhausted);
+    EXPECT_THROW(signalDialog(s), ScriptExhausted);
 
     EXPECT_EQ(text(9, 9, 43), "Введите параметры входного сигнала ");
     EXPECT_EQ(text(10, 9, 44), " амплитуда колебаний   =  ( 2048.0):");
@@ -152,7 +165,7 @@ TEST_F(SignalDialogTest, ASweepAskedAgainStartsFromBlankRows) {
     showMaxAmplitude(12);
     typeLines({"", "9999999999", "12345678", "1"});
 
-    EXPECT_THROW(enterSignalAndAluBits(s), ScriptExhausted);
+    EXPECT_THROW(signalDialog(s), ScriptExhausted);
 
     EXPECT_EQ(text(11, 9, 51), " интервал частот    мин. =(9999999999.0):  ");
     EXPECT_EQ(text(12, 9, 51), std::string(43, ' '));
@@ -165,7 +178,7 @@ TEST_F(SignalDialogTest, RedBoxIsPaintedWholeWithTheFrameOneColumnInside) {
     paintScreenMagentaOnGrey();
     typeLines({"", "", "", "1", ""});
 
-    enterSignalAndAluBits(s);
+    signalDialog(s);
 
     // The frame: (8, 8) to (52, 14); column 53 is painted red outside it.
     EXPECT_EQ(text(8, 8, 53), "┌" + repeated("─", 43) + "┐ ");
@@ -193,7 +206,7 @@ TEST_F(SignalDialogTest, NoticeIsErasedAndTheArithmeticUnitBoxFollows) {
     setCursorShape({2, 7});
     typeLines({"", "", "", "1", ""});
 
-    enterSignalAndAluBits(s);
+    signalDialog(s);
 
     // The notice's area, rows 6 to 12, is plain cyan; its window's last rows are untouched.
     for (int row = 6; row <= 12; ++row) {
@@ -233,7 +246,7 @@ class SweepStart : public SignalDialogTest, public ::testing::WithParamInterface
 TEST_P(SweepStart, FractionalStartIsRoundedUpWhileTheDefaultKeepsTheTypedValue) {
     afterFirstConverterDialog();
     typeLines({"", GetParam().typed, "1000", "10", ""});
-    enterSignalAndAluBits(s);
+    signalDialog(s);
     EXPECT_EQ(s.real.sweepStartHz, GetParam().sweepStartHz);
     EXPECT_EQ(s.kept.lastInput.sweepStartHz, GetParam().remembered);
     EXPECT_EQ(s.real.sweepEndHz, 1000);
@@ -252,7 +265,7 @@ TEST_F(SignalDialogTest, TheAmplitudeDefaultFollowsTheConverterLength) {
     s.real.adcBits = 16;
     s.kept.lastInput.adcBits = 16;
     typeLines({"", "", "", "1", ""});
-    enterSignalAndAluBits(s);
+    signalDialog(s);
     EXPECT_EQ(s.real.signalAmplitude, 32767);
     EXPECT_EQ(s.kept.lastInput.signalAmplitude, 32767);
 }
@@ -265,7 +278,8 @@ TEST_F(SignalDialogTest, StoredDefaultsAreShownAndAcceptedWithEmptyLines) {
                                       .sweepStepHz = 12.5,
                                       .aluBits = 20};
     typeLines({"", "", "", ""});
-    EXPECT_THROW(enterSignalAndAluBits(s), ScriptExhausted);  // stops at the ALU field
+    EXPECT_THROW(signalDialog(s),
+                 ScriptExhausted);  // stops at the ALU field
     EXPECT_EQ(text(10, 35, 44), "( 1500.0):");
     EXPECT_EQ(text(11, 35, 44), "(   20.5):");
     EXPECT_EQ(text(14, 19, 23), "(20):");
@@ -304,7 +318,7 @@ std::vector<std::string> withSignal(std::vector<std::string> amplitudeLines) {
 const std::vector<RefusalCase>& refusalCases() {
     static const std::vector<RefusalCase> cases{
         {"ConverterZeroThenEight",
-         enterAdcBits,
+         converterDialog,
          [](DesignState&) {},
          {"0", "", "8"},
          [](const DesignState& s) {
@@ -312,7 +326,7 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.kept.lastInput.adcBits, 8);
          }},
         {"ConverterOutOfRangeThenSixteen",
-         enterAdcBits,
+         converterDialog,
          [](DesignState&) {},
          {"17", "-1", "$FF", "16"},
          [](const DesignState& s) {
@@ -320,29 +334,28 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.kept.lastInput.adcBits, 16);
          }},
         {"ConverterOneAccepted",
-         enterAdcBits,
+         converterDialog,
          [](DesignState&) {},
          {"1"},
          [](const DesignState& s) { EXPECT_EQ(s.real.adcBits, 1); }},
         {"ConverterOldDefaultRefused",
-         enterAdcBits,
+         converterDialog,
          [](DesignState& s) { s.kept.lastInput.adcBits = 20; },
          {"", "10"},
          [](const DesignState& s) {
              EXPECT_EQ(s.real.adcBits, 10);
              EXPECT_EQ(s.kept.lastInput.adcBits, 10);
          }},
-        {"AmplitudeOutOfRangeThenValid", enterSignalAndAluBits, convertedTwelve,
+        {"AmplitudeOutOfRangeThenValid", signalDialog, convertedTwelve,
          withSignal({"0", "-1", "2049", "32768", "1e6", "", "1000"}),
          [](const DesignState& s) {
              EXPECT_EQ(s.real.signalAmplitude, 1000);
              EXPECT_EQ(s.kept.lastInput.signalAmplitude, 1000);
          }},
-        {"AmplitudeOfTheNoticeAccepted", enterSignalAndAluBits, convertedTwelve,
-         withSignal({"2048"}),
+        {"AmplitudeOfTheNoticeAccepted", signalDialog, convertedTwelve, withSignal({"2048"}),
          [](const DesignState& s) { EXPECT_EQ(s.real.signalAmplitude, 2048); }},
         // The notice of an 8-bit converter says at most 128: the remembered 1000 is refused.
-        {"AmplitudeAboveTheConverterRefused", enterSignalAndAluBits,
+        {"AmplitudeAboveTheConverterRefused", signalDialog,
          [](DesignState& s) {
              s.real.adcBits = 8;
              s.kept.lastInput.adcBits = 8;
@@ -353,7 +366,7 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.real.signalAmplitude, 128);
              EXPECT_EQ(s.kept.lastInput.signalAmplitude, 128);
          }},
-        {"AmplitudeOldDefaultRefused", enterSignalAndAluBits,
+        {"AmplitudeOldDefaultRefused", signalDialog,
          [](DesignState& s) {
              convertedTwelve(s);
              s.kept.lastInput.signalAmplitude = 40000;
@@ -361,7 +374,7 @@ const std::vector<RefusalCase>& refusalCases() {
          withSignal({"", "0.5"}),
          [](const DesignState& s) { EXPECT_EQ(s.real.signalAmplitude, 0.5); }},
         {"StepZeroAndNegativeThenValid",
-         enterSignalAndAluBits,
+         signalDialog,
          convertedTwelve,
          {"", "100", "500", "0", "-10", "", "100", ""},
          [](const DesignState& s) {
@@ -370,14 +383,14 @@ const std::vector<RefusalCase>& refusalCases() {
          }},
         // 0, 0.1, ... accumulated: 49 frequencies below 4.8, within the 1000.
         {"FractionalStepOfFortyNineFrequenciesAccepted",
-         enterSignalAndAluBits,
+         signalDialog,
          convertedTwelve,
          {"", "0", "4.8", "0.1", ""},
          [](const DesignState& s) { EXPECT_EQ(s.real.sweepStepHz, 0.1); }},
         // 0, 1, ..., 1000: 1001 frequencies. The sweep is asked again from its start, the
         // typed values as the defaults.
         {"StepOfThousandAndOneFrequenciesAsksTheSweepAgain",
-         enterSignalAndAluBits,
+         signalDialog,
          convertedTwelve,
          {"", "0", "1000.5", "1", "", "", "2", ""},
          [](const DesignState& s) {
@@ -388,7 +401,7 @@ const std::vector<RefusalCase>& refusalCases() {
         // With a start or an end this large every ordinary step is refused: only asking the
         // start and the end again gets the user out.
         {"HugeStartAsksTheSweepAgain",
-         enterSignalAndAluBits,
+         signalDialog,
          convertedTwelve,
          {"", "9999999999", "", "1", "0", "", "", ""},
          [](const DesignState& s) {
@@ -397,7 +410,7 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.real.sweepStepHz, 1);
          }},
         {"HugeEndAsksTheSweepAgain",
-         enterSignalAndAluBits,
+         signalDialog,
          convertedTwelve,
          {"", "0", "1.7e38", "10", "", "1000", "", ""},
          [](const DesignState& s) {
@@ -408,7 +421,7 @@ const std::vector<RefusalCase>& refusalCases() {
         // At a sampling rate of 1e-300 Hz the signal's phase at 1e37 Hz is infinite: the sweep
         // is asked again, and one the rate can carry is taken.
         {"SweepTooHighForTheSamplingRateAsksTheSweepAgain",
-         enterSignalAndAluBits,
+         signalDialog,
          [](DesignState& s) {
              convertedTwelve(s);
              s.spec.sampleRateHz = 1e-300;
@@ -420,13 +433,13 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.real.sweepStepHz, 1);
          }},
         {"StepOfExactlyThousandFrequenciesAccepted",
-         enterSignalAndAluBits,
+         signalDialog,
          convertedTwelve,
          {"", "0", "1000", "1", ""},
          [](const DesignState& s) { EXPECT_EQ(s.real.sweepStepHz, 1); }},
         // Counted from the rounded-up start 1: 1, 2, ..., 1000. From 0.5 there would be 1001.
         {"StepCountedFromTheRoundedUpStart",
-         enterSignalAndAluBits,
+         signalDialog,
          convertedTwelve,
          {"", "0.5", "1000.75", "1", ""},
          [](const DesignState& s) {
@@ -435,12 +448,12 @@ const std::vector<RefusalCase>& refusalCases() {
          }},
         // One frequency is measured, but (0 - 30000)/0.001 does not fit the 16-bit count.
         {"StepWithEndFarBelowStartRefused",
-         enterSignalAndAluBits,
+         signalDialog,
          convertedTwelve,
          {"", "30000", "0", "0.001", "", "", "1", ""},
          [](const DesignState& s) { EXPECT_EQ(s.real.sweepStepHz, 1); }},
         {"StepOldDefaultRefused",
-         enterSignalAndAluBits,
+         signalDialog,
          [](DesignState& s) {
              convertedTwelve(s);
              s.kept.lastInput.sweepStepHz = 0.0001;
@@ -451,7 +464,7 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.kept.lastInput.sweepStepHz, 5);
          }},
         {"ArithmeticUnitOutOfRangeThenThirtyTwo",
-         enterSignalAndAluBits,
+         signalDialog,
          convertedTwelve,
          {"", "0", "100", "10", "0", "33", "32"},
          [](const DesignState& s) {
@@ -459,12 +472,12 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.kept.lastInput.aluBits, 32);
          }},
         {"ArithmeticUnitOneAccepted",
-         enterSignalAndAluBits,
+         signalDialog,
          convertedTwelve,
          {"", "0", "100", "10", "1"},
          [](const DesignState& s) { EXPECT_EQ(s.real.aluBits, 1); }},
         {"CoefficientsOutOfRangeThenFour",
-         enterCoeffBits,
+         coefficientDialog,
          [](DesignState&) {},
          {"3", "17", "0", "4"},
          [](const DesignState& s) {
@@ -472,12 +485,12 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.kept.lastInput.coeffBits, 4);
          }},
         {"CoefficientsSixteenAccepted",
-         enterCoeffBits,
+         coefficientDialog,
          [](DesignState&) {},
          {"16"},
          [](const DesignState& s) { EXPECT_EQ(s.real.coeffBits, 16); }},
         {"CoefficientsOldDefaultRefused",
-         enterCoeffBits,
+         coefficientDialog,
          [](DesignState& s) { s.kept.lastInput.coeffBits = 24; },
          {"", "12"},
          [](const DesignState& s) {
@@ -510,7 +523,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, RefusedValues, ::testing::ValuesIn(refusalCases(
 TEST_F(SignalDialogTest, CoefficientDialogFirstStartShowsSixteenInBlueOnGrey) {
     paintScreen(Magenta);
     keys.typeLine("");
-    enterCoeffBits(s);
+    coefficientDialog(s);
 
     EXPECT_EQ(text(15, 15, 49), "┌" + repeated("─", 33) + "┐");
     EXPECT_EQ(text(16, 15, 49), "│Введите разрядность коэффициентов│");
@@ -534,7 +547,7 @@ TEST_F(SignalDialogTest, CoefficientDialogFirstStartShowsSixteenInBlueOnGrey) {
 
 TEST_F(SignalDialogTest, CoefficientLengthIsTypedInBlueOnGrey) {
     keys.typeLine("12");
-    enterCoeffBits(s);
+    coefficientDialog(s);
     EXPECT_EQ(text(17, 27, 33), "(16):12");
     expectColours(17, 32, 33, Blue, LightGray);
     EXPECT_EQ(s.real.coeffBits, 12);
@@ -545,11 +558,11 @@ TEST_F(SignalDialogTest, CoefficientLengthIsTypedInBlueOnGrey) {
 TEST_F(SignalDialogTest, FirstStartWithoutSettingsFileRunsThroughAllFourScreens) {
     typeLines({"", "", "", "", "", "1", "", ""});
 
-    enterAdcBits(s);
+    converterDialog(s);
     showMaxAmplitude(s.real.adcBits);
     EXPECT_EQ(text(10, 60, 63), "2048");
-    enterSignalAndAluBits(s);
-    enterCoeffBits(s);
+    signalDialog(s);
+    coefficientDialog(s);
 
     EXPECT_EQ(keys.keysLeft(), 0u);
     EXPECT_EQ(s.kept.lastInput, (SettingsRecord{.signalAmplitude = 2048,

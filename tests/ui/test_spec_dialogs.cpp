@@ -21,7 +21,7 @@ class SpecDialogTest : public ScreenTest {
 TEST_F(SpecDialogTest, FilterKindMenuStandsInARedBoxOnACyanScreen) {
     paintScreenMagentaOnGrey();
     keys.pressEnter();
-    chooseFilterKind(s);
+    s.spec.filterKind = chooseFilterKind();
 
     // Box window 6-18, 6-14, painted rows 6 to 13; shadow 7-19, 7-14.
     EXPECT_EQ(text(6, 6, 18), "┌" + repeated("─", 11) + "┐");
@@ -61,7 +61,7 @@ TEST_P(FilterKindChoice, SetsFilterKind) {
         keys.pressExtended(scan);
     }
     keys.pressEnter();
-    chooseFilterKind(s);
+    s.spec.filterKind = chooseFilterKind();
     EXPECT_EQ(s.spec.filterKind, GetParam().kind);
     EXPECT_EQ(keys.keysLeft(), 0u);
 }
@@ -88,7 +88,7 @@ constexpr int kEdgeFieldColumn = 48;
 TEST_F(SpecDialogTest, LowPassFirstStartShowsZeroDefaultsAndStoresZero) {
     paintScreenMagentaOnGrey();
     typeLines({"", "", "", "", ""});
-    enterLowPassSpec(s);
+    enterLowPassSpec(s.spec, s.kept.lastInput);
 
     EXPECT_EQ(text(12, 9, 47), "     Введите значения частот в герцах  ");
     EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    (    0.0 ):");
@@ -108,7 +108,7 @@ TEST_F(SpecDialogTest, LowPassFirstStartShowsZeroDefaultsAndStoresZero) {
 TEST_F(SpecDialogTest, LowPassBoxIsWhiteOnMagentaInADoubleFrameWithAShadow) {
     paintScreenMagentaOnGrey();
     typeLines({"", "", "", "", ""});
-    enterLowPassSpec(s);
+    enterLowPassSpec(s.spec, s.kept.lastInput);
 
     EXPECT_EQ(text(11, 8, 65), "╔" + repeated("═", 56) + "╗");
     EXPECT_EQ(text(20, 8, 65), "╚" + repeated("═", 56) + "╝");
@@ -135,7 +135,7 @@ TEST_F(SpecDialogTest, LowPassBoxIsWhiteOnMagentaInADoubleFrameWithAShadow) {
 }
 
 struct EdgeCase : NamedCase {
-    std::function<void(DesignState&)> enter;
+    std::function<void(Specification&, SettingsRecord&)> enter;
     std::string firstPrompt, secondPrompt;
     double Specification::*firstField;
     double Specification::*secondField;
@@ -160,7 +160,7 @@ TEST_P(EdgeOrder, AsksTheEdgesInTheKindsOrderWithTheirDefaults) {
     s.kept.lastInput.passRippleDb = 0.25;
     typeLines({"310", "1200.5", "", "45", "1.5e-1"});
 
-    c.enter(s);
+    c.enter(s.spec, s.kept.lastInput);
 
     EXPECT_EQ(text(14, 9, 50), c.firstPrompt + " 300.0 ):310");
     EXPECT_EQ(text(15, 9, 53), c.secondPrompt + "1250.8 ):1200.5");
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SpecDialogTest, ADefaultOfOneHundredThousandMovesItsFieldTwoColumnsRight) {
     s.kept.lastInput.sampleRateHz = 100000;
     typeLines({"", "", "96000", "", ""});
-    enterLowPassSpec(s);
+    enterLowPassSpec(s.spec, s.kept.lastInput);
 
     EXPECT_EQ(text(16, 9, 54), " дискретизации =            ( 100000.0 ):96000");
     EXPECT_EQ(ch(kEdgeFieldColumn + 2, 16), '9');
@@ -209,7 +209,7 @@ TEST_F(SpecDialogTest, ADefaultOfOneHundredThousandMovesItsFieldTwoColumnsRight)
 // edges in any order and negative numbers are stored.
 TEST_F(SpecDialogTest, LowPassStoresAnyNumberTheFieldAccepts) {
     typeLines({"3000", "12,5", "", "-2", "8000", "0", "-1"});
-    enterLowPassSpec(s);
+    enterLowPassSpec(s.spec, s.kept.lastInput);
     EXPECT_EQ(keys.keysLeft(), 0u);
     EXPECT_EQ(s.spec.passEdgeHighHz, 3000);
     EXPECT_EQ(s.spec.stopEdgeHighHz, -2);
@@ -225,7 +225,7 @@ TEST_F(SpecDialogTest, LowPassStoresAnyNumberTheFieldAccepts) {
 TEST_F(SpecDialogTest, BandDialogShowsUnpaddedPromptsAndTwoClosingTexts) {
     paintScreenMagentaOnGrey();
     typeLines({"", "", "", "", "", "", ""});
-    enterBandSpec(s);
+    enterBandSpec(s.spec, s.kept.lastInput);
 
     EXPECT_EQ(text(11, 9, 47), "     Введите значения частот в герцах  ");
     EXPECT_EQ(text(13, 9, 45), " граничная задержки 1 = (    0.0 ):  ");
@@ -254,7 +254,7 @@ TEST_F(SpecDialogTest, BandDialogShowsUnpaddedPromptsAndTwoClosingTexts) {
 TEST_F(SpecDialogTest, BandDialogAsksLowerStopLowerPassUpperStopUpperPass) {
     s.spec.filterKind = BandStop;
     typeLines({"1", "2", "3", "4", "5", "6", "7"});
-    enterBandSpec(s);
+    enterBandSpec(s.spec, s.kept.lastInput);
 
     const std::vector<std::pair<double Specification::*, double SettingsRecord::*>> order{
         {&Specification::stopEdgeLowHz, &SettingsRecord::stopEdgeLowHz},
@@ -282,7 +282,7 @@ TEST_F(SpecDialogTest, BandDialogAsksLowerStopLowerPassUpperStopUpperPass) {
 TEST_F(SpecDialogTest, ApproximationMenuStandsOverADoubleLineOnItsShadow) {
     paintScreenMagentaOnGrey();
     keys.pressEnter();
-    chooseApproximation(s);
+    s.spec.approximationKind = chooseApproximation();
 
     // Box window 9-37, 12-19, painted rows 12 to 18; shadow window 12-41, 15-22.
     EXPECT_EQ(text(12, 9, 37), "┌" + repeated("─", 27) + "┐");
@@ -325,7 +325,7 @@ TEST_P(ApproximationChoice, SetsApproximationKind) {
         keys.pressExtended(scan);
     }
     keys.pressEnter();
-    chooseApproximation(s);
+    s.spec.approximationKind = chooseApproximation();
     EXPECT_EQ(s.spec.approximationKind, GetParam().kind);
 }
 
