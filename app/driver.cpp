@@ -183,15 +183,15 @@ MenuOutcome runResultMenu(DesignState& s) {
         s.kept.menuChoice = chooseResult();
         switch (s.kept.menuChoice) {
             case ResultMenuItem::Table:
-                showResponseTable(s);
+                showResponseTable(s.spec, s.real, s.analysis);
                 waitForEnter();
                 break;
             case ResultMenuItem::Coefficients:
-                showSectionTable(s);
+                showSectionTable(s.design, s.analysis);
                 waitForEnter();
                 break;
             case ResultMenuItem::Graph:
-                showResponseGraph(s);
+                showResponseGraph(s.real, s.analysis, s.kept);
                 break;
             case ResultMenuItem::NewDesign:
                 return MenuOutcome::NewDesign;

@@ -47,7 +47,7 @@ zel::Picture graphPicture() {
         for (int wait = 0; wait < design; ++wait) {
             device.pressEnter();
         }
-        showResponseGraph(s);
+        showResponseGraph(s.real, s.analysis, s.kept);
     }
     return device.pictures().back();
 }

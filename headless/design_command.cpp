@@ -140,7 +140,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, HeadlessCommand 
         // Everything is made before anything is written: a refused graph leaves no report.
         std::optional<Picture> graph;
         if (outputs.graph) {
-            graph = responseGraphPicture(*design);
+            graph = responseGraphPicture(design->state.real, design->state.analysis);
         }
         deliver(outputs, formatReport(*design, options), graph);
         return kDone;

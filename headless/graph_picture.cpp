@@ -85,20 +85,20 @@ std::string rangeRefusal(double startHz, double endHz) {
 
 }  // namespace
 
-Picture responseGraphPicture(const HeadlessDesign& design) {
+Picture responseGraphPicture(const Realisation& real, const AnalysisResults& analysis) {
     // The four fonts are the program's as at its start: checked whole before anything is drawn.
     loadFontFiles();
-    // The graph keeps its history in the record: a copy as it stands after the first analysis.
-    auto s = std::make_unique<DesignState>(design.state);
-    s->kept.designCount = 1;
-    s->kept.graphPending = true;
+    // The history as it stands after the first analysis since start-up: no earlier curve.
+    auto kept = std::make_unique<KeptAcrossDesigns>();
+    kept->designCount = 1;
+    kept->graphPending = true;
     GraphCamera camera;
     {
         const AttachedFor attached(camera);
-        showResponseGraph(*s);
+        showResponseGraph(real, analysis, *kept);
     }
     if (!camera.taken) {
-        throw UsageError{rangeRefusal(s->real.sweepStartHz, s->real.sweepEndHz)};
+        throw UsageError{rangeRefusal(real.sweepStartHz, real.sweepEndHz)};
     }
     return *camera.taken;
 }

@@ -74,24 +74,20 @@ double decibels(double ratioValue) {
 }
 
 // The attenuation of point i as the stored curves keep it.
-double storedAttenuation(const DesignState& s, int i) {
-    return std::abs(decibels(
-        ratio(s.analysis.responseAmplitude[i], s.analysis.referenceAmplitude, kStoredFloor)));
-}
-
-int pointCount(const DesignState& s) {
-    return shownPointCount(s.real.sweepPointCount, s.analysis.responseCount);
+double storedAttenuation(const AnalysisResults& analysis, int i) {
+    return std::abs(
+        decibels(ratio(analysis.responseAmplitude[i], analysis.referenceAmplitude, kStoredFloor)));
 }
 
 // The largest attenuation of this response, which the range keeps up with; none for fewer than two
 // points.
-double largestAttenuation(const DesignState& s, int n) {
+double largestAttenuation(const AnalysisResults& analysis, int n) {
     if (n < 2) {
         return 0;
     }
     double largest = 0;
     for (int i = 1; i <= n; ++i) {
-        largest = std::max(largest, storedAttenuation(s, i));
+        largest = std::max(largest, storedAttenuation(analysis, i));
     }
     return largest;
 }
@@ -100,44 +96,44 @@ bool hasRange(const Scales& scales) {
     return scales.fmax > 0 && scales.fmax > scales.fmin;
 }
 
-Scales scalesFor(const DesignState& s) {
+Scales scalesFor(const Realisation& real, double graphRangeDb) {
     const double height = getMaxY() - kLevelScaleInset;
-    const double r = s.kept.graphRangeDb;
+    const double r = graphRangeDb;
     Scales scales;
     scales.sy = r <= 1 ? height * r : height / r;
-    scales.fmin = s.real.sweepStartHz;
-    scales.fmax = s.real.sweepEndHz;
+    scales.fmin = real.sweepStartHz;
+    scales.fmax = real.sweepEndHz;
     // A sweep that ends at zero or below its start has no range to spread: every point
     // stands on the axis, and so does its one tick.
     scales.sx = hasRange(scales) ? (getMaxX() - kMargin) / scales.fmax : 0;
     return scales;
 }
 
-void copySlot(DesignState& s, int from, int to) {
-    s.kept.curveHistory[to] = s.kept.curveHistory[from];
-    s.kept.curveColours[to] = s.kept.curveColours[from];
-    s.kept.curvePointCounts[to] = s.kept.curvePointCounts[from];
+void copySlot(KeptAcrossDesigns& kept, int from, int to) {
+    kept.curveHistory[to] = kept.curveHistory[from];
+    kept.curveColours[to] = kept.curveColours[from];
+    kept.curvePointCounts[to] = kept.curvePointCounts[from];
 }
 
 // The first display after a new design moves the curves one slot on.
-void shiftHistory(DesignState& s) {
-    if (!s.kept.graphPending) {
+void shiftHistory(KeptAcrossDesigns& kept) {
+    if (!kept.graphPending) {
         return;
     }
-    if (s.kept.designCount > 2) {
-        copySlot(s, 2, 3);
+    if (kept.designCount > 2) {
+        copySlot(kept, 2, 3);
     }
-    if (s.kept.designCount > 1) {
-        copySlot(s, 1, 2);
+    if (kept.designCount > 1) {
+        copySlot(kept, 1, 2);
     }
 }
 
 // The current response becomes the newest stored curve, as attenuations.
-void storeCurrentCurve(DesignState& s, int n) {
+void storeCurrentCurve(const AnalysisResults& analysis, int n, KeptAcrossDesigns& kept) {
     for (int i = 1; i <= n; ++i) {
-        s.kept.curveHistory[kCurrentCurve][i] = storedAttenuation(s, i);
+        kept.curveHistory[kCurrentCurve][i] = storedAttenuation(analysis, i);
     }
-    s.kept.curvePointCounts[kCurrentCurve] = static_cast<std::int16_t>(n);
+    kept.curvePointCounts[kCurrentCurve] = static_cast<std::int16_t>(n);
 }
 
 void drawFrameAndAxes() {
@@ -298,12 +294,12 @@ void drawLevelGrid(const Scales& scales, double range) {
 
 // The current curve's colour: yellow for the first design, then the first of 14, 13, ..., 1, 14
 // again that differs from the colours of the two curves before.
-std::int16_t currentColour(const DesignState& s) {
-    if (s.kept.designCount == 1) {
+std::int16_t currentColour(const KeptAcrossDesigns& kept) {
+    if (kept.designCount == 1) {
         return kFirstCandidateColour;
     }
     for (std::int16_t colour = kFirstCandidateColour; colour >= 1; --colour) {
-        if (colour != s.kept.curveColours[2] && colour != s.kept.curveColours[3]) {
+        if (colour != kept.curveColours[2] && colour != kept.curveColours[3]) {
             return colour;
         }
     }
@@ -318,27 +314,27 @@ int yOf(double attenuation, const Scales& scales) {
     return toCoordinate(scales.sy * attenuation + kZeroDbY);
 }
 
-// A curve over the first `points` points of the sweep, from the axis on, each point at the
-// attenuation `levelAt(i)` gives.
+// A curve over the first `points` points of the sweep, `stepHz` apart, from the axis on, each
+// point at the attenuation `levelAt(i)` gives.
 template <typename LevelAt>
-void drawCurve(const DesignState& s, const Scales& scales, int points, LevelAt levelAt) {
+void drawCurve(double stepHz, const Scales& scales, int points, LevelAt levelAt) {
     if (points < 1) {
         return;
     }
     moveTo(kAxisX, yOf(levelAt(1), scales));
     double f = scales.fmin;
     for (int i = 2; i <= points; ++i) {
-        f += s.real.sweepStepHz;
+        f += stepHz;
         lineTo(xOf(f, scales), yOf(levelAt(i), scales));
     }
 }
 
 // The current curve from the amplitudes, held at the top edge where the response
 // rises above the reference that far.
-void drawCurrentCurve(const DesignState& s, const Scales& scales, int n) {
-    drawCurve(s, scales, n, [&](int i) {
+void drawCurrentCurve(const AnalysisResults& analysis, double stepHz, const Scales& scales, int n) {
+    drawCurve(stepHz, scales, n, [&](int i) {
         const double r =
-            ratio(s.analysis.responseAmplitude[i], s.analysis.referenceAmplitude, kDrawnFloor);
+            ratio(analysis.responseAmplitude[i], analysis.referenceAmplitude, kDrawnFloor);
         if (i == 1) {
             return std::abs(decibels(r));
         }
@@ -348,9 +344,10 @@ void drawCurrentCurve(const DesignState& s, const Scales& scales, int n) {
 }
 
 // An earlier curve against the current sweep, over the points it has.
-void drawStoredCurve(const DesignState& s, const Scales& scales, int slot, int n) {
-    const auto& curve = s.kept.curveHistory[slot];
-    drawCurve(s, scales, std::min<int>(n, s.kept.curvePointCounts[slot]),
+void drawStoredCurve(const KeptAcrossDesigns& kept, double stepHz, const Scales& scales, int slot,
+                     int n) {
+    const auto& curve = kept.curveHistory[slot];
+    drawCurve(stepHz, scales, std::min<int>(n, kept.curvePointCounts[slot]),
               [&](int i) { return double{curve[i]}; });
 }
 
@@ -370,13 +367,14 @@ double graphFrequencyUnit(double sweepStartHz) {
     return unitFor(sweepStartHz).divisor;
 }
 
-void showResponseGraph(DesignState& s) {
+void showResponseGraph(const Realisation& real, const AnalysisResults& analysis,
+                       KeptAcrossDesigns& kept) {
     startGraphics();
-    const int n = pointCount(s);
-    s.kept.graphRangeDb = std::max(s.kept.graphRangeDb, largestAttenuation(s, n));
-    const Scales scales = scalesFor(s);
-    shiftHistory(s);
-    storeCurrentCurve(s, n);
+    const int n = shownPointCount(real.sweepPointCount, analysis.responseCount);
+    kept.graphRangeDb = std::max(kept.graphRangeDb, largestAttenuation(analysis, n));
+    const Scales scales = scalesFor(real, kept.graphRangeDb);
+    shiftHistory(kept);
+    storeCurrentCurve(analysis, n, kept);
 
     drawFrameAndAxes();
     const FrequencyUnit unit = unitFor(scales.fmin);
@@ -384,21 +382,21 @@ void showResponseGraph(DesignState& s) {
         return;
     }
     drawFrequencyTicks(scales, unit);
-    drawLevelGrid(scales, s.kept.graphRangeDb);
+    drawLevelGrid(scales, kept.graphRangeDb);
 
-    s.kept.curveColours[kCurrentCurve] = currentColour(s);
-    setCurveStyle(s.kept.curveColours[kCurrentCurve]);
-    drawCurrentCurve(s, scales, n);
+    kept.curveColours[kCurrentCurve] = currentColour(kept);
+    setCurveStyle(kept.curveColours[kCurrentCurve]);
+    drawCurrentCurve(analysis, real.sweepStepHz, scales, n);
     showAndWait();
     // A slot the history moved on before any curve reached it has nothing to show.
     for (int slot = 2; slot <= kHistorySlots; ++slot) {
-        if (s.kept.designCount > slot - 1 && s.kept.curveColours[slot] != 0) {
-            setCurveStyle(s.kept.curveColours[slot]);
-            drawStoredCurve(s, scales, slot, n);
+        if (kept.designCount > slot - 1 && kept.curveColours[slot] != 0) {
+            setCurveStyle(kept.curveColours[slot]);
+            drawStoredCurve(kept, real.sweepStepHz, scales, slot, n);
             showAndWait();
         }
     }
-    s.kept.graphPending = false;
+    kept.graphPending = false;
     closeGraph();
 }
 

@@ -12,7 +12,9 @@ inline constexpr double kGraphScaleLimit = 101;
 // largest power of ten up to it (1 below 10 Hz), at most 1 000 000.
 double graphFrequencyUnit(double sweepStartHz);
 
-// Updates curveHistory, curveColours, graphRangeDb and clears graphPending.
-void showResponseGraph(DesignState& s);
+// The current response over the curves the history keeps. The first display after a design
+// moves the history on (graphPending, designCount); the range only grows (graphRangeDb).
+void showResponseGraph(const Realisation& real, const AnalysisResults& analysis,
+                       KeptAcrossDesigns& kept);
 
 }  // namespace zel

@@ -189,39 +189,40 @@ double gainDb(double amplitude, double signalAmplitude) {
     return 20.0 * (std::log(ratio) / std::log(10.0));
 }
 
-void showResponseTable(const DesignState& s) {
+void showResponseTable(const Specification& spec, const Realisation& real,
+                       const AnalysisResults& analysis) {
     clearScreenBlack();
-    drawCaption(s.spec.filterKind, s.spec.approximationKind);
+    drawCaption(spec.filterKind, spec.approximationKind);
     setColors(Yellow, Black);
     drawTableFrame({"Частота", "Абс.значения", "Отн.значения", "Значения в дБ"});
-    const int pointCount = shownPointCount(s.real.sweepPointCount, s.analysis.responseCount);
+    const int pointCount = shownPointCount(real.sweepPointCount, analysis.responseCount);
     int row = 1;
-    double frequency = s.real.sweepStartHz;
+    double frequency = real.sweepStartHz;
     for (int i = 1; i <= pointCount; ++i) {
-        const double amplitude = s.analysis.responseAmplitude[i];
+        const double amplitude = analysis.responseAmplitude[i];
         gotoXY(kFirstCell, row);
         writeExponent(frequency, kNumberWidth);
         writeNumberCell(kSecondCell, row, amplitude);
-        writeValueCell(kThirdCell, row, amplitude / s.analysis.referenceAmplitude, kNoRatioMark);
-        writeValueCell(kFourthCell, row, gainDb(amplitude, s.real.signalAmplitude), kNoRatioMark);
-        frequency += s.real.sweepStepHz;
+        writeValueCell(kThirdCell, row, amplitude / analysis.referenceAmplitude, kNoRatioMark);
+        writeValueCell(kFourthCell, row, gainDb(amplitude, real.signalAmplitude), kNoRatioMark);
+        frequency += real.sweepStepHz;
         advanceRow(row);
     }
     setCursorVisible(true);
 }
 
-void showSectionTable(const DesignState& s) {
+void showSectionTable(const CascadeDesign& design, const AnalysisResults& analysis) {
     setColors(Yellow, Black);
     window(1, 1, 80, 25);
     clrScr();
     drawTableFrame({"Номер звена", "К.нормировки", "К.усиления", "К.масштабир."});
     int row = 1;
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+    for (int k = 1; k <= design.sectionCount; ++k) {
         gotoXY(kSectionNumberColumn, row);
         writeInteger(k);
-        writeNumberCell(kSecondCell, row, s.design.normFactor[k]);
-        writeNumberCell(kThirdCell, row, s.analysis.measuredGain[k]);
-        writeValueCell(kFourthCell, row, 1.0 / s.analysis.measuredGain[k], kUnscaledWord);
+        writeNumberCell(kSecondCell, row, design.normFactor[k]);
+        writeNumberCell(kThirdCell, row, analysis.measuredGain[k]);
+        writeValueCell(kFourthCell, row, 1.0 / analysis.measuredGain[k], kUnscaledWord);
         advanceRow(row);
     }
 }

@@ -4,9 +4,10 @@
 
 namespace zel {
 
-void showResponseTable(const DesignState& s);
+void showResponseTable(const Specification& spec, const Realisation& real,
+                       const AnalysisResults& analysis);
 // The decibel column: 20 log10 of amplitude / signalAmplitude, never below -80.
 double gainDb(double amplitude, double signalAmplitude);
-void showSectionTable(const DesignState& s);
+void showSectionTable(const CascadeDesign& design, const AnalysisResults& analysis);
 
 }  // namespace zel

@@ -54,12 +54,12 @@ class GraphTest : public ScreenTest {
     void TearDown() override { std::filesystem::current_path(previous_); }
 
     Picture screenGraph(const HeadlessDesign& design) {
-        auto s = std::make_unique<DesignState>(design.state);
-        s->kept.designCount = 1;
-        s->kept.graphPending = true;
+        auto kept = std::make_unique<KeptAcrossDesigns>(design.state.kept);
+        kept->designCount = 1;
+        kept->graphPending = true;
         keys.pressEnter();
-        showResponseGraph(*s);
-        EXPECT_FALSE(s->kept.graphPending) << "the graph was drawn to its end";
+        showResponseGraph(design.state.real, design.state.analysis, *kept);
+        EXPECT_FALSE(kept->graphPending) << "the graph was drawn to its end";
         return keys.pictures().back();
     }
 
@@ -88,7 +88,8 @@ TEST_F(GraphTest, ThePictureIsTheOneTheScreenShowsForAFirstDesign) {
         const auto design = designed({"--sweep", sweep});
         const Picture expected = screenGraph(*design);
         EXPECT_GT(pixelsOf(expected, Yellow), 1000) << "frame and curve of the first design";
-        EXPECT_EQ(responseGraphPicture(*design), expected) << sweep;
+        EXPECT_EQ(responseGraphPicture(design->state.real, design->state.analysis), expected)
+            << sweep;
     }
 }
 

@@ -189,13 +189,13 @@ TEST_P(ReportTest, TextWordsReadAsTheQuantisedCoefficientScreenShowsThem) {
 
 TEST_P(ReportTest, TextFactorsAndResponseReadAsTheTablesShowThem) {
     const std::string report = textReport(*design, options);
-    showSectionTable(s());
+    showSectionTable(s().design, s().analysis);
     EXPECT_EQ(reportRows(report, "Звено  К.нормировки", s().design.sectionCount, 4),
               tableRows(8, s().design.sectionCount));
     const int shown = shownPointCount(s().real.sweepPointCount, s().analysis.responseCount);
     ASSERT_GT(shown, 1);
     ASSERT_LT(shown, 15);
-    showResponseTable(s());
+    showResponseTable(s().spec, s().real, s().analysis);
     EXPECT_EQ(reportRows(report, "     Частота", shown, 4), tableRows(8, shown));
 }
 

@@ -79,7 +79,7 @@ class DrawnCharactersTest : public ScreenTest {
         s.kept.designCount = 1;
         s.kept.graphPending = true;
         keys.pressEnter();
-        showResponseGraph(s);
+        showResponseGraph(s.real, s.analysis, s.kept);
         EXPECT_EQ(keys.keysLeft(), 0u) << "the graph waited for Enter";
         return keys.pictures().back();
     }

@@ -87,7 +87,7 @@ class ResponseGraphTest : public ScreenTest {
             keys.pressEnter();
         }
         const std::size_t before = keys.pictures().size();
-        showResponseGraph(*s);
+        showResponseGraph(s->real, s->analysis, s->kept);
         waitsSeen = 3 - static_cast<int>(keys.keysLeft());
         while (keys.keysLeft() > 0) {
             keys.waitKey(screen());
@@ -384,7 +384,7 @@ TEST_F(ResponseGraphTest, FrequenciesTooHighOrTooWideAreRefusedInABoxWithNothing
         keys.pressEnter();
         const std::size_t before = keys.pictures().size();
         device.frames.clear();
-        showResponseGraph(*s);
+        showResponseGraph(s->real, s->analysis, s->kept);
         EXPECT_EQ(keys.keysLeft(), 0u) << c.firstLine;
         EXPECT_TRUE(s->kept.graphPending) << "the graph is still to be drawn";
         EXPECT_FALSE(graphicsActive());

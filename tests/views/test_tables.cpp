@@ -109,7 +109,7 @@ class ResponseTableTest : public TableTest {
 TEST_F(ResponseTableTest, ACaptionBoxStandsOverTheFramedColumnsOnABlackScreen) {
     setCursorShape({6, 7});
     sweep(1);
-    showResponseTable(*s);
+    showResponseTable(s->spec, s->real, s->analysis);
 
     EXPECT_EQ(text(1), "╔" + repeated("═", 78) + "╗");
     EXPECT_EQ(text(2), "║" + std::string(13, ' ') + "ФНЧ" + std::string(6, ' ') +
@@ -139,7 +139,7 @@ TEST_P(ResponseCaptionTest, NamesTheFilterKindAndTheApproximation) {
     const CaptionCase& c = GetParam();
     s->spec.filterKind = c.filterKind;
     s->spec.approximationKind = c.approximationKind;
-    showResponseTable(*s);
+    showResponseTable(s->spec, s->real, s->analysis);
     const std::string caption = "║" + std::string(13, ' ') + c.kind + std::string(6, ' ') +
                                 "aппроксимация  " + c.approximation + " ";
     EXPECT_EQ(text(2).substr(0, caption.size()), caption);
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ResponseTableTest, ARowShowsFrequencyAmplitudeRelativeAmplitudeAndDecibels) {
     sweep(3);
     s->analysis.responseAmplitude[2] = 0.125;
-    showResponseTable(*s);
+    showResponseTable(s->spec, s->real, s->analysis);
     // Relative to the reference 0.5, decibels against the signal 0.25.
     EXPECT_EQ(workingRow(screen(), 1),
               tableRow(" 1.000E+0002", "     0.00100", "     0.00200", "   -47.95880"));
@@ -172,7 +172,7 @@ TEST_F(ResponseTableTest, AnAmplitudeAboveTheSignalGivesAPositiveGain) {
     s->real.sweepStartHz = 0.1;
     s->real.sweepStepHz = 0.1;
     s->analysis.responseAmplitude[4] = 10;
-    showResponseTable(*s);
+    showResponseTable(s->spec, s->real, s->analysis);
     EXPECT_EQ(workingRow(screen(), 4),
               tableRow(" 4.000E-0001", "    10.00000", "    20.00000", "    32.04120"));
 }
@@ -181,7 +181,7 @@ TEST_F(ResponseTableTest, AZeroAmplitudeShowsTheFloorOfMinusEightyDecibels) {
     sweep(2);
     s->analysis.responseAmplitude[1] = 0;
     s->analysis.responseAmplitude[2] = 0.25e-4;  // 1e-4 of the signal: exactly the floor
-    showResponseTable(*s);
+    showResponseTable(s->spec, s->real, s->analysis);
     EXPECT_EQ(workingRow(screen(), 1),
               tableRow(" 1.000E+0002", "     0.00000", "     0.00000", "   -80.00000"));
     EXPECT_EQ(workingRow(screen(), 2),
@@ -193,7 +193,7 @@ TEST_F(ResponseTableTest, AZeroDivisorShowsAMarkInsteadOfAQuotient) {
     s->analysis.responseAmplitude[1] = 0;
     s->analysis.referenceAmplitude = 0;
     s->real.signalAmplitude = 0;
-    showResponseTable(*s);
+    showResponseTable(s->spec, s->real, s->analysis);
     EXPECT_EQ(workingRow(screen(), 1),
               tableRow(" 1.000E+0002", "     0.00000", "         ---", "         ---"));
     EXPECT_EQ(workingRow(screen(), 2),
@@ -205,7 +205,7 @@ TEST_F(ResponseTableTest, FifteenRowsFillAPageThenWaitForEnterAndLeaveTheBodyEmp
     keys.pressKey('x');
     keys.pressExtended(13);  // an extended key whose scan code is Enter's code
     keys.pressEnter();
-    showResponseTable(*s);
+    showResponseTable(s->spec, s->real, s->analysis);
     EXPECT_EQ(keys.keysLeft(), 0u);
     const TextScreen& atTheWait = keys.lastFrame();
     EXPECT_FALSE(atTheWait.cursorShape().visible());
@@ -218,7 +218,7 @@ TEST_F(ResponseTableTest, FifteenRowsFillAPageThenWaitForEnterAndLeaveTheBodyEmp
 
 TEST_F(ResponseTableTest, FourteenRowsNeedNoWait) {
     sweep(14);
-    showResponseTable(*s);  // a wait would exhaust the script
+    showResponseTable(s->spec, s->real, s->analysis);  // a wait would exhaust the script
     EXPECT_EQ(workingRow(screen(), 14),
               tableRow(" 1.400E+0003", "     0.01400", "     0.02800", "   -25.03624"));
 }
@@ -226,7 +226,7 @@ TEST_F(ResponseTableTest, FourteenRowsNeedNoWait) {
 TEST_F(ResponseTableTest, TheSixteenthRowStandsAloneAtTheTopOfTheClearedBody) {
     sweep(16);
     keys.pressEnter();
-    showResponseTable(*s);
+    showResponseTable(s->spec, s->real, s->analysis);
     EXPECT_EQ(workingRow(screen(), 1),
               tableRow(" 1.600E+0003", "     0.01600", "     0.03200", "   -23.87640"));
     for (int row = 2; row <= 15; ++row) {
@@ -239,7 +239,7 @@ TEST_F(ResponseTableTest, OnlyThePointsTheSweepMeasuredAreShown) {
     sweep(3);
     s->real.sweepPointCount = 4;  // a fractional step reached the end one point early
     s->analysis.responseAmplitude[4] = 0.5;
-    showResponseTable(*s);
+    showResponseTable(s->spec, s->real, s->analysis);
     EXPECT_EQ(workingRow(screen(), 3).substr(0, 12), " 3.000E+0002");
     EXPECT_EQ(workingRow(screen(), 4), kEmptyRow);
 }
@@ -249,7 +249,7 @@ TEST_F(ResponseTableTest, AValueWiderThanItsFieldShiftsTheRestOfTheRow) {
     s->analysis.responseAmplitude[1] = 1234567.0;
     s->analysis.referenceAmplitude = 1;
     s->real.signalAmplitude = 1234567.0;
-    showResponseTable(*s);
+    showResponseTable(s->spec, s->real, s->analysis);
     EXPECT_EQ(text(kFirstRow, 19, 52), "1234567.00000   │1234567.00000   │");
     EXPECT_EQ(text(kFirstRow, 53, 68), "     0.00000    ");
 }
@@ -260,7 +260,7 @@ TEST_F(SectionTableTest, ShowsTheFactorsOfEverySectionInTheSharedFrame) {
     setCursorShape({6, 7});
     sections(3);
     s->analysis.measuredGain[2] = 0.5;  // a gain below 1 scales up
-    showSectionTable(*s);
+    showSectionTable(s->design, s->analysis);
     for (int row = 1; row < kHeadTop; ++row) {
         EXPECT_EQ(text(row), std::string(80, ' ')) << row;
         expectBackground(row, 1, 80, 0);
@@ -279,7 +279,7 @@ TEST_F(SectionTableTest, ShowsTheFactorsOfEverySectionInTheSharedFrame) {
 TEST_F(SectionTableTest, ASectionWithoutMeasuredGainIsShownAsRunningUnscaled) {
     sections(2);
     s->analysis.measuredGain[1] = 0;
-    showSectionTable(*s);
+    showSectionTable(s->design, s->analysis);
     EXPECT_EQ(workingRow(screen(), 1),
               tableRow("    1       ", "     1.00000", "     0.00000", "  без масшт."));
     EXPECT_EQ(workingRow(screen(), 2),
@@ -290,7 +290,7 @@ TEST_F(SectionTableTest, FifteenSectionsWaitForEnterAndLeaveTheBodyEmpty) {
     sections(15);
     keys.pressKey(kEscape);
     keys.pressEnter();
-    showSectionTable(*s);
+    showSectionTable(s->design, s->analysis);
     EXPECT_EQ(keys.keysLeft(), 0u);
     EXPECT_EQ(workingRow(keys.lastFrame(), 15),
               tableRow("    15      ", "    15.00000", "    30.00000", "     0.03333"));
@@ -310,7 +310,7 @@ TEST_F(SectionTableTest, SectionsBeyondFifteenStartAgainAtTheTop) {
     for (int count = 16; count <= 20; ++count) {
         keys.pressEnter();
         sections(count);
-        showSectionTable(*s);
+        showSectionTable(s->design, s->analysis);
         EXPECT_EQ(keys.keysLeft(), 0u) << count;
         for (int k = 16; k <= count; ++k) {
             EXPECT_EQ(workingRow(screen(), k - 15), rows[k - 16]) << count;
