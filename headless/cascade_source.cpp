@@ -166,7 +166,7 @@ DesignOptions prepareSosCascade(const DesignOptions& typed, HeadlessDesign& desi
     const DesignOptions options = file.report ? withReportDefaults(typed, *file.report) : typed;
     checkSpecificationGiven(options);
     DesignState& s = design.state;
-    applySpecification(options, s);
+    applySpecification(options, s.spec);
     putBandCentre(options, file.report.has_value(), s);
     putSosCascade(file, options.sosPath, s, design.rawCascade);
     s.design.order =

@@ -431,11 +431,11 @@ void putEdgePair(std::string_view option, const std::vector<double>& edges, std:
     }
 }
 
-void putEdges(const DesignOptions& options, DesignState& s) {
-    putEdgePair("--pass", options.passHz, options.filterKind, s.spec.passEdgeLowHz,
-                s.spec.passEdgeHighHz);
-    putEdgePair("--stop", options.stopHz, options.filterKind, s.spec.stopEdgeLowHz,
-                s.spec.stopEdgeHighHz);
+void putEdges(const DesignOptions& options, Specification& spec) {
+    putEdgePair("--pass", options.passHz, options.filterKind, spec.passEdgeLowHz,
+                spec.passEdgeHighHz);
+    putEdgePair("--stop", options.stopHz, options.filterKind, spec.stopEdgeLowHz,
+                spec.stopEdgeHighHz);
 }
 
 std::int16_t wordLength(std::string_view option, std::string_view what,
@@ -448,23 +448,23 @@ std::int16_t wordLength(std::string_view option, std::string_view what,
     return bits;
 }
 
-void putSignal(const DesignOptions& options, DesignState& s) {
-    s.real.signalAmplitude = options.signalAmplitude.value_or(largestAmplitude(s.real.adcBits));
-    if (!acceptsAmplitude(s.real.signalAmplitude, s.real.adcBits)) {
+void putSignal(const DesignOptions& options, double sampleRateHz, Realisation& real) {
+    real.signalAmplitude = options.signalAmplitude.value_or(largestAmplitude(real.adcBits));
+    if (!acceptsAmplitude(real.signalAmplitude, real.adcBits)) {
         refuse("--amplitude", "амплитуда больше 0 и не более " +
-                                  std::to_string(largestAmplitude(s.real.adcBits)) +
-                                  " при разрядности АЦП " + std::to_string(s.real.adcBits) +
-                                  ", задано " + shortNumber(s.real.signalAmplitude));
+                                  std::to_string(largestAmplitude(real.adcBits)) +
+                                  " при разрядности АЦП " + std::to_string(real.adcBits) +
+                                  ", задано " + shortNumber(real.signalAmplitude));
     }
-    const SweepOption sweep = options.sweep.value_or(defaultSweep(s.spec.sampleRateHz));
-    s.real.sweepStartHz = sweepStartFrom(sweep.startHz);
-    s.real.sweepEndHz = sweep.endHz;
-    s.real.sweepStepHz = sweep.stepHz;
-    if (!acceptsSweepStep(s.real.sweepStartHz, s.real.sweepEndHz, s.real.sweepStepHz)) {
+    const SweepOption sweep = options.sweep.value_or(defaultSweep(sampleRateHz));
+    real.sweepStartHz = sweepStartFrom(sweep.startHz);
+    real.sweepEndHz = sweep.endHz;
+    real.sweepStepHz = sweep.stepHz;
+    if (!acceptsSweepStep(real.sweepStartHz, real.sweepEndHz, real.sweepStepHz)) {
         refuse("--sweep",
                "шаг больше 0 и не более " + std::to_string(kMaxResponses) + " частот в интервале");
     }
-    if (!acceptsSweepAtSampleRate(s.real.sweepStartHz, s.real.sweepEndHz, s.spec.sampleRateHz)) {
+    if (!acceptsSweepAtSampleRate(real.sweepStartHz, real.sweepEndHz, sampleRateHz)) {
         refuse("--sweep",
                "интервал частот слишком велик для частоты дискретизации: фаза "
                "сигнала за 6000 отсчетов не конечна");
@@ -534,21 +534,21 @@ SweepOption defaultSweep(double sampleRateHz) {
     return {start, sampleRateHz / 2, step};
 }
 
-void applySpecification(const DesignOptions& options, DesignState& s) {
-    s.spec.filterKind = options.filterKind;
-    s.spec.approximationKind = options.approximationKind;
-    s.spec.sampleRateHz = options.sampleRateHz;
-    s.spec.stopAttenuationDb = options.stopAttenuationDb;
-    s.spec.passRippleDb = options.passRippleDb;
-    putEdges(options, s);
+void applySpecification(const DesignOptions& options, Specification& spec) {
+    spec.filterKind = options.filterKind;
+    spec.approximationKind = options.approximationKind;
+    spec.sampleRateHz = options.sampleRateHz;
+    spec.stopAttenuationDb = options.stopAttenuationDb;
+    spec.passRippleDb = options.passRippleDb;
+    putEdges(options, spec);
 }
 
-void applyRealisation(const DesignOptions& options, DesignState& s) {
-    s.real.adcBits = wordLength("--adc", "разрядность АЦП", options.adcBits, kAdcBitsRule);
-    s.real.aluBits = wordLength("--alu", "разрядность АЛУ", options.aluBits, kAluBitsRule);
-    s.real.coeffBits =
+void applyRealisation(const DesignOptions& options, double sampleRateHz, Realisation& real) {
+    real.adcBits = wordLength("--adc", "разрядность АЦП", options.adcBits, kAdcBitsRule);
+    real.aluBits = wordLength("--alu", "разрядность АЛУ", options.aluBits, kAluBitsRule);
+    real.coeffBits =
         wordLength("--coeff", "разрядность коэффициентов", options.coeffBits, kCoeffBitsRule);
-    putSignal(options, s);
+    putSignal(options, sampleRateHz, real);
 }
 
 }  // namespace zel

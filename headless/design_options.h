@@ -79,10 +79,11 @@ void requireOption(std::string_view option, bool given);
 
 // The specification of the options put into a fresh design. Throws UsageError when the
 // number of edges does not fit the kind.
-void applySpecification(const DesignOptions& options, DesignState& s);
-// The word lengths and the test signal, with the dialogs' defaults for what was not given.
-// Throws UsageError for a value the dialogs refuse.
-void applyRealisation(const DesignOptions& options, DesignState& s);
+void applySpecification(const DesignOptions& options, Specification& spec);
+// The word lengths and the test signal, with the dialogs' defaults for what was not given;
+// the default sweep and the check of the sweep follow the sampling rate. Throws UsageError for
+// a value the dialogs refuse.
+void applyRealisation(const DesignOptions& options, double sampleRateHz, Realisation& real);
 
 // The sweep used when --sweep is not given: up to half the sampling rate in steps of a
 // hundredth of it, from the first power of ten above the step, so that the graph can show it.

@@ -118,7 +118,7 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
     if (!options.sosPath.empty()) {
         return prepareSosCascade(options, design);
     }
-    applySpecification(options, s);
+    applySpecification(options, s.spec);
     designCascade(design);
     design.normalisedCascade = s.design.sectionCoeffs;
     return options;
@@ -126,7 +126,7 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
 
 void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
-    applyRealisation(options, s);
+    applyRealisation(options, s.spec.sampleRateHz, s.real);
     PeakRecorder peaks(design.largestMagnitude);
     OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
     // The recorder never asks to leave, so the sweep always runs to its end.
