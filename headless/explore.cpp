@@ -24,29 +24,29 @@ BitsRange rangeOf(const std::optional<BitsRange>& range, const std::optional<std
     return range.value_or(BitsRange{single, single});
 }
 
-bool inPassBand(const DesignState& s, double hertz) {
-    switch (s.spec.filterKind) {
+bool inPassBand(const Specification& spec, double hertz) {
+    switch (spec.filterKind) {
         case LowPass:
-            return hertz <= s.spec.passEdgeHighHz;
+            return hertz <= spec.passEdgeHighHz;
         case HighPass:
-            return hertz >= s.spec.passEdgeLowHz;
+            return hertz >= spec.passEdgeLowHz;
         case BandPass:
-            return hertz >= s.spec.passEdgeLowHz && hertz <= s.spec.passEdgeHighHz;
+            return hertz >= spec.passEdgeLowHz && hertz <= spec.passEdgeHighHz;
         default:
-            return hertz <= s.spec.passEdgeLowHz || hertz >= s.spec.passEdgeHighHz;
+            return hertz <= spec.passEdgeLowHz || hertz >= spec.passEdgeHighHz;
     }
 }
 
-bool inStopBand(const DesignState& s, double hertz) {
-    switch (s.spec.filterKind) {
+bool inStopBand(const Specification& spec, double hertz) {
+    switch (spec.filterKind) {
         case LowPass:
-            return hertz >= s.spec.stopEdgeHighHz;
+            return hertz >= spec.stopEdgeHighHz;
         case HighPass:
-            return hertz <= s.spec.stopEdgeLowHz;
+            return hertz <= spec.stopEdgeLowHz;
         case BandPass:
-            return hertz <= s.spec.stopEdgeLowHz || hertz >= s.spec.stopEdgeHighHz;
+            return hertz <= spec.stopEdgeLowHz || hertz >= spec.stopEdgeHighHz;
         default:
-            return hertz >= s.spec.stopEdgeLowHz && hertz <= s.spec.stopEdgeHighHz;
+            return hertz >= spec.stopEdgeLowHz && hertz <= spec.stopEdgeHighHz;
     }
 }
 
@@ -54,8 +54,8 @@ bool inStopBand(const DesignState& s, double hertz) {
 void countBandPoints(const DesignState& realised, ExploreResult& result) {
     for (const PlannedRun& run : planRuns(realised.real)) {
         if (run.sweep) {
-            result.passPoints += inPassBand(realised, run.frequencyHz) ? 1 : 0;
-            result.stopPoints += inStopBand(realised, run.frequencyHz) ? 1 : 0;
+            result.passPoints += inPassBand(realised.spec, run.frequencyHz) ? 1 : 0;
+            result.stopPoints += inStopBand(realised.spec, run.frequencyHz) ? 1 : 0;
         }
     }
     if (result.passPoints == 0 || result.stopPoints == 0) {
@@ -98,10 +98,10 @@ std::optional<std::size_t> cheapestHolding(const std::vector<CombinationFigures>
 // An overflow or an unstable section is no narrow miss: the combinations without one come
 // first, then the least dB missing from ripple and attenuation together, then the fewest
 // overflows and unstable sections, then the cheapest.
-auto nearness(const CombinationFigures& figures, const DesignState& s) {
+auto nearness(const CombinationFigures& figures, const Specification& spec) {
     double decibels = 0;
     double counts = 0;
-    for (const Shortfall& shortfall : shortfalls(figures, s)) {
+    for (const Shortfall& shortfall : shortfalls(figures, spec)) {
         const bool inDecibels = shortfall.condition == MaskCondition::Ripple ||
                                 shortfall.condition == MaskCondition::Attenuation;
         (inDecibels ? decibels : counts) += shortfall.shortBy;
@@ -109,10 +109,10 @@ auto nearness(const CombinationFigures& figures, const DesignState& s) {
     return std::tuple(counts > 0, decibels, counts, costOf(figures.bits));
 }
 
-std::size_t nearestFailure(const std::vector<CombinationFigures>& grid, const DesignState& s) {
+std::size_t nearestFailure(const std::vector<CombinationFigures>& grid, const Specification& spec) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < grid.size(); ++i) {
-        if (nearness(grid[i], s) < nearness(grid[best], s)) {
+        if (nearness(grid[i], spec) < nearness(grid[best], spec)) {
             best = i;
         }
     }
@@ -164,7 +164,7 @@ std::vector<WordLengths> combinations(const DesignOptions& options) {
                                      WordLengths{coeff.last, alu.last, adc.last}}) {
         auto scratch = std::make_unique<DesignState>();
         scratch->spec.sampleRateHz = options.sampleRateHz;
-        applyRealisation(withBits(options, corner), *scratch);
+        applyRealisation(withBits(options, corner), scratch->spec.sampleRateHz, scratch->real);
     }
     std::vector<WordLengths> all;
     for (std::int16_t a = adc.first; a <= adc.last; ++a) {
@@ -187,11 +187,11 @@ CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits) {
     double stopLargest = -INFINITY;
     for (const ResponseRow& row : responseRows(analysed)) {
         figures.sweepOverflows += overflowsOf(*row.overflows, s.design.sectionCount);
-        if (inPassBand(s, row.frequencyHz)) {
+        if (inPassBand(s.spec, row.frequencyHz)) {
             passLargest = std::max(passLargest, row.decibels);
             passSmallest = std::min(passSmallest, row.decibels);
         }
-        if (inStopBand(s, row.frequencyHz)) {
+        if (inStopBand(s.spec, row.frequencyHz)) {
             stopLargest = std::max(stopLargest, row.decibels);
         }
     }
@@ -201,20 +201,19 @@ CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits) {
     for (int k = 1; k <= s.design.sectionCount; ++k) {
         figures.unstableSections += analysed.unstable[k] ? 1 : 0;
     }
-    figures.holds = shortfalls(figures, s).empty();
+    figures.holds = shortfalls(figures, s.spec).empty();
     return figures;
 }
 
-std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const DesignState& s) {
+std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const Specification& spec) {
     std::vector<Shortfall> failed;
-    if (!(figures.rippleDb <= s.spec.passRippleDb)) {
-        failed.push_back({MaskCondition::Ripple, figures.rippleDb, s.spec.passRippleDb,
-                          figures.rippleDb - s.spec.passRippleDb});
+    if (!(figures.rippleDb <= spec.passRippleDb)) {
+        failed.push_back({MaskCondition::Ripple, figures.rippleDb, spec.passRippleDb,
+                          figures.rippleDb - spec.passRippleDb});
     }
-    if (!(figures.attenuationDb >= s.spec.stopAttenuationDb)) {
-        failed.push_back({MaskCondition::Attenuation, figures.attenuationDb,
-                          s.spec.stopAttenuationDb,
-                          s.spec.stopAttenuationDb - figures.attenuationDb});
+    if (!(figures.attenuationDb >= spec.stopAttenuationDb)) {
+        failed.push_back({MaskCondition::Attenuation, figures.attenuationDb, spec.stopAttenuationDb,
+                          spec.stopAttenuationDb - figures.attenuationDb});
     }
     const auto overflows = static_cast<double>(figures.sweepOverflows + figures.referenceOverflows);
     if (overflows > 0) {
@@ -233,7 +232,8 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
     ExploreResult result;
     {
         auto realised = std::make_unique<HeadlessDesign>(base);
-        applyRealisation(withBits(options, all.front()), realised->state);
+        applyRealisation(withBits(options, all.front()), realised->state.spec.sampleRateHz,
+                         realised->state.real);
         countBandPoints(realised->state, result);
     }
     result.grid.resize(all.size());
@@ -259,7 +259,7 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
     }
     result.cheapest = cheapestHolding(result.grid);
     if (!result.cheapest) {
-        result.nearest = nearestFailure(result.grid, base.state);
+        result.nearest = nearestFailure(result.grid, base.state.spec);
     }
     return result;
 }

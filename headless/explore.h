@@ -63,8 +63,9 @@ std::vector<WordLengths> combinations(const DesignOptions& options);
 // The figures of an analysed design: `analysed` has run at `bits`.
 CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits);
 
-// The conditions the figures fail against the mask of `s` (passRippleDb, stopAttenuationDb).
-std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const DesignState& s);
+// The conditions the figures fail against the mask of `spec` (passRippleDb,
+// stopAttenuationDb).
+std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const Specification& spec);
 
 // Called after every combination with the number done; from the worker threads, one at a
 // time.

@@ -51,7 +51,7 @@ void addVerdict(std::string& out, const HeadlessDesign& base, const ExploreResul
     const CombinationFigures& nearest = result.grid[*result.nearest];
     addLine(out,
             "Ни одно сочетание не выполняет маску. Ближе всех " + bitsText(nearest.bits) + ":");
-    for (const Shortfall& shortfall : shortfalls(nearest, base.state)) {
+    for (const Shortfall& shortfall : shortfalls(nearest, base.state.spec)) {
         addLine(out, "  " + shortfallText(shortfall));
     }
 }
@@ -126,7 +126,7 @@ void writeNearest(JsonWriter& w, const HeadlessDesign& base, const ExploreResult
     writeBits(w, nearest.bits);
     w.key("failed");
     w.beginArray();
-    for (const Shortfall& shortfall : shortfalls(nearest, base.state)) {
+    for (const Shortfall& shortfall : shortfalls(nearest, base.state.spec)) {
         w.beginObject();
         w.key("condition");
         w.string(conditionName(shortfall.condition));
@@ -209,7 +209,7 @@ std::string exploreCsvReport(const HeadlessDesign& base, const ExploreResult& re
         return out;
     }
     const CombinationFigures& nearest = result.grid[*result.nearest];
-    for (const Shortfall& shortfall : shortfalls(nearest, base.state)) {
+    for (const Shortfall& shortfall : shortfalls(nearest, base.state.spec)) {
         out += "nearest," + std::to_string(nearest.bits.coeffBits) + ',' +
                std::to_string(nearest.bits.aluBits) + ',' + std::to_string(nearest.bits.adcBits) +
                ',' + std::string(conditionName(shortfall.condition)) + ',' +
