@@ -7,9 +7,10 @@
 
 namespace zel {
 
-CoefficientWord coefficientWord(const DesignState& s, int section, int part, int term) {
-    const auto& intDigits = s.quant.quantIntDigits[section][part][term];
-    const auto& fracDigits = s.quant.quantFracDigits[section][part][term];
+CoefficientWord coefficientWord(const QuantisedDigits& quant, const Realisation& real, int section,
+                                int part, int term) {
+    const auto& intDigits = quant.quantIntDigits[section][part][term];
+    const auto& fracDigits = quant.quantFracDigits[section][part][term];
     CoefficientWord result;
     result.digits += intDigits[4] != 0 ? '1' : '0';
     std::int64_t magnitude = 0;
@@ -17,7 +18,7 @@ CoefficientWord coefficientWord(const DesignState& s, int section, int part, int
         result.digits += intDigits[i] != 0 ? '1' : '0';
         magnitude = 2 * magnitude + (intDigits[i] != 0 ? 1 : 0);
     }
-    for (int i = 1; i <= fractionBits(s); ++i) {
+    for (int i = 1; i <= fractionBits(real); ++i) {
         result.digits += fracDigits[i] != 0 ? '1' : '0';
         magnitude = 2 * magnitude + (fracDigits[i] != 0 ? 1 : 0);
     }
@@ -25,24 +26,25 @@ CoefficientWord coefficientWord(const DesignState& s, int section, int part, int
     return result;
 }
 
-std::array<SectionWord, 6> sectionWords(const DesignState& s, int section) {
+std::array<SectionWord, 6> sectionWords(const CascadeDesign& design, const QuantisedDigits& quant,
+                                        const Realisation& real, int section) {
     std::array<SectionWord, 6> words;
     std::size_t i = 0;
     for (int part = 1; part <= 2; ++part) {
         for (int term = 1; term <= 3; ++term) {
             words[i++] = {coefficientName(part, term),
-                          s.design.sectionCoeffs[section].coef[part][term],
-                          coefficientWord(s, section, part, term)};
+                          design.sectionCoeffs[section].coef[part][term],
+                          coefficientWord(quant, real, section, part, term)};
         }
     }
     return words;
 }
 
-bool wordsFit(const DesignState& s) {
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+bool wordsFit(const CascadeDesign& design) {
+    for (int k = 1; k <= design.sectionCount; ++k) {
         for (int part = 1; part <= 2; ++part) {
             for (int term = 1; term <= 3; ++term) {
-                if (!(std::fabs(s.design.sectionCoeffs[k].coef[part][term]) < 8)) {
+                if (!(std::fabs(design.sectionCoeffs[k].coef[part][term]) < 8)) {
                     return false;
                 }
             }

@@ -16,7 +16,9 @@ struct CoefficientWord {
     std::int64_t word = 0;
 };
 
-CoefficientWord coefficientWord(const DesignState& s, int section, int part, int term);
+// The word of one quantised coefficient, real.coeffBits long.
+CoefficientWord coefficientWord(const QuantisedDigits& quant, const Realisation& real, int section,
+                                int part, int term);
 
 // One quantised coefficient of a section with its name, its value and its word.
 struct SectionWord {
@@ -26,14 +28,15 @@ struct SectionWord {
 };
 
 // A section's six coefficients in the order every report lists them: A2, A1, A0, B2, B1, B0.
-std::array<SectionWord, 6> sectionWords(const DesignState& s, int section);
+std::array<SectionWord, 6> sectionWords(const CascadeDesign& design, const QuantisedDigits& quant,
+                                        const Realisation& real, int section);
 
 // Whether every word of the cascade fits coeffBits bits in two's complement: a coefficient of
 // magnitude 8 or more has no three integer digits.
-bool wordsFit(const DesignState& s);
+bool wordsFit(const CascadeDesign& design);
 
-inline int fractionBits(const DesignState& s) {
-    return s.real.coeffBits - 4;
+inline int fractionBits(const Realisation& real) {
+    return real.coeffBits - 4;
 }
 
 }  // namespace zel

@@ -185,7 +185,7 @@ CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits) {
     double passLargest = -INFINITY;
     double passSmallest = INFINITY;
     double stopLargest = -INFINITY;
-    for (const ResponseRow& row : responseRows(analysed)) {
+    for (const ResponseRow& row : responseRows(reportedDesign(analysed))) {
         figures.sweepOverflows += overflowsOf(*row.overflows, s.design.sectionCount);
         if (inPassBand(s.spec, row.frequencyHz)) {
             passLargest = std::max(passLargest, row.decibels);

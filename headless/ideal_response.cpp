@@ -30,10 +30,10 @@ double cascadeMagnitudeDb(const SectionArray& cascade, std::int16_t sectionCount
     return decibels;
 }
 
-double scalingDb(const DesignState& s) {
+double scalingDb(const CascadeDesign& design, const AnalysisResults& analysis) {
     double decibels = 0;
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        decibels += 20 * std::log10(scalingFactor(s.analysis.measuredGain[k]));
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        decibels += 20 * std::log10(scalingFactor(analysis.measuredGain[k]));
     }
     return decibels;
 }

@@ -15,6 +15,6 @@ double cascadeMagnitudeDb(const SectionArray& cascade, std::int16_t sectionCount
 
 // 20·log10 of the product of the sections' scaling factors: what the fixed-point runs add
 // to the ideal response, so that the sweep's dB is near idealDb + this.
-double scalingDb(const DesignState& s);
+double scalingDb(const CascadeDesign& design, const AnalysisResults& analysis);
 
 }  // namespace zel

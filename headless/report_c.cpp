@@ -9,6 +9,7 @@
 #include "headless/coefficient_words.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
+#include "headless/reported_design.h"
 #include "headless/reports.h"
 
 namespace zel {
@@ -70,26 +71,25 @@ constexpr const char* kUsage[] = {
     " * gain word's last bits of a rounding boundary.",
 };
 
-void addComment(std::string& out, const HeadlessDesign& design, const DesignOptions& options) {
-    const DesignState& s = design.state;
+void addComment(std::string& out, const ReportedDesign& d, const DesignOptions& options) {
     addLine(out, "/* A cascade of second-order sections in fixed point, made by");
     addLine(out, " *   " + commentText(options.command));
     std::string edges;
-    for (const NamedEdge& edge : specificationEdges(s)) {
+    for (const NamedEdge& edge : specificationEdges(d.spec)) {
         edges.append(" ").append(edge.field).append(" ").append(shortNumber(edge.hertz));
     }
-    addLine(out, " * Specification: kind " + std::string(kindName(s.spec.filterKind)) +
-                     ", approximation " + std::string(approximationName(s.spec.approximationKind)) +
-                     ", sampleRateHz " + shortNumber(s.spec.sampleRateHz) + ",");
+    addLine(out, " * Specification: kind " + std::string(kindName(d.spec.filterKind)) +
+                     ", approximation " + std::string(approximationName(d.spec.approximationKind)) +
+                     ", sampleRateHz " + shortNumber(d.spec.sampleRateHz) + ",");
     addLine(out, " *  " + edges + ",");
-    addLine(out, " *   stopAttenuationDb " + shortNumber(s.spec.stopAttenuationDb) +
-                     ", passRippleDb " + shortNumber(s.spec.passRippleDb) + "; order " +
-                     std::to_string(s.design.order) + ".");
-    addLine(out, " * Realisation: adcBits " + std::to_string(s.real.adcBits) + ", aluBits " +
-                     std::to_string(s.real.aluBits) + ", coeffBits " +
-                     std::to_string(s.real.coeffBits) + " (sign, 3 integer and " +
-                     std::to_string(fractionBits(s)) + " fraction bits), signal amplitude " +
-                     shortNumber(s.real.signalAmplitude) + ".");
+    addLine(out, " *   stopAttenuationDb " + shortNumber(d.spec.stopAttenuationDb) +
+                     ", passRippleDb " + shortNumber(d.spec.passRippleDb) + "; order " +
+                     std::to_string(d.design.order) + ".");
+    addLine(out, " * Realisation: adcBits " + std::to_string(d.real.adcBits) + ", aluBits " +
+                     std::to_string(d.real.aluBits) + ", coeffBits " +
+                     std::to_string(d.real.coeffBits) + " (sign, 3 integer and " +
+                     std::to_string(fractionBits(d.real)) + " fraction bits), signal amplitude " +
+                     shortNumber(d.real.signalAmplitude) + ".");
     addLine(out, " *");
     for (const char* line : kUsage) {
         addLine(out, line);
@@ -140,7 +140,7 @@ int gainFractionBits(const DesignState& s) {
         largest = std::max(largest, std::fabs(fixedSectionGain(s.design.normFactor[k],
                                                                s.analysis.measuredGain[k])));
     }
-    int bits = std::min(31, 46 - fractionBits(s));
+    int bits = std::min(31, 46 - fractionBits(s.real));
     while (bits > 0 && std::nearbyint(std::ldexp(largest, bits)) >= 1073741824.0) {
         --bits;
     }
@@ -200,51 +200,51 @@ static inline int32_t zelmorin_step(int32_t x, int32_t state[ZELMORIN_SECTION_CO
 }  // namespace
 
 std::string cHeader(const HeadlessDesign& design, const DesignOptions& options) {
-    const DesignState& s = design.state;
+    const ReportedDesign d = reportedDesign(design);
     std::string out;
-    addComment(out, design, options);
+    addComment(out, d, options);
     addLine(out, "#ifndef ZELMORIN_FILTER_H");
     addLine(out, "#define ZELMORIN_FILTER_H");
     addLine(out, "");
     addLine(out, "#include <stdint.h>");
     addLine(out, "");
-    addLine(out, "#define ZELMORIN_SECTION_COUNT " + std::to_string(s.design.sectionCount));
-    addLine(out, "#define ZELMORIN_COEFF_BITS " + std::to_string(s.real.coeffBits));
-    addLine(out, "#define ZELMORIN_COEFF_FRACTION_BITS " + std::to_string(fractionBits(s)));
-    addLine(out, "#define ZELMORIN_OVERALL_GAIN " + exactNumber(s.design.overallGain));
-    addLine(out, "#define ZELMORIN_ALU_BITS " + std::to_string(s.real.aluBits));
+    addLine(out, "#define ZELMORIN_SECTION_COUNT " + std::to_string(d.design.sectionCount));
+    addLine(out, "#define ZELMORIN_COEFF_BITS " + std::to_string(d.real.coeffBits));
+    addLine(out, "#define ZELMORIN_COEFF_FRACTION_BITS " + std::to_string(fractionBits(d.real)));
+    addLine(out, "#define ZELMORIN_OVERALL_GAIN " + exactNumber(d.design.overallGain));
+    addLine(out, "#define ZELMORIN_ALU_BITS " + std::to_string(d.real.aluBits));
     addLine(out, "#define ZELMORIN_ALU_LIMIT " +
-                     exactNumber(std::min(kAluCeiling, std::ldexp(1.0, s.real.aluBits - 1))));
-    const int gainBits = gainFractionBits(s);
+                     exactNumber(std::min(kAluCeiling, std::ldexp(1.0, d.real.aluBits - 1))));
+    const int gainBits = gainFractionBits(design.state);
     addLine(out, "#define ZELMORIN_GAIN_FRACTION_BITS " + std::to_string(gainBits));
     addLine(out, "");
     addLine(out, "/* Per section: A2, A1, A0, B2, B1, B0. */");
     addLine(out, "static const int16_t zelmorin_coeff_words[ZELMORIN_SECTION_COUNT][6] = {");
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
         std::string row = "    {";
         const char* separator = "";
-        for (const SectionWord& coefficient : sectionWords(s, k)) {
+        for (const SectionWord& coefficient : sectionWords(d.design, d.quant, d.real, k)) {
             row += separator;
             row += std::to_string(coefficient.word.word);
             separator = ", ";
         }
-        addLine(out, row + (k < s.design.sectionCount ? "}," : "}"));
+        addLine(out, row + (k < d.design.sectionCount ? "}," : "}"));
     }
     addLine(out, "};");
     addLine(out, "");
     addLine(out,
             "/* The reciprocal of each section's measured gain (1 where none was measured). */");
-    addDoubles(out, "zelmorin_scaling_factors", s.analysis.measuredGain, s.design.sectionCount,
+    addDoubles(out, "zelmorin_scaling_factors", d.analysis.measuredGain, d.design.sectionCount,
                scalingFactor);
     addLine(out, "/* |A0| / |B0| of each section before the normalisation. */");
-    addDoubles(out, "zelmorin_norm_factors", s.design.normFactor, s.design.sectionCount, itself);
+    addDoubles(out, "zelmorin_norm_factors", d.design.normFactor, d.design.sectionCount, itself);
     addLine(out, "/* 1 where the quantised denominator has a pole on or outside the unit circle:");
     addLine(out, " * that section is unstable and the cascade will not work as designed. */");
-    addUnstable(out, design.unstable, s.design.sectionCount);
+    addUnstable(out, d.unstable, d.design.sectionCount);
     addLine(out,
             "/* g = scaling factor * norm factor of each section, times "
             "2^ZELMORIN_GAIN_FRACTION_BITS. */");
-    addInputGains(out, s, gainBits);
+    addInputGains(out, design.state, gainBits);
     out += kStepFunction;
     addLine(out, "");
     addLine(out, "#endif");

@@ -50,34 +50,34 @@ void startTable(std::string& out, std::string_view name, const std::vector<std::
     addRow(out, heads);
 }
 
-void addSpecification(std::string& out, const DesignState& s, const DesignOptions& options) {
+void addSpecification(std::string& out, const ReportedDesign& d, const DesignOptions& options) {
     startTable(out, "specification", {"field", "value"});
     addRow(out, {"command", options.command});
-    addRow(out, {"kind", std::string(kindName(s.spec.filterKind))});
-    addRow(out, {"approximation", std::string(approximationName(s.spec.approximationKind))});
-    addRow(out, {"sampleRateHz", exactNumber(s.spec.sampleRateHz)});
-    for (const NamedEdge& edge : specificationEdges(s)) {
+    addRow(out, {"kind", std::string(kindName(d.spec.filterKind))});
+    addRow(out, {"approximation", std::string(approximationName(d.spec.approximationKind))});
+    addRow(out, {"sampleRateHz", exactNumber(d.spec.sampleRateHz)});
+    for (const NamedEdge& edge : specificationEdges(d.spec)) {
         addRow(out, {std::string(edge.field), exactNumber(edge.hertz)});
     }
-    addRow(out, {"stopAttenuationDb", exactNumber(s.spec.stopAttenuationDb)});
-    addRow(out, {"passRippleDb", exactNumber(s.spec.passRippleDb)});
-    addRow(out, {"order", std::to_string(s.design.order)});
-    addRow(out, {"sectionCount", std::to_string(s.design.sectionCount)});
-    addRow(out, {"overallGain", exactNumber(s.design.overallGain)});
-    addRow(out, {"adcBits", std::to_string(s.real.adcBits)});
-    addRow(out, {"aluBits", std::to_string(s.real.aluBits)});
-    addRow(out, {"coeffBits", std::to_string(s.real.coeffBits)});
-    addRow(out, {"fractionBits", std::to_string(fractionBits(s))});
-    addRow(out, {"signalAmplitude", exactNumber(s.real.signalAmplitude)});
-    addRow(out, {"sweepStartHz", exactNumber(s.real.sweepStartHz)});
-    addRow(out, {"sweepEndHz", exactNumber(s.real.sweepEndHz)});
-    addRow(out, {"sweepStepHz", exactNumber(s.real.sweepStepHz)});
-    addRow(out, {"sweepPointCount", std::to_string(s.real.sweepPointCount)});
-    addRow(out, {"sampleCount", std::to_string(s.analysis.sampleCount)});
-    addRow(out, {"referenceAmplitude", exactNumber(s.analysis.referenceAmplitude)});
-    addRow(out, {"scalingDb", exactNumber(scalingDb(s))});
-    addRow(out, {"shownPointCount", std::to_string(shownPointCount(s.real.sweepPointCount,
-                                                                   s.analysis.responseCount))});
+    addRow(out, {"stopAttenuationDb", exactNumber(d.spec.stopAttenuationDb)});
+    addRow(out, {"passRippleDb", exactNumber(d.spec.passRippleDb)});
+    addRow(out, {"order", std::to_string(d.design.order)});
+    addRow(out, {"sectionCount", std::to_string(d.design.sectionCount)});
+    addRow(out, {"overallGain", exactNumber(d.design.overallGain)});
+    addRow(out, {"adcBits", std::to_string(d.real.adcBits)});
+    addRow(out, {"aluBits", std::to_string(d.real.aluBits)});
+    addRow(out, {"coeffBits", std::to_string(d.real.coeffBits)});
+    addRow(out, {"fractionBits", std::to_string(fractionBits(d.real))});
+    addRow(out, {"signalAmplitude", exactNumber(d.real.signalAmplitude)});
+    addRow(out, {"sweepStartHz", exactNumber(d.real.sweepStartHz)});
+    addRow(out, {"sweepEndHz", exactNumber(d.real.sweepEndHz)});
+    addRow(out, {"sweepStepHz", exactNumber(d.real.sweepStepHz)});
+    addRow(out, {"sweepPointCount", std::to_string(d.real.sweepPointCount)});
+    addRow(out, {"sampleCount", std::to_string(d.analysis.sampleCount)});
+    addRow(out, {"referenceAmplitude", exactNumber(d.analysis.referenceAmplitude)});
+    addRow(out, {"scalingDb", exactNumber(scalingDb(d.design, d.analysis))});
+    addRow(out, {"shownPointCount", std::to_string(shownPointCount(d.real.sweepPointCount,
+                                                                   d.analysis.responseCount))});
 }
 
 std::vector<std::string> coefficientRow(int k, std::string_view stage, const Biquad& section) {
@@ -90,19 +90,20 @@ std::vector<std::string> coefficientRow(int k, std::string_view stage, const Biq
     return row;
 }
 
-void addCascade(std::string& out, const HeadlessDesign& design) {
+void addCascade(std::string& out, const ReportedDesign& d) {
     startTable(out, "cascade", {"section", "stage", "A2", "A1", "A0", "B2", "B1", "B0"});
-    for (int k = 1; k <= design.state.design.sectionCount; ++k) {
-        addRow(out, coefficientRow(k, "raw", design.rawCascade[k]));
-        addRow(out, coefficientRow(k, "normalised", design.normalisedCascade[k]));
-        addRow(out, coefficientRow(k, "quantised", design.state.design.sectionCoeffs[k]));
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        addRow(out, coefficientRow(k, "raw", d.rawCascade[k]));
+        addRow(out, coefficientRow(k, "normalised", d.normalisedCascade[k]));
+        addRow(out, coefficientRow(k, "quantised", d.design.sectionCoeffs[k]));
     }
 }
 
-void addWords(std::string& out, const DesignState& s) {
+void addWords(std::string& out, const CascadeDesign& design, const QuantisedDigits& quant,
+              const Realisation& real) {
     startTable(out, "words", {"section", "coefficient", "value", "word", "digits"});
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        for (const SectionWord& coefficient : sectionWords(s, k)) {
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        for (const SectionWord& coefficient : sectionWords(design, quant, real, k)) {
             addRow(out, {std::to_string(k), std::string(coefficient.name),
                          exactNumber(coefficient.value), std::to_string(coefficient.word.word),
                          coefficient.word.digits});
@@ -110,18 +111,16 @@ void addWords(std::string& out, const DesignState& s) {
     }
 }
 
-void addSectionFactors(std::string& out, const HeadlessDesign& design) {
-    const DesignState& s = design.state;
+void addSectionFactors(std::string& out, const ReportedDesign& d) {
     startTable(out, "sections",
                {"section", "normFactor", "measuredGain", "scalingFactor", "largestMagnitude",
                 "referenceOverflows", "unstable"});
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        addRow(out, {std::to_string(k), exactNumber(s.design.normFactor[k]),
-                     exactNumber(s.analysis.measuredGain[k]),
-                     exactNumber(scalingFactor(s.analysis.measuredGain[k])),
-                     exactNumber(design.largestMagnitude[k]),
-                     std::to_string(design.referenceOverflows[k]),
-                     design.unstable[k] ? "true" : "false"});
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        addRow(out, {std::to_string(k), exactNumber(d.design.normFactor[k]),
+                     exactNumber(d.analysis.measuredGain[k]),
+                     exactNumber(scalingFactor(d.analysis.measuredGain[k])),
+                     exactNumber(d.largestMagnitude[k]), std::to_string(d.referenceOverflows[k]),
+                     d.unstable[k] ? "true" : "false"});
     }
 }
 
@@ -153,15 +152,15 @@ void addOverflows(std::string& out, int sectionCount, const std::vector<Response
 
 }  // namespace
 
-std::string csvReport(const HeadlessDesign& design, const DesignOptions& options) {
+std::string csvReport(const ReportedDesign& d, const DesignOptions& options) {
     std::string out;
-    addSpecification(out, design.state, options);
-    addCascade(out, design);
-    addWords(out, design.state);
-    addSectionFactors(out, design);
-    const std::vector<ResponseRow> rows = responseRows(design);
+    addSpecification(out, d, options);
+    addCascade(out, d);
+    addWords(out, d.design, d.quant, d.real);
+    addSectionFactors(out, d);
+    const std::vector<ResponseRow> rows = responseRows(d);
     addResponse(out, rows);
-    addOverflows(out, design.state.design.sectionCount, rows);
+    addOverflows(out, d.design.sectionCount, rows);
     return out;
 }
 

@@ -3,26 +3,26 @@
 namespace zel {
 namespace {
 
-std::vector<NamedEdge> kindEdges(const DesignState& s) {
-    switch (s.spec.filterKind) {
+std::vector<NamedEdge> kindEdges(const Specification& spec) {
+    switch (spec.filterKind) {
         case LowPass:
-            return {{"passEdgeHighHz", "граничная пропускания", s.spec.passEdgeHighHz},
-                    {"stopEdgeHighHz", "граничная задержки", s.spec.stopEdgeHighHz}};
+            return {{"passEdgeHighHz", "граничная пропускания", spec.passEdgeHighHz},
+                    {"stopEdgeHighHz", "граничная задержки", spec.stopEdgeHighHz}};
         case HighPass:
-            return {{"stopEdgeLowHz", "граничная задержки", s.spec.stopEdgeLowHz},
-                    {"passEdgeLowHz", "граничная пропускания", s.spec.passEdgeLowHz}};
+            return {{"stopEdgeLowHz", "граничная задержки", spec.stopEdgeLowHz},
+                    {"passEdgeLowHz", "граничная пропускания", spec.passEdgeLowHz}};
         default:
-            return {{"stopEdgeLowHz", "граничная задержки 1", s.spec.stopEdgeLowHz},
-                    {"passEdgeLowHz", "граничная пропускания 1", s.spec.passEdgeLowHz},
-                    {"stopEdgeHighHz", "граничная задержки 2", s.spec.stopEdgeHighHz},
-                    {"passEdgeHighHz", "граничная пропускания 2", s.spec.passEdgeHighHz}};
+            return {{"stopEdgeLowHz", "граничная задержки 1", spec.stopEdgeLowHz},
+                    {"passEdgeLowHz", "граничная пропускания 1", spec.passEdgeLowHz},
+                    {"stopEdgeHighHz", "граничная задержки 2", spec.stopEdgeHighHz},
+                    {"passEdgeHighHz", "граничная пропускания 2", spec.passEdgeHighHz}};
     }
 }
 
 }  // namespace
 
-std::vector<NamedEdge> specificationEdges(const DesignState& s) {
-    std::vector<NamedEdge> edges = kindEdges(s);
+std::vector<NamedEdge> specificationEdges(const Specification& spec) {
+    std::vector<NamedEdge> edges = kindEdges(spec);
     // A cascade read from a file may come without its edges: 0 is none.
     std::erase_if(edges, [](const NamedEdge& edge) { return edge.hertz == 0; });
     return edges;

@@ -8,13 +8,13 @@
 namespace zel {
 
 struct NamedEdge {
-    std::string_view field;    // the DesignState name, also the JSON and CSV key
+    std::string_view field;    // the Specification name, also the JSON and CSV key
     std::string_view caption;  // the dialog's words
     double hertz;
 };
 
 // The edges the kind uses, in the order its dialog asks them.
-std::vector<NamedEdge> specificationEdges(const DesignState& s);
+std::vector<NamedEdge> specificationEdges(const Specification& spec);
 
 // Every edge field; the kind's unused ones are absent from the list above.
 inline constexpr std::string_view kEdgeFields[] = {"passEdgeLowHz", "passEdgeHighHz",

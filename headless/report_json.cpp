@@ -9,6 +9,7 @@
 #include "headless/json_writer.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
+#include "headless/reported_design.h"
 #include "headless/reports.h"
 #include "headless/response_rows.h"
 
@@ -33,8 +34,8 @@ void stringField(JsonWriter& w, std::string_view name, std::string_view value) {
 }
 
 // Every edge field is present; the ones the kind does not use are null.
-void writeEdges(JsonWriter& w, const DesignState& s) {
-    const std::vector<NamedEdge> edges = specificationEdges(s);
+void writeEdges(JsonWriter& w, const Specification& spec) {
+    const std::vector<NamedEdge> edges = specificationEdges(spec);
     for (const std::string_view field : kEdgeFields) {
         w.key(field);
         double hertz = std::numeric_limits<double>::quiet_NaN();
@@ -47,15 +48,15 @@ void writeEdges(JsonWriter& w, const DesignState& s) {
     }
 }
 
-void writeSpecification(JsonWriter& w, const DesignState& s) {
+void writeSpecification(JsonWriter& w, const Specification& spec) {
     w.key("specification");
     w.beginObject();
-    stringField(w, "kind", kindName(s.spec.filterKind));
-    stringField(w, "approximation", approximationName(s.spec.approximationKind));
-    numberField(w, "sampleRateHz", s.spec.sampleRateHz);
-    writeEdges(w, s);
-    numberField(w, "stopAttenuationDb", s.spec.stopAttenuationDb);
-    numberField(w, "passRippleDb", s.spec.passRippleDb);
+    stringField(w, "kind", kindName(spec.filterKind));
+    stringField(w, "approximation", approximationName(spec.approximationKind));
+    numberField(w, "sampleRateHz", spec.sampleRateHz);
+    writeEdges(w, spec);
+    numberField(w, "stopAttenuationDb", spec.stopAttenuationDb);
+    numberField(w, "passRippleDb", spec.passRippleDb);
     w.endObject();
 }
 
@@ -70,28 +71,28 @@ void writeCoefficients(JsonWriter& w, std::string_view name, const Biquad& secti
     w.endObject();
 }
 
-void writeRealisation(JsonWriter& w, const DesignState& s) {
+void writeRealisation(JsonWriter& w, const Realisation& real, const AnalysisResults& analysis) {
     w.key("realisation");
     w.beginObject();
-    integerField(w, "adcBits", s.real.adcBits);
-    integerField(w, "aluBits", s.real.aluBits);
-    integerField(w, "coeffBits", s.real.coeffBits);
-    integerField(w, "fractionBits", fractionBits(s));
-    numberField(w, "signalAmplitude", s.real.signalAmplitude);
-    numberField(w, "sweepStartHz", s.real.sweepStartHz);
-    numberField(w, "sweepEndHz", s.real.sweepEndHz);
-    numberField(w, "sweepStepHz", s.real.sweepStepHz);
-    integerField(w, "sweepPointCount", s.real.sweepPointCount);
-    integerField(w, "periodCount", s.analysis.periodCount);
-    integerField(w, "sampleCount", s.analysis.sampleCount);
+    integerField(w, "adcBits", real.adcBits);
+    integerField(w, "aluBits", real.aluBits);
+    integerField(w, "coeffBits", real.coeffBits);
+    integerField(w, "fractionBits", fractionBits(real));
+    numberField(w, "signalAmplitude", real.signalAmplitude);
+    numberField(w, "sweepStartHz", real.sweepStartHz);
+    numberField(w, "sweepEndHz", real.sweepEndHz);
+    numberField(w, "sweepStepHz", real.sweepStepHz);
+    integerField(w, "sweepPointCount", real.sweepPointCount);
+    integerField(w, "periodCount", analysis.periodCount);
+    integerField(w, "sampleCount", analysis.sampleCount);
     w.endObject();
 }
 
 // Per coefficient its quantised value, its word and the digits of the word.
-void writeQuantised(JsonWriter& w, const DesignState& s, int k) {
+void writeQuantised(JsonWriter& w, const ReportedDesign& d, int k) {
     w.key("quantised");
     w.beginObject();
-    for (const SectionWord& coefficient : sectionWords(s, k)) {
+    for (const SectionWord& coefficient : sectionWords(d.design, d.quant, d.real, k)) {
         w.key(coefficient.name);
         w.beginObject();
         numberField(w, "value", coefficient.value);
@@ -102,40 +103,38 @@ void writeQuantised(JsonWriter& w, const DesignState& s, int k) {
     w.endObject();
 }
 
-void writeSections(JsonWriter& w, const HeadlessDesign& design) {
-    const DesignState& s = design.state;
+void writeSections(JsonWriter& w, const ReportedDesign& d) {
     w.key("sections");
     w.beginArray();
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
         w.beginObject();
         integerField(w, "section", k);
-        writeCoefficients(w, "raw", design.rawCascade[k]);
-        writeCoefficients(w, "normalised", design.normalisedCascade[k]);
-        numberField(w, "normFactor", s.design.normFactor[k]);
-        writeQuantised(w, s, k);
-        numberField(w, "measuredGain", s.analysis.measuredGain[k]);
-        numberField(w, "scalingFactor", scalingFactor(s.analysis.measuredGain[k]));
-        numberField(w, "largestMagnitude", design.largestMagnitude[k]);
-        integerField(w, "referenceOverflows", design.referenceOverflows[k]);
+        writeCoefficients(w, "raw", d.rawCascade[k]);
+        writeCoefficients(w, "normalised", d.normalisedCascade[k]);
+        numberField(w, "normFactor", d.design.normFactor[k]);
+        writeQuantised(w, d, k);
+        numberField(w, "measuredGain", d.analysis.measuredGain[k]);
+        numberField(w, "scalingFactor", scalingFactor(d.analysis.measuredGain[k]));
+        numberField(w, "largestMagnitude", d.largestMagnitude[k]);
+        integerField(w, "referenceOverflows", d.referenceOverflows[k]);
         w.key("unstable");
-        w.boolean(design.unstable[k]);
+        w.boolean(d.unstable[k]);
         w.endObject();
     }
     w.endArray();
 }
 
 // Every measured frequency with the response table's columns and the overflows of each section.
-void writeResponse(JsonWriter& w, const HeadlessDesign& design) {
-    const DesignState& s = design.state;
+void writeResponse(JsonWriter& w, const ReportedDesign& d) {
     w.key("response");
     w.beginObject();
-    numberField(w, "referenceAmplitude", s.analysis.referenceAmplitude);
-    numberField(w, "scalingDb", scalingDb(s));
+    numberField(w, "referenceAmplitude", d.analysis.referenceAmplitude);
+    numberField(w, "scalingDb", scalingDb(d.design, d.analysis));
     integerField(w, "shownPointCount",
-                 shownPointCount(s.real.sweepPointCount, s.analysis.responseCount));
+                 shownPointCount(d.real.sweepPointCount, d.analysis.responseCount));
     w.key("points");
     w.beginArray();
-    for (const ResponseRow& row : responseRows(design)) {
+    for (const ResponseRow& row : responseRows(d)) {
         w.beginObject();
         numberField(w, "frequencyHz", row.frequencyHz);
         numberField(w, "amplitude", row.amplitude);
@@ -145,7 +144,7 @@ void writeResponse(JsonWriter& w, const HeadlessDesign& design) {
         numberField(w, "quantisedIdealDb", row.quantisedIdealDb);
         w.key("overflows");
         w.beginArray();
-        for (int k = 1; k <= s.design.sectionCount; ++k) {
+        for (int k = 1; k <= d.design.sectionCount; ++k) {
             w.integer((*row.overflows)[k]);
         }
         w.endArray();
@@ -157,19 +156,18 @@ void writeResponse(JsonWriter& w, const HeadlessDesign& design) {
 
 }  // namespace
 
-std::string jsonReport(const HeadlessDesign& design, const DesignOptions& options) {
-    const DesignState& s = design.state;
+std::string jsonReport(const ReportedDesign& d, const DesignOptions& options) {
     JsonWriter w;
     w.beginObject();
     stringField(w, "schema", kSchema);
     stringField(w, "command", options.command);
-    writeSpecification(w, s);
-    writeRealisation(w, s);
-    integerField(w, "order", s.design.order);
-    integerField(w, "sectionCount", s.design.sectionCount);
-    numberField(w, "overallGain", s.design.overallGain);
-    writeSections(w, design);
-    writeResponse(w, design);
+    writeSpecification(w, d.spec);
+    writeRealisation(w, d.real, d.analysis);
+    integerField(w, "order", d.design.order);
+    integerField(w, "sectionCount", d.design.sectionCount);
+    numberField(w, "overallGain", d.design.overallGain);
+    writeSections(w, d);
+    writeResponse(w, d);
     w.endObject();
     return w.text;
 }

@@ -8,6 +8,7 @@
 #include "headless/ideal_response.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
+#include "headless/reported_design.h"
 #include "headless/reports.h"
 #include "headless/response_rows.h"
 #include "platform/number_format.h"
@@ -27,22 +28,23 @@ std::string labelled(std::string_view label, const std::string& value) {
     return line;
 }
 
-void addSpecification(std::string& out, const DesignState& s, const DesignOptions& options) {
+void addSpecification(std::string& out, const Specification& spec, const CascadeDesign& design,
+                      const DesignOptions& options) {
     addLine(out, withoutControls(options.command));
     addLine(out, "");
     addLine(out, "Требования к фильтру");
-    addLine(out, labelled("  вид фильтра", std::string(kindName(s.spec.filterKind))));
+    addLine(out, labelled("  вид фильтра", std::string(kindName(spec.filterKind))));
     addLine(out,
-            labelled("  аппроксимация", std::string(approximationName(s.spec.approximationKind))));
-    for (const NamedEdge& edge : specificationEdges(s)) {
+            labelled("  аппроксимация", std::string(approximationName(spec.approximationKind))));
+    for (const NamedEdge& edge : specificationEdges(spec)) {
         addLine(out, labelled("  " + std::string(edge.caption) + ", Гц", shortNumber(edge.hertz)));
     }
-    addLine(out, labelled("  дискретизации, Гц", shortNumber(s.spec.sampleRateHz)));
-    addLine(out, labelled("  затухание гарант., дБ", shortNumber(s.spec.stopAttenuationDb)));
-    addLine(out, labelled("  неравномерность зат., дБ", shortNumber(s.spec.passRippleDb)));
+    addLine(out, labelled("  дискретизации, Гц", shortNumber(spec.sampleRateHz)));
+    addLine(out, labelled("  затухание гарант., дБ", shortNumber(spec.stopAttenuationDb)));
+    addLine(out, labelled("  неравномерность зат., дБ", shortNumber(spec.passRippleDb)));
     addLine(out, "");
-    addLine(out, labelled("Порядок фильтра", formatInteger(s.design.order)));
-    addLine(out, labelled("Число звеньев", formatInteger(s.design.sectionCount)));
+    addLine(out, labelled("Порядок фильтра", formatInteger(design.order)));
+    addLine(out, labelled("Число звеньев", formatInteger(design.sectionCount)));
 }
 
 // Sections as the coefficient screens show them: A2 A1 A0 over B2 B1 B0, fixed 10:6.
@@ -64,37 +66,37 @@ void addCascade(std::string& out, std::string_view title, const SectionArray& ca
     }
 }
 
-void addOverallGain(std::string& out, const DesignState& s) {
+void addOverallGain(std::string& out, double overallGain) {
     addLine(out, "");
-    addLine(out, labelled("Коэффициент", formatExponent(s.design.overallGain, 23)));
+    addLine(out, labelled("Коэффициент", formatExponent(overallGain, 23)));
 }
 
-void addRealisation(std::string& out, const DesignState& s) {
+void addRealisation(std::string& out, const Realisation& real, const AnalysisResults& analysis) {
     addLine(out, "");
     addLine(out, "Реализация");
-    addLine(out, labelled("  разрядность АЦП", formatInteger(s.real.adcBits)));
-    addLine(out, labelled("  разрядность АЛУ", formatInteger(s.real.aluBits)));
-    addLine(out, labelled("  разрядность коэффициентов", formatInteger(s.real.coeffBits)) +
-                     " (дробных разрядов " + formatInteger(fractionBits(s)) + ")");
-    addLine(out, labelled("  амплитуда колебаний", shortNumber(s.real.signalAmplitude)));
-    addLine(out, labelled("  интервал частот, Гц", "мин. " + shortNumber(s.real.sweepStartHz) +
-                                                       ", макс. " + shortNumber(s.real.sweepEndHz) +
-                                                       ", шаг " + shortNumber(s.real.sweepStepHz)));
-    addLine(out,
-            labelled("  частот измерено", formatInteger(s.analysis.responseCount)) +
-                ", в таблице " +
-                formatInteger(shownPointCount(s.real.sweepPointCount, s.analysis.responseCount)));
-    addLine(out, labelled("  отсчетов в прогоне", formatInteger(s.analysis.sampleCount)));
+    addLine(out, labelled("  разрядность АЦП", formatInteger(real.adcBits)));
+    addLine(out, labelled("  разрядность АЛУ", formatInteger(real.aluBits)));
+    addLine(out, labelled("  разрядность коэффициентов", formatInteger(real.coeffBits)) +
+                     " (дробных разрядов " + formatInteger(fractionBits(real)) + ")");
+    addLine(out, labelled("  амплитуда колебаний", shortNumber(real.signalAmplitude)));
+    addLine(out, labelled("  интервал частот, Гц", "мин. " + shortNumber(real.sweepStartHz) +
+                                                       ", макс. " + shortNumber(real.sweepEndHz) +
+                                                       ", шаг " + shortNumber(real.sweepStepHz)));
+    addLine(out, labelled("  частот измерено", formatInteger(analysis.responseCount)) +
+                     ", в таблице " +
+                     formatInteger(shownPointCount(real.sweepPointCount, analysis.responseCount)));
+    addLine(out, labelled("  отсчетов в прогоне", formatInteger(analysis.sampleCount)));
 }
 
 // The digit words as the screen of quantised coefficients shows them, and the integer each
 // stands for: the coefficient times 2^(coeffBits - 4).
-void addWords(std::string& out, const DesignState& s) {
+void addWords(std::string& out, const CascadeDesign& design, const QuantisedDigits& quant,
+              const Realisation& real) {
     addLine(out, "");
     addLine(out, "Разряды коэффициентов (знак, 4, 2, 1, дробные) и слова");
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+    for (int k = 1; k <= design.sectionCount; ++k) {
         bool first = true;
-        for (const SectionWord& coefficient : sectionWords(s, k)) {
+        for (const SectionWord& coefficient : sectionWords(design, quant, real, k)) {
             const std::string prefix = first ? formatInteger(k, 4) : std::string(4, ' ');
             addLine(out, prefix + "  " + std::string(coefficient.name) + "  " +
                              coefficient.word.digits + formatInteger(coefficient.word.word, 8));
@@ -104,10 +106,11 @@ void addWords(std::string& out, const DesignState& s) {
 }
 
 // One line: the sections whose quantised denominator has a pole on or outside the unit circle.
-void addStability(std::string& out, const HeadlessDesign& design) {
+void addStability(std::string& out, std::int16_t sectionCount,
+                  const SectionInstability& unstableSections) {
     std::vector<std::string> unstable;
-    for (int k = 1; k <= design.state.design.sectionCount; ++k) {
-        if (design.unstable[k]) {
+    for (int k = 1; k <= sectionCount; ++k) {
+        if (unstableSections[k]) {
             unstable.push_back(formatInteger(k));
         }
     }
@@ -130,37 +133,35 @@ void addStability(std::string& out, const HeadlessDesign& design) {
 
 // The section table's columns, and what no screen shows: the largest magnitude of each
 // section's output and its overflows in the reference run.
-void addSectionFactors(std::string& out, const HeadlessDesign& design) {
-    const DesignState& s = design.state;
+void addSectionFactors(std::string& out, const ReportedDesign& d) {
     addLine(out, "");
     addLine(out, "Звено  К.нормировки    К.усиления  К.масштабир.  Наиб.модуль  Перепол.эталон");
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        addLine(out, formatInteger(k, 5) + " " + formatFixed(s.design.normFactor[k], 12, 5) + "  " +
-                         formatFixed(s.analysis.measuredGain[k], 12, 5) + "  " +
-                         formatFixed(scalingFactor(s.analysis.measuredGain[k]), 12, 5) + " " +
-                         formatFixed(design.largestMagnitude[k], 12, 1) + " " +
-                         formatInteger(design.referenceOverflows[k], 15));
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        addLine(out, formatInteger(k, 5) + " " + formatFixed(d.design.normFactor[k], 12, 5) + "  " +
+                         formatFixed(d.analysis.measuredGain[k], 12, 5) + "  " +
+                         formatFixed(scalingFactor(d.analysis.measuredGain[k]), 12, 5) + " " +
+                         formatFixed(d.largestMagnitude[k], 12, 1) + " " +
+                         formatInteger(d.referenceOverflows[k], 15));
     }
 }
 
 // The response table's columns, then the overflows of every section at that frequency.
-void addResponse(std::string& out, const HeadlessDesign& design) {
-    const DesignState& s = design.state;
+void addResponse(std::string& out, const ReportedDesign& d) {
     addLine(out, "");
     addLine(out, labelled("Амплитуда эталонного сигнала",
-                          formatFixed(s.analysis.referenceAmplitude, 0, 5)));
+                          formatFixed(d.analysis.referenceAmplitude, 0, 5)));
     addLine(out, labelled("Масштабирование звеньев, дБ (прибавлено к идеальной АЧХ)",
-                          formatFixed(scalingDb(s), 0, 5)));
+                          formatFixed(scalingDb(d.design, d.analysis), 0, 5)));
     std::string head =
         "     Частота  Абс.значения  Отн.значения Значения в дБ   Идеал.норм.дБ  Идеал.кв.дБ"
         "  Переполнения:";
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
         head += formatInteger(k, 6);
     }
     addLine(out, head);
-    const int shown = shownPointCount(s.real.sweepPointCount, s.analysis.responseCount);
+    const int shown = shownPointCount(d.real.sweepPointCount, d.analysis.responseCount);
     int index = 0;
-    for (const ResponseRow& row : responseRows(design)) {
+    for (const ResponseRow& row : responseRows(d)) {
         if (++index == shown + 1) {
             addLine(out, "  (дальше измерено, но в таблице экрана не показано)");
         }
@@ -169,7 +170,7 @@ void addResponse(std::string& out, const HeadlessDesign& design) {
             formatFixed(row.relative, 12, 5) + "  " + formatFixed(row.decibels, 12, 5) + "    " +
             formatFixed(row.idealDb, 12, 5) + " " + formatFixed(row.quantisedIdealDb, 12, 5) +
             std::string(14, ' ');
-        for (int k = 1; k <= s.design.sectionCount; ++k) {
+        for (int k = 1; k <= d.design.sectionCount; ++k) {
             line += formatInteger((*row.overflows)[k], 6);
         }
         addLine(out, line);
@@ -178,19 +179,18 @@ void addResponse(std::string& out, const HeadlessDesign& design) {
 
 }  // namespace
 
-std::string textReport(const HeadlessDesign& design, const DesignOptions& options) {
-    const DesignState& s = design.state;
+std::string textReport(const ReportedDesign& d, const DesignOptions& options) {
     std::string out;
-    addSpecification(out, s, options);
-    addCascade(out, "Звенья фильтра", design.rawCascade, s.design.sectionCount);
-    addCascade(out, "Звенья после нормировки", design.normalisedCascade, s.design.sectionCount);
-    addOverallGain(out, s);
-    addRealisation(out, s);
-    addWords(out, s);
-    addCascade(out, "Звенья после квантования", s.design.sectionCoeffs, s.design.sectionCount);
-    addStability(out, design);
-    addSectionFactors(out, design);
-    addResponse(out, design);
+    addSpecification(out, d.spec, d.design, options);
+    addCascade(out, "Звенья фильтра", d.rawCascade, d.design.sectionCount);
+    addCascade(out, "Звенья после нормировки", d.normalisedCascade, d.design.sectionCount);
+    addOverallGain(out, d.design.overallGain);
+    addRealisation(out, d.real, d.analysis);
+    addWords(out, d.design, d.quant, d.real);
+    addCascade(out, "Звенья после квантования", d.design.sectionCoeffs, d.design.sectionCount);
+    addStability(out, d.design.sectionCount, d.unstable);
+    addSectionFactors(out, d);
+    addResponse(out, d);
     return out;
 }
 

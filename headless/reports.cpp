@@ -5,19 +5,20 @@
 namespace zel {
 
 std::string formatReport(const HeadlessDesign& design, const DesignOptions& options) {
+    const ReportedDesign d = reportedDesign(design);
     switch (options.format) {
         case ReportFormat::Json:
-            return jsonReport(design, options);
+            return jsonReport(d, options);
         case ReportFormat::Csv:
-            return csvReport(design, options);
+            return csvReport(d, options);
         case ReportFormat::C:
-            if (!wordsFit(design.state)) {
+            if (!wordsFit(d.design)) {
                 throw DesignFailure{
                     "--format c: коэффициент по модулю 8 или больше не помещается в слово"};
             }
             return cHeader(design, options);
         default:
-            return textReport(design, options);
+            return textReport(d, options);
     }
 }
 

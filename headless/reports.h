@@ -3,13 +3,13 @@
 #include <string>
 
 #include "headless/design_options.h"
-#include "headless/design_run.h"
+#include "headless/reported_design.h"
 
 namespace zel {
 
-std::string textReport(const HeadlessDesign& design, const DesignOptions& options);
-std::string jsonReport(const HeadlessDesign& design, const DesignOptions& options);
-std::string csvReport(const HeadlessDesign& design, const DesignOptions& options);
+std::string textReport(const ReportedDesign& d, const DesignOptions& options);
+std::string jsonReport(const ReportedDesign& d, const DesignOptions& options);
+std::string csvReport(const ReportedDesign& d, const DesignOptions& options);
 // Needs every coefficient below 8 in magnitude (see wordsFit).
 std::string cHeader(const HeadlessDesign& design, const DesignOptions& options);
 

@@ -5,20 +5,19 @@
 
 namespace zel {
 
-std::vector<ResponseRow> responseRows(const HeadlessDesign& design) {
-    const DesignState& s = design.state;
+std::vector<ResponseRow> responseRows(const ReportedDesign& d) {
     std::vector<ResponseRow> rows;
-    double frequency = s.real.sweepStartHz;
-    for (int i = 1; i <= s.analysis.responseCount; ++i) {
-        const double amplitude = s.analysis.responseAmplitude[i];
-        rows.push_back({frequency, amplitude, amplitude / s.analysis.referenceAmplitude,
-                        gainDb(amplitude, s.real.signalAmplitude),
-                        cascadeMagnitudeDb(design.normalisedCascade, s.design.sectionCount,
-                                           s.design.overallGain, frequency, s.spec.sampleRateHz),
-                        cascadeMagnitudeDb(s.design.sectionCoeffs, s.design.sectionCount,
-                                           s.design.overallGain, frequency, s.spec.sampleRateHz),
-                        &design.sweepOverflows[i]});
-        frequency += s.real.sweepStepHz;
+    double frequency = d.real.sweepStartHz;
+    for (int i = 1; i <= d.analysis.responseCount; ++i) {
+        const double amplitude = d.analysis.responseAmplitude[i];
+        rows.push_back({frequency, amplitude, amplitude / d.analysis.referenceAmplitude,
+                        gainDb(amplitude, d.real.signalAmplitude),
+                        cascadeMagnitudeDb(d.normalisedCascade, d.design.sectionCount,
+                                           d.design.overallGain, frequency, d.spec.sampleRateHz),
+                        cascadeMagnitudeDb(d.design.sectionCoeffs, d.design.sectionCount,
+                                           d.design.overallGain, frequency, d.spec.sampleRateHz),
+                        &d.sweepOverflows[i]});
+        frequency += d.real.sweepStepHz;
     }
     return rows;
 }

@@ -2,7 +2,7 @@
 // The response as the response table lists it, for every frequency the sweep measured.
 #include <vector>
 
-#include "headless/design_run.h"
+#include "headless/reported_design.h"
 
 namespace zel {
 
@@ -19,6 +19,6 @@ struct ResponseRow {
 };
 
 // responseCount rows; the screens show the first shownPointCount of them.
-std::vector<ResponseRow> responseRows(const HeadlessDesign& design);
+std::vector<ResponseRow> responseRows(const ReportedDesign& d);
 
 }  // namespace zel

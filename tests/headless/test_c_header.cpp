@@ -196,7 +196,7 @@ TEST(CHeaderStepTest, TheStepFunctionFollowsTheSimulatorOnTheExamplesSweep) {
     std::string inputs;
     std::vector<std::vector<long>> simulated;
     AnalysisRecorder sink;
-    for (const ResponseRow& row : responseRows(*design)) {
+    for (const ResponseRow& row : responseRows(reportedDesign(*design))) {
         CascadeRegisters r;
         bool overflowFlag = false;
         simulated.emplace_back();

@@ -41,7 +41,7 @@ class ReportSchemaTest : public ::testing::Test {
 
 // The keys and their order are what docs/design-command.md documents for the schema name.
 TEST_F(ReportSchemaTest, JsonKeysStandInTheDocumentedOrder) {
-    const auto report = nlohmann::ordered_json::parse(jsonReport(*design, options));
+    const auto report = nlohmann::ordered_json::parse(jsonReport(reportedDesign(*design), options));
     EXPECT_EQ(keysOf(report), (Keys{"schema", "command", "specification", "realisation", "order",
                                     "sectionCount", "overallGain", "sections", "response"}));
     EXPECT_EQ(keysOf(report.at("specification")),
@@ -115,7 +115,8 @@ TEST_F(ReportSchemaTest, CsvSpecificationHoldsTheDocumentedFields) {
     const std::string listed = doc.substr(start + 15, end - start - 15);
     // Band-stop uses all four edges; its dialog asks them in this order.
     const Keys edges{"stopEdgeLowHz", "passEdgeLowHz", "stopEdgeHighHz", "passEdgeHighHz"};
-    EXPECT_EQ(csvSpecificationFields(csvReport(*design, options)), documentedFields(listed, edges));
+    EXPECT_EQ(csvSpecificationFields(csvReport(reportedDesign(*design), options)),
+              documentedFields(listed, edges));
 }
 
 TEST(ReportSchemaEdgesTest, EdgesTheKindDoesNotUseAreNull) {
@@ -124,7 +125,8 @@ TEST(ReportSchemaEdgesTest, EdgesTheKindDoesNotUseAreNull) {
          "1000", "--attenuation", "30", "--ripple", "1", "--sweep", "1000:3000:500"});
     auto design = std::make_unique<HeadlessDesign>();
     runHeadlessDesign(options, *design);
-    const auto spec = nlohmann::json::parse(jsonReport(*design, options)).at("specification");
+    const auto spec =
+        nlohmann::json::parse(jsonReport(reportedDesign(*design), options)).at("specification");
     EXPECT_EQ(spec.at("passEdgeLowHz").get<double>(), 2000.0);
     EXPECT_EQ(spec.at("stopEdgeLowHz").get<double>(), 1000.0);
     EXPECT_TRUE(spec.at("passEdgeHighHz").is_null());

@@ -110,7 +110,7 @@ std::vector<std::string> screenRows(int sectionCount) {
 }
 
 TEST_P(ReportTest, TextCascadesReadAsTheCoefficientScreensShowThem) {
-    const std::string report = textReport(*design, options);
+    const std::string report = textReport(reportedDesign(*design), options);
     showSectionCoefficients(design->rawCascade, s().design.sectionCount);
     EXPECT_EQ(cascadeRows(report, "Звенья фильтра", s().design.sectionCount),
               screenRows(s().design.sectionCount));
@@ -166,7 +166,7 @@ std::vector<std::vector<std::string>> tableRows(int first, int count) {
 }
 
 TEST_P(ReportTest, TextWordsReadAsTheQuantisedCoefficientScreenShowsThem) {
-    const std::string report = textReport(*design, options);
+    const std::string report = textReport(reportedDesign(*design), options);
     showQuantisedCoefficients(s().quant.quantIntDigits, s().quant.quantFracDigits,
                               s().design.sectionCount, s().real.coeffBits);
     // Per section a row of A2 A1 A0 and one of B2 B1 B0; the report lists one per line.
@@ -188,7 +188,7 @@ TEST_P(ReportTest, TextWordsReadAsTheQuantisedCoefficientScreenShowsThem) {
 }
 
 TEST_P(ReportTest, TextFactorsAndResponseReadAsTheTablesShowThem) {
-    const std::string report = textReport(*design, options);
+    const std::string report = textReport(reportedDesign(*design), options);
     showSectionTable(s().design, s().analysis);
     EXPECT_EQ(reportRows(report, "Звено  К.нормировки", s().design.sectionCount, 4),
               tableRows(8, s().design.sectionCount));
@@ -209,7 +209,8 @@ void expectCoefficients(const nlohmann::json& object, const Biquad& section) {
 }
 
 TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
-    const nlohmann::json report = nlohmann::json::parse(jsonReport(*design, options));
+    const nlohmann::json report =
+        nlohmann::json::parse(jsonReport(reportedDesign(*design), options));
     EXPECT_EQ(report.at("schema"), "zelmorin-design/3");
     EXPECT_EQ(report.at("command"), options.command);
     const nlohmann::json& spec = report.at("specification");
@@ -299,7 +300,7 @@ std::vector<std::vector<std::string>> csvTable(const std::string& report, const 
 }
 
 TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
-    const std::string report = csvReport(*design, options);
+    const std::string report = csvReport(reportedDesign(*design), options);
     const auto cascade = csvTable(report, "cascade");
     ASSERT_EQ(cascade.size(), static_cast<std::size_t>(3 * s().design.sectionCount));
     const char* stages[] = {"raw", "normalised", "quantised"};
@@ -362,8 +363,9 @@ TEST(ReportTextTest, TheCommandSurvivesQuotesBackslashesAndLineEndsInJsonAndCsv)
     const DesignOptions typed = parseDesignOptions(arguments);
     auto design = std::make_unique<HeadlessDesign>();
     runHeadlessDesign(typed, *design);
-    EXPECT_EQ(nlohmann::json::parse(jsonReport(*design, typed)).at("command"), typed.command);
-    const std::string csv = csvReport(*design, typed);
+    EXPECT_EQ(nlohmann::json::parse(jsonReport(reportedDesign(*design), typed)).at("command"),
+              typed.command);
+    const std::string csv = csvReport(reportedDesign(*design), typed);
     EXPECT_NE(csv.find("command,\"zelmorin design --kind lp"), std::string::npos) << csv;
     EXPECT_NE(csv.find("a \"\"b\"\" \\c,\nd\te\"\n"), std::string::npos) << csv;
 }
@@ -389,10 +391,11 @@ TEST_P(ReportStabilityTest, EveryFormatSaysWhichSectionsAreUnstableAfterQuantisa
     ASSERT_EQ(design->state.design.sectionCount, static_cast<std::int16_t>(c.unstable.size()));
     EXPECT_GT(design->state.analysis.responseCount, 0) << "the analysis still runs";
 
-    const std::string text = textReport(*design, options);
+    const std::string text = textReport(reportedDesign(*design), options);
     EXPECT_NE(text.find("\n" + c.textLine + "\n"), std::string::npos) << text;
-    const auto sections = nlohmann::json::parse(jsonReport(*design, options)).at("sections");
-    const auto rows = csvTable(csvReport(*design, options), "sections");
+    const auto sections =
+        nlohmann::json::parse(jsonReport(reportedDesign(*design), options)).at("sections");
+    const auto rows = csvTable(csvReport(reportedDesign(*design), options), "sections");
     std::string words;
     for (std::size_t i = 0; i < c.unstable.size(); ++i) {
         EXPECT_EQ(sections.at(i).at("unstable").get<bool>(), c.unstable[i]) << i;

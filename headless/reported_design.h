@@ -1,0 +1,29 @@
+#pragma once
+// What the reports read of a headless design: the groups they show, not the whole record, and
+// what the headless run measured besides.
+#include "headless/design_run.h"
+
+namespace zel {
+
+struct ReportedDesign {
+    const Specification& spec;
+    const CascadeDesign& design;  // sectionCoeffs holds the quantised cascade
+    const Realisation& real;
+    const QuantisedDigits& quant;
+    const AnalysisResults& analysis;
+    const SectionArray& rawCascade;
+    const SectionArray& normalisedCascade;
+    const SweepOverflows& sweepOverflows;
+    const SectionOverflows& referenceOverflows;
+    const SectionPeaks& largestMagnitude;
+    const SectionInstability& unstable;
+};
+
+// The groups of an analysed headless design; valid while `run` lives.
+inline ReportedDesign reportedDesign(const HeadlessDesign& run) {
+    return {run.state.spec,         run.state.design,     run.state.real,        run.state.quant,
+            run.state.analysis,     run.rawCascade,       run.normalisedCascade, run.sweepOverflows,
+            run.referenceOverflows, run.largestMagnitude, run.unstable};
+}
+
+}  // namespace zel
