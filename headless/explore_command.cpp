@@ -82,9 +82,10 @@ int runExploreCommand(const std::vector<std::string>& arguments) {
         // Everything is made before anything is written.
         std::optional<Picture> map;
         if (outputs.graph) {
-            map = exploreMapPicture(*base, result);
+            map = exploreMapPicture(base->state.spec, result);
         }
-        deliver(outputs, formatExploreReport(*base, result, options), map);
+        deliver(outputs, formatExploreReport(base->state.spec, base->state.design, result, options),
+                map);
         return 0;
     });
 }

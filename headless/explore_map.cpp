@@ -87,13 +87,13 @@ void drawAxes(const GridShape& shape) {
     outTextXY(8, kTop - labelHeight - 6, "АЛУ");
 }
 
-void drawLegend(const HeadlessDesign& base, std::int16_t adcBits) {
+void drawLegend(double stopAttenuationDb, std::int16_t adcBits) {
     setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
     int x = kLeft;
     const int y = kBottom + 20;
     outTextXY(kLeft, 6,
-              "Запас затухания, дБ, к " + shortNumber(base.state.spec.stopAttenuationDb) +
-                  " дБ; АЦП " + std::to_string(adcBits) + " бит");
+              "Запас затухания, дБ, к " + shortNumber(stopAttenuationDb) + " дБ; АЦП " +
+                  std::to_string(adcBits) + " бит");
     const char* const labels[] = {">= 10", "0..10", "-10..0", "-30..-10", "< -30"};
     for (std::size_t i = 0; i < std::size(kMarginBands); ++i) {
         fillCell({x, y, x + 20, y + 12}, kMarginBands[i].colour);
@@ -131,7 +131,7 @@ std::int16_t mappedAdcBits(const ExploreResult& result) {
     return result.grid[result.cheapest.value_or(result.nearest.value_or(0))].bits.adcBits;
 }
 
-Picture exploreMapPicture(const HeadlessDesign& base, const ExploreResult& result,
+Picture exploreMapPicture(const Specification& spec, const ExploreResult& result,
                           const std::string& fontDirectory) {
     const GridShape shape = shapeOf(result);
     const std::int16_t adcBits = mappedAdcBits(result);
@@ -139,8 +139,8 @@ Picture exploreMapPicture(const HeadlessDesign& base, const ExploreResult& resul
     for (const CombinationFigures& f : result.grid) {
         if (f.bits.adcBits == adcBits) {
             const Cell cell = shape.cellOf(f.bits);
-            fillCell(cell, marginColour(f.attenuationDb - base.state.spec.stopAttenuationDb));
-            markCell(cell, f, base.state.spec.passRippleDb);
+            fillCell(cell, marginColour(f.attenuationDb - spec.stopAttenuationDb));
+            markCell(cell, f, spec.passRippleDb);
         }
     }
     if (result.cheapest) {
@@ -151,7 +151,7 @@ Picture exploreMapPicture(const HeadlessDesign& base, const ExploreResult& resul
         setLineStyle(LineStyle::Solid);
     }
     drawAxes(shape);
-    drawLegend(base, adcBits);
+    drawLegend(spec.stopAttenuationDb, adcBits);
     Picture picture = activePage();
     closeGraph();
     return picture;

@@ -5,8 +5,8 @@
 // framed.
 #include <string>
 
-#include "headless/design_run.h"
 #include "headless/explore.h"
+#include "model/design_state.h"
 #include "platform/picture.h"
 
 namespace zel {
@@ -28,7 +28,8 @@ std::int16_t mappedAdcBits(const ExploreResult& result);
 
 // Fonts are read from `fontDirectory` (empty: the current directory), as the graph reads
 // them.
-Picture exploreMapPicture(const HeadlessDesign& base, const ExploreResult& result,
+// `spec` holds the mask the result was judged against.
+Picture exploreMapPicture(const Specification& spec, const ExploreResult& result,
                           const std::string& fontDirectory = "");
 
 }  // namespace zel

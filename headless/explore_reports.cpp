@@ -41,7 +41,7 @@ std::string shortfallText(const Shortfall& shortfall) {
     return "неустойчивых звеньев после квантования " + shortNumber(shortfall.value);
 }
 
-void addVerdict(std::string& out, const HeadlessDesign& base, const ExploreResult& result) {
+void addVerdict(std::string& out, const Specification& spec, const ExploreResult& result) {
     addLine(out, "");
     if (result.cheapest) {
         addLine(out, "Самое дешевое сочетание, выполняющее маску: " +
@@ -51,24 +51,23 @@ void addVerdict(std::string& out, const HeadlessDesign& base, const ExploreResul
     const CombinationFigures& nearest = result.grid[*result.nearest];
     addLine(out,
             "Ни одно сочетание не выполняет маску. Ближе всех " + bitsText(nearest.bits) + ":");
-    for (const Shortfall& shortfall : shortfalls(nearest, base.state.spec)) {
+    for (const Shortfall& shortfall : shortfalls(nearest, spec)) {
         addLine(out, "  " + shortfallText(shortfall));
     }
 }
 
 }  // namespace
 
-std::string exploreTextReport(const HeadlessDesign& base, const ExploreResult& result,
-                              const DesignOptions& options) {
-    const DesignState& s = base.state;
+std::string exploreTextReport(const Specification& spec, const CascadeDesign& design,
+                              const ExploreResult& result, const DesignOptions& options) {
     std::string out;
     addLine(out, withoutControls(options.command));
     addLine(out, "");
-    addLine(out, "Маска: неравномерность не более " + shortNumber(s.spec.passRippleDb) +
-                     " дБ, затухание не менее " + shortNumber(s.spec.stopAttenuationDb) +
+    addLine(out, "Маска: неравномерность не более " + shortNumber(spec.passRippleDb) +
+                     " дБ, затухание не менее " + shortNumber(spec.stopAttenuationDb) +
                      " дБ, без переполнений и неустойчивых звеньев");
-    addLine(out, "Звеньев " + std::to_string(s.design.sectionCount) + ", порядок " +
-                     std::to_string(s.design.order) + "; частот развертки в полосе пропускания " +
+    addLine(out, "Звеньев " + std::to_string(design.sectionCount) + ", порядок " +
+                     std::to_string(design.order) + "; частот развертки в полосе пропускания " +
                      std::to_string(result.passPoints) + ", в полосе задержки " +
                      std::to_string(result.stopPoints));
     addLine(out, "");
@@ -80,7 +79,7 @@ std::string exploreTextReport(const HeadlessDesign& base, const ExploreResult& r
                          formatFixed(f.attenuationDb, 12, 5) +
                          formatInteger(f.unstableSections, 8) + (f.holds ? "   да" : "   нет"));
     }
-    addVerdict(out, base, result);
+    addVerdict(out, spec, result);
     return out;
 }
 
@@ -115,7 +114,7 @@ void writeCombination(JsonWriter& w, const CombinationFigures& f) {
     w.endObject();
 }
 
-void writeNearest(JsonWriter& w, const HeadlessDesign& base, const ExploreResult& result) {
+void writeNearest(JsonWriter& w, const Specification& spec, const ExploreResult& result) {
     w.key("nearest");
     if (!result.nearest) {
         w.null();
@@ -126,7 +125,7 @@ void writeNearest(JsonWriter& w, const HeadlessDesign& base, const ExploreResult
     writeBits(w, nearest.bits);
     w.key("failed");
     w.beginArray();
-    for (const Shortfall& shortfall : shortfalls(nearest, base.state.spec)) {
+    for (const Shortfall& shortfall : shortfalls(nearest, spec)) {
         w.beginObject();
         w.key("condition");
         w.string(conditionName(shortfall.condition));
@@ -144,9 +143,8 @@ void writeNearest(JsonWriter& w, const HeadlessDesign& base, const ExploreResult
 
 }  // namespace
 
-std::string exploreJsonReport(const HeadlessDesign& base, const ExploreResult& result,
-                              const DesignOptions& options) {
-    const DesignState& s = base.state;
+std::string exploreJsonReport(const Specification& spec, const CascadeDesign& design,
+                              const ExploreResult& result, const DesignOptions& options) {
     JsonWriter w;
     w.beginObject();
     w.key("schema");
@@ -154,17 +152,17 @@ std::string exploreJsonReport(const HeadlessDesign& base, const ExploreResult& r
     w.key("command");
     w.string(options.command);
     w.key("kind");
-    w.string(kindName(s.spec.filterKind));
+    w.string(kindName(spec.filterKind));
     w.key("sampleRateHz");
-    w.number(s.spec.sampleRateHz);
+    w.number(spec.sampleRateHz);
     w.key("sectionCount");
-    w.integer(s.design.sectionCount);
+    w.integer(design.sectionCount);
     w.key("mask");
     w.beginObject();
     w.key("passRippleDb");
-    w.number(s.spec.passRippleDb);
+    w.number(spec.passRippleDb);
     w.key("stopAttenuationDb");
-    w.number(s.spec.stopAttenuationDb);
+    w.number(spec.stopAttenuationDb);
     w.key("passPoints");
     w.integer(result.passPoints);
     w.key("stopPoints");
@@ -184,12 +182,12 @@ std::string exploreJsonReport(const HeadlessDesign& base, const ExploreResult& r
     } else {
         w.null();
     }
-    writeNearest(w, base, result);
+    writeNearest(w, spec, result);
     w.endObject();
     return w.text;
 }
 
-std::string exploreCsvReport(const HeadlessDesign& base, const ExploreResult& result) {
+std::string exploreCsvReport(const Specification& spec, const ExploreResult& result) {
     std::string out = "# combinations\n";
     out +=
         "coeffBits,aluBits,adcBits,signalAmplitude,sweepOverflows,referenceOverflows,rippleDb,"
@@ -209,7 +207,7 @@ std::string exploreCsvReport(const HeadlessDesign& base, const ExploreResult& re
         return out;
     }
     const CombinationFigures& nearest = result.grid[*result.nearest];
-    for (const Shortfall& shortfall : shortfalls(nearest, base.state.spec)) {
+    for (const Shortfall& shortfall : shortfalls(nearest, spec)) {
         out += "nearest," + std::to_string(nearest.bits.coeffBits) + ',' +
                std::to_string(nearest.bits.aluBits) + ',' + std::to_string(nearest.bits.adcBits) +
                ',' + std::string(conditionName(shortfall.condition)) + ',' +
@@ -219,15 +217,15 @@ std::string exploreCsvReport(const HeadlessDesign& base, const ExploreResult& re
     return out;
 }
 
-std::string formatExploreReport(const HeadlessDesign& base, const ExploreResult& result,
-                                const DesignOptions& options) {
+std::string formatExploreReport(const Specification& spec, const CascadeDesign& design,
+                                const ExploreResult& result, const DesignOptions& options) {
     switch (options.format) {
         case ReportFormat::Json:
-            return exploreJsonReport(base, result, options);
+            return exploreJsonReport(spec, design, result, options);
         case ReportFormat::Csv:
-            return exploreCsvReport(base, result);
+            return exploreCsvReport(spec, result);
         default:
-            return exploreTextReport(base, result, options);
+            return exploreTextReport(spec, design, result, options);
     }
 }
 

@@ -3,19 +3,19 @@
 #include <string>
 
 #include "headless/design_options.h"
-#include "headless/design_run.h"
 #include "headless/explore.h"
+#include "model/design_state.h"
 
 namespace zel {
 
-// `base` is the prepared cascade: its specification holds the mask.
-std::string exploreTextReport(const HeadlessDesign& base, const ExploreResult& result,
-                              const DesignOptions& options);
-std::string exploreJsonReport(const HeadlessDesign& base, const ExploreResult& result,
-                              const DesignOptions& options);
-std::string exploreCsvReport(const HeadlessDesign& base, const ExploreResult& result);
+// `spec` holds the mask, `design` is the prepared cascade the combinations realise.
+std::string exploreTextReport(const Specification& spec, const CascadeDesign& design,
+                              const ExploreResult& result, const DesignOptions& options);
+std::string exploreJsonReport(const Specification& spec, const CascadeDesign& design,
+                              const ExploreResult& result, const DesignOptions& options);
+std::string exploreCsvReport(const Specification& spec, const ExploreResult& result);
 
-std::string formatExploreReport(const HeadlessDesign& base, const ExploreResult& result,
-                                const DesignOptions& options);
+std::string formatExploreReport(const Specification& spec, const CascadeDesign& design,
+                                const ExploreResult& result, const DesignOptions& options);
 
 }  // namespace zel

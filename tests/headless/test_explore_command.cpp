@@ -223,7 +223,7 @@ TEST(ExploreMapTest, CellsTakeTheirMarginsColourAndTheCheapestIsFramed) {
     prepareCascade(options, *base);
     const ExploreResult result = exploreGrid(*base, options, 2, {});
     ASSERT_TRUE(result.cheapest);
-    const Picture map = exploreMapPicture(*base, result, ZEL_FONT_DIR);
+    const Picture map = exploreMapPicture(base->state.spec, result, ZEL_FONT_DIR);
     // The grid spans x 70..620 and y 84..400: 9 columns of 61 pixels, 11 rows of 28.
     for (const CombinationFigures& f : result.grid) {
         const int x = 70 + (f.bits.coeffBits - 6) * 61;
