@@ -150,10 +150,10 @@ void putBandCentre(const DesignOptions& options, bool fromReport, DesignState& s
 }
 
 // Two per section, one for a first-order section (no z^-2 term above or below).
-std::int16_t sectionOrder(const DesignState& s) {
+std::int16_t sectionOrder(const CascadeDesign& design) {
     int order = 0;
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        const Biquad& section = s.design.sectionCoeffs[k];
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        const Biquad& section = design.sectionCoeffs[k];
         order += section.coef[kNumerator][1] == 0 && section.coef[kDenominator][1] == 0 ? 1 : 2;
     }
     return static_cast<std::int16_t>(order);
@@ -169,8 +169,8 @@ DesignOptions prepareSosCascade(const DesignOptions& typed, HeadlessDesign& desi
     applySpecification(options, s.spec);
     putBandCentre(options, file.report.has_value(), s);
     putSosCascade(file, options.sosPath, s, design.rawCascade);
-    s.design.order =
-        file.report ? static_cast<std::int16_t>(numberIn(*file.report, "order")) : sectionOrder(s);
+    s.design.order = file.report ? static_cast<std::int16_t>(numberIn(*file.report, "order"))
+                                 : sectionOrder(s.design);
     design.normalisedCascade = s.design.sectionCoeffs;
     return options;
 }

@@ -213,11 +213,12 @@ bool putPart(CheckedArray<double, 1, 3>& part, double z0, double z1, double z2) 
     return sign < 0;
 }
 
-void refuseLargeCoefficients(const std::string& path, const SosFile& file, const DesignState& s) {
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+void refuseLargeCoefficients(const std::string& path, const SosFile& file,
+                             const CascadeDesign& design) {
+    for (int k = 1; k <= design.sectionCount; ++k) {
         for (int part = 1; part <= 2; ++part) {
             for (int term = 1; term <= 3; ++term) {
-                const double value = s.design.sectionCoeffs[k].coef[part][term];
+                const double value = design.sectionCoeffs[k].coef[part][term];
                 if (std::fabs(value) >= 8) {
                     refuseFile(path, sectionLabel(static_cast<std::size_t>(k - 1),
                                                   file.rows[static_cast<std::size_t>(k - 1)].line) +
@@ -249,7 +250,7 @@ void putSosCascade(const SosFile& file, const std::string& path, DesignState& s,
     if (inverted) {
         s.design.overallGain = -s.design.overallGain;
     }
-    refuseLargeCoefficients(path, file, s);
+    refuseLargeCoefficients(path, file, s.design);
 }
 
 SosFile readSosFile(const std::string& path) {
