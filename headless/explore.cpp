@@ -136,7 +136,7 @@ CombinationFigures analyseCombination(const HeadlessDesign& base, const DesignOp
                                       WordLengths bits) {
     auto design = std::make_unique<HeadlessDesign>(base);
     analyseCascade(withBits(options, bits), *design);
-    return judge(*design, bits);
+    return judge(reportedDesign(*design), bits);
 }
 
 }  // namespace
@@ -162,9 +162,8 @@ std::vector<WordLengths> combinations(const DesignOptions& options) {
     // The ends stand for the whole range: every rule is an interval.
     for (const WordLengths corner : {WordLengths{coeff.first, alu.first, adc.first},
                                      WordLengths{coeff.last, alu.last, adc.last}}) {
-        auto scratch = std::make_unique<DesignState>();
-        scratch->spec.sampleRateHz = options.sampleRateHz;
-        applyRealisation(withBits(options, corner), scratch->spec.sampleRateHz, scratch->real);
+        Realisation scratch;
+        applyRealisation(withBits(options, corner), options.sampleRateHz, scratch);
     }
     std::vector<WordLengths> all;
     for (std::int16_t a = adc.first; a <= adc.last; ++a) {
@@ -177,31 +176,31 @@ std::vector<WordLengths> combinations(const DesignOptions& options) {
     return all;
 }
 
-CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits) {
-    const DesignState& s = analysed.state;
+CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits) {
     CombinationFigures figures;
     figures.bits = bits;
-    figures.signalAmplitude = s.real.signalAmplitude;
+    figures.signalAmplitude = analysed.real.signalAmplitude;
     double passLargest = -INFINITY;
     double passSmallest = INFINITY;
     double stopLargest = -INFINITY;
-    for (const ResponseRow& row : responseRows(reportedDesign(analysed))) {
-        figures.sweepOverflows += overflowsOf(*row.overflows, s.design.sectionCount);
-        if (inPassBand(s.spec, row.frequencyHz)) {
+    for (const ResponseRow& row : responseRows(analysed)) {
+        figures.sweepOverflows += overflowsOf(*row.overflows, analysed.design.sectionCount);
+        if (inPassBand(analysed.spec, row.frequencyHz)) {
             passLargest = std::max(passLargest, row.decibels);
             passSmallest = std::min(passSmallest, row.decibels);
         }
-        if (inStopBand(s.spec, row.frequencyHz)) {
+        if (inStopBand(analysed.spec, row.frequencyHz)) {
             stopLargest = std::max(stopLargest, row.decibels);
         }
     }
-    figures.referenceOverflows = overflowsOf(analysed.referenceOverflows, s.design.sectionCount);
+    figures.referenceOverflows =
+        overflowsOf(analysed.referenceOverflows, analysed.design.sectionCount);
     figures.rippleDb = passLargest - passSmallest;
     figures.attenuationDb = passLargest - stopLargest;
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
+    for (int k = 1; k <= analysed.design.sectionCount; ++k) {
         figures.unstableSections += analysed.unstable[k] ? 1 : 0;
     }
-    figures.holds = shortfalls(figures, s.spec).empty();
+    figures.holds = shortfalls(figures, analysed.spec).empty();
     return figures;
 }
 

@@ -10,6 +10,7 @@
 
 #include "headless/design_options.h"
 #include "headless/design_run.h"
+#include "headless/reported_design.h"
 
 namespace zel {
 
@@ -61,7 +62,7 @@ struct ExploreResult {
 std::vector<WordLengths> combinations(const DesignOptions& options);
 
 // The figures of an analysed design: `analysed` has run at `bits`.
-CombinationFigures judge(const HeadlessDesign& analysed, WordLengths bits);
+CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits);
 
 // The conditions the figures fail against the mask of `spec` (passRippleDb,
 // stopAttenuationDb).
