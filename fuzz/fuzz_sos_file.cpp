@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZEL_FUZZ_CHECK(!file.rows.empty() && file.rows.size() <= zel::kMaxSections);
         auto s = std::make_unique<zel::DesignState>();
         zel::SectionArray raw{};
-        zel::putSosCascade(file, "fuzz", *s, raw);
+        zel::putSosCascade(file, "fuzz", s->design, raw);
         for (int k = 1; k <= s->design.sectionCount; ++k) {
             const zel::Biquad& section = s->design.sectionCoeffs[k];
             ZEL_FUZZ_CHECK(section.coef[zel::kNumerator][3] == 1);

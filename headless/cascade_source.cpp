@@ -127,23 +127,24 @@ void checkSpecificationGiven(const DesignOptions& options) {
 // The band-pass test signal's frequency, and the band-stop run length's: typed, as the
 // design sets it for a design report, else the geometric mean of the pass edges (band-pass)
 // or the middle of the stop band (band-stop, as the design has it).
-void putBandCentre(const DesignOptions& options, bool fromReport, DesignState& s) {
-    if (s.spec.filterKind != BandPass && s.spec.filterKind != BandStop) {
+void putBandCentre(const DesignOptions& options, bool fromReport, const Specification& spec,
+                   CascadeDesign& design) {
+    if (spec.filterKind != BandPass && spec.filterKind != BandStop) {
         return;
     }
     if (options.centreHz) {
-        if (!(*options.centreHz > 0 && *options.centreHz < s.spec.sampleRateHz / 2)) {
+        if (!(*options.centreHz > 0 && *options.centreHz < spec.sampleRateHz / 2)) {
             throw UsageError{"--centre: частота больше 0 и меньше половины частоты дискретизации"};
         }
-        s.design.bandCentreHz = *options.centreHz;
+        design.bandCentreHz = *options.centreHz;
     } else if (fromReport) {
-        normaliseSpecification(s.spec, s.design);
-    } else if (s.spec.filterKind == BandPass && options.passHz.size() == 2) {
-        s.design.bandCentreHz = std::sqrt(s.spec.passEdgeLowHz * s.spec.passEdgeHighHz);
-    } else if (s.spec.filterKind == BandStop && options.stopHz.size() == 2) {
-        s.design.bandCentreHz = stopBandMiddleHz(s.spec);
+        normaliseSpecification(spec, design);
+    } else if (spec.filterKind == BandPass && options.passHz.size() == 2) {
+        design.bandCentreHz = std::sqrt(spec.passEdgeLowHz * spec.passEdgeHighHz);
+    } else if (spec.filterKind == BandStop && options.stopHz.size() == 2) {
+        design.bandCentreHz = stopBandMiddleHz(spec);
     } else {
-        throw UsageError{s.spec.filterKind == BandPass
+        throw UsageError{spec.filterKind == BandPass
                              ? "--centre: нужна частота сигнала ПФ (или --pass НИЖНЯЯ,ВЕРХНЯЯ)"
                              : "--centre: нужна середина полосы задержки ЗФ (или --stop)"};
     }
@@ -167,8 +168,8 @@ DesignOptions prepareSosCascade(const DesignOptions& typed, HeadlessDesign& desi
     checkSpecificationGiven(options);
     DesignState& s = design.state;
     applySpecification(options, s.spec);
-    putBandCentre(options, file.report.has_value(), s);
-    putSosCascade(file, options.sosPath, s, design.rawCascade);
+    putBandCentre(options, file.report.has_value(), s.spec, s.design);
+    putSosCascade(file, options.sosPath, s.design, design.rawCascade);
     s.design.order = file.report ? static_cast<std::int16_t>(numberIn(*file.report, "order"))
                                  : sectionOrder(s.design);
     design.normalisedCascade = s.design.sectionCoeffs;

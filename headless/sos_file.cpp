@@ -233,24 +233,24 @@ void refuseLargeCoefficients(const std::string& path, const SosFile& file,
 
 }  // namespace
 
-void putSosCascade(const SosFile& file, const std::string& path, DesignState& s,
+void putSosCascade(const SosFile& file, const std::string& path, CascadeDesign& design,
                    SectionArray& rawCascade) {
-    s.design.sectionCount = static_cast<std::int16_t>(file.rows.size());
+    design.sectionCount = static_cast<std::int16_t>(file.rows.size());
     bool inverted = false;
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
         const SosRow& row = file.rows[i];
         refuseZeroLead(path, row, i);
-        Biquad& section = s.design.sectionCoeffs[static_cast<int>(i) + 1];
+        Biquad& section = design.sectionCoeffs[static_cast<int>(i) + 1];
         const auto& [b0, b1, b2, a0, a1, a2] = row.values;
         inverted = inverted != putPart(section.coef[kNumerator], b0, b1, b2);
         inverted = inverted != putPart(section.coef[kDenominator], a0, a1, a2);
     }
-    rawCascade = s.design.sectionCoeffs;
-    normaliseSections(s.design);
+    rawCascade = design.sectionCoeffs;
+    normaliseSections(design);
     if (inverted) {
-        s.design.overallGain = -s.design.overallGain;
+        design.overallGain = -design.overallGain;
     }
-    refuseLargeCoefficients(path, file, s.design);
+    refuseLargeCoefficients(path, file, design);
 }
 
 SosFile readSosFile(const std::string& path) {

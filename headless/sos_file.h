@@ -42,7 +42,7 @@ namespace zel {
 // negative, keeping the cascade's response what the file says. rawCascade gets the sections
 // before the normalisation. Throws UsageError for b0 = 0, a0 = 0 and a normalised
 // coefficient of magnitude 8 or more.
-void putSosCascade(const SosFile& file, const std::string& path, DesignState& s,
+void putSosCascade(const SosFile& file, const std::string& path, CascadeDesign& design,
                    SectionArray& rawCascade);
 
 }  // namespace zel
