@@ -45,7 +45,7 @@ void headlessRun(benchmark::State& state, ReportFormat format) {
             state.SkipWithError("the design is not the heaviest one");
             break;
         }
-        benchmark::DoNotOptimize(formatReport(*design, options));
+        benchmark::DoNotOptimize(formatReport(reportedDesign(*design), options));
     }
 }
 

@@ -142,7 +142,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, HeadlessCommand 
         if (outputs.graph) {
             graph = responseGraphPicture(design->state.real, design->state.analysis);
         }
-        deliver(outputs, formatReport(*design, options), graph);
+        deliver(outputs, formatReport(reportedDesign(*design), options), graph);
         return kDone;
     });
 }

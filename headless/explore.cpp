@@ -51,11 +51,11 @@ bool inStopBand(const Specification& spec, double hertz) {
 }
 
 // The frequencies the sweep will measure, counted as it counts them.
-void countBandPoints(const DesignState& realised, ExploreResult& result) {
-    for (const PlannedRun& run : planRuns(realised.real)) {
+void countBandPoints(const Specification& spec, const Realisation& real, ExploreResult& result) {
+    for (const PlannedRun& run : planRuns(real)) {
         if (run.sweep) {
-            result.passPoints += inPassBand(realised.spec, run.frequencyHz) ? 1 : 0;
-            result.stopPoints += inStopBand(realised.spec, run.frequencyHz) ? 1 : 0;
+            result.passPoints += inPassBand(spec, run.frequencyHz) ? 1 : 0;
+            result.stopPoints += inStopBand(spec, run.frequencyHz) ? 1 : 0;
         }
     }
     if (result.passPoints == 0 || result.stopPoints == 0) {
@@ -230,10 +230,9 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
     const std::vector<WordLengths> all = combinations(options);
     ExploreResult result;
     {
-        auto realised = std::make_unique<HeadlessDesign>(base);
-        applyRealisation(withBits(options, all.front()), realised->state.spec.sampleRateHz,
-                         realised->state.real);
-        countBandPoints(realised->state, result);
+        Realisation realised = base.state.real;
+        applyRealisation(withBits(options, all.front()), base.state.spec.sampleRateHz, realised);
+        countBandPoints(base.state.spec, realised, result);
     }
     result.grid.resize(all.size());
     {

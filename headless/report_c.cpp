@@ -129,31 +129,33 @@ double itself(double value) {
     return value;
 }
 
+// The factor of section k's input in the fixed-point runs.
+double inputGain(const ReportedDesign& d, int k) {
+    return fixedSectionGain(d.design.normFactor[k], d.analysis.measuredGain[k]);
+}
+
 // The fraction bits of the input gain words. The sums of zelmorin_step are formed at
 // 2^(gain bits + coefficient fraction bits) from three terms: g*x*A (a gain word below 2^30,
 // an input and a word below 2^15), B*y*2^gain bits and s2*2^(gain + fraction bits), y and s2
 // below 2^15. Each stays below 2^61, the sum within int64_t: at most 31 bits and at most
 // 46 - fraction bits, and fewer where a gain would reach 2^30.
-int gainFractionBits(const DesignState& s) {
+int gainFractionBits(const ReportedDesign& d) {
     double largest = 0;
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        largest = std::max(largest, std::fabs(fixedSectionGain(s.design.normFactor[k],
-                                                               s.analysis.measuredGain[k])));
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        largest = std::max(largest, std::fabs(inputGain(d, k)));
     }
-    int bits = std::min(31, 46 - fractionBits(s.real));
+    int bits = std::min(31, 46 - fractionBits(d.real));
     while (bits > 0 && std::nearbyint(std::ldexp(largest, bits)) >= 1073741824.0) {
         --bits;
     }
     return bits;
 }
 
-void addInputGains(std::string& out, const DesignState& s, int gainBits) {
+void addInputGains(std::string& out, const ReportedDesign& d, int gainBits) {
     out += "static const int32_t zelmorin_input_gain_words[ZELMORIN_SECTION_COUNT] = {";
-    for (int k = 1; k <= s.design.sectionCount; ++k) {
-        out +=
-            (k > 1 ? ", " : "") +
-            std::to_string(std::llrint(std::ldexp(
-                fixedSectionGain(s.design.normFactor[k], s.analysis.measuredGain[k]), gainBits)));
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        out += (k > 1 ? ", " : "") +
+               std::to_string(std::llrint(std::ldexp(inputGain(d, k), gainBits)));
     }
     out += "};\n";
 }
@@ -199,8 +201,7 @@ static inline int32_t zelmorin_step(int32_t x, int32_t state[ZELMORIN_SECTION_CO
 
 }  // namespace
 
-std::string cHeader(const HeadlessDesign& design, const DesignOptions& options) {
-    const ReportedDesign d = reportedDesign(design);
+std::string cHeader(const ReportedDesign& d, const DesignOptions& options) {
     std::string out;
     addComment(out, d, options);
     addLine(out, "#ifndef ZELMORIN_FILTER_H");
@@ -215,7 +216,7 @@ std::string cHeader(const HeadlessDesign& design, const DesignOptions& options) 
     addLine(out, "#define ZELMORIN_ALU_BITS " + std::to_string(d.real.aluBits));
     addLine(out, "#define ZELMORIN_ALU_LIMIT " +
                      exactNumber(std::min(kAluCeiling, std::ldexp(1.0, d.real.aluBits - 1))));
-    const int gainBits = gainFractionBits(design.state);
+    const int gainBits = gainFractionBits(d);
     addLine(out, "#define ZELMORIN_GAIN_FRACTION_BITS " + std::to_string(gainBits));
     addLine(out, "");
     addLine(out, "/* Per section: A2, A1, A0, B2, B1, B0. */");
@@ -244,7 +245,7 @@ std::string cHeader(const HeadlessDesign& design, const DesignOptions& options) 
     addLine(out,
             "/* g = scaling factor * norm factor of each section, times "
             "2^ZELMORIN_GAIN_FRACTION_BITS. */");
-    addInputGains(out, design.state, gainBits);
+    addInputGains(out, d, gainBits);
     out += kStepFunction;
     addLine(out, "");
     addLine(out, "#endif");

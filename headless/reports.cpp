@@ -4,8 +4,7 @@
 
 namespace zel {
 
-std::string formatReport(const HeadlessDesign& design, const DesignOptions& options) {
-    const ReportedDesign d = reportedDesign(design);
+std::string formatReport(const ReportedDesign& d, const DesignOptions& options) {
     switch (options.format) {
         case ReportFormat::Json:
             return jsonReport(d, options);
@@ -16,7 +15,7 @@ std::string formatReport(const HeadlessDesign& design, const DesignOptions& opti
                 throw DesignFailure{
                     "--format c: коэффициент по модулю 8 или больше не помещается в слово"};
             }
-            return cHeader(design, options);
+            return cHeader(d, options);
         default:
             return textReport(d, options);
     }

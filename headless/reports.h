@@ -11,8 +11,8 @@ std::string textReport(const ReportedDesign& d, const DesignOptions& options);
 std::string jsonReport(const ReportedDesign& d, const DesignOptions& options);
 std::string csvReport(const ReportedDesign& d, const DesignOptions& options);
 // Needs every coefficient below 8 in magnitude (see wordsFit).
-std::string cHeader(const HeadlessDesign& design, const DesignOptions& options);
+std::string cHeader(const ReportedDesign& d, const DesignOptions& options);
 
-std::string formatReport(const HeadlessDesign& design, const DesignOptions& options);
+std::string formatReport(const ReportedDesign& d, const DesignOptions& options);
 
 }  // namespace zel

@@ -138,10 +138,11 @@ TEST(ReportSchemaEdgesTest, EdgesTheKindDoesNotUseAreNull) {
 TEST_F(ReportSchemaTest, AHeaderIsRefusedForACoefficientBeyondThreeIntegerDigits) {
     DesignOptions header = options;
     header.format = ReportFormat::C;
-    EXPECT_NE(formatReport(*design, header).find("zelmorin_coeff_words"), std::string::npos);
+    EXPECT_NE(formatReport(reportedDesign(*design), header).find("zelmorin_coeff_words"),
+              std::string::npos);
     for (const double coefficient : {8.0, -9.5}) {
         design->state.design.sectionCoeffs[1].coef[2][2] = coefficient;
-        EXPECT_THROW(formatReport(*design, header), DesignFailure) << coefficient;
+        EXPECT_THROW(formatReport(reportedDesign(*design), header), DesignFailure) << coefficient;
     }
 }
 

@@ -402,7 +402,7 @@ TEST_P(ReportStabilityTest, EveryFormatSaysWhichSectionsAreUnstableAfterQuantisa
         EXPECT_EQ(rows.at(i).at(6), c.unstable[i] ? "true" : "false") << i;
         words += (i > 0 ? ", " : "") + std::string(c.unstable[i] ? "1" : "0");
     }
-    EXPECT_NE(cHeader(*design, options)
+    EXPECT_NE(cHeader(reportedDesign(*design), options)
                   .find("zelmorin_unstable_sections[ZELMORIN_SECTION_COUNT] = {" + words + "};"),
               std::string::npos);
 }
