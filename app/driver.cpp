@@ -121,7 +121,8 @@ struct ArithmeticReport {
 RunOutcome runFixedPointAnalysis(DesignState& s, StageHooks& hooks, ArithmeticReport& report) {
     ProgressDisplay display;
     OverflowCounter counter(display, report.sweepOverflows, report.referenceOverflows);
-    const RunOutcome outcome = analysisStages(s, hooks, counter);
+    const RunOutcome outcome =
+        analysisStages(s.spec, s.design, s.real, s.quant, s.analysis, hooks, counter);
     if (outcome == RunOutcome::Completed) {
         presentProgressScreen();
     }

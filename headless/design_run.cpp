@@ -130,7 +130,7 @@ void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     PeakRecorder peaks(design.largestMagnitude);
     OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
     // The recorder never asks to leave, so the sweep always runs to its end.
-    analysisStages(s, counter);
+    analysisStages(s.spec, s.design, s.real, s.quant, s.analysis, counter);
     design.unstable = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
 }
 

@@ -20,22 +20,25 @@ std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& de
     return std::nullopt;
 }
 
-RunOutcome analysisStages(DesignState& s, StageHooks& hooks, AnalysisSink& sink) {
-    countSweepPoints(s.real);
-    s.quant = quantiseDigits(s.design, s.real.coeffBits);
-    hooks.digitsQuantised(s.quant, s.design, s.real);
-    s.analysis.periodCount = computePeriodCount(s.spec, s.design);
-    applyQuantisation(s.real.coeffBits, s.design);
-    hooks.cascadeQuantised(s.design);
+RunOutcome analysisStages(const Specification& spec, CascadeDesign& design, Realisation& real,
+                          QuantisedDigits& quant, AnalysisResults& analysis, StageHooks& hooks,
+                          AnalysisSink& sink) {
+    countSweepPoints(real);
+    quant = quantiseDigits(design, real.coeffBits);
+    hooks.digitsQuantised(quant, design, real);
+    analysis.periodCount = computePeriodCount(spec, design);
+    applyQuantisation(real.coeffBits, design);
+    hooks.cascadeQuantised(design);
     hooks.sweepStarting();
-    s.analysis.sampleCount = computeSampleCount(s.spec, s.analysis.periodCount);
-    runScalingPass(s.spec, s.design, s.real, s.analysis);
-    return runSweep(s.spec, s.design, s.real, s.analysis, sink);
+    analysis.sampleCount = computeSampleCount(spec, analysis.periodCount);
+    runScalingPass(spec, design, real, analysis);
+    return runSweep(spec, design, real, analysis, sink);
 }
 
-RunOutcome analysisStages(DesignState& s, AnalysisSink& sink) {
+RunOutcome analysisStages(const Specification& spec, CascadeDesign& design, Realisation& real,
+                          QuantisedDigits& quant, AnalysisResults& analysis, AnalysisSink& sink) {
     StageHooks nothingBetween;
-    return analysisStages(s, nothingBetween, sink);
+    return analysisStages(spec, design, real, quant, analysis, nothingBetween, sink);
 }
 
 }  // namespace zel

@@ -39,9 +39,13 @@ std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& de
 
 // The analysis of a normalised cascade with its word lengths and sweep entered: the point
 // count, the digits, the period count, the quantised coefficients, the run length, the scaling
-// pass and the sweep, whose events go to the sink. Returns how the sweep ended.
-RunOutcome analysisStages(DesignState& s, StageHooks& hooks, AnalysisSink& sink);
+// pass and the sweep, whose events go to the sink. The quantisation writes its values into the
+// design's sections; the realisation gets its point count. Returns how the sweep ended.
+RunOutcome analysisStages(const Specification& spec, CascadeDesign& design, Realisation& real,
+                          QuantisedDigits& quant, AnalysisResults& analysis, StageHooks& hooks,
+                          AnalysisSink& sink);
 // The same with nothing shown between the stages.
-RunOutcome analysisStages(DesignState& s, AnalysisSink& sink);
+RunOutcome analysisStages(const Specification& spec, CascadeDesign& design, Realisation& real,
+                          QuantisedDigits& quant, AnalysisResults& analysis, AnalysisSink& sink);
 
 }  // namespace zel

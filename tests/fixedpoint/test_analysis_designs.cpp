@@ -40,7 +40,8 @@ void enterRealisation(DesignState& s, const Realisation& r) {
 void analyse(DesignState& s, const Realisation& r) {
     enterRealisation(s, r);
     AnalysisRecorder sink;
-    EXPECT_EQ(analysisStages(s, sink), RunOutcome::Completed);
+    EXPECT_EQ(analysisStages(s.spec, s.design, s.real, s.quant, s.analysis, sink),
+              RunOutcome::Completed);
 }
 
 TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
@@ -87,7 +88,8 @@ TEST(AnalysisOfDesigns, EscComesBackAsCancelledRightAfterTheSampleItWasPressedAt
     enterRealisation(s, {12, 24, 16, 2048});
     AnalysisRecorder sink;
     sink.escapeAtCount = 500;
-    EXPECT_EQ(analysisStages(s, sink), RunOutcome::Cancelled);
+    EXPECT_EQ(analysisStages(s.spec, s.design, s.real, s.quant, s.analysis, sink),
+              RunOutcome::Cancelled);
     EXPECT_EQ(sink.events.back(), (AnalysisEvent{AnalysisEvent::Progress, 500, 0}));
     EXPECT_EQ(sink.count(AnalysisEvent::Progress), 500);
     EXPECT_LT(s.analysis.responseCount, countSweepFrequencies(50, 3950, 300, 1000));

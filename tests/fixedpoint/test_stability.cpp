@@ -83,7 +83,7 @@ TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
         << "before quantisation";
     AnalysisRecorder sink;
 
-    analysisStages(s, sink);
+    analysisStages(s.spec, s.design, s.real, s.quant, s.analysis, sink);
 
     ASSERT_EQ(s.design.sectionCount, 3);
     EXPECT_EQ(s.design.sectionCoeffs[1].coef[kDenominator][1], 0.5);
