@@ -16,23 +16,6 @@ std::uint8_t mostFrequentColour(const Picture& picture) {
                                      counts.begin());
 }
 
-std::optional<std::uint8_t> mostFrequentOther(const Picture& picture, Span rows, Span columns,
-                                              std::uint8_t background,
-                                              std::optional<PixelKind> only) {
-    std::array<int, 16> counts{};
-    for (int sy = rows.first; sy < rows.last; ++sy) {
-        for (int sx = columns.first; sx < columns.last; ++sx) {
-            if (!only || picture.kindAt(sx, sy) == *only) {
-                ++counts[picture.at(sx, sy) & 0x0F];
-            }
-        }
-    }
-    counts[background] = 0;
-    const auto most = std::max_element(counts.begin(), counts.end());
-    return *most > 0 ? std::optional(static_cast<std::uint8_t>(most - counts.begin()))
-                     : std::nullopt;
-}
-
 Span spanOf(int i, int n, int pixels) {
     const int first = std::min(i * pixels / n, pixels - 1);
     return {first, std::max(first + 1, (i + 1) * pixels / n)};

@@ -1,6 +1,8 @@
 #pragma once
 // A picture brought to the size it is shown at on the terminal: still palette indices, so that
 // each encoder can write the 16 colours exactly.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -39,9 +41,23 @@ std::uint8_t mostFrequentColour(const Picture& picture);
 
 // The most frequent colour other than the background among the picture pixels of a span,
 // counting only the pixels drawn as `only` when it is given; none when there is no other.
-std::optional<std::uint8_t> mostFrequentOther(const Picture& picture, Span rows, Span columns,
-                                              std::uint8_t background,
-                                              std::optional<PixelKind> only = std::nullopt);
+// Inline: it runs once for every shown pixel or dot.
+inline std::optional<std::uint8_t> mostFrequentOther(const Picture& picture, Span rows,
+                                                     Span columns, std::uint8_t background,
+                                                     std::optional<PixelKind> only = std::nullopt) {
+    std::array<int, 16> counts{};
+    for (int sy = rows.first; sy < rows.last; ++sy) {
+        for (int sx = columns.first; sx < columns.last; ++sx) {
+            if (!only || picture.kindAt(sx, sy) == *only) {
+                ++counts[picture.at(sx, sy) & 0x0F];
+            }
+        }
+    }
+    counts[background] = 0;
+    const auto most = std::max_element(counts.begin(), counts.end());
+    return *most > 0 ? std::optional(static_cast<std::uint8_t>(most - counts.begin()))
+                     : std::nullopt;
+}
 
 // The largest 4:3 size that fits into an area (at least 4×3, so a picture never vanishes).
 PixelSize fitFourByThree(PixelSize area);
