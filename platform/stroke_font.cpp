@@ -185,7 +185,7 @@ struct FontReading {
 // after which there may be nothing but blank lines.
 LineProblem readLine(const std::vector<std::string_view>& words, FontReading& reading) {
     if (reading.sawEnd) {
-        return "после строки " + std::string(kEndWord) + " ещё текст";
+        return "после строки " + std::string(kEndWord) + " еще текст";
     }
     if (words[0].front() == '#') {
         return {};
@@ -278,7 +278,7 @@ namespace {
 
 constexpr const char* kOpenFailure = "файл шрифта не открывается";
 constexpr const char* kReadFailure = "файл шрифта не читается";
-constexpr const char* kBrokenFont = "файл шрифта повреждён";
+constexpr const char* kBrokenFont = "файл шрифта поврежден";
 
 std::string& recordedProgramDirectory() {
     static std::string directory;
@@ -373,7 +373,7 @@ std::string searchedPlaces(const std::string& directory) {
 [[noreturn]] void failNotFound(const std::string& name, const std::string& directory) {
     throw RunTimeError(runTimeCodeForErrno(ENOENT, kFileNotFound), kOpenFailure, name,
                        std::string(std::strerror(ENOENT)) + "; файлы шрифтов ищутся " +
-                           searchedPlaces(directory) + " (сборка кладёт их рядом с программой)");
+                           searchedPlaces(directory) + " (сборка кладет их рядом с программой)");
 }
 
 // The given directory first, then the program's own when it is known.

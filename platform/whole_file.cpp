@@ -113,7 +113,7 @@ FollowedName followLinks(const std::string& name, const FileWording& wording) {
 // can be created in it any more: that is said as it is.
 void checkWorkingDirectoryExists(const FileWording& wording) {
     if (workingDirectoryGone()) {
-        throw RunTimeError(kPathNotFound, "рабочий каталог программы удалён", wording.fileName);
+        throw RunTimeError(kPathNotFound, "рабочий каталог программы удален", wording.fileName);
     }
 }
 

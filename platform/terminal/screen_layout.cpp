@@ -85,8 +85,8 @@ std::vector<std::string> smallTerminalNotice(int columns, int rows) {
     for (const std::string& paragraph : {
              std::string(large ? "Окно терминала слишком велико." : "Окно терминала слишком мало."),
              "Нужно " + needed + " знаков, сейчас " + size + ".",
-             std::string(large ? "Уменьшите окно: программа ждёт и продолжит работу."
-                               : "Увеличьте окно: программа ждёт и продолжит работу."),
+             std::string(large ? "Уменьшите окно: программа ждет и продолжит работу."
+                               : "Увеличьте окно: программа ждет и продолжит работу."),
          }) {
         for (std::string& line : wrapWords(paragraph, columns)) {
             lines.push_back(std::move(line));

@@ -31,7 +31,7 @@ TEST(SettingsEnding, ADeletedWorkingDirectoryIsPathNotFoundOnTheRestoredTerminal
     const ExitStatus status = term.waitForExit();
     EXPECT_TRUE(status.exitedWith(3)) << describe(status);
     EXPECT_TRUE(terminalRestored(term));
-    EXPECT_TRUE(term.waitForText("рабочий каталог программы удалён"));
+    EXPECT_TRUE(term.waitForText("рабочий каталог программы удален"));
 }
 
 }  // namespace

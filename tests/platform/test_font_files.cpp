@@ -174,7 +174,7 @@ TEST(FontFiles, WhatStandsInPlaceOfAFontIsRefusedSayingWhatItIs) {
          kDiskReadError, "«zelfont 1» вместо «zelfont 2»"},
         {"text after the closing line",
          [&](const fs::path& p) { writeFile(p, goth + "glyph 241 20\n"); }, kDiskReadError,
-         "после строки end ещё текст"},
+         "после строки end еще текст"},
     };
     for (const Case& c : cases) {
         const FontDirectory fonts;
