@@ -1,6 +1,7 @@
 #include "headless/design_options.h"
 
 #include <cmath>
+#include <span>
 #include <string_view>
 
 #include "fixedpoint/signal_rules.h"
@@ -271,17 +272,34 @@ SweepOption sweepValue(std::string_view text) {
             realValue("--sweep", parts[2])};
 }
 
-template <typename T, std::size_t N>
-T choice(std::string_view option, std::string_view text, const std::string_view (&names)[N],
-         const T (&values)[N]) {
+template <typename T>
+T choice(std::string_view option, std::string_view text, std::span<const std::string_view> names,
+         std::span<const T> values) {
     std::string allowed;
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
         if (text == names[i]) {
             return values[i];
         }
         allowed += (i == 0 ? "" : ", ") + std::string(names[i]);
     }
     refuse(option, quoted(text) + " не из списка: " + allowed);
+}
+
+template <typename T, std::size_t N>
+T choice(std::string_view option, std::string_view text, const std::string_view (&names)[N],
+         const T (&values)[N]) {
+    return choice<T>(option, text, std::span<const std::string_view>(names),
+                     std::span<const T>(values));
+}
+
+// The report's format; explore writes no C header, so "c" is not on its list.
+ReportFormat formatValue(std::string_view name, std::string_view text, HeadlessCommand command) {
+    constexpr std::string_view kNames[] = {"text", "json", "csv", "c"};
+    constexpr ReportFormat kFormats[] = {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv,
+                                         ReportFormat::C};
+    const std::size_t offered = command == HeadlessCommand::Explore ? 3 : 4;
+    return choice<ReportFormat>(name, text, std::span(kNames).first(offered),
+                                std::span(kFormats).first(offered));
 }
 
 // A word length; explore takes a range of them.
@@ -342,15 +360,7 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             options.sweep = sweepValue(text);
             break;
         case Option::Format:
-            if (options.commandKind == HeadlessCommand::Explore) {
-                options.format = choice<ReportFormat>(
-                    name, text, {"text", "json", "csv"},
-                    {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv});
-            } else {
-                options.format = choice<ReportFormat>(
-                    name, text, {"text", "json", "csv", "c"},
-                    {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv, ReportFormat::C});
-            }
+            options.format = formatValue(name, text, options.commandKind);
             break;
         case Option::Output:
             options.outputPath = pathValue(name, text);
