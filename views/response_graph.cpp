@@ -221,6 +221,12 @@ TextBox boxOf(int x, int y, std::string_view text) {
     return {x, y, x + textWidth(text), y + textHeight(text)};
 }
 
+// Draws a text and tells what it covers.
+TextBox drawText(int x, int y, std::string_view text) {
+    outTextXY(x, y, text);
+    return boxOf(x, y, text);
+}
+
 // The frequency scale: labels at the rounded-up unit values, the unit, the dotted tick lines. A
 // label that would run into the unit text is left out; its tick line stays.
 void drawFrequencyTicks(const Scales& scales, const FrequencyUnit& unit) {
@@ -279,13 +285,12 @@ void drawLevelGrid(const Scales& scales, double range) {
             line(kAxisX, y, getMaxX() - kMargin, y);
         }
     }
-    outTextXY(kSignColumn, kZeroDbY, "0");
-    outTextXY(kDigitsColumn, kMargin, "A(F) [дБ]");
+    const TextBox zero = drawText(kSignColumn, kZeroDbY, "0");
+    const TextBox title = drawText(kDigitsColumn, kMargin, "A(F) [дБ]");
     if (step < 1) {
         return;
     }
-    std::vector<TextBox> taken{boxOf(kSignColumn, kZeroDbY, "0"),
-                               boxOf(kDigitsColumn, kMargin, "A(F) [дБ]")};
+    std::vector<TextBox> taken{zero, title};
     for (int k = 1; k <= kDbLabelCount; ++k) {
         const double value = std::nearbyint(k * step / scales.sy);
         taken.push_back(drawDecibelLabel(kZeroDbY + k * step, static_cast<long>(value), taken));
