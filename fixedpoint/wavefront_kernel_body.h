@@ -198,16 +198,18 @@ Steps advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input
 }
 
 // Up to 8 sections a step waits on the one before and leaves the processor mostly idle: there
-// the kernel computes the signal between its steps (a third less time at 1 to 5 sections) and
-// defers saturation (a tenth less). Beyond, the steps keep the processor busy themselves: the
-// signal costs as much inside the loop as on its own, and the deferred test costs more than
-// it saves (measured with bench_sweep_engine).
+// the kernel defers saturation (a tenth less time). Beyond, the steps keep the processor busier
+// and the deferred test costs more than it saves. The signal is computed between the steps up
+// to two vectors of sections (a third less time at 1 to 5 sections, a tenth less at 10 to 15
+// on AVX-512 lanes); with three vectors or more it costs more inside the loop than on its own
+// (measured with bench_sweep_engine on every lane width).
 constexpr int kLatencyBoundLanes = 8;
+constexpr int kSignalBetweenStepsVectors = 2;
 
 template <int kVectors, Saturation kSaturation>
 Steps mainSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input,
                 std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead) {
-    constexpr bool kMayAhead = kVectors * kLanes <= kLatencyBoundLanes;
+    constexpr bool kMayAhead = kVectors <= kSignalBetweenStepsVectors;
     if (kMayAhead && ahead != nullptr) {
         return advanceSteps<kVectors, false, kSaturation, kMayAhead>(c, h, input, firstStep,
                                                                      lastStep, ahead);
