@@ -256,13 +256,16 @@ RunOutcome runSweepWith(const Specification& spec, const CascadeDesign& design,
     work.cancelled = false;
     work.overflowFlag = true;
     startRun(real.adcBits, work);
+    // The cascade and the signals stay for the whole sweep; only which run it is changes.
+    RunSetup setup = runSetupOf(spec, design, real, analysis, {});
     for (const PlannedRun& run : planRuns(real)) {
         if (!run.sweep) {
             startRun(real.adcBits, work);
         }
         work.settleCount = 0;
         work.sectionPeak.fill(0);
-        runOne(runSetupOf(spec, design, real, analysis, run), work, sink);
+        setup.run = run;
+        runOne(setup, work, sink);
         analysis.iterationCount = work.iterationCount;
         if (work.cancelled || !recordRun(run, work, analysis, sink)) {
             return RunOutcome::Cancelled;
