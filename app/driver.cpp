@@ -60,7 +60,7 @@ void showCascade(const CascadeDesign& design) {
 // is asked once the specification is accepted; the inputs are remembered before the sweep.
 class DialogueHooks final : public StageHooks {
   public:
-    explicit DialogueHooks(DesignState& s) : s_(s) {}
+    explicit DialogueHooks(const SettingsRecord& lastInput) : lastInput_(lastInput) {}
 
     void specificationAccepted(Specification& spec) override {
         spec.approximationKind = chooseApproximation();
@@ -80,10 +80,10 @@ class DialogueHooks final : public StageHooks {
         showCascade(design);
         waitForEnter();
     }
-    void sweepStarting() override { saveSettings(s_.kept.lastInput); }
+    void sweepStarting() override { saveSettings(lastInput_); }
 
   private:
-    DesignState& s_;
+    const SettingsRecord& lastInput_;
 };
 
 // Runs the design stages once, from the specification dialog to the normalised cascade; a
@@ -158,7 +158,7 @@ void startUp(DesignState& s) {
 void runDesign(DesignState& s) {
     s.spec.filterKind = chooseFilterKind();
     clearPoles(s);
-    DialogueHooks hooks(s);
+    DialogueHooks hooks(s.kept.lastInput);
     designCascade(s, hooks);
     showCascade(s.design);
     showOverallGain(s.design.overallGain);
