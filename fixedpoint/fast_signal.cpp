@@ -27,12 +27,14 @@ WaveForm waveFormOf(const RunSignal& r) {
     return w;
 }
 
-std::int32_t computeRunInput(LaneIsa isa, const RunSignal& r, std::int32_t first, std::int32_t last,
-                             double* out) {
+namespace {
+
+// computeRunInput with the run's wave form already made.
+std::int32_t waveSamples(LaneIsa isa, const WaveForm& w, const RunSignal& r, std::int32_t first,
+                         std::int32_t last, double* out) {
     if (first > last) {
         return 0;
     }
-    const WaveForm w = waveFormOf(r);
     if (w.wave == WaveForm::Wave::Constant) {
         // Round(amplitude) whatever n is: one sample gives them all (or the error).
         std::fill(out + first, out + last + 1,
@@ -54,6 +56,13 @@ std::int32_t computeRunInput(LaneIsa isa, const RunSignal& r, std::int32_t first
     return waveSamplesBaseline(w, r, first, last, out);
 }
 
+}  // namespace
+
+std::int32_t computeRunInput(LaneIsa isa, const RunSignal& r, std::int32_t first, std::int32_t last,
+                             double* out) {
+    return waveSamples(isa, waveFormOf(r), r, first, last, out);
+}
+
 RunInput startRunInput(const RunSignal& r, double* out) {
     RunInput input;
     input.signal = r;
@@ -65,7 +74,7 @@ RunInput startRunInput(const RunSignal& r, double* out) {
 void completeThrough(LaneIsa isa, RunInput& input, std::int32_t n, std::int32_t aheadTo,
                      std::int64_t& fallbacks) {
     if (input.next <= n) {
-        fallbacks += computeRunInput(isa, input.signal, input.next, n, input.out);
+        fallbacks += waveSamples(isa, input.form, input.signal, input.next, n, input.out);
         input.next = n + 1;
     }
     input.ahead = input.form.wave == WaveForm::Wave::Constant ? 0 : aheadTo;
