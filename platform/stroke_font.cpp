@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -349,40 +351,120 @@ StrokeFont completeFont(std::string_view bytes, const std::string& path) {
     return std::move(*parsed.font);
 }
 
+// A directory without "..", "." or a trailing '/', so that one place is named (and looked in)
+// once however it was reached.
+std::string normalDirectory(const std::filesystem::path& path) {
+    auto place = path.lexically_normal();
+    if (!place.has_filename() && place.has_relative_path()) {
+        place = place.parent_path();
+    }
+    return place.string();
+}
+
 // The first place as a user can find it.
 std::string shownDirectory(const std::string& directory) {
     const std::string given = directory.empty() ? "." : directory;
     std::error_code error;
-    auto place = std::filesystem::absolute(given, error).lexically_normal();
-    if (!place.has_filename()) {
-        place = place.parent_path();  // no trailing '/'
-    }
-    return error ? given : place.string();
+    const auto place = std::filesystem::absolute(given, error);
+    return error ? given : normalDirectory(place);
 }
 
-std::string searchedPlaces(const std::string& directory) {
-    const std::string first = shownDirectory(directory);
-    std::string places = (directory.empty() ? "в текущем каталоге " : "в каталоге ") + first;
+// Where a font file is looked for, in this order; how the not-found message names each.
+enum class PlaceKind { Given, Program, Installed, DataDirectory };
+
+struct FontPlace {
+    PlaceKind kind;
+    std::string directory;  // as it is opened; empty: the current directory
+    std::string shown;      // absolute, as the message names it
+};
+
+// An installed tree may be moved: its fonts lie in share/zelmorin beside the program's bin/.
+std::string installedFontDirectory(const std::string& program) {
+    return normalDirectory(std::filesystem::path(program) / ".." / "share" / "zelmorin");
+}
+
+// zelmorin/ in each directory of XDG_DATA_DIRS, or of its default when it is unset or empty.
+// A relative entry is ignored, as the XDG base directory rules say: it would depend on
+// wherever the program happens to be started.
+std::vector<std::string> dataFontDirectories() {
+    const char* variable = std::getenv("XDG_DATA_DIRS");
+    const std::string list =
+        variable == nullptr || *variable == '\0' ? "/usr/local/share:/usr/share" : variable;
+    std::vector<std::string> directories;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        const std::filesystem::path entry(list.substr(start, end - start));
+        if (entry.is_absolute()) {
+            directories.push_back(normalDirectory(entry / "zelmorin"));
+        }
+        start = end + 1;
+    }
+    return directories;
+}
+
+// Every place once, in the order of the search: the given directory, the program's own
+// directory, the tree it is installed in, the data directories.
+std::vector<FontPlace> fontPlaces(const std::string& directory) {
+    std::vector<FontPlace> places{{PlaceKind::Given, directory, shownDirectory(directory)}};
+    const auto add = [&places](PlaceKind kind, const std::string& path) {
+        if (std::none_of(places.begin(), places.end(),
+                         [&path](const FontPlace& place) { return place.shown == path; })) {
+            places.push_back({kind, path, path});
+        }
+    };
     const std::string& program = programDirectory();
-    if (!program.empty() && program != first) {
-        places += ", затем в каталоге программы " + program;
+    if (!program.empty()) {
+        add(PlaceKind::Program, program);
+        add(PlaceKind::Installed, installedFontDirectory(program));
+    }
+    for (const std::string& data : dataFontDirectories()) {
+        add(PlaceKind::DataDirectory, data);
     }
     return places;
 }
 
-[[noreturn]] void failNotFound(const std::string& name, const std::string& directory) {
+std::string placeWords(PlaceKind kind, bool current, bool several) {
+    switch (kind) {
+        case PlaceKind::Given:
+            return current ? "в текущем каталоге " : "в каталоге ";
+        case PlaceKind::Program:
+            return "в каталоге программы ";
+        case PlaceKind::Installed:
+            return "в каталоге установки ";
+        case PlaceKind::DataDirectory:
+            return several ? "в каталогах данных (XDG_DATA_DIRS) "
+                           : "в каталоге данных (XDG_DATA_DIRS) ";
+    }
+    return "";
+}
+
+// "в текущем каталоге A, затем в каталоге программы B, ..., затем в каталогах данных
+// (XDG_DATA_DIRS) C, D".
+std::string searchedPlaces(const std::vector<FontPlace>& places) {
+    const bool current = places.front().directory.empty();
+    const auto dataCount = std::count_if(places.begin(), places.end(), [](const FontPlace& p) {
+        return p.kind == PlaceKind::DataDirectory;
+    });
+    std::string text;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const bool sameGroup = i > 0 && places[i].kind == places[i - 1].kind;
+        if (sameGroup) {
+            text += ", ";
+        } else {
+            text += (i > 0 ? ", затем " : "") + placeWords(places[i].kind, current, dataCount > 1);
+        }
+        text += places[i].shown;
+    }
+    return text;
+}
+
+[[noreturn]] void failNotFound(const std::string& name, const std::vector<FontPlace>& places) {
     throw RunTimeError(runTimeCodeForErrno(ENOENT, kFileNotFound), kOpenFailure, name,
                        std::string(std::strerror(ENOENT)) + "; файлы шрифтов ищутся " +
-                           searchedPlaces(directory) + " (сборка кладет их рядом с программой)");
-}
-
-// The given directory first, then the program's own when it is known.
-std::vector<std::string> fontPlaces(const std::string& directory) {
-    std::vector<std::string> places{directory};
-    if (!programDirectory().empty()) {
-        places.push_back(programDirectory());
-    }
-    return places;
+                           searchedPlaces(places) +
+                           " (сборка кладет их рядом с программой, установка - в "
+                           "share/zelmorin)");
 }
 
 std::string pathIn(const std::string& directory, const std::string& name) {
@@ -406,13 +488,14 @@ std::string executableDirectory() {
 }
 
 StrokeFont readFontFile(const std::string& name, const std::string& directory) {
-    for (const std::string& place : fontPlaces(directory)) {
-        const std::string path = pathIn(place, name);
+    const std::vector<FontPlace> places = fontPlaces(directory);
+    for (const FontPlace& place : places) {
+        const std::string path = pathIn(place.directory, name);
         if (const auto bytes = readFontBytes(path)) {
             return completeFont(*bytes, path);
         }
     }
-    failNotFound(name, directory);
+    failNotFound(name, places);
 }
 
 }  // namespace zel

@@ -86,12 +86,14 @@ const std::string& programDirectory();
 // The directory of the running program's file (from /proc/self/exe); empty when unknown.
 std::string executableDirectory();
 
-// Reads the font file `name` from `directory` (empty: the current directory) or, where that
-// has no such name, from the program's directory. Only a regular file is opened (never
-// waiting on a pipe or a device), of at most kLargestFontFile bytes, holding a complete font.
-// Anything else is the run-time error naming the file: 2 when neither place has it (the
-// message names both), 5 when it is a directory, a pipe or a device, 100 when it cannot be
-// read or is no complete font.
+// Reads the font file `name` from the first of these places that has that name: `directory`
+// (empty: the current directory), the program's directory, ../share/zelmorin beside it (an
+// installed tree), then zelmorin/ in each absolute directory of $XDG_DATA_DIRS (by default
+// /usr/local/share and /usr/share). Only a regular file is opened (never waiting on a pipe or
+// a device), of at most kLargestFontFile bytes, holding a complete font. Anything else is the
+// run-time error naming the file: 2 when no place has it (the message names every place), 5
+// when it is a directory, a pipe or a device, 100 when it cannot be read or is no complete
+// font.
 StrokeFont readFontFile(const std::string& name, const std::string& directory);
 
 }  // namespace zel

@@ -1,6 +1,7 @@
-// The font files as a user meets them: found beside the program when the program is started
-// from elsewhere, named with both places when they are nowhere, and a pipe in place of one
-// refused at once instead of hanging the program (every wait here gives up on its own).
+// The font files as a user meets them: found beside the program, or in the share directory of
+// the tree it is installed in, when the program is started from elsewhere; named with every
+// place they were looked for when they are nowhere; a pipe in place of one refused at once
+// instead of hanging the program (every wait here gives up on its own).
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -36,18 +37,50 @@ TEST(FontFiles, TheGraphCommandStartedElsewhereFindsTheFontsBesideTheProgram) {
     EXPECT_TRUE(std::filesystem::is_regular_file(term.workDir() / "g.png"));
 }
 
-TEST(FontFiles, FontsFoundNowhereAreNamedWithBothPlacesTheyWereLookedFor) {
+// An installed tree of its own: the program in bin/, the fonts in share/zelmorin.
+class InstalledTree {
+  public:
+    InstalledTree() {
+        std::filesystem::create_directories(fonts());
+        std::filesystem::create_directories(program().parent_path());
+        std::filesystem::copy_file(ZEL_BINARY, program());
+        copyFontFiles(fonts());
+    }
+    std::filesystem::path program() const { return root_.path() / "bin" / "zelmorin"; }
+    std::filesystem::path fonts() const { return root_.path() / "share" / "zelmorin"; }
+
+  private:
+    TempDir root_;
+};
+
+TEST(FontFiles, AnInstalledProgramStartedElsewhereFindsTheFontsInItsShareDirectory) {
+    const InstalledTree tree;
+    TempDir empty;
+    PtyTerminal term(PtyOptions()
+                         .withoutFontCopies()
+                         .withEnvironment("XDG_DATA_DIRS", empty.path().string())
+                         .runningTheCopyAt(tree.program()));
+    EXPECT_TRUE(term.waitForTextAt(7, "ТИП ФИЛЬТРА")) << term.output();
+}
+
+TEST(FontFiles, FontsFoundNowhereAreNamedWithEveryPlaceTheyWereLookedFor) {
     const LoneProgram alone(WithFonts::No);
-    PtyTerminal term(
-        PtyOptions().withoutFontCopies().runningTheCopyAt(alone.program()).stayingAtTheTitle());
+    TempDir data;
+    PtyTerminal term(PtyOptions()
+                         .withoutFontCopies()
+                         .withEnvironment("XDG_DATA_DIRS", data.path().string())
+                         .runningTheCopyAt(alone.program())
+                         .stayingAtTheTitle());
     const ExitStatus status = term.waitForExit();
     EXPECT_TRUE(status.exitedWith(2)) << describe(status);
     const std::string& output = term.output();
     EXPECT_NE(output.find("trip.chr"), std::string::npos) << output;
-    EXPECT_NE(output.find("в текущем каталоге " + term.workDir().string()), std::string::npos)
-        << output;
-    EXPECT_NE(output.find("в каталоге программы " + alone.directory().string()), std::string::npos)
-        << output;
+    const std::string places =
+        "в текущем каталоге " + term.workDir().string() + ", затем в каталоге программы " +
+        alone.directory().string() + ", затем в каталоге установки " +
+        (alone.directory().parent_path() / "share" / "zelmorin").string() +
+        ", затем в каталоге данных (XDG_DATA_DIRS) " + (data.path() / "zelmorin").string();
+    EXPECT_NE(output.find(places), std::string::npos) << output;
 }
 
 // The work directory's fonts with a pipe, which no one ever writes to, in place of `name`.

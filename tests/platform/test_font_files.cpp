@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -263,33 +264,93 @@ TEST(FontFiles, WhatStandsInTheFirstPlaceIsRefusedThoughAFontLiesBesideTheProgra
         << "the file is named where it was found";
 }
 
+// An installed tree: the program in bin/, its fonts (when given) in share/zelmorin.
+struct InstalledTree {
+    FontDirectory root{WithFonts::No};
+    fs::path bin = root.path() / "bin";
+    fs::path share = root.path() / "share" / "zelmorin";
+    InstalledTree() {
+        fs::create_directories(bin);
+        fs::create_directories(share);
+    }
+};
+
 TEST(FontFiles, AFontFoundNowhereNamesThePlacesItWasLookedFor) {
+    const InstalledTree tree;
     const FontDirectory beside(WithFonts::No);
+    const FontDirectory data(WithFonts::No);
     const FontDirectory current(WithFonts::No);
+    const std::string cur = current.path().string();
+    const std::string installed =
+        " (сборка кладет их рядом с программой, установка - в share/zelmorin)";
+    const std::string besideInstalled =
+        (beside.path().parent_path() / "share" / "zelmorin").string();
+    const std::string dataFonts = (data.path() / "zelmorin").string();
     struct Case {
         std::string programDirectory;
         std::string directory;
-        std::string places;  // a part of the reason
+        std::optional<std::string> dataDirectories;  // none: unset
+        std::string places;                          // the whole list, as the reason ends
     };
     const Case cases[] = {
-        {beside.path().string(), "",
-         "в текущем каталоге " + current.path().string() + ", затем в каталоге программы " +
-             beside.path().string()},
-        {"", "", "ищутся в текущем каталоге " + current.path().string() + " ("},
-        {current.path().string(), "",
-         "ищутся в текущем каталоге " + current.path().string() + " ("},
-        {beside.path().string(), beside.path().string(),
-         "ищутся в каталоге " + beside.path().string() + " ("},
-        {current.path().string(), beside.path().string(),
+        {beside.path().string(), "", "",
+         "в текущем каталоге " + cur + ", затем в каталоге программы " + beside.path().string() +
+             ", затем в каталоге установки " + besideInstalled +
+             ", затем в каталогах данных (XDG_DATA_DIRS) /usr/local/share/zelmorin, "
+             "/usr/share/zelmorin"},
+        {"", "", std::nullopt,
+         "в текущем каталоге " + cur +
+             ", затем в каталогах данных (XDG_DATA_DIRS) /usr/local/share/zelmorin, "
+             "/usr/share/zelmorin"},
+        {"", "", (data.path().string() + "/"),
+         "в текущем каталоге " + cur + ", затем в каталоге данных (XDG_DATA_DIRS) " + dataFonts},
+        {"", "", ("relative:" + data.path().string() + "/./:" + data.path().string()),
+         "в текущем каталоге " + cur + ", затем в каталоге данных (XDG_DATA_DIRS) " + dataFonts},
+        {cur, "", "/usr/share",
+         "в текущем каталоге " + cur + ", затем в каталоге установки " +
+             (current.path().parent_path() / "share" / "zelmorin").string() +
+             ", затем в каталоге данных (XDG_DATA_DIRS) /usr/share/zelmorin"},
+        {tree.bin.string(), beside.path().string(), tree.root.path().string(),
          "в каталоге " + beside.path().string() + ", затем в каталоге программы " +
-             current.path().string()},
+             tree.bin.string() + ", затем в каталоге установки " + tree.share.string() +
+             ", затем в каталоге данных (XDG_DATA_DIRS) " +
+             (tree.root.path() / "zelmorin").string()},
+        {tree.bin.string(), "", (tree.root.path() / "share").string(),
+         "в текущем каталоге " + cur + ", затем в каталоге программы " + tree.bin.string() +
+             ", затем в каталоге установки " + tree.share.string()},
     };
     for (const Case& c : cases) {
         const ProgramDirectoryAs program(c.programDirectory);
+        const DataDirectoriesAs dataDirectories(c.dataDirectories ? c.dataDirectories->c_str()
+                                                                  : nullptr);
         const Refusal refusal = refusalReading("goth.chr", c.directory);
         EXPECT_EQ(refusal.code, kFileNotFound) << c.places;
         EXPECT_EQ(refusal.fileName, "goth.chr");
-        EXPECT_NE(refusal.reason.find(c.places), std::string::npos) << refusal.reason;
+        const std::string expected = "ищутся " + c.places + installed;
+        EXPECT_TRUE(refusal.reason.ends_with(expected)) << refusal.reason << "\nnot ending in\n"
+                                                        << expected;
+    }
+}
+
+TEST(FontFiles, AFontIsLookedForInTheInstalledTreeThenInEachDataDirectory) {
+    const InstalledTree tree;
+    const FontDirectory first(WithFonts::No), second(WithFonts::No);
+    const FontDirectory current(WithFonts::No);
+    const ProgramDirectoryAs program(tree.bin);
+    const DataDirectoriesAs data((first.path().string() + ":" + second.path().string()).c_str());
+    fs::create_directory(first.path() / "zelmorin");
+    fs::create_directory(second.path() / "zelmorin");
+    // Filled from the last place to the first: each new font is the one taken.
+    const std::pair<fs::path, const char*> places[] = {
+        {second.path() / "zelmorin", "0.125"},
+        {first.path() / "zelmorin", "0.25"},
+        {tree.share, "0.5"},
+        {tree.bin, "0.75"},
+        {current.path(), "1"},
+    };
+    for (const auto& [place, scale] : places) {
+        writeFile(place / "sans.chr", fontOfScale("sans.chr", scale));
+        EXPECT_EQ(readFontFile("sans.chr", "").scale, std::stod(scale)) << place;
     }
 }
 

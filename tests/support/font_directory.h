@@ -1,11 +1,13 @@
 #pragma once
 // Directories of a test's own for the font files: a working directory holding copies of the
 // generated fonts (or none), where the test runs; the program's own directory as the fonts'
-// second place; a copy of the program alone, away from the fonts built beside the real one.
-// Each goes with everything in it at the end.
+// second place; XDG_DATA_DIRS, the last; a copy of the program alone, away from the fonts
+// built beside the real one. Each goes with everything in it at the end.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,31 @@ class ProgramDirectoryAs {
 
   private:
     std::string previous_;
+};
+
+// XDG_DATA_DIRS, where fonts are looked for last, as `value` for one test; null: unset.
+class DataDirectoriesAs {
+  public:
+    explicit DataDirectoriesAs(const char* value) {
+        if (const char* previous = std::getenv(kName)) {
+            previous_ = previous;
+        }
+        set(value);
+    }
+    ~DataDirectoriesAs() { set(previous_ ? previous_->c_str() : nullptr); }
+    DataDirectoriesAs(const DataDirectoriesAs&) = delete;
+    DataDirectoriesAs& operator=(const DataDirectoriesAs&) = delete;
+
+  private:
+    static constexpr const char* kName = "XDG_DATA_DIRS";
+    static void set(const char* value) {
+        if (value == nullptr) {
+            ::unsetenv(kName);
+        } else {
+            ::setenv(kName, value, 1);
+        }
+    }
+    std::optional<std::string> previous_;
 };
 
 // A copy of the built program in a directory of its own, with the font files beside it or not.
