@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "fixedpoint/wavefront_kernel.h"
 #include "headless/design_command.h"
 #include "headless/explore_command.h"
 #include "platform/console.h"
@@ -45,6 +46,13 @@ constexpr const char* kUsage =
     "  207  недопустимая операция с плавающей точкой\n"
     "Прерывание сигналом (Ctrl-C, SIGTERM, ...) восстанавливает терминал и\n"
     "завершает программу этим сигналом.\n";
+
+// What this build can do on this machine: the instruction set of the sweep engine's lanes it
+// picked for this processor, the forms it can show pictures in, the tone's sound system.
+std::string capabilities() {
+    return std::string("движок: ") + zel::laneIsaName(zel::bestLaneIsa()) +
+           "; картинки: kitty, sixel, символы; звук: ALSA";
+}
 
 // Runs `program` and turns every way it can end into an exit code; `giveBack` runs first on
 // each of them, so that reports land on a normal screen.
@@ -107,7 +115,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("zelmorin %s\n", ZEL_VERSION);
+        std::printf("zelmorin %s\n%s\n", ZEL_VERSION, capabilities().c_str());
         return 0;
     }
     if (argc != 1) {

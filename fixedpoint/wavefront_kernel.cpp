@@ -56,6 +56,22 @@ LaneIsa bestLaneIsa() {
     return availableLaneIsas().back();
 }
 
+const char* laneIsaName(LaneIsa isa) {
+    switch (isa) {
+        case LaneIsa::Avx512:
+            return "AVX-512 (F, DQ)";
+        case LaneIsa::Avx2:
+            return "AVX2";
+        case LaneIsa::Baseline:
+            break;
+    }
+#if defined(__x86_64__)
+    return "SSE2";
+#else
+    return "без векторных расширений";
+#endif
+}
+
 bool advanceWavefront(LaneIsa isa, WavefrontCascade& c, WavefrontHistory& h, const double* input,
                       std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead) {
 #if defined(__x86_64__)

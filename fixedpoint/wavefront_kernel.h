@@ -83,6 +83,8 @@ bool advanceWavefront(LaneIsa isa, WavefrontCascade& c, WavefrontHistory& h, con
 bool laneIsaAvailable(LaneIsa isa);
 std::vector<LaneIsa> availableLaneIsas();
 LaneIsa bestLaneIsa();
+// The instruction set a kind of lanes is built for, as a user knows it ("AVX2").
+const char* laneIsaName(LaneIsa isa);
 
 // One implementation per instruction set, each built for it.
 bool advanceWavefrontBaseline(WavefrontCascade& c, WavefrontHistory& h, const double* input,
