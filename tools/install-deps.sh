@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev libasound2-dev
           libgtest-dev libbenchmark-dev libvterm-dev libpng-dev nlohmann-json3-dev
           zlib1g-dev libchafa-dev libglib2.0-dev libsixel-dev clang libclang-rt-14-dev
-          hershey-fonts-data clang-format libsleef-dev libtbb-dev)
+          hershey-fonts-data clang-format libsleef-dev libtbb-dev
+          dpkg-dev groff-base)
 
 missing=()
 for p in "${packages[@]}"; do
