@@ -72,14 +72,18 @@ const char* const kExploreUsage =
     "Использование: zelmorin explore (ТРЕБОВАНИЯ design | --sos ФАЙЛ --fs ГЦ --kind ВИД\n"
     "         --pass ГЦ[,ГЦ] --stop ГЦ[,ГЦ] --attenuation ДБ --ripple ДБ)\n"
     "         [--coeff A:B] [--alu A:B] [--adc A:B] [--amplitude A] [--centre ГЦ]\n"
-    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--jobs N] [--format text|json|csv]\n"
-    "         [--output ФАЙЛ] [--map ФАЙЛ.png]\n"
+    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--margin ДБ] [--jobs N]\n"
+    "         [--format text|json|csv] [--output ФАЙЛ] [--map ФАЙЛ.png]\n"
     "Анализирует каскад при каждом сочетании разрядностей из диапазонов, проверяет\n"
     "маску (неравномерность <= --ripple, затухание >= --attenuation, без переполнений\n"
-    "и неустойчивых звеньев) и называет самое дешевое сочетание.\n"
+    "и неустойчивых звеньев) и называет самое дешевое сочетание. Отчет дает запасы\n"
+    "каждого сочетания: --ripple минус неравномерность и затухание минус\n"
+    "--attenuation, дБ (меньше 0 - не хватает).\n"
     "  --coeff        разрядности коэффициентов, 4..16 (16)\n"
     "  --alu          разрядности АЛУ, 1..32 (24)\n"
     "  --adc          разрядности АЦП, 1..16 (12)\n"
+    "  --margin       запас, дБ, с которым маска должна выполняться: от 0, меньше\n"
+    "                 --ripple (0)\n"
     "  --jobs         число потоков (все ядра)\n"
     "  --map          карта сочетаний в файл PNG (шрифты *.chr - как для --graph)\n"
     "Коды завершения: 0 готово (и когда маска не выполнена ни разу); 1 корни не найдены;\n"
@@ -128,6 +132,7 @@ enum class Option {
     Graph,
     Sos,
     Centre,
+    Margin,
     Jobs,
     Map,
 };
@@ -155,6 +160,7 @@ constexpr OptionName kOptionNames[] = {
     {"--graph", Option::Graph},
     {"--sos", Option::Sos},
     {"--centre", Option::Centre},
+    {"--margin", Option::Margin},
     {"--jobs", Option::Jobs},
     {"--map", Option::Map},
 };
@@ -162,15 +168,18 @@ constexpr OptionName kOptionNames[] = {
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
                                 Option::Stop, Option::Attenuation, Option::Ripple};
 
+bool exploresOnly(Option option) {
+    return option == Option::Margin || option == Option::Jobs || option == Option::Map;
+}
+
 // What a command does not take: design reads no file, analyse designs nothing, explore
 // draws one map rather than a graph per combination.
 bool takes(HeadlessCommand command, Option option) {
     switch (command) {
         case HeadlessCommand::Design:
-            return option != Option::Sos && option != Option::Centre && option != Option::Jobs &&
-                   option != Option::Map;
+            return option != Option::Sos && option != Option::Centre && !exploresOnly(option);
         case HeadlessCommand::Analyse:
-            return option != Option::Approx && option != Option::Jobs && option != Option::Map;
+            return option != Option::Approx && !exploresOnly(option);
         case HeadlessCommand::Explore:
             return option != Option::Graph;
     }
@@ -373,6 +382,9 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             break;
         case Option::Centre:
             options.centreHz = realValue(name, text);
+            break;
+        case Option::Margin:
+            options.marginDb = realValue(name, text);
             break;
         case Option::Jobs:
             options.jobs = text.size() <= kEntryLength ? convertInteger(text) : std::nullopt;

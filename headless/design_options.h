@@ -54,6 +54,7 @@ struct DesignOptions {
     std::optional<BitsRange> aluRange;
     std::optional<BitsRange> adcRange;
     std::optional<std::int16_t> jobs;
+    double marginDb = 0;  // explore: the dB the mask must hold by (--margin)
     std::string mapPath;
     bool helpWanted = false;
 };

@@ -98,10 +98,10 @@ std::optional<std::size_t> cheapestHolding(const std::vector<CombinationFigures>
 // An overflow or an unstable section is no narrow miss: the combinations without one come
 // first, then the least dB missing from ripple and attenuation together, then the fewest
 // overflows and unstable sections, then the cheapest.
-auto nearness(const CombinationFigures& figures, const Specification& spec) {
+auto nearness(const CombinationFigures& figures, const Mask& mask) {
     double decibels = 0;
     double counts = 0;
-    for (const Shortfall& shortfall : shortfalls(figures, spec)) {
+    for (const Shortfall& shortfall : shortfalls(figures, mask)) {
         const bool inDecibels = shortfall.condition == MaskCondition::Ripple ||
                                 shortfall.condition == MaskCondition::Attenuation;
         (inDecibels ? decibels : counts) += shortfall.shortBy;
@@ -109,10 +109,10 @@ auto nearness(const CombinationFigures& figures, const Specification& spec) {
     return std::tuple(counts > 0, decibels, counts, costOf(figures.bits));
 }
 
-std::size_t nearestFailure(const std::vector<CombinationFigures>& grid, const Specification& spec) {
+std::size_t nearestFailure(const std::vector<CombinationFigures>& grid, const Mask& mask) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < grid.size(); ++i) {
-        if (nearness(grid[i], spec) < nearness(grid[best], spec)) {
+        if (nearness(grid[i], mask) < nearness(grid[best], mask)) {
             best = i;
         }
     }
@@ -136,10 +136,14 @@ CombinationFigures analyseCombination(const HeadlessDesign& base, const DesignOp
                                       WordLengths bits) {
     auto design = std::make_unique<HeadlessDesign>(base);
     analyseCascade(withBits(options, bits), *design);
-    return judge(reportedDesign(*design), bits);
+    return judge(reportedDesign(*design), bits, options.marginDb);
 }
 
 }  // namespace
+
+Mask maskOf(const Specification& spec, double marginDb) {
+    return {spec.passRippleDb, spec.stopAttenuationDb, marginDb};
+}
 
 std::string_view conditionName(MaskCondition condition) {
     switch (condition) {
@@ -176,7 +180,7 @@ std::vector<WordLengths> combinations(const DesignOptions& options) {
     return all;
 }
 
-CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits) {
+CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits, double marginDb) {
     CombinationFigures figures;
     figures.bits = bits;
     figures.signalAmplitude = analysed.real.signalAmplitude;
@@ -197,22 +201,28 @@ CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits) {
         overflowsOf(analysed.referenceOverflows, analysed.design.sectionCount);
     figures.rippleDb = passLargest - passSmallest;
     figures.attenuationDb = passLargest - stopLargest;
+    figures.rippleMarginDb = analysed.spec.passRippleDb - figures.rippleDb;
+    figures.attenuationMarginDb = figures.attenuationDb - analysed.spec.stopAttenuationDb;
     for (int k = 1; k <= analysed.design.sectionCount; ++k) {
         figures.unstableSections += analysed.unstable[k] ? 1 : 0;
     }
-    figures.holds = shortfalls(figures, analysed.spec).empty();
+    figures.holds = shortfalls(figures, maskOf(analysed.spec, marginDb)).empty();
     return figures;
 }
 
-std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const Specification& spec) {
+// The margins decide, so that a combination holds exactly when both margins reach the one
+// demanded; the limits are the specification's moved by that margin.
+std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const Mask& mask) {
     std::vector<Shortfall> failed;
-    if (!(figures.rippleDb <= spec.passRippleDb)) {
-        failed.push_back({MaskCondition::Ripple, figures.rippleDb, spec.passRippleDb,
-                          figures.rippleDb - spec.passRippleDb});
+    if (!(figures.rippleMarginDb >= mask.marginDb)) {
+        failed.push_back({MaskCondition::Ripple, figures.rippleDb,
+                          mask.passRippleDb - mask.marginDb,
+                          mask.marginDb - figures.rippleMarginDb});
     }
-    if (!(figures.attenuationDb >= spec.stopAttenuationDb)) {
-        failed.push_back({MaskCondition::Attenuation, figures.attenuationDb, spec.stopAttenuationDb,
-                          spec.stopAttenuationDb - figures.attenuationDb});
+    if (!(figures.attenuationMarginDb >= mask.marginDb)) {
+        failed.push_back({MaskCondition::Attenuation, figures.attenuationDb,
+                          mask.stopAttenuationDb + mask.marginDb,
+                          mask.marginDb - figures.attenuationMarginDb});
     }
     const auto overflows = static_cast<double>(figures.sweepOverflows + figures.referenceOverflows);
     if (overflows > 0) {
@@ -229,6 +239,7 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
                           const ExploreProgress& progress) {
     const std::vector<WordLengths> all = combinations(options);
     ExploreResult result;
+    result.mask = maskOf(base.state.spec, options.marginDb);
     {
         Realisation realised = base.state.real;
         applyRealisation(withBits(options, all.front()), base.state.spec.sampleRateHz, realised);
@@ -257,7 +268,7 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
     }
     result.cheapest = cheapestHolding(result.grid);
     if (!result.cheapest) {
-        result.nearest = nearestFailure(result.grid, base.state.spec);
+        result.nearest = nearestFailure(result.grid, result.mask);
     }
     return result;
 }

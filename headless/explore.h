@@ -28,10 +28,23 @@ struct CombinationFigures {
     std::int64_t referenceOverflows = 0;  // the same in the reference run
     double rippleDb = 0;                  // largest minus smallest dB over the pass-band points
     double attenuationDb = 0;  // the pass band's largest dB minus the stop band's largest
+    // How far each stays within the specification, in dB, negative where it falls short:
+    // the specification's ripple minus rippleDb, attenuationDb minus its attenuation.
+    double rippleMarginDb = 0;
+    double attenuationMarginDb = 0;
     int unstableSections = 0;  // sections whose quantised denominator has a pole on or
                                // outside the unit circle
     bool holds = false;
 };
+
+// What a combination must meet: the specification's ripple and attenuation, each kept with
+// at least `marginDb` to spare.
+struct Mask {
+    double passRippleDb = 0;
+    double stopAttenuationDb = 0;
+    double marginDb = 0;
+};
+Mask maskOf(const Specification& spec, double marginDb);
 
 // The conditions of the mask, in the order the reports list them.
 enum class MaskCondition { Ripple, Attenuation, Overflow, Unstable };
@@ -47,6 +60,7 @@ struct Shortfall {
 };
 
 struct ExploreResult {
+    Mask mask;  // what every combination was judged against
     // adcBits outermost, then aluBits, coeffBits innermost, each ascending.
     std::vector<CombinationFigures> grid;
     std::optional<std::size_t> cheapest;  // fewest coeff + ALU bits, then ALU, then ADC bits
@@ -61,20 +75,21 @@ struct ExploreResult {
 // default); throws UsageError for a word length the dialogs refuse.
 std::vector<WordLengths> combinations(const DesignOptions& options);
 
-// The figures of an analysed design: `analysed` has run at `bits`.
-CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits);
+// The figures of an analysed design: `analysed` has run at `bits`; the margins are those to
+// its specification, `marginDb` is the margin the mask demands.
+CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits, double marginDb);
 
-// The conditions the figures fail against the mask of `spec` (passRippleDb,
-// stopAttenuationDb).
-std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const Specification& spec);
+// The conditions the figures fail against the mask.
+std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const Mask& mask);
 
 // Called after every combination with the number done; from the worker threads, one at a
 // time.
 using ExploreProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Every combination analysed from the prepared cascade `base`, on at most `jobs` threads (0:
-// all cores). The results do not depend on the number of threads. Throws UsageError when the
-// sweep has no point in a pass band or in a stop band.
+// all cores), and judged with the margin of the options (marginDb). The results do not depend
+// on the number of threads. Throws UsageError when the sweep has no point in a pass band or in
+// a stop band.
 ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& options, int jobs,
                           const ExploreProgress& progress);
 

@@ -11,6 +11,7 @@
 #include "headless/explore.h"
 #include "headless/explore_map.h"
 #include "headless/explore_reports.h"
+#include "headless/report_numbers.h"
 
 namespace zel {
 namespace {
@@ -58,6 +59,15 @@ void requireMask(const DesignOptions& options) {
     requireOption("--ripple", options.passRippleDb > 0);
 }
 
+// A margin as large as the ripple allowed would ask for a pass band without any ripple.
+void checkMargin(const DesignOptions& options) {
+    if (!(options.marginDb >= 0 && options.marginDb < options.passRippleDb)) {
+        throw UsageError{"--margin: запас не меньше 0 и меньше неравномерности " +
+                         shortNumber(options.passRippleDb) + " дБ, задано " +
+                         shortNumber(options.marginDb)};
+    }
+}
+
 }  // namespace
 
 int runExploreCommand(const std::vector<std::string>& arguments) {
@@ -72,6 +82,7 @@ int runExploreCommand(const std::vector<std::string>& arguments) {
         auto base = std::make_unique<HeadlessDesign>();
         const DesignOptions completed = prepareCascade(options, *base);
         requireMask(completed);
+        checkMargin(completed);
         ExploreResult result;
         {
             ProgressLine progress;

@@ -41,7 +41,7 @@ std::string shortfallText(const Shortfall& shortfall) {
     return "неустойчивых звеньев после квантования " + shortNumber(shortfall.value);
 }
 
-void addVerdict(std::string& out, const Specification& spec, const ExploreResult& result) {
+void addVerdict(std::string& out, const ExploreResult& result) {
     addLine(out, "");
     if (result.cheapest) {
         addLine(out, "Самое дешевое сочетание, выполняющее маску: " +
@@ -51,9 +51,19 @@ void addVerdict(std::string& out, const Specification& spec, const ExploreResult
     const CombinationFigures& nearest = result.grid[*result.nearest];
     addLine(out,
             "Ни одно сочетание не выполняет маску. Ближе всех " + bitsText(nearest.bits) + ":");
-    for (const Shortfall& shortfall : shortfalls(nearest, spec)) {
+    for (const Shortfall& shortfall : shortfalls(nearest, result.mask)) {
         addLine(out, "  " + shortfallText(shortfall));
     }
+}
+
+// A margin in its table column, with its sign.
+std::string tableMargin(double marginDb) {
+    const std::string text = signedNumber(marginDb, 3);
+    return std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text;
+}
+
+std::string marginText(const Mask& mask) {
+    return mask.marginDb > 0 ? ", с запасом не менее " + shortNumber(mask.marginDb) + " дБ" : "";
 }
 
 }  // namespace
@@ -65,21 +75,28 @@ std::string exploreTextReport(const Specification& spec, const CascadeDesign& de
     addLine(out, "");
     addLine(out, "Маска: неравномерность не более " + shortNumber(spec.passRippleDb) +
                      " дБ, затухание не менее " + shortNumber(spec.stopAttenuationDb) +
-                     " дБ, без переполнений и неустойчивых звеньев");
+                     " дБ, без переполнений и неустойчивых звеньев" + marginText(result.mask));
     addLine(out, "Звеньев " + std::to_string(design.sectionCount) + ", порядок " +
                      std::to_string(design.order) + "; частот развертки в полосе пропускания " +
                      std::to_string(result.passPoints) + ", в полосе задержки " +
                      std::to_string(result.stopPoints));
     addLine(out, "");
-    addLine(out, " Коэф.  АЛУ  АЦП   Перепол.  Перепол.эт.  Неравн.,дБ   Затух.,дБ  Неуст.  Маска");
+    addLine(out,
+            "Запас: на сколько дБ неравномерность ниже допустимой и затухание выше "
+            "нужного (меньше 0 - не хватает)");
+    addLine(out, "");
+    addLine(out,
+            " Коэф.  АЛУ  АЦП   Перепол.  Перепол.эт.  Неравн.,дБ  Запас,дБ   Затух.,дБ  Запас,дБ"
+            "  Неуст.  Маска");
     for (const CombinationFigures& f : result.grid) {
         addLine(out, formatInteger(f.bits.coeffBits, 6) + formatInteger(f.bits.aluBits, 5) +
                          formatInteger(f.bits.adcBits, 5) + formatInteger(f.sweepOverflows, 11) +
                          formatInteger(f.referenceOverflows, 13) + formatFixed(f.rippleDb, 12, 5) +
-                         formatFixed(f.attenuationDb, 12, 5) +
-                         formatInteger(f.unstableSections, 8) + (f.holds ? "   да" : "   нет"));
+                         tableMargin(f.rippleMarginDb) + formatFixed(f.attenuationDb, 12, 5) +
+                         tableMargin(f.attenuationMarginDb) + formatInteger(f.unstableSections, 8) +
+                         (f.holds ? "   да" : "   нет"));
     }
-    addVerdict(out, spec, result);
+    addVerdict(out, result);
     return out;
 }
 
@@ -107,6 +124,10 @@ void writeCombination(JsonWriter& w, const CombinationFigures& f) {
     w.number(f.rippleDb);
     w.key("attenuationDb");
     w.number(f.attenuationDb);
+    w.key("rippleMarginDb");
+    w.number(f.rippleMarginDb);
+    w.key("attenuationMarginDb");
+    w.number(f.attenuationMarginDb);
     w.key("unstableSections");
     w.integer(f.unstableSections);
     w.key("holds");
@@ -114,7 +135,7 @@ void writeCombination(JsonWriter& w, const CombinationFigures& f) {
     w.endObject();
 }
 
-void writeNearest(JsonWriter& w, const Specification& spec, const ExploreResult& result) {
+void writeNearest(JsonWriter& w, const ExploreResult& result) {
     w.key("nearest");
     if (!result.nearest) {
         w.null();
@@ -125,7 +146,7 @@ void writeNearest(JsonWriter& w, const Specification& spec, const ExploreResult&
     writeBits(w, nearest.bits);
     w.key("failed");
     w.beginArray();
-    for (const Shortfall& shortfall : shortfalls(nearest, spec)) {
+    for (const Shortfall& shortfall : shortfalls(nearest, result.mask)) {
         w.beginObject();
         w.key("condition");
         w.string(conditionName(shortfall.condition));
@@ -163,6 +184,8 @@ std::string exploreJsonReport(const Specification& spec, const CascadeDesign& de
     w.number(spec.passRippleDb);
     w.key("stopAttenuationDb");
     w.number(spec.stopAttenuationDb);
+    w.key("marginDb");
+    w.number(result.mask.marginDb);
     w.key("passPoints");
     w.integer(result.passPoints);
     w.key("stopPoints");
@@ -182,22 +205,24 @@ std::string exploreJsonReport(const Specification& spec, const CascadeDesign& de
     } else {
         w.null();
     }
-    writeNearest(w, spec, result);
+    writeNearest(w, result);
     w.endObject();
     return w.text;
 }
 
-std::string exploreCsvReport(const Specification& spec, const ExploreResult& result) {
+// The margins come last, after the columns a reader of earlier reports knows.
+std::string exploreCsvReport(const ExploreResult& result) {
     std::string out = "# combinations\n";
     out +=
         "coeffBits,aluBits,adcBits,signalAmplitude,sweepOverflows,referenceOverflows,rippleDb,"
-        "attenuationDb,unstableSections,holds\n";
+        "attenuationDb,unstableSections,holds,rippleMarginDb,attenuationMarginDb\n";
     for (const CombinationFigures& f : result.grid) {
         out += std::to_string(f.bits.coeffBits) + ',' + std::to_string(f.bits.aluBits) + ',' +
                std::to_string(f.bits.adcBits) + ',' + exactNumber(f.signalAmplitude) + ',' +
                std::to_string(f.sweepOverflows) + ',' + std::to_string(f.referenceOverflows) + ',' +
                exactNumber(f.rippleDb) + ',' + exactNumber(f.attenuationDb) + ',' +
-               std::to_string(f.unstableSections) + ',' + (f.holds ? "1" : "0") + '\n';
+               std::to_string(f.unstableSections) + ',' + (f.holds ? "1" : "0") + ',' +
+               exactNumber(f.rippleMarginDb) + ',' + exactNumber(f.attenuationMarginDb) + '\n';
     }
     out += "\n# verdict\nverdict,coeffBits,aluBits,adcBits,condition,value,limit,shortBy\n";
     if (result.cheapest) {
@@ -207,7 +232,7 @@ std::string exploreCsvReport(const Specification& spec, const ExploreResult& res
         return out;
     }
     const CombinationFigures& nearest = result.grid[*result.nearest];
-    for (const Shortfall& shortfall : shortfalls(nearest, spec)) {
+    for (const Shortfall& shortfall : shortfalls(nearest, result.mask)) {
         out += "nearest," + std::to_string(nearest.bits.coeffBits) + ',' +
                std::to_string(nearest.bits.aluBits) + ',' + std::to_string(nearest.bits.adcBits) +
                ',' + std::string(conditionName(shortfall.condition)) + ',' +
@@ -223,7 +248,7 @@ std::string formatExploreReport(const Specification& spec, const CascadeDesign& 
         case ReportFormat::Json:
             return exploreJsonReport(spec, design, result, options);
         case ReportFormat::Csv:
-            return exploreCsvReport(spec, result);
+            return exploreCsvReport(result);
         default:
             return exploreTextReport(spec, design, result, options);
     }

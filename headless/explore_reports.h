@@ -13,7 +13,7 @@ std::string exploreTextReport(const Specification& spec, const CascadeDesign& de
                               const ExploreResult& result, const DesignOptions& options);
 std::string exploreJsonReport(const Specification& spec, const CascadeDesign& design,
                               const ExploreResult& result, const DesignOptions& options);
-std::string exploreCsvReport(const Specification& spec, const ExploreResult& result);
+std::string exploreCsvReport(const ExploreResult& result);
 
 std::string formatExploreReport(const Specification& spec, const CascadeDesign& design,
                                 const ExploreResult& result, const DesignOptions& options);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/arith.h"
+#include "platform/number_format.h"
 
 namespace zel {
 namespace {
@@ -35,6 +36,11 @@ std::string exactNumber(double value) {
 
 std::string shortNumber(double value) {
     return printed("%.10g", value);
+}
+
+std::string signedNumber(double value, int decimals) {
+    const std::string text = formatFixed(value, 0, decimals);
+    return text.starts_with('-') || !std::isfinite(value) ? text : "+" + text;
 }
 
 std::string withoutControls(std::string_view text) {

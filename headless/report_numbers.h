@@ -13,6 +13,10 @@ std::string exactNumber(double value);
 // Up to ten significant digits, for messages and comments.
 std::string shortNumber(double value);
 
+// `decimals` decimals with the sign always shown ("+0.25", "-0.03", "-0.00" for a value just
+// below zero), for margins that read as room left or missing.
+std::string signedNumber(double value, int decimals);
+
 // Control characters (an escape sequence, say) shown as '?', so that a typed text repeated to
 // a terminal cannot act on it.
 std::string withoutControls(std::string_view text);

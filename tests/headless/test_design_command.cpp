@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
     Options, RefusedOptionTest,
     ::testing::Values(
         Refusal{"UnknownOption", with(kLowPass, "--colour", "red"), {"--colour", "--help"}},
+        Refusal{"MarginIsExplores", with(kLowPass, "--margin", "1"), {"--margin", "неизвестный"}},
         Refusal{"MissingValue", {"design", "--kind"}, {"--kind", "нет значения"}},
         Refusal{"MissingRequiredOption", without(kLowPass, "--fs"), {"--fs", "не задан"}},
         Refusal{"UnknownKind", with(kLowPass, "--kind", "notch"), {"--kind", "lp, hp, bp, bs"}},

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "headless/explore.h"
 #include "headless/explore_map.h"
 #include "headless/json_reader.h"
+#include "headless/report_numbers.h"
 #include "platform/colours.h"
 #include "tests/headless/command_runner.h"
 #include "tests/support/case_names.h"
@@ -37,8 +40,11 @@ JsonValue jsonOf(const CommandResult& result) {
     return parseJson(result.out);
 }
 
+// A missing member fails the test rather than the test program.
 double number(const JsonValue& object, const char* name) {
-    return object.member(name)->number;
+    const JsonValue* member = object.member(name);
+    EXPECT_NE(member, nullptr) << name;
+    return member != nullptr ? member->number : std::nan("");
 }
 
 // The figures of one design run, measured the way explore states it measures them.
@@ -153,6 +159,126 @@ TEST(ExploreCommandTest, WhenNoneHoldsTheNearestAndWhatItMissesAreNamed) {
         << text.out;
 }
 
+std::vector<std::string> fieldsOf(const std::string& line, char separator) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, separator);) {
+        if (!field.empty()) {
+            fields.push_back(field);
+        }
+    }
+    return fields;
+}
+
+// The lines of a text starting with `head`, and the lines after each.
+std::vector<std::string> linesAfter(const std::string& text, const std::string& head) {
+    std::vector<std::string> lines = fieldsOf(text, '\n');
+    const auto start = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.starts_with(head);
+    });
+    return {start == lines.end() ? lines.end() : start + 1, lines.end()};
+}
+
+// Every combination carries its margins in every format: how far its ripple stays below
+// --ripple and its attenuation above --attenuation, in dB, negative where it falls short.
+TEST(ExploreCommandTest, EveryCombinationReportsItsSignedMarginsInEveryFormat) {
+    const Arguments grid{"--coeff", "7:10", "--alu", "12:13"};
+    Arguments json = command("explore", grid);
+    json.insert(json.end(), {"--format", "json"});
+    const JsonValue explored = jsonOf(runZelmorin(json));
+    EXPECT_EQ(number(*explored.member("mask"), "marginDb"), 0);
+    const std::vector<JsonValue>& combinations = explored.member("combinations")->items;
+    bool positive = false, negative = false;
+    for (const JsonValue& c : combinations) {
+        EXPECT_EQ(number(c, "rippleMarginDb"), 2 - number(c, "rippleDb"));
+        EXPECT_EQ(number(c, "attenuationMarginDb"), number(c, "attenuationDb") - 40);
+        positive = positive || number(c, "attenuationMarginDb") > 0;
+        negative = negative || number(c, "attenuationMarginDb") < 0;
+    }
+    // The grid is chosen to have margins of both signs.
+    ASSERT_TRUE(positive && negative);
+
+    Arguments csv = command("explore", grid);
+    csv.insert(csv.end(), {"--format", "csv"});
+    const CommandResult csvResult = runZelmorin(csv);
+    ASSERT_EQ(csvResult.exitCode, 0) << csvResult.err;
+    const std::vector<std::string> csvLines = linesAfter(csvResult.out, "# combinations");
+    ASSERT_GT(csvLines.size(), combinations.size());
+    const std::vector<std::string> columns = fieldsOf(csvLines[0], ',');
+    const auto column = [&](const std::string& name) {
+        return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) -
+                                        columns.begin());
+    };
+    ASSERT_LT(column("attenuationMarginDb"), columns.size());
+    ASSERT_LT(column("rippleMarginDb"), columns.size());
+
+    const CommandResult text = runZelmorin(command("explore", grid));
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const std::vector<std::string> rows = linesAfter(text.out, " Коэф.");
+    ASSERT_GT(rows.size(), combinations.size());
+    for (std::size_t i = 0; i < combinations.size(); ++i) {
+        const std::vector<std::string> fields = fieldsOf(csvLines[i + 1], ',');
+        EXPECT_EQ(std::stod(fields.at(column("rippleMarginDb"))),
+                  number(combinations[i], "rippleMarginDb"));
+        EXPECT_EQ(std::stod(fields.at(column("attenuationMarginDb"))),
+                  number(combinations[i], "attenuationMarginDb"));
+        // The table: ripple, its margin, attenuation, its margin, each margin with its sign.
+        const std::vector<std::string> cells = fieldsOf(rows[i], ' ');
+        ASSERT_EQ(cells.size(), 11u) << rows[i];
+        for (const auto& [cell, name] :
+             {std::pair{cells[6], "rippleMarginDb"}, std::pair{cells[8], "attenuationMarginDb"}}) {
+            const double margin = number(combinations[i], name);
+            EXPECT_EQ(cell.front(), margin < 0 ? '-' : '+') << rows[i];
+            EXPECT_NEAR(std::stod(cell), margin, 0.0005) << rows[i];
+        }
+    }
+}
+
+// --margin: the mask must hold by that much, in ripple and in attenuation alike.
+TEST(ExploreCommandTest, AMarginIsDemandedOfRippleAndAttenuationAlike) {
+    const Arguments grid{"--coeff", "7:12", "--alu", "12:14", "--format", "json"};
+    const JsonValue plain = jsonOf(runZelmorin(command("explore", grid)));
+    bool someHeld = false, noneHeld = false;
+    for (const double margin : {0.0, 0.05, 0.5}) {
+        Arguments arguments = command("explore", grid);
+        arguments.insert(arguments.end(), {"--margin", shortNumber(margin)});
+        const JsonValue explored = jsonOf(runZelmorin(arguments));
+        EXPECT_EQ(number(*explored.member("mask"), "marginDb"), margin);
+        const std::vector<JsonValue>& judged = explored.member("combinations")->items;
+        ASSERT_EQ(judged.size(), plain.member("combinations")->items.size());
+        int holding = 0;
+        for (std::size_t i = 0; i < judged.size(); ++i) {
+            const JsonValue& c = judged[i];
+            // The figures themselves do not depend on the margin.
+            EXPECT_EQ(number(c, "attenuationDb"),
+                      number(plain.member("combinations")->items[i], "attenuationDb"));
+            const bool holds = number(c, "rippleMarginDb") >= margin &&
+                               number(c, "attenuationMarginDb") >= margin &&
+                               number(c, "sweepOverflows") + number(c, "referenceOverflows") == 0 &&
+                               number(c, "unstableSections") == 0;
+            EXPECT_EQ(c.member("holds")->boolean, holds) << i << " at " << margin;
+            holding += holds ? 1 : 0;
+        }
+        EXPECT_EQ(explored.member("cheapest")->type == JsonValue::Type::Null, holding == 0);
+        someHeld = someHeld || (margin > 0 && holding > 0);
+        noneHeld = noneHeld || holding == 0;
+        // When none holds, the limits the nearest misses are the mask's moved by the margin.
+        if (holding == 0) {
+            for (const JsonValue& failed : explored.member("nearest")->member("failed")->items) {
+                const std::string condition = failed.member("condition")->string;
+                if (condition == "ripple") {
+                    EXPECT_EQ(number(failed, "limit"), 2 - margin);
+                }
+                if (condition == "attenuation") {
+                    EXPECT_EQ(number(failed, "limit"), 40 + margin);
+                }
+            }
+        }
+    }
+    // The margins are chosen so that one is met by some combination and one by none.
+    EXPECT_TRUE(someHeld && noneHeld);
+}
+
 struct Refusal : NamedCase {
     Arguments arguments;
     std::string mention;
@@ -184,6 +310,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"aluRangeTooWide"}, command("explore", {"--alu", "8:40"}), "--alu"},
         Refusal{{"rangeBackwards"}, command("explore", {"--coeff", "12:8"}), "--coeff"},
         Refusal{{"noJobs"}, command("explore", {"--jobs", "0"}), "--jobs"},
+        Refusal{{"negativeMargin"},
+                command("explore", {"--margin", "-0.5"}),
+                "--margin: запас не меньше 0 и меньше неравномерности 2 дБ, задано -0.5"},
+        Refusal{{"marginNotANumber"},
+                command("explore", {"--margin", "half"}),
+                "--margin: «half» не число"},
+        // No ripple stays that far below a limit of 2 dB.
+        Refusal{{"marginAsLargeAsTheRipple"},
+                command("explore", {"--margin", "2"}),
+                "--margin: запас не меньше 0 и меньше неравномерности 2 дБ, задано 2"},
+        Refusal{{"marginAboveTheReportsRipple"},
+                {"explore", "--sos", "d.json", "--margin", "1.5"},
+                "--margin: запас не меньше 0 и меньше неравномерности 1 дБ, задано 1.5"},
         Refusal{{"noHeaderFormat"}, command("explore", {"--format", "c"}), "--format"},
         Refusal{{"noGraph"}, command("explore", {"--graph", "g.png"}), "--graph"},
         Refusal{{"mapIntoTheReport"},
