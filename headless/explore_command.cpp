@@ -93,7 +93,7 @@ int runExploreCommand(const std::vector<std::string>& arguments) {
         // Everything is made before anything is written.
         std::optional<Picture> map;
         if (outputs.graph) {
-            map = exploreMapPicture(base->state.spec, result);
+            map = exploreMapPicture(result);
         }
         deliver(outputs, formatExploreReport(base->state.spec, base->state.design, result, options),
                 map);

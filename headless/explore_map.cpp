@@ -1,6 +1,7 @@
 #include "headless/explore_map.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "headless/report_numbers.h"
 #include "platform/colours.h"
@@ -9,149 +10,452 @@
 namespace zel {
 namespace {
 
-constexpr int kLeft = 70;
-constexpr int kTop = 84;
-constexpr int kRight = 620;
-constexpr int kBottom = 400;
+// The panels share the area between the title and the legend; the ALU labels stand left of
+// it.
+constexpr int kAreaLeft = 64;
+constexpr int kAreaTop = 36;
+constexpr int kAreaRight = 634;
+constexpr int kAreaBottom = 398;
+// Above each panel the coefficient bits over its columns, and its converter width: in the
+// labels' column left of them when the panels are stacked, else on a line of its own.
+constexpr int kHeaderLine = 13;
+constexpr int kPanelGapX = 16;
+constexpr int kPanelGapY = 8;
+// Cells larger than this only spread a few combinations over the page.
+constexpr int kTallestCell = 34;
+constexpr int kWidestCell = 80;
+// What a cell needs for a five-character number at the labels' size, to weigh arrangements.
+constexpr double kWantedCellWidth = 40;
+constexpr double kWantedCellHeight = 16;
 constexpr int kLabelSize = 4;
-
-struct Cell {
-    int x1, y1, x2, y2;
-};
+// The number sizes tried, largest first: below 3 the digits no longer read.
+constexpr int kNumberSizes[] = {5, 4, 3};
+constexpr int kCellMarginCharacters = 5;
 
 struct GridShape {
-    std::int16_t coeffFirst, coeffLast, aluFirst, aluLast;
-    int cellWidth() const { return (kRight - kLeft) / (coeffLast - coeffFirst + 1); }
-    int cellHeight() const { return (kBottom - kTop) / (aluLast - aluFirst + 1); }
-    Cell cellOf(const WordLengths& bits) const {
-        const int x = kLeft + (bits.coeffBits - coeffFirst) * cellWidth();
-        const int y = kTop + (bits.aluBits - aluFirst) * cellHeight();
-        // A pixel of black between neighbours keeps the cells apart.
-        return {x, y, x + cellWidth() - 2, y + cellHeight() - 2};
-    }
+    std::int16_t coeffFirst, coeffLast, aluFirst, aluLast, adcFirst, adcLast;
+    int columns() const { return coeffLast - coeffFirst + 1; }
+    int panels() const { return adcLast - adcFirst + 1; }
 };
 
 GridShape shapeOf(const ExploreResult& result) {
-    GridShape shape{result.grid.front().bits.coeffBits, result.grid.front().bits.coeffBits,
-                    result.grid.front().bits.aluBits, result.grid.front().bits.aluBits};
+    const WordLengths first = result.grid.front().bits;
+    GridShape shape{first.coeffBits, first.coeffBits, first.aluBits,
+                    first.aluBits,   first.adcBits,   first.adcBits};
     for (const CombinationFigures& f : result.grid) {
         shape.coeffFirst = std::min(shape.coeffFirst, f.bits.coeffBits);
         shape.coeffLast = std::max(shape.coeffLast, f.bits.coeffBits);
         shape.aluFirst = std::min(shape.aluFirst, f.bits.aluBits);
         shape.aluLast = std::max(shape.aluLast, f.bits.aluBits);
+        shape.adcFirst = std::min(shape.adcFirst, f.bits.adcBits);
+        shape.adcLast = std::max(shape.adcLast, f.bits.adcBits);
     }
     return shape;
 }
 
-void fillCell(const Cell& cell, int colour) {
+// ALU word lengths drawn as one row: every combination of them came out the same.
+struct RowRun {
+    std::int16_t first;
+    std::int16_t last;
+};
+
+// The combinations of one ALU width, in the grid's order.
+std::vector<const CombinationFigures*> combinationsAtAlu(const ExploreResult& result, int alu) {
+    std::vector<const CombinationFigures*> row;
+    for (const CombinationFigures& f : result.grid) {
+        if (f.bits.aluBits == alu) {
+            row.push_back(&f);
+        }
+    }
+    return row;
+}
+
+bool sameFigures(const CombinationFigures& a, const CombinationFigures& b) {
+    return a.bits.coeffBits == b.bits.coeffBits && a.bits.adcBits == b.bits.adcBits &&
+           a.signalAmplitude == b.signalAmplitude && a.sweepOverflows == b.sweepOverflows &&
+           a.referenceOverflows == b.referenceOverflows && a.rippleDb == b.rippleDb &&
+           a.attenuationDb == b.attenuationDb && a.unstableSections == b.unstableSections;
+}
+
+bool sameRows(const std::vector<const CombinationFigures*>& a,
+              const std::vector<const CombinationFigures*>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](const auto* f, const auto* g) { return sameFigures(*f, *g); });
+}
+
+// The results decide, not a rule of the arithmetic: rows are merged only where they are
+// identical at every converter width and coefficient word length.
+std::vector<RowRun> rowRuns(const ExploreResult& result, const GridShape& shape) {
+    std::vector<RowRun> rows{{shape.aluFirst, shape.aluFirst}};
+    std::vector<const CombinationFigures*> above = combinationsAtAlu(result, shape.aluFirst);
+    for (int alu = shape.aluFirst + 1; alu <= shape.aluLast; ++alu) {
+        std::vector<const CombinationFigures*> row = combinationsAtAlu(result, alu);
+        if (sameRows(row, above)) {
+            rows.back().last = static_cast<std::int16_t>(alu);
+        } else {
+            rows.push_back({static_cast<std::int16_t>(alu), static_cast<std::int16_t>(alu)});
+        }
+        above = std::move(row);
+    }
+    return rows;
+}
+
+std::string rowName(const RowRun& row) {
+    return std::to_string(row.first) +
+           (row.last > row.first ? ".." + std::to_string(row.last) : std::string());
+}
+
+struct Layout {
+    GridShape shape;
+    std::vector<RowRun> rows;
+    int panelColumns = 1;
+    int cellWidth = 0;
+    int cellHeight = 0;
+
+    int rowCount() const { return static_cast<int>(rows.size()); }
+    int panelWidth() const { return cellWidth * shape.columns(); }
+    int headerHeight() const { return panelColumns == 1 ? kHeaderLine : 2 * kHeaderLine; }
+    int panelHeight() const { return headerHeight() + cellHeight * rowCount(); }
+    int panelRows() const { return (shape.panels() + panelColumns - 1) / panelColumns; }
+    // The legend follows the lowest panel.
+    int legendTop() const {
+        return kAreaTop + panelRows() * (panelHeight() + kPanelGapY) - kPanelGapY + 14;
+    }
+    int panelLeft(int panel) const {
+        return kAreaLeft + (panel % panelColumns) * (panelWidth() + kPanelGapX);
+    }
+    // The top of the panel's cells, below its header.
+    int panelTop(int panel) const {
+        return kAreaTop + (panel / panelColumns) * (panelHeight() + kPanelGapY) + headerHeight();
+    }
+    std::optional<int> rowOf(int alu) const {
+        for (int r = 0; r < rowCount(); ++r) {
+            if (rows[static_cast<std::size_t>(r)].first == alu) {
+                return r;
+            }
+        }
+        return std::nullopt;
+    }
+    // A pixel of black between neighbours keeps the cells apart.
+    MapCell cellAt(int panel, int row, int column) const {
+        const int x = panelLeft(panel) + column * cellWidth;
+        const int y = panelTop(panel) + row * cellHeight;
+        return {x, y, x + cellWidth - 2, y + cellHeight - 2};
+    }
+    std::optional<MapCell> cellOf(const WordLengths& bits) const {
+        const std::optional<int> row = rowOf(bits.aluBits);
+        if (!row) {
+            return std::nullopt;
+        }
+        return cellAt(bits.adcBits - shape.adcFirst, *row, bits.coeffBits - shape.coeffFirst);
+    }
+};
+
+// The arrangement of the panels, side by side and in rows, that gives the cells most nearly
+// the room a number needs.
+Layout layoutOf(const ExploreResult& result) {
+    Layout best;
+    best.shape = shapeOf(result);
+    best.rows = rowRuns(result, best.shape);
+    double bestScore = -1;
+    const int panels = best.shape.panels();
+    for (int across = 1; across <= panels; ++across) {
+        Layout candidate = best;
+        candidate.panelColumns = across;
+        const int down = candidate.panelRows();
+        candidate.cellWidth =
+            std::min(kWidestCell, (kAreaRight - kAreaLeft - (across - 1) * kPanelGapX) / across /
+                                      best.shape.columns());
+        candidate.cellHeight = std::min(
+            kTallestCell,
+            (kAreaBottom - kAreaTop - down * candidate.headerHeight() - (down - 1) * kPanelGapY) /
+                down / best.rowCount());
+        const double score = std::min(candidate.cellWidth / kWantedCellWidth,
+                                      candidate.cellHeight / kWantedCellHeight);
+        if (score > bestScore) {
+            bestScore = score;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+// The ripple bar lies across the lower part of a cell with the cell's colour below it, so
+// that it does not run into the black between the rows.
+struct RippleBar {
+    int height;
+    int clearBelow;  // rows of the cell's colour under the bar
+};
+
+RippleBar rippleBarOf(int cellHeight) {
+    return {std::max(3, cellHeight / 6), std::max(2, cellHeight / 10)};
+}
+
+int barTop(const MapCell& cell, const RippleBar& bar) {
+    return cell.y2 - bar.clearBelow - bar.height + 1;
+}
+
+void fillBox(int x1, int y1, int x2, int y2, int colour) {
     setColor(colour);
-    for (int y = cell.y1; y <= cell.y2; ++y) {
-        line(cell.x1, y, cell.x2, y);
+    for (int y = y1; y <= y2; ++y) {
+        line(x1, y, x2, y);
     }
 }
 
-// A cell green by its attenuation can still fail the mask by its ripple: a bar across says so.
-void markCell(const Cell& cell, const CombinationFigures& f, double rippleLimitDb) {
+void fillCell(const MapCell& cell, int colour) {
+    fillBox(cell.x1, cell.y1, cell.x2, cell.y2, colour);
+}
+
+bool fails(const CombinationFigures& f, const Mask& mask, MaskCondition condition) {
+    const std::vector<Shortfall> failed = shortfalls(f, mask);
+    return std::any_of(failed.begin(), failed.end(),
+                       [&](const Shortfall& s) { return s.condition == condition; });
+}
+
+// The marks in black: a bar across the lower part for the ripple, a diagonal for an overflow, a
+// cross for an unstable section.
+void drawRippleBar(const MapCell& cell, const RippleBar& bar) {
+    fillBox(cell.x1, barTop(cell, bar), cell.x2, cell.y2 - bar.clearBelow, Black);
+}
+
+void drawOverflowMark(const MapCell& cell) {
     setColor(Black);
-    if (!(f.rippleDb <= rippleLimitDb)) {
-        const int middle = (cell.y1 + cell.y2) / 2;
-        line(cell.x1, middle, cell.x2, middle);
+    line(cell.x1, cell.y1, cell.x2, cell.y2);
+}
+
+void drawUnstableMark(const MapCell& cell) {
+    drawOverflowMark(cell);
+    line(cell.x1, cell.y2, cell.x2, cell.y1);
+}
+
+void markCell(const MapCell& cell, const CombinationFigures& f, const Mask& mask,
+              const RippleBar& bar) {
+    if (fails(f, mask, MaskCondition::Ripple)) {
+        drawRippleBar(cell, bar);
     }
-    if (f.sweepOverflows + f.referenceOverflows > 0) {
-        line(cell.x1, cell.y1, cell.x2, cell.y2);
+    if (fails(f, mask, MaskCondition::Overflow)) {
+        drawOverflowMark(cell);
     }
-    if (f.unstableSections > 0) {
-        line(cell.x1, cell.y1, cell.x2, cell.y2);
-        line(cell.x1, cell.y2, cell.x2, cell.y1);
+    if (fails(f, mask, MaskCondition::Unstable)) {
+        drawUnstableMark(cell);
     }
 }
 
-void drawAxes(const GridShape& shape) {
+// The number sits above the ripple bar on a patch of the cell's colour, so that a mark's
+// line does not cross its digits.
+void writeMargin(const MapCell& cell, const std::string& text, const MarginBand& band,
+                 const RippleBar& bar) {
+    const int width = textWidth(text);
+    const int height = textHeight(text);
+    const int x = (cell.x1 + cell.x2 + 1 - width) / 2;
+    const int y = (cell.y1 + barTop(cell, bar) - height) / 2;
+    fillBox(x - 1, y - 1, x + width, y + height + 1, band.colour);
+    setColor(band.textColour);
+    outTextXY(x, y, text);
+}
+
+// The largest size at which every number fits its cell, if any.
+std::optional<int> numberSize(const Layout& layout, const std::vector<std::string>& texts) {
+    for (const int size : kNumberSizes) {
+        setTextStyle(Font::Small, TextDirection::Horizontal, size);
+        int widest = 0;
+        for (const std::string& text : texts) {
+            widest = std::max(widest, textWidth(text));
+        }
+        const MapCell cell = layout.cellAt(0, 0, 0);
+        if (widest + 10 <= cell.x2 - cell.x1 + 1 &&
+            textHeight("0") + 4 <= barTop(cell, rippleBarOf(layout.cellHeight)) - cell.y1) {
+            return size;
+        }
+    }
+    return std::nullopt;
+}
+
+void drawPanelHeader(const Layout& layout, int panel) {
+    setColor(White);
+    setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
+    const int top = layout.panelTop(panel);
+    const std::string name = "АЦП " + std::to_string(layout.shape.adcFirst + panel);
+    if (layout.panelColumns == 1) {
+        outTextXY(4, top - kHeaderLine, name);
+    } else {
+        outTextXY(layout.panelLeft(panel), top - layout.headerHeight(), name);
+    }
+    // Every column is labelled when the labels fit, else every second one.
+    const int every = layout.cellWidth >= textWidth("16") + 4 ? 1 : 2;
+    for (int column = 0; column < layout.shape.columns(); column += every) {
+        const MapCell cell = layout.cellAt(panel, 0, column);
+        const std::string digits = std::to_string(layout.shape.coeffFirst + column);
+        outTextXY((cell.x1 + cell.x2 + 1 - textWidth(digits)) / 2, top - kHeaderLine, digits);
+    }
+}
+
+void drawRowLabels(const Layout& layout, int panel) {
     setColor(White);
     setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
     const int labelHeight = textHeight("0");
-    for (std::int16_t c = shape.coeffFirst; c <= shape.coeffLast; ++c) {
-        const Cell cell = shape.cellOf({c, shape.aluFirst, 0});
-        const std::string digits = std::to_string(c);
-        outTextXY((cell.x1 + cell.x2 - textWidth(digits)) / 2, kTop - labelHeight - 6, digits);
+    const int every = layout.cellHeight >= labelHeight + 1 ? 1 : 2;
+    for (int row = 0; row < layout.rowCount(); row += every) {
+        const MapCell cell = layout.cellAt(panel, row, 0);
+        const std::string name = rowName(layout.rows[static_cast<std::size_t>(row)]);
+        outTextXY(cell.x1 - textWidth(name) - 6, (cell.y1 + cell.y2 + 1 - labelHeight) / 2, name);
     }
-    // Every row is labelled when the labels fit, else every second one.
-    const int every = shape.cellHeight() >= labelHeight ? 1 : 2;
-    for (std::int16_t a = shape.aluFirst; a <= shape.aluLast;
-         a = static_cast<std::int16_t>(a + every)) {
-        const Cell cell = shape.cellOf({shape.coeffFirst, a, 0});
-        const std::string digits = std::to_string(a);
-        outTextXY(kLeft - textWidth(digits) - 8, (cell.y1 + cell.y2 - labelHeight) / 2, digits);
-    }
-    outTextXY(kLeft, 30, "разрядность коэффициентов");
-    outTextXY(8, kTop - labelHeight - 6, "АЛУ");
 }
 
-void drawLegend(double stopAttenuationDb, std::int16_t adcBits) {
-    setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
-    int x = kLeft;
-    const int y = kBottom + 20;
-    outTextXY(kLeft, 6,
-              "Запас затухания, дБ, к " + shortNumber(stopAttenuationDb) + " дБ; АЦП " +
-                  std::to_string(adcBits) + " бит");
-    const char* const labels[] = {">= 10", "0..10", "-10..0", "-30..-10", "< -30"};
-    for (std::size_t i = 0; i < std::size(kMarginBands); ++i) {
-        fillCell({x, y, x + 20, y + 12}, kMarginBands[i].colour);
-        setColor(White);
-        outTextXY(x + 26, y, labels[i]);
-        x += 100;
-    }
-    const int marks = y + 30;
+void drawTitle(const Mask& mask) {
     setColor(White);
-    line(kLeft, marks + 6, kLeft + 20, marks + 6);
-    outTextXY(kLeft + 26, marks, "неравномерность");
-    line(kLeft + 140, marks, kLeft + 160, marks + 12);
-    outTextXY(kLeft + 166, marks, "переполнение");
-    line(kLeft + 280, marks, kLeft + 300, marks + 12);
-    line(kLeft + 280, marks + 12, kLeft + 300, marks);
-    outTextXY(kLeft + 306, marks, "неустойчиво");
+    setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
+    std::string title =
+        "Запас затухания, дБ: затухание минус " + shortNumber(mask.stopAttenuationDb) + " дБ";
+    if (mask.marginDb > 0) {
+        title += "; маска требует запаса " + shortNumber(mask.marginDb) + " дБ";
+    }
+    outTextXY(8, 4, title);
+    outTextXY(8, 18,
+              "Разрядности: АЛУ по вертикали, коэффициентов по горизонтали, АЦП над панелью");
+}
+
+std::string bandLabel(std::size_t band, double demandedDb) {
+    const auto lowest = [&](std::size_t i) {
+        return shortNumber(kMarginBands[i].lowestDb + demandedDb);
+    };
+    if (band == 0) {
+        return ">= " + lowest(0);
+    }
+    if (band + 1 == std::size(kMarginBands)) {
+        return "< " + lowest(band - 1);
+    }
+    return lowest(band) + ".." + lowest(band - 1);
+}
+
+// A swatch of the legend: a small grey cell with the mark on it.
+MapCell swatchAt(int x, int y) {
+    return {x, y, x + 22, y + 13};
+}
+
+void drawLegend(const ExploreResult& result, int y, const RippleBar& bar) {
+    setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
+    int x = kAreaLeft;
+    for (std::size_t i = 0; i < std::size(kMarginBands); ++i) {
+        fillCell(swatchAt(x, y), kMarginBands[i].colour);
+        setColor(White);
+        outTextXY(x + 28, y + 3, bandLabel(i, result.mask.marginDb));
+        x += 114;
+    }
+    const int marks = y + 22;
+    fillCell(swatchAt(kAreaLeft, marks), LightGray);
+    drawRippleBar(swatchAt(kAreaLeft, marks), bar);
+    fillCell(swatchAt(kAreaLeft + 140, marks), LightGray);
+    drawOverflowMark(swatchAt(kAreaLeft + 140, marks));
+    fillCell(swatchAt(kAreaLeft + 270, marks), LightGray);
+    drawUnstableMark(swatchAt(kAreaLeft + 270, marks));
+    setColor(White);
     setLineStyle(LineStyle::SolidThick);
-    rectangle(kLeft + 420, marks, kLeft + 440, marks + 12);
+    rectangle(kAreaLeft + 400, marks + 1, kAreaLeft + 421, marks + 12);
     setLineStyle(LineStyle::Solid);
-    outTextXY(kLeft + 446, marks, "самое дешевое");
+    outTextXY(kAreaLeft + 28, marks + 3, "неравномерность");
+    outTextXY(kAreaLeft + 168, marks + 3, "переполнение");
+    outTextXY(kAreaLeft + 298, marks + 3, "неустойчиво");
+    outTextXY(kAreaLeft + 428, marks + 3, result.cheapest ? "самое дешевое" : "ближе всех к маске");
+}
+
+// What the map does not show as the other rows: merged rows, numbers that did not fit.
+void drawNotes(const Layout& layout, bool numbersShown) {
+    setColor(White);
+    setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
+    std::string merged;
+    for (const RowRun& row : layout.rows) {
+        if (row.last > row.first) {
+            merged += (merged.empty() ? "" : ", ") + rowName(row);
+        }
+    }
+    int y = layout.legendTop() + 42;
+    if (!merged.empty()) {
+        outTextXY(kAreaLeft, y, "АЛУ " + merged + ": результаты одинаковы, строка одна");
+        y += 12;
+    }
+    if (!numbersShown) {
+        outTextXY(kAreaLeft, y, "Числа не помещаются в клетки: сузьте диапазоны");
+    }
+}
+
+// Around the cell, over the black between the cells, so that it leaves the number clear.
+void frameCell(const MapCell& cell) {
+    setColor(White);
+    setLineStyle(LineStyle::SolidThick);
+    rectangle(cell.x1 - 1, cell.y1 - 1, cell.x2 + 1, cell.y2 + 1);
+    setLineStyle(LineStyle::Solid);
 }
 
 }  // namespace
 
-int marginColour(double marginDb) {
+const MarginBand& marginBand(double marginDb, double demandedDb) {
     for (const MarginBand& band : kMarginBands) {
-        if (marginDb >= band.lowestDb) {
-            return band.colour;
+        if (marginDb - demandedDb >= band.lowestDb) {
+            return band;
         }
     }
-    return kMarginBands[std::size(kMarginBands) - 1].colour;
+    return kMarginBands[std::size(kMarginBands) - 1];
 }
 
-std::int16_t mappedAdcBits(const ExploreResult& result) {
-    return result.grid[result.cheapest.value_or(result.nearest.value_or(0))].bits.adcBits;
+std::string cellMarginText(double marginDb) {
+    for (int decimals = 2; decimals > 0; --decimals) {
+        std::string text = signedNumber(marginDb, decimals);
+        if (text.size() <= kCellMarginCharacters) {
+            return text;
+        }
+    }
+    return signedNumber(marginDb, 0);
 }
 
-Picture exploreMapPicture(const Specification& spec, const ExploreResult& result,
-                          const std::string& fontDirectory) {
-    const GridShape shape = shapeOf(result);
-    const std::int16_t adcBits = mappedAdcBits(result);
-    initGraph(fontDirectory);
+std::vector<std::optional<MapCell>> mapCells(const ExploreResult& result) {
+    const Layout layout = layoutOf(result);
+    std::vector<std::optional<MapCell>> cells;
     for (const CombinationFigures& f : result.grid) {
-        if (f.bits.adcBits == adcBits) {
-            const Cell cell = shape.cellOf(f.bits);
-            fillCell(cell, marginColour(f.attenuationDb - spec.stopAttenuationDb));
-            markCell(cell, f, spec.passRippleDb);
+        cells.push_back(layout.cellOf(f.bits));
+    }
+    return cells;
+}
+
+Picture exploreMapPicture(const ExploreResult& result, const std::string& fontDirectory) {
+    const Layout layout = layoutOf(result);
+    const RippleBar bar = rippleBarOf(layout.cellHeight);
+    initGraph(fontDirectory);
+    std::vector<std::string> texts;
+    for (const CombinationFigures& f : result.grid) {
+        texts.push_back(cellMarginText(f.attenuationMarginDb));
+    }
+    const std::optional<int> size = numberSize(layout, texts);
+    for (std::size_t i = 0; i < result.grid.size(); ++i) {
+        const CombinationFigures& f = result.grid[i];
+        const std::optional<MapCell> cell = layout.cellOf(f.bits);
+        if (!cell) {
+            continue;
+        }
+        const MarginBand& band = marginBand(f.attenuationMarginDb, result.mask.marginDb);
+        fillCell(*cell, band.colour);
+        markCell(*cell, f, result.mask, bar);
+        if (size) {
+            setTextStyle(Font::Small, TextDirection::Horizontal, *size);
+            writeMargin(*cell, texts[i], band, bar);
         }
     }
-    if (result.cheapest) {
-        const Cell cell = shape.cellOf(result.grid[*result.cheapest].bits);
-        setColor(White);
-        setLineStyle(LineStyle::SolidThick);
-        rectangle(cell.x1 + 1, cell.y1 + 1, cell.x2 - 1, cell.y2 - 1);
-        setLineStyle(LineStyle::Solid);
+    // The cheapest and the nearest have the fewest ALU bits of their run: their row is drawn.
+    const std::optional<std::size_t> framed = result.cheapest ? result.cheapest : result.nearest;
+    if (const std::optional<MapCell> cell =
+            framed ? layout.cellOf(result.grid[*framed].bits) : std::nullopt) {
+        frameCell(*cell);
     }
-    drawAxes(shape);
-    drawLegend(spec.stopAttenuationDb, adcBits);
+    drawTitle(result.mask);
+    for (int panel = 0; panel < layout.shape.panels(); ++panel) {
+        drawPanelHeader(layout, panel);
+        if (panel % layout.panelColumns == 0) {
+            drawRowLabels(layout, panel);
+        }
+    }
+    drawLegend(result, layout.legendTop(), rippleBarOf(swatchAt(0, 0).y2 + 2));
+    drawNotes(layout, size.has_value());
     Picture picture = activePage();
     closeGraph();
     return picture;

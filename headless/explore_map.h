@@ -1,35 +1,51 @@
 #pragma once
 // The picture of an explore grid, drawn by the graphics model with the program's fonts and
-// palette: coefficient bits across, ALU bits down, one cell per combination coloured by its
-// attenuation margin, overflowing cells struck through, unstable ones crossed, the cheapest
-// framed.
+// palette: one panel per converter word length, coefficient bits across, ALU bits down, one
+// cell per combination coloured by its attenuation margin and showing it as a number,
+// overflowing cells struck through, unstable ones crossed, the cheapest (or, when none holds,
+// the nearest) framed. Rows that come out identical are drawn once, with a note.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "headless/explore.h"
-#include "model/design_state.h"
 #include "platform/picture.h"
 
 namespace zel {
 
-// The margin bands of the cells' colours, from the largest margin down: a cell takes the
-// colour of the first band whose lower bound its margin reaches.
+// The margin bands of the cells' colours, from the largest margin down, counted from the
+// margin the mask demands: a cell takes the colour of the first band whose lower bound its
+// attenuation margin reaches. The number in the cell is written in the band's text colour.
 struct MarginBand {
     double lowestDb;
     int colour;
+    int textColour;
 };
 inline constexpr MarginBand kMarginBands[] = {
-    {10, 10 /* LightGreen */}, {0, 2 /* Green */},    {-10, 14 /* Yellow */},
-    {-30, 6 /* Brown */},      {-1e300, 4 /* Red */},
+    {10, 10 /* LightGreen */, 0 /* Black */}, {0, 2 /* Green */, 0 /* Black */},
+    {-10, 14 /* Yellow */, 0 /* Black */},    {-30, 6 /* Brown */, 15 /* White */},
+    {-1e300, 4 /* Red */, 15 /* White */},
 };
-int marginColour(double marginDb);
+// The band of an attenuation margin when the mask demands `demandedDb`.
+const MarginBand& marginBand(double marginDb, double demandedDb);
+inline int marginColour(double marginDb, double demandedDb = 0) {
+    return marginBand(marginDb, demandedDb).colour;
+}
 
-// The ADC word length a map shows: that of the cheapest combination, else of the nearest.
-std::int16_t mappedAdcBits(const ExploreResult& result);
+// A margin as a cell shows it: signed, with two decimals, fewer where it would take more
+// than five characters ("+0.03", "-12.3", "+105").
+std::string cellMarginText(double marginDb);
+
+// A cell's corners, both included.
+struct MapCell {
+    int x1, y1, x2, y2;
+};
+// Where the map draws each combination of `result.grid`, in its order: none for one whose
+// row is drawn once for an identical run of rows.
+std::vector<std::optional<MapCell>> mapCells(const ExploreResult& result);
 
 // Fonts are read from `fontDirectory` (empty: the current directory), as the graph reads
 // them.
-// `spec` holds the mask the result was judged against.
-Picture exploreMapPicture(const Specification& spec, const ExploreResult& result,
-                          const std::string& fontDirectory = "");
+Picture exploreMapPicture(const ExploreResult& result, const std::string& fontDirectory = "");
 
 }  // namespace zel

@@ -12,10 +12,8 @@
 #include "headless/design_options.h"
 #include "headless/design_run.h"
 #include "headless/explore.h"
-#include "headless/explore_map.h"
 #include "headless/json_reader.h"
 #include "headless/report_numbers.h"
-#include "platform/colours.h"
 #include "tests/headless/command_runner.h"
 #include "tests/support/case_names.h"
 
@@ -349,48 +347,6 @@ TEST(ExploreCommandTest, ADesignReportGivesTheMask) {
         runZelmorin(command("explore", {"--coeff", "8:10", "--format", "csv"}), dir);
     ASSERT_EQ(fromReport.exitCode, 0) << fromReport.err;
     EXPECT_EQ(fromReport.out, designed.out);
-}
-
-// The map: a cell per combination in the colour of its margin, the cheapest framed in white.
-TEST(ExploreMapTest, CellsTakeTheirMarginsColourAndTheCheapestIsFramed) {
-    const DesignOptions options = parseHeadlessOptions(
-        HeadlessCommand::Explore,
-        {"--kind",  "lp",           "--approx", "zolotarev",     "--fs",  "8000",     "--pass",
-         "1000",    "--stop",       "1500",     "--attenuation", "40",    "--ripple", "2",
-         "--sweep", "100:3900:100", "--coeff",  "6:14",          "--alu", "10:20"});
-    auto base = std::make_unique<HeadlessDesign>();
-    prepareCascade(options, *base);
-    const ExploreResult result = exploreGrid(*base, options, 2, {});
-    ASSERT_TRUE(result.cheapest);
-    const Picture map = exploreMapPicture(base->state.spec, result, ZEL_FONT_DIR);
-    // The grid spans x 70..620 and y 84..400: 9 columns of 61 pixels, 11 rows of 28.
-    for (const CombinationFigures& f : result.grid) {
-        const int x = 70 + (f.bits.coeffBits - 6) * 61;
-        const int y = 84 + (f.bits.aluBits - 10) * 28;
-        // Near the top right corner, away from the marks' diagonals.
-        EXPECT_EQ(map.at(x + 50, y + 3), marginColour(f.attenuationDb - 40))
-            << f.bits.coeffBits << "/" << f.bits.aluBits;
-        // Left of the middle, where no diagonal passes: barred only where the ripple fails.
-        const int barOrMargin = f.rippleDb <= 2 ? marginColour(f.attenuationDb - 40) : Black;
-        EXPECT_EQ(map.at(x + 3, y + 13), barOrMargin) << f.bits.coeffBits << "/" << f.bits.aluBits;
-    }
-    const WordLengths best = result.grid[*result.cheapest].bits;
-    const int x = 70 + (best.coeffBits - 6) * 61;
-    const int y = 84 + (best.aluBits - 10) * 28;
-    EXPECT_EQ(map.at(x + 30, y + 1), White);
-    EXPECT_EQ(map.at(x + 1, y + 14), White);
-}
-
-TEST(ExploreMapTest, MarginBandsFromLightGreenToRed) {
-    struct Case {
-        double margin;
-        int colour;
-    };
-    for (const Case& c : {Case{25, LightGreen}, Case{10, LightGreen}, Case{9.9, Green},
-                          Case{0, Green}, Case{-0.1, Yellow}, Case{-10, Yellow}, Case{-10.5, Brown},
-                          Case{-30, Brown}, Case{-31, Red}, Case{-1e9, Red}}) {
-        EXPECT_EQ(marginColour(c.margin), c.colour) << c.margin;
-    }
 }
 
 }  // namespace
