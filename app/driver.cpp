@@ -115,7 +115,8 @@ void enterRealisation(DesignState& s) {
 struct ArithmeticReport {
     SweepOverflows sweepOverflows{};
     SectionOverflows referenceOverflows{};
-    SectionInstability unstable{};
+    SectionInstability unstableBefore{};  // the normalised cascade
+    SectionInstability unstable{};        // the quantised one
 };
 
 RunOutcome runFixedPointAnalysis(DesignState& s, StageHooks& hooks, ArithmeticReport& report) {
@@ -130,9 +131,9 @@ RunOutcome runFixedPointAnalysis(DesignState& s, StageHooks& hooks, ArithmeticRe
 }
 
 void showArithmeticReport(const ArithmeticReport& report, const DesignState& s) {
-    showAnalysisSummary(
-        sectionTroubles(sweepOverflowTotals(report.sweepOverflows, s.analysis.responseCount),
-                        report.referenceOverflows, report.unstable, s.design.sectionCount));
+    showAnalysisSummary(sectionTroubles(
+        sweepOverflowTotals(report.sweepOverflows, s.analysis.responseCount),
+        report.referenceOverflows, report.unstableBefore, report.unstable, s.design.sectionCount));
 }
 
 // designCount is 8 bits; it stops at 255 rather than wrapping to 0, which would make the
@@ -167,6 +168,8 @@ void runDesign(DesignState& s) {
     enterRealisation(s);
     // The overflow map alone is 80 KB: it lives on the heap, like the record.
     auto report = std::make_unique<ArithmeticReport>();
+    // The quantisation writes over the normalised coefficients.
+    report->unstableBefore = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
     // Esc during the sweep ends the program as a finished session does, with exit code 0.
     if (runFixedPointAnalysis(s, hooks, *report) == RunOutcome::Cancelled) {
         endProgram(0);

@@ -19,4 +19,12 @@ SectionInstability unstableSections(const SectionArray& quantised, std::int16_t 
     return unstable;
 }
 
+Instability instabilityOf(const SectionInstability& before, const SectionInstability& after,
+                          int section) {
+    if (before[section]) {
+        return Instability::BeforeQuantisation;
+    }
+    return after[section] ? Instability::AfterQuantisation : Instability::None;
+}
+
 }  // namespace zel

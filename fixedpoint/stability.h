@@ -19,4 +19,13 @@ using SectionInstability = CheckedArray<bool, 1, kMaxSections>;
 bool poleOnOrOutsideUnitCircle(const Biquad& section);
 SectionInstability unstableSections(const SectionArray& quantised, std::int16_t sectionCount);
 
+// Where a section's instability comes from: the cascade as designed or given is unstable
+// already, and no word length helps; or only its quantised coefficients are, and more
+// coefficient bits may.
+enum class Instability : std::uint8_t { None, AfterQuantisation, BeforeQuantisation };
+
+// What the sections unstable before and after the quantisation make of section k.
+Instability instabilityOf(const SectionInstability& before, const SectionInstability& after,
+                          int section);
+
 }  // namespace zel

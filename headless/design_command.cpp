@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fixedpoint/stability.h"
 #include "headless/design_options.h"
 #include "headless/design_run.h"
 #include "headless/graph_picture.h"
@@ -110,6 +111,15 @@ void deliver(Outputs& outputs, const std::string& text, const std::optional<Pict
     }
 }
 
+void noteUnstableFirstSection(HeadlessCommand command, const DesignOptions& options,
+                              const HeadlessDesign& design) {
+    if (!options.sosPath.empty() && poleOnOrOutsideUnitCircle(design.normalisedCascade[1])) {
+        report(command, withoutControls("--sos: " + options.sosPath +
+                                        ": звено 1 неустойчиво уже до квантования; " +
+                                        std::string(kSosRowsHint)));
+    }
+}
+
 int runGuarded(HeadlessCommand command, const std::function<int()>& body) {
     try {
         return body();
@@ -137,6 +147,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, HeadlessCommand 
         // The record is large; it lives on the heap, zero-filled like the program's own.
         auto design = std::make_unique<HeadlessDesign>();
         runHeadlessDesign(options, *design);
+        noteUnstableFirstSection(command, options, *design);
         // Everything is made before anything is written: a refused graph leaves no report.
         std::optional<Picture> graph;
         if (outputs.graph) {

@@ -13,6 +13,8 @@
 
 namespace zel {
 
+struct HeadlessDesign;
+
 // A headless command's body run with its refusals and failures turned into one line on
 // stderr and the exit code: 2 refused, 1 design failure, a run-time error's code.
 int runGuarded(HeadlessCommand command, const std::function<int()>& body);
@@ -27,6 +29,11 @@ struct Outputs {
 void openOutputs(Outputs& outputs, const DesignOptions& options);
 // All files or none; the report on standard output comes last, once the files are in place.
 void deliver(Outputs& outputs, const std::string& text, const std::optional<Picture>& graph);
+
+// A cascade read from a file whose first section is unstable as given: a note on stderr with
+// the likely reason, the analysis going on.
+void noteUnstableFirstSection(HeadlessCommand command, const DesignOptions& options,
+                              const HeadlessDesign& design);
 
 // The arguments after "design" (or "analyse"); returns the exit code: 0 done, 1 the root
 // finder failed, 2 a refused option or value, a run-time error's code when a file cannot be

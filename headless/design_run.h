@@ -20,8 +20,10 @@ struct HeadlessDesign {
     SectionOverflows referenceOverflows{};
     // The largest |output| of each section over every fixed-point run.
     SectionPeaks largestMagnitude{};
-    // The sections whose quantised denominator has a pole on or outside the unit circle.
+    // The sections whose quantised denominator has a pole on or outside the unit circle, and
+    // those whose normalised one has already.
     SectionInstability unstable{};
+    SectionInstability unstableBefore{};
 };
 
 // The root finder could not factor a band section: the run ends with exit code 1.

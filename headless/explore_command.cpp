@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "headless/design_command.h"
+#include "headless/design_run.h"
 #include "headless/explore.h"
 #include "headless/explore_map.h"
 #include "headless/explore_reports.h"
@@ -83,6 +84,7 @@ int runExploreCommand(const std::vector<std::string>& arguments) {
         const DesignOptions completed = prepareCascade(options, *base);
         requireMask(completed);
         checkMargin(completed);
+        noteUnstableFirstSection(HeadlessCommand::Explore, completed, *base);
         ExploreResult result;
         {
             ProgressLine progress;

@@ -117,10 +117,14 @@ void addDoubles(std::string& out, std::string_view name,
     addSectionArray(out, "double " + std::string(name), elements);
 }
 
-void addUnstable(std::string& out, const SectionInstability& unstable, std::int16_t count) {
+// 0 stable, 1 unstable after the quantisation, 2 unstable already before it.
+void addUnstable(std::string& out, const ReportedDesign& d) {
     std::vector<std::string> elements;
-    for (int k = 1; k <= count; ++k) {
-        elements.push_back(unstable[k] ? "1" : "0");
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        const Instability instability = d.instability(k);
+        elements.push_back(instability == Instability::BeforeQuantisation  ? "2"
+                           : instability == Instability::AfterQuantisation ? "1"
+                                                                           : "0");
     }
     addSectionArray(out, "int zelmorin_unstable_sections", elements);
 }
@@ -239,9 +243,10 @@ std::string cHeader(const ReportedDesign& d, const DesignOptions& options) {
                scalingFactor);
     addLine(out, "/* |A0| / |B0| of each section before the normalisation. */");
     addDoubles(out, "zelmorin_norm_factors", d.design.normFactor, d.design.sectionCount, itself);
-    addLine(out, "/* 1 where the quantised denominator has a pole on or outside the unit circle:");
-    addLine(out, " * that section is unstable and the cascade will not work as designed. */");
-    addUnstable(out, d.unstable, d.design.sectionCount);
+    addLine(out, "/* 1 where the quantised denominator has a pole on or outside the unit circle,");
+    addLine(out, " * 2 where the normalised one has already: that section is unstable and the");
+    addLine(out, " * cascade will not work as designed. */");
+    addUnstable(out, d);
     addLine(out,
             "/* g = scaling factor * norm factor of each section, times "
             "2^ZELMORIN_GAIN_FRACTION_BITS. */");

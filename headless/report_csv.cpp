@@ -120,7 +120,7 @@ void addSectionFactors(std::string& out, const ReportedDesign& d) {
                      exactNumber(d.analysis.measuredGain[k]),
                      exactNumber(scalingFactor(d.analysis.measuredGain[k])),
                      exactNumber(d.largestMagnitude[k]), std::to_string(d.referenceOverflows[k]),
-                     d.unstable[k] ? "true" : "false"});
+                     std::string(instabilityName(d.instability(k)))});
     }
 }
 

@@ -16,7 +16,7 @@
 namespace zel {
 namespace {
 
-constexpr std::string_view kSchema = "zelmorin-design/3";
+constexpr std::string_view kSchema = "zelmorin-design/4";
 
 void numberField(JsonWriter& w, std::string_view name, double value) {
     w.key(name);
@@ -117,8 +117,13 @@ void writeSections(JsonWriter& w, const ReportedDesign& d) {
         numberField(w, "scalingFactor", scalingFactor(d.analysis.measuredGain[k]));
         numberField(w, "largestMagnitude", d.largestMagnitude[k]);
         integerField(w, "referenceOverflows", d.referenceOverflows[k]);
+        // false, or since when: "before" or "after" the quantisation.
         w.key("unstable");
-        w.boolean(d.unstable[k]);
+        if (const Instability instability = d.instability(k); instability == Instability::None) {
+            w.boolean(false);
+        } else {
+            w.string(instabilityName(instability));
+        }
         w.endObject();
     }
     w.endArray();

@@ -65,10 +65,22 @@ std::string_view approximationName(std::uint8_t approximationKind) {
     return nth(kNames, approximationKind);
 }
 
+std::string_view instabilityName(Instability instability) {
+    switch (instability) {
+        case Instability::BeforeQuantisation:
+            return "before";
+        case Instability::AfterQuantisation:
+            return "after";
+        case Instability::None:
+            break;
+    }
+    return "false";
+}
+
 std::string_view coefficientName(int part, int term) {
-    constexpr std::array<std::string_view, 3> kNumerator{"A2", "A1", "A0"};
-    constexpr std::array<std::string_view, 3> kDenominator{"B2", "B1", "B0"};
-    return nth(part == 1 ? kNumerator : kDenominator, term);
+    constexpr std::array<std::string_view, 3> kNumeratorNames{"A2", "A1", "A0"};
+    constexpr std::array<std::string_view, 3> kDenominatorNames{"B2", "B1", "B0"};
+    return nth(part == 1 ? kNumeratorNames : kDenominatorNames, term);
 }
 
 }  // namespace zel

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "fixedpoint/stability.h"
+
 namespace zel {
 
 // 17 significant digits, rounded from the exact binary value, so that the number reads back
@@ -25,6 +27,10 @@ std::string withoutControls(std::string_view text);
 // from a file has no approximation of the program's: "external".
 std::string_view kindName(std::uint8_t filterKind);
 std::string_view approximationName(std::uint8_t approximationKind);
+
+// A section's instability as JSON and CSV write it: "before" (already the normalised cascade
+// is unstable), "after" (the quantised one only) or "false".
+std::string_view instabilityName(Instability instability);
 
 // The coefficient names of term 1..3 of part 1 (A2, A1, A0) and part 2 (B2, B1, B0).
 std::string_view coefficientName(int part, int term);

@@ -1,4 +1,5 @@
 // The text report: the screens' numbers in the screens' notations, one block after another.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,21 @@ namespace {
 void addLine(std::string& out, const std::string& line) {
     out += line;
     out += '\n';
+}
+
+// A number of a table column, fixed `width`:`decimals`; "---" where there is none (a quotient
+// of a zero reference amplitude, the dB of an exact zero), as the screens show it, and
+// exponent notation where the fixed one would not fit the column (the gain of a section that
+// runs away).
+std::string columnNumber(double value, int width, int decimals) {
+    if (!std::isfinite(value)) {
+        return std::string(static_cast<std::size_t>(width) - 3, ' ') + "---";
+    }
+    // Sign, digits before the point, the point and the decimals.
+    if (std::fabs(value) >= std::pow(10.0, width - decimals - 2)) {
+        return formatExponent(value, width);
+    }
+    return formatFixed(value, width, decimals);
 }
 
 std::string labelled(std::string_view label, const std::string& value) {
@@ -105,30 +121,51 @@ void addWords(std::string& out, const CascadeDesign& design, const QuantisedDigi
     }
 }
 
-// One line: the sections whose quantised denominator has a pole on or outside the unit circle.
-void addStability(std::string& out, std::int16_t sectionCount,
-                  const SectionInstability& unstableSections) {
-    std::vector<std::string> unstable;
-    for (int k = 1; k <= sectionCount; ++k) {
-        if (unstableSections[k]) {
-            unstable.push_back(formatInteger(k));
+// The sections of one verdict, "Звено 1" or "Звенья 1, 3", and the verdict agreeing with them.
+std::string verdictLine(const std::vector<int>& sections, std::string_view one,
+                        std::string_view several) {
+    std::string line = sections.size() == 1 ? "Звено " : "Звенья ";
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        line += (i > 0 ? ", " : "") + formatInteger(sections[i]);
+    }
+    return line + std::string(sections.size() == 1 ? one : several);
+}
+
+// A line per verdict: the sections whose normalised denominator has a pole on or outside the
+// unit circle already, and those whose quantised one has.
+void addStability(std::string& out, const ReportedDesign& d) {
+    std::vector<int> before;
+    std::vector<int> after;
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        const Instability instability = d.instability(k);
+        if (instability == Instability::BeforeQuantisation) {
+            before.push_back(k);
+        } else if (instability == Instability::AfterQuantisation) {
+            after.push_back(k);
         }
     }
     addLine(out, "");
-    if (unstable.empty()) {
+    if (before.empty() && after.empty()) {
         addLine(out, "Устойчивость: полюса всех звеньев внутри единичной окружности");
         return;
     }
-    // The words agree with one section or several.
-    const bool one = unstable.size() == 1;
-    std::string line = one ? "Звено " : "Звенья ";
-    for (std::size_t i = 0; i < unstable.size(); ++i) {
-        line += (i > 0 ? ", " : "") + unstable[i];
+    if (!before.empty()) {
+        addLine(out, verdictLine(before,
+                                 ": неустойчиво уже до квантования (полюс на единичной окружности "
+                                 "или вне ее)",
+                                 ": неустойчивы уже до квантования (полюса на единичной окружности "
+                                 "или вне ее)"));
     }
-    addLine(out, line +
-                     (one ? ": неустойчиво после квантования (полюс"
-                          : ": неустойчивы после квантования (полюса") +
-                     " на единичной окружности или вне ее)");
+    if (d.instability(1) == Instability::BeforeQuantisation) {
+        addLine(out, std::string(kSosRowsHint));
+    }
+    if (!after.empty()) {
+        addLine(out, verdictLine(after,
+                                 ": неустойчиво после квантования (полюс на единичной окружности "
+                                 "или вне ее)",
+                                 ": неустойчивы после квантования (полюса на единичной окружности "
+                                 "или вне ее)"));
+    }
 }
 
 // The section table's columns, and what no screen shows: the largest magnitude of each
@@ -137,10 +174,10 @@ void addSectionFactors(std::string& out, const ReportedDesign& d) {
     addLine(out, "");
     addLine(out, "Звено  К.нормировки    К.усиления  К.масштабир.  Наиб.модуль  Перепол.эталон");
     for (int k = 1; k <= d.design.sectionCount; ++k) {
-        addLine(out, formatInteger(k, 5) + " " + formatFixed(d.design.normFactor[k], 12, 5) + "  " +
-                         formatFixed(d.analysis.measuredGain[k], 12, 5) + "  " +
-                         formatFixed(scalingFactor(d.analysis.measuredGain[k]), 12, 5) + " " +
-                         formatFixed(d.largestMagnitude[k], 12, 1) + " " +
+        addLine(out, formatInteger(k, 5) + " " + columnNumber(d.design.normFactor[k], 12, 5) +
+                         "  " + columnNumber(d.analysis.measuredGain[k], 12, 5) + "  " +
+                         columnNumber(scalingFactor(d.analysis.measuredGain[k]), 12, 5) + " " +
+                         columnNumber(d.largestMagnitude[k], 12, 1) + " " +
                          formatInteger(d.referenceOverflows[k], 15));
     }
 }
@@ -166,9 +203,9 @@ void addResponse(std::string& out, const ReportedDesign& d) {
             addLine(out, "  (дальше измерено, но в таблице экрана не показано)");
         }
         std::string line =
-            formatExponent(row.frequencyHz, 12) + " " + formatFixed(row.amplitude, 12, 5) + "  " +
-            formatFixed(row.relative, 12, 5) + "  " + formatFixed(row.decibels, 12, 5) + "    " +
-            formatFixed(row.idealDb, 12, 5) + " " + formatFixed(row.quantisedIdealDb, 12, 5) +
+            formatExponent(row.frequencyHz, 12) + " " + columnNumber(row.amplitude, 12, 5) + "  " +
+            columnNumber(row.relative, 12, 5) + "  " + columnNumber(row.decibels, 12, 5) + "    " +
+            columnNumber(row.idealDb, 12, 5) + " " + columnNumber(row.quantisedIdealDb, 12, 5) +
             std::string(14, ' ');
         for (int k = 1; k <= d.design.sectionCount; ++k) {
             line += formatInteger((*row.overflows)[k], 6);
@@ -188,7 +225,7 @@ std::string textReport(const ReportedDesign& d, const DesignOptions& options) {
     addRealisation(out, d.real, d.analysis);
     addWords(out, d.design, d.quant, d.real);
     addCascade(out, "Звенья после квантования", d.design.sectionCoeffs, d.design.sectionCount);
-    addStability(out, d.design.sectionCount, d.unstable);
+    addStability(out, d);
     addSectionFactors(out, d);
     addResponse(out, d);
     return out;

@@ -17,13 +17,19 @@ struct ReportedDesign {
     const SectionOverflows& referenceOverflows;
     const SectionPeaks& largestMagnitude;
     const SectionInstability& unstable;
+    const SectionInstability& unstableBefore;
+
+    Instability instability(int section) const {
+        return instabilityOf(unstableBefore, unstable, section);
+    }
 };
 
 // The groups of an analysed headless design; valid while `run` lives.
 inline ReportedDesign reportedDesign(const HeadlessDesign& run) {
-    return {run.state.spec,         run.state.design,     run.state.real,        run.state.quant,
-            run.state.analysis,     run.rawCascade,       run.normalisedCascade, run.sweepOverflows,
-            run.referenceOverflows, run.largestMagnitude, run.unstable};
+    return {run.state.spec,        run.state.design,   run.state.real,
+            run.state.quant,       run.state.analysis, run.rawCascade,
+            run.normalisedCascade, run.sweepOverflows, run.referenceOverflows,
+            run.largestMagnitude,  run.unstable,       run.unstableBefore};
 }
 
 }  // namespace zel

@@ -22,11 +22,23 @@ constexpr std::uint8_t kFirstSectionRow = 6;
 constexpr std::uint8_t kTextColumn = 3;
 constexpr std::uint8_t kPageMarkColumn = kBoxWidth - 12;
 
+std::string_view instabilityVerdict(Instability instability) {
+    switch (instability) {
+        case Instability::BeforeQuantisation:
+            return "  неустойчиво уже до квантования";
+        case Instability::AfterQuantisation:
+            return "  неустойчиво после квантования";
+        case Instability::None:
+            break;
+    }
+    return "";
+}
+
 // Block number, sweep and reference counts right-aligned under their heads, then the verdict.
 std::string troubleLine(const SectionTrouble& trouble) {
     return formatInteger(trouble.section, 4) + formatInteger(trouble.sweepOverflows, 13) +
            formatInteger(trouble.referenceOverflows, 13) +
-           (trouble.unstable ? "  неустойчиво после квантования" : "");
+           std::string(instabilityVerdict(trouble.instability));
 }
 
 // Only a summary of several pages says which page is shown, so that Enter is not taken for
@@ -72,12 +84,14 @@ MessageBox summaryPage(std::vector<SectionTrouble>::const_iterator first,
 
 std::vector<SectionTrouble> sectionTroubles(const SectionOverflows& sweepTotals,
                                             const SectionOverflows& reference,
-                                            const SectionInstability& unstable,
+                                            const SectionInstability& unstableBefore,
+                                            const SectionInstability& unstableAfter,
                                             std::int16_t sectionCount) {
     std::vector<SectionTrouble> troubles;
     for (std::int16_t k = 1; k <= sectionCount; ++k) {
-        if (sweepTotals[k] > 0 || reference[k] > 0 || unstable[k]) {
-            troubles.push_back({k, sweepTotals[k], reference[k], unstable[k]});
+        const Instability instability = instabilityOf(unstableBefore, unstableAfter, k);
+        if (sweepTotals[k] > 0 || reference[k] > 0 || instability != Instability::None) {
+            troubles.push_back({k, sweepTotals[k], reference[k], instability});
         }
     }
     return troubles;

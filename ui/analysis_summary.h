@@ -1,7 +1,7 @@
 #pragma once
 // The box after the closing tone that tells what went wrong in the arithmetic: every section
 // that overflowed, how often in the sweep and in the reference run, and every section that is
-// unstable after quantisation. Nothing is shown when nothing went wrong.
+// unstable, already as designed or after quantisation. Nothing is shown when nothing went wrong.
 #include <cstdint>
 #include <vector>
 
@@ -14,13 +14,15 @@ struct SectionTrouble {
     std::int16_t section;
     std::int32_t sweepOverflows;      // over all sweep frequencies
     std::int32_t referenceOverflows;  // in the reference run
-    bool unstable;                    // a quantised pole on or outside the unit circle
+    Instability instability;          // a pole on or outside the unit circle, and since when
 };
 
-// The sections 1..sectionCount that overflowed or are unstable, in ascending order.
+// The sections 1..sectionCount that overflowed or are unstable (before or after the
+// quantisation), in ascending order.
 std::vector<SectionTrouble> sectionTroubles(const SectionOverflows& sweepTotals,
                                             const SectionOverflows& reference,
-                                            const SectionInstability& unstable,
+                                            const SectionInstability& unstableBefore,
+                                            const SectionInstability& unstableAfter,
                                             std::int16_t sectionCount);
 
 // The most sections one page of the box lists; more go on to the next page after Enter.

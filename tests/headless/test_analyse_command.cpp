@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "[[1, 0.5, 0.25, 1, -0.5, 0.25], [1, 2]]",
                 {"звено 2", "шесть", "2"}},
         BadFile{{"jsonNotJson"}, "[[1, 2, 3, 1, 0.5, 0.2],", {"JSON, строка 1"}},
-        BadFile{{"jsonOtherSchema"}, R"({"schema": "other/1"})", {"zelmorin-design/1..3"}}),
+        BadFile{{"jsonOtherSchema"}, R"({"schema": "other/1"})", {"zelmorin-design/1..4"}}),
     CaseName());
 
 // Commas or blanks, comments anywhere, and a JSON list of rows all give one cascade.

@@ -109,7 +109,8 @@ TEST_P(CHeaderTest, CompilesAsCAndCppAndItsWordsGiveTheQuantisedCoefficients) {
     for (const nlohmann::json& section : sections) {
         EXPECT_EQ(printed[at++], section.at("scalingFactor").get<double>());
         EXPECT_EQ(printed[at++], section.at("normFactor").get<double>());
-        EXPECT_EQ(printed[at++], section.at("unstable").get<bool>() ? 1.0 : 0.0);
+        const nlohmann::json& unstable = section.at("unstable");
+        EXPECT_EQ(printed[at++], unstable == "before" ? 2.0 : unstable == "after" ? 1.0 : 0.0);
     }
     EXPECT_EQ(printed[at++], expected.at("realisation").at("coeffBits").get<double>());
     EXPECT_EQ(printed[at++], expected.at("overallGain").get<double>());

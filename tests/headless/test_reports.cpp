@@ -211,7 +211,7 @@ void expectCoefficients(const nlohmann::json& object, const Biquad& section) {
 TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
     const nlohmann::json report =
         nlohmann::json::parse(jsonReport(reportedDesign(*design), options));
-    EXPECT_EQ(report.at("schema"), "zelmorin-design/3");
+    EXPECT_EQ(report.at("schema"), "zelmorin-design/4");
     EXPECT_EQ(report.at("command"), options.command);
     const nlohmann::json& spec = report.at("specification");
     EXPECT_EQ(spec.at("kind"), GetParam().arguments.at(1));
@@ -398,8 +398,9 @@ TEST_P(ReportStabilityTest, EveryFormatSaysWhichSectionsAreUnstableAfterQuantisa
     const auto rows = csvTable(csvReport(reportedDesign(*design), options), "sections");
     std::string words;
     for (std::size_t i = 0; i < c.unstable.size(); ++i) {
-        EXPECT_EQ(sections.at(i).at("unstable").get<bool>(), c.unstable[i]) << i;
-        EXPECT_EQ(rows.at(i).at(6), c.unstable[i] ? "true" : "false") << i;
+        // A designed cascade is stable: only the quantisation can make it unstable.
+        EXPECT_EQ(sections.at(i).at("unstable").dump(), c.unstable[i] ? "\"after\"" : "false") << i;
+        EXPECT_EQ(rows.at(i).at(6), c.unstable[i] ? "after" : "false") << i;
         words += (i > 0 ? ", " : "") + std::string(c.unstable[i] ? "1" : "0");
     }
     EXPECT_NE(cHeader(reportedDesign(*design), options)

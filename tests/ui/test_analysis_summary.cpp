@@ -21,25 +21,31 @@ class AnalysisSummaryTest : public ScreenTest {};
 TEST(SectionTroublesTest, ListsTheSectionsThatOverflowedOrAreUnstableInOrder) {
     SectionOverflows sweep{};
     SectionOverflows reference{};
+    SectionInstability before{};
     SectionInstability unstable{};
     sweep[2] = 5;
     reference[3] = 387;
     unstable[4] = true;
+    // Unstable as given: so it stays whatever the quantisation makes of it.
+    before[5] = true;
     reference[6] = 9;  // beyond the cascade
     unstable[7] = true;
 
-    const std::vector<SectionTrouble> troubles = sectionTroubles(sweep, reference, unstable, 5);
+    const std::vector<SectionTrouble> troubles =
+        sectionTroubles(sweep, reference, before, unstable, 5);
 
-    ASSERT_EQ(troubles.size(), 3u);
+    ASSERT_EQ(troubles.size(), 4u);
     EXPECT_EQ(troubles[0].section, 2);
     EXPECT_EQ(troubles[0].sweepOverflows, 5);
     EXPECT_EQ(troubles[0].referenceOverflows, 0);
-    EXPECT_FALSE(troubles[0].unstable);
+    EXPECT_EQ(troubles[0].instability, Instability::None);
     EXPECT_EQ(troubles[1].section, 3);
     EXPECT_EQ(troubles[1].referenceOverflows, 387);
     EXPECT_EQ(troubles[2].section, 4);
-    EXPECT_TRUE(troubles[2].unstable);
-    EXPECT_TRUE(sectionTroubles({}, {}, {}, 20).empty());
+    EXPECT_EQ(troubles[2].instability, Instability::AfterQuantisation);
+    EXPECT_EQ(troubles[3].section, 5);
+    EXPECT_EQ(troubles[3].instability, Instability::BeforeQuantisation);
+    EXPECT_TRUE(sectionTroubles({}, {}, {}, {}, 20).empty());
 }
 
 // The reference run of the low-pass example with a 12-bit arithmetic unit.
@@ -47,7 +53,9 @@ TEST_F(AnalysisSummaryTest, ListsEverySectionWithItsCountsInAYellowDoubleFrame) 
     paintScreen(Magenta);
     keys.pressEnter();
 
-    showAnalysisSummary({{1, 0, 388, false}, {2, 12, 387, false}, {3, 0, 387, true}});
+    showAnalysisSummary({{1, 0, 388, Instability::None},
+                         {2, 12, 387, Instability::None},
+                         {3, 0, 387, Instability::AfterQuantisation}});
 
     EXPECT_EQ(keys.keysLeft(), 0u);
     const TextScreen& shown = keys.lastFrame();  // as the box waited for Enter
@@ -76,6 +84,20 @@ TEST_F(AnalysisSummaryTest, ListsEverySectionWithItsCountsInAYellowDoubleFrame) 
     EXPECT_EQ(shown.text(16, 1, 80), std::string(80, ' '));
 }
 
+// A section unstable as given is no matter of coefficient bits: the box says so.
+TEST_F(AnalysisSummaryTest, ASectionUnstableAsGivenIsToldApartFromOneMadeUnstable) {
+    keys.pressEnter();
+
+    showAnalysisSummary(
+        {{1, 0, 0, Instability::BeforeQuantisation}, {2, 0, 0, Instability::AfterQuantisation}});
+
+    const TextScreen& shown = keys.lastFrame();
+    EXPECT_EQ(shown.text(kFirstSectionRow, 10, 71),
+              "   1            0            0  неустойчиво уже до квантования");
+    EXPECT_EQ(shown.text(kFirstSectionRow + 1, 10, 70),
+              "   2            0            0  неустойчиво после квантования");
+}
+
 TEST_F(AnalysisSummaryTest, NothingWentWrongShowsNothingAndWaitsForNothing) {
     paintScreen(Magenta);
     keys.pressEnter();  // meant for whatever comes next
@@ -99,7 +121,7 @@ class AnalysisSummaryPages : public AnalysisSummaryTest,
 TEST_P(AnalysisSummaryPages, AFullCascadeTakesTwoPages) {
     std::vector<SectionTrouble> troubles;
     for (std::int16_t k = 1; k <= 20; ++k) {
-        troubles.push_back({k, k, 0, false});
+        troubles.push_back({k, k, 0, Instability::None});
     }
     for (int i = 0; i < GetParam().enters; ++i) {
         keys.pressEnter();

@@ -1,0 +1,181 @@
+// Every report a command writes can be used: no NaN or infinity in the text report, the reason
+// of an instability said as it is.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/headless/command_runner.h"
+#include "tests/support/case_names.h"
+
+namespace zel {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+// The lines of `text` that hold `word`.
+std::vector<std::string> linesWith(const std::string& text, const std::string& word) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(word) != std::string::npos) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+// The first line after the one that starts with `head`.
+std::string lineAfter(const std::string& text, const std::string& head) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(head, 0) == 0) {
+            std::getline(in, line);
+            return line;
+        }
+    }
+    return {};
+}
+
+struct StabilityCase : NamedCase {
+    std::string rows;
+    Arguments extra;
+    std::vector<std::string> verdicts;    // the text report's lines of unstable sections
+    std::vector<std::string> jsonValues;  // "unstable" per section, as JSON text
+    bool hint;                            // the note that the rows may not be sections
+};
+
+class InstabilityOriginTest : public ::testing::TestWithParam<StabilityCase> {};
+
+TEST_P(InstabilityOriginTest, EveryReportSaysWhetherTheSectionWasUnstableBeforeQuantisation) {
+    const StabilityCase& c = GetParam();
+    const std::string dir = freshDirectory(std::string("instability_") + c.name);
+    writeText(dir + "/rows.txt", c.rows);
+    Arguments arguments{"analyse", "--sos", "rows.txt", "--fs",         "8000",
+                        "--kind",  "lp",    "--sweep",  "100:3900:1000"};
+    arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+
+    const CommandResult text = runZelmorin(arguments, dir);
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(linesWith(text.out, "неустойчив"), c.verdicts) << text.out;
+    const std::string hint = "строки — это sos (b0 b1 b2 a0 a1 a2), например output='sos' в scipy";
+    EXPECT_EQ(text.out.find("\n" + hint + "\n") != std::string::npos, c.hint) << text.out;
+    EXPECT_EQ(text.err.find(hint) != std::string::npos, c.hint) << text.err;
+
+    Arguments json = arguments;
+    json.insert(json.end(), {"--format", "json"});
+    const CommandResult report = runZelmorin(json, dir);
+    ASSERT_EQ(report.exitCode, 0) << report.err;
+    const nlohmann::json parsed = nlohmann::json::parse(report.out);
+    EXPECT_EQ(parsed.at("schema"), "zelmorin-design/4");
+    const nlohmann::json& sections = parsed.at("sections");
+    ASSERT_EQ(sections.size(), c.jsonValues.size());
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        EXPECT_EQ(sections[k].at("unstable").dump(), c.jsonValues[k]) << k;
+    }
+    // The report reads back as a cascade file: the newest schema is one analyse knows.
+    std::ofstream(dir + "/report.json") << report.out;
+    const CommandResult again =
+        runZelmorin({"analyse", "--sos", "report.json", "--format", "json"}, dir);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(nlohmann::json::parse(again.out).at("sections"), sections);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cascades, InstabilityOriginTest,
+    ::testing::Values(
+        // A pole at 1.1: no word length makes it stable; the rows may be scipy's `ba`.
+        StabilityCase{{"PoleOutsideAsGiven"},
+                      "1 0 0 1 -1.1 0\n",
+                      {},
+                      {"Звено 1: неустойчиво уже до квантования (полюс на единичной окружности "
+                       "или вне ее)"},
+                      {"\"before\""},
+                      true},
+        // The hint is for the first section only: a later one is no sign of `ba` rows.
+        StabilityCase{{"SecondSectionAsGiven"},
+                      "1 0 0 1 -0.5 0\n1 0 0 1 -1.1 0\n1 0 0 1 -1.2 0\n",
+                      {},
+                      {"Звенья 2, 3: неустойчивы уже до квантования (полюса на единичной "
+                       "окружности или вне ее)"},
+                      {"false", "\"before\"", "\"before\""},
+                      false},
+        // B1 = 1.95, B2 = 0.99 become 1.9375 and 0.9375 with 8-bit coefficients: a pole at -1.
+        StabilityCase{{"PoleMovedOntoTheCircle"},
+                      "1 0 0 1 -0.5 0\n1 0 0 1 1.95 0.99\n1 0 0 1 -1.1 0\n",
+                      {"--coeff", "8"},
+                      {"Звено 3: неустойчиво уже до квантования (полюс на единичной окружности "
+                       "или вне ее)",
+                       "Звено 2: неустойчиво после квантования (полюс на единичной окружности "
+                       "или вне ее)"},
+                      {"false", "\"after\"", "\"before\""},
+                      false}),
+    CaseName());
+
+struct TextCase : NamedCase {
+    Arguments arguments;
+    std::string rows;         // the cascade file of analyse, none for a design
+    std::string head;         // the table head above the row looked at
+    std::size_t first, size;  // the column looked at
+    std::string shown;
+};
+
+class TextReportNumbersTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextReportNumbersTest, NoColumnHoldsANanOrAnInfinityOrOverflowsItsWidth) {
+    const TextCase& c = GetParam();
+    const std::string dir = freshDirectory(std::string("text_numbers_") + c.name);
+    if (!c.rows.empty()) {
+        writeText(dir + "/rows.txt", c.rows);
+    }
+    const CommandResult result = runZelmorin(c.arguments, dir);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* word : {"NAN", "INF", "nan", "inf"}) {
+        EXPECT_EQ(result.out.find(word), std::string::npos) << word << " in\n" << result.out;
+    }
+    const std::string row = lineAfter(result.out, c.head);
+    ASSERT_GE(row.size(), c.first + c.size) << row;
+    EXPECT_EQ(row.substr(c.first, c.size), c.shown) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, TextReportNumbersTest,
+                         ::testing::Values(
+                             // Amplitude 4: every output rounds to 0, the reference amplitude too.
+                             TextCase{{"RelativeToAZeroReference"},
+                                      {"design", "--kind", "lp", "--approx", "chebyshev", "--fs",
+                                       "8000", "--pass", "1000", "--stop", "1500", "--attenuation",
+                                       "40", "--ripple", "0.5", "--amplitude", "4"},
+                                      "",
+                                      "     Частота",
+                                      27,
+                                      12,
+                                      "         ---"},
+                             // A pole at 1.1 grows by 10^248 over the run.
+                             TextCase{{"GainOfARunawaySection"},
+                                      {"analyse", "--sos", "rows.txt", "--fs", "8000", "--kind",
+                                       "lp", "--sweep", "100:3900:1000"},
+                                      "1 0 0 1 -1.1 0\n",
+                                      "Звено  К.нормировки",
+                                      20,
+                                      12,
+                                      " 1.023E+0249"},
+                             // b1 = -b0: an exact zero at 0 Hz, whose dB is no number.
+                             TextCase{{"IdealDbOfAnExactZero"},
+                                      {"analyse", "--sos", "rows.txt", "--fs", "8000", "--kind",
+                                       "hp", "--sweep", "0:3000:1000"},
+                                      "1 -1 0 1 0.5 0\n",
+                                      "     Частота",
+                                      57,
+                                      12,
+                                      "         ---"}),
+                         CaseName());
+
+}  // namespace
+}  // namespace zel
