@@ -6,6 +6,7 @@
 #include "design/root_finder.h"
 #include "fixedpoint/sweep_engine.h"
 #include "headless/cascade_source.h"
+#include "headless/kind_test.h"
 #include "headless/report_numbers.h"
 #include "pipeline/stages.h"
 
@@ -116,7 +117,10 @@ class PeakRecorder final : public AnalysisSink {
 DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
     if (!options.sosPath.empty()) {
-        return prepareSosCascade(options, design);
+        DesignOptions completed = prepareSosCascade(options, design);
+        // A designed cascade is of its kind; one from a file may be analysed as another.
+        refuseKindTheCascadeBlocks(s.spec, s.design);
+        return completed;
     }
     applySpecification(options, s.spec);
     designCascade(design);

@@ -177,5 +177,84 @@ INSTANTIATE_TEST_SUITE_P(Reports, TextReportNumbersTest,
                                       "         ---"}),
                          CaseName());
 
+struct KindCase : NamedCase {
+    std::string rows;
+    Arguments kind;
+    std::string refusal;  // after "zelmorin analyse: --kind: "; empty: analysed
+};
+
+class WrongKindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(WrongKindTest, ACascadeThatBlocksTheKindsTestSignalIsRefusedBeforeTheAnalysis) {
+    const KindCase& c = GetParam();
+    const std::string dir = freshDirectory(std::string("wrong_kind_") + c.name);
+    writeText(dir + "/rows.txt", c.rows);
+    Arguments arguments{"analyse", "--sos", "rows.txt", "--fs", "8000", "--sweep", "100:3900:1000"};
+    arguments.insert(arguments.end(), c.kind.begin(), c.kind.end());
+    const CommandResult result = runZelmorin(arguments, dir);
+    if (c.refusal.empty()) {
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        return;
+    }
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "zelmorin analyse: --kind: " + c.refusal + "\n");
+}
+
+const std::string kLowPass = "1 2 1 1 -0.5 0.1\n";   // a double zero at fs/2
+const std::string kHighPass = "1 -2 1 1 0.5 0.1\n";  // a double zero at 0 Hz
+const std::string kBandPass = "1 0 -1 1 0 0.5\n";    // zeros at 0 Hz and fs/2, a peak at fs/4
+const std::string kBandStop = "1 0 1 1 0 0.5\n";     // a zero at fs/4
+
+INSTANTIATE_TEST_SUITE_P(
+    Cascades, WrongKindTest,
+    ::testing::Values(
+        // The first-order low-pass: a zero at fs/2 met by the high-pass test signal.
+        KindCase{{"FirstOrderLowPassAsHighPass"},
+                 "0.10583178270745373 0.10583178270745373 0 1 -0.7883364345850925 0\n",
+                 {"--kind", "hp"},
+                 "каскад почти не пропускает частоту теста ФВЧ (fs/2): это не ФНЧ?"},
+        KindCase{{"LowPassAsHighPass"},
+                 kLowPass,
+                 {"--kind", "hp"},
+                 "каскад почти не пропускает частоту теста ФВЧ (fs/2): это не ФНЧ?"},
+        KindCase{{"HighPassAsLowPass"},
+                 kHighPass,
+                 {"--kind", "lp"},
+                 "каскад почти не пропускает частоту теста ФНЧ (0 Гц): это не ФВЧ?"},
+        KindCase{{"HighPassAsBandStop"},
+                 kHighPass,
+                 {"--kind", "bs", "--centre", "2000"},
+                 "каскад почти не пропускает частоту теста ЗФ (0 Гц): это не ФВЧ?"},
+        KindCase{{"BandPassAsLowPass"},
+                 kBandPass,
+                 {"--kind", "lp"},
+                 "каскад почти не пропускает частоту теста ФНЧ (0 Гц): это не ПФ?"},
+        KindCase{{"BandPassAsHighPass"},
+                 kBandPass,
+                 {"--kind", "hp"},
+                 "каскад почти не пропускает частоту теста ФВЧ (fs/2): это не ПФ?"},
+        KindCase{{"BandStopAsBandPass"},
+                 kBandStop,
+                 {"--kind", "bp", "--centre", "2000"},
+                 "каскад почти не пропускает частоту теста ПФ (2000 Гц): это не ЗФ?"},
+        // Two sections fall 155 dB from the peak at 1 Hz: the centre is outside the band.
+        KindCase{{"BandPassTestedOutsideItsBand"},
+                 kBandPass + kBandPass,
+                 {"--kind", "bp", "--centre", "1"},
+                 "каскад почти не пропускает частоту теста ПФ (1 Гц): задайте --centre в его "
+                 "полосе пропускания"},
+        // One section falls only 78 dB there: analysed as asked.
+        KindCase{{"BandPassFarFromItsCentreButNotBlocked"},
+                 kBandPass,
+                 {"--kind", "bp", "--centre", "1"},
+                 ""},
+        KindCase{{"LowPassAsLowPass"}, kLowPass, {"--kind", "lp"}, ""},
+        KindCase{{"HighPassAsHighPass"}, kHighPass, {"--kind", "hp"}, ""},
+        KindCase{{"BandPassAsBandPass"}, kBandPass, {"--kind", "bp", "--centre", "2000"}, ""},
+        KindCase{{"BandStopAsBandStop"}, kBandStop, {"--kind", "bs", "--centre", "2000"}, ""}),
+    CaseName());
+
 }  // namespace
 }  // namespace zel

@@ -1,0 +1,101 @@
+#include "headless/kind_test.h"
+
+#include <cmath>
+
+#include "headless/design_options.h"
+#include "headless/ideal_response.h"
+#include "headless/report_numbers.h"
+
+namespace zel {
+namespace {
+
+// Below the largest gain by more than this, a test signal measures nothing but rounding.
+constexpr double kBlockedDb = 100;
+// Within this of the largest gain a band counts as passed, when the cascade's shape is told.
+constexpr double kPassedDb = 20;
+// Frequencies from 0 to fs/2 at which the largest gain is looked for.
+constexpr int kGridPoints = 4096;
+
+double testFrequencyHz(const Specification& spec, const CascadeDesign& design) {
+    switch (spec.filterKind) {
+        case HighPass:
+            return spec.sampleRateHz / 2;
+        case BandPass:
+            return design.bandCentreHz;
+        default:
+            return 0;
+    }
+}
+
+std::string_view kindCaption(std::uint8_t filterKind) {
+    switch (filterKind) {
+        case LowPass:
+            return "ФНЧ";
+        case HighPass:
+            return "ФВЧ";
+        case BandPass:
+            return "ПФ";
+        default:
+            return "ЗФ";
+    }
+}
+
+struct CascadeResponse {
+    const CascadeDesign& design;
+    double sampleRateHz;
+    double at(double hertz) const {
+        return cascadeMagnitudeDb(design.sectionCoeffs, design.sectionCount, 1, hertz,
+                                  sampleRateHz);
+    }
+};
+
+// The largest gain on the grid; a pole on the unit circle (an infinite gain) is no measure.
+double largestFiniteDb(const CascadeResponse& response) {
+    double largest = -INFINITY;
+    for (int i = 0; i <= kGridPoints; ++i) {
+        const double decibels = response.at(response.sampleRateHz / 2 * i / kGridPoints);
+        if (std::isfinite(decibels) && decibels > largest) {
+            largest = decibels;
+        }
+    }
+    return largest;
+}
+
+// The kind whose test the cascade would pass: where it passes 0 Hz and fs/2.
+std::uint8_t kindItLooksLike(const CascadeResponse& response, double largestDb) {
+    const bool low = response.at(0) >= largestDb - kPassedDb;
+    const bool high = response.at(response.sampleRateHz / 2) >= largestDb - kPassedDb;
+    if (low && high) {
+        return BandStop;
+    }
+    if (low || high) {
+        return low ? LowPass : HighPass;
+    }
+    return BandPass;
+}
+
+}  // namespace
+
+std::string kindTestSignal(const Specification& spec, const CascadeDesign& design) {
+    const std::string where =
+        spec.filterKind == HighPass ? "fs/2" : shortNumber(testFrequencyHz(spec, design)) + " Гц";
+    return std::string(kindCaption(spec.filterKind)) + " (" + where + ")";
+}
+
+void refuseKindTheCascadeBlocks(const Specification& spec, const CascadeDesign& design) {
+    const CascadeResponse response{design, spec.sampleRateHz};
+    const double largestDb = largestFiniteDb(response);
+    // Not a number (a zero over a pole) proves nothing: only a clear shortfall is refused.
+    if (!(response.at(testFrequencyHz(spec, design)) < largestDb - kBlockedDb)) {
+        return;
+    }
+    const std::uint8_t looksLike = kindItLooksLike(response, largestDb);
+    const std::string blocked =
+        "--kind: каскад почти не пропускает частоту теста " + kindTestSignal(spec, design);
+    if (looksLike == spec.filterKind) {
+        throw UsageError{blocked + ": задайте --centre в его полосе пропускания"};
+    }
+    throw UsageError{blocked + ": это не " + std::string(kindCaption(looksLike)) + "?"};
+}
+
+}  // namespace zel
