@@ -40,17 +40,4 @@ std::array<SectionWord, 6> sectionWords(const CascadeDesign& design, const Quant
     return words;
 }
 
-bool wordsFit(const CascadeDesign& design) {
-    for (int k = 1; k <= design.sectionCount; ++k) {
-        for (int part = 1; part <= 2; ++part) {
-            for (int term = 1; term <= 3; ++term) {
-                if (!(std::fabs(design.sectionCoeffs[k].coef[part][term]) < 8)) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
 }  // namespace zel

@@ -31,10 +31,6 @@ struct SectionWord {
 std::array<SectionWord, 6> sectionWords(const CascadeDesign& design, const QuantisedDigits& quant,
                                         const Realisation& real, int section);
 
-// Whether every word of the cascade fits coeffBits bits in two's complement: a coefficient of
-// magnitude 8 or more has no three integer digits.
-bool wordsFit(const CascadeDesign& design);
-
 inline int fractionBits(const Realisation& real) {
     return real.coeffBits - 4;
 }

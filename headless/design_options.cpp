@@ -15,7 +15,7 @@ const char* const kDesignUsage =
     "         --approx butterworth|chebyshev|zolotarev --fs ГЦ\n"
     "         --pass ГЦ[,ГЦ] --stop ГЦ[,ГЦ] --attenuation ДБ --ripple ДБ\n"
     "         [--adc БИТ] [--alu БИТ] [--coeff БИТ] [--amplitude A]\n"
-    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--format text|json|csv|c]\n"
+    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--format text|json|csv|c] [--name ИМЯ]\n"
     "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Проектирует фильтр, квантует коэффициенты и анализирует каскад в арифметике\n"
     "с фиксированной точкой без диалогов; файл настроек daduv1.ini не читается\n"
@@ -35,6 +35,8 @@ const char* const kDesignUsage =
     "  --sweep        интервал частот и шаг, Гц (от степени 10 выше fs/200 до fs/2\n"
     "                 с шагом fs/200)\n"
     "  --format       отчет: text, json, csv или заголовок C (text)\n"
+    "  --name         имя C для --format c: приставка ИМЯ_ массивов и функций,\n"
+    "                 ИМЯ_ заглавными у макросов, страж ИМЯ_H (zelmorin)\n"
     "  --output       файл отчета (стандартный вывод)\n"
     "  --graph        график АЧХ в файл PNG (шрифты *.chr ищутся, как сказано\n"
     "                 в zelmorin --help)\n"
@@ -42,8 +44,8 @@ const char* const kDesignUsage =
     "Пример (ФНЧ Чебышева, отчет в формате JSON в файл):\n"
     "  zelmorin design --kind lp --approx chebyshev --fs 8000 --pass 1000 --stop 1500\n"
     "         --attenuation 40 --ripple 1 --format json --output filter.json\n"
-    "Коды завершения: 0 готово; 1 корни не найдены или коэффициент не помещается\n"
-    "в слово заголовка C; 2 неверный параметр (также пустое имя файла или один файл\n"
+    "Коды завершения: 0 готово; 1 корни не найдены или значение не помещается\n"
+    "в тип заголовка C; 2 неверный параметр (также пустое имя файла или один файл\n"
     "для --output и --graph). Файл, который не записывается, завершает работу\n"
     "ошибкой выполнения с ее кодом: 3 нет каталога, 5 доступ запрещен (также\n"
     "каталог вместо файла), 101 ошибка записи (также диск или устройство\n"
@@ -54,7 +56,7 @@ const char* const kAnalyseUsage =
     "         [--centre ГЦ] [--pass ГЦ[,ГЦ]] [--stop ГЦ[,ГЦ]]\n"
     "         [--attenuation ДБ] [--ripple ДБ]\n"
     "         [--adc БИТ] [--alu БИТ] [--coeff БИТ] [--amplitude A]\n"
-    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--format text|json|csv|c]\n"
+    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--format text|json|csv|c] [--name ИМЯ]\n"
     "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Квантует и анализирует каскад звеньев, рассчитанный в другой программе, так же,\n"
     "как zelmorin design анализирует свой.\n"
@@ -66,7 +68,8 @@ const char* const kAnalyseUsage =
     "                 --pass); для ЗФ - середина полосы задержки (--stop)\n"
     "  --pass, --stop граничные частоты: длина прогона (без них 6000 отсчетов)\n"
     "Остальные параметры - как у zelmorin design. Коды завершения: 0 готово;\n"
-    "1 коэффициент не помещается в слово заголовка C; 2 неверный параметр или файл.\n";
+    "1 значение не помещается в тип заголовка C; 2 неверный параметр, файл\n"
+    "или каскад, который не пропускает испытательный сигнал --kind.\n";
 
 const char* const kExploreUsage =
     "Использование: zelmorin explore (ТРЕБОВАНИЯ design | --sos ФАЙЛ --fs ГЦ --kind ВИД\n"
@@ -135,6 +138,7 @@ enum class Option {
     Margin,
     Jobs,
     Map,
+    Name,
 };
 
 struct OptionName {
@@ -163,6 +167,7 @@ constexpr OptionName kOptionNames[] = {
     {"--margin", Option::Margin},
     {"--jobs", Option::Jobs},
     {"--map", Option::Map},
+    {"--name", Option::Name},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
@@ -173,7 +178,7 @@ bool exploresOnly(Option option) {
 }
 
 // What a command does not take: design reads no file, analyse designs nothing, explore
-// draws one map rather than a graph per combination.
+// draws one map rather than a graph per combination and writes no C header.
 bool takes(HeadlessCommand command, Option option) {
     switch (command) {
         case HeadlessCommand::Design:
@@ -181,7 +186,7 @@ bool takes(HeadlessCommand command, Option option) {
         case HeadlessCommand::Analyse:
             return option != Option::Approx && !exploresOnly(option);
         case HeadlessCommand::Explore:
-            return option != Option::Graph;
+            return option != Option::Graph && option != Option::Name;
     }
     return false;
 }
@@ -232,6 +237,22 @@ std::int16_t integerValue(std::string_view option, std::string_view text,
 std::string pathValue(std::string_view option, std::string_view text) {
     if (text.empty()) {
         refuse(option, "пустое имя файла");
+    }
+    return std::string(text);
+}
+
+// The header's name goes into identifiers, its macros and its guard: a C identifier.
+std::string headerNameValue(std::string_view option, std::string_view text) {
+    const auto letter = [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_';
+    };
+    bool identifier = !text.empty() && letter(text.front());
+    for (const char ch : text) {
+        identifier = identifier && (letter(ch) || (ch >= '0' && ch <= '9'));
+    }
+    if (!identifier) {
+        refuse(option,
+               quoted(text) + " не имя C: латинские буквы, цифры и _, первой не цифра (lowpass_1)");
     }
     return std::string(text);
 }
@@ -395,6 +416,9 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
         case Option::Map:
             options.mapPath = pathValue(name, text);
             break;
+        case Option::Name:
+            options.headerName = headerNameValue(name, text);
+            break;
     }
 }
 
@@ -540,6 +564,9 @@ DesignOptions parseHeadlessOptions(HeadlessCommand command,
     }
     if (command == HeadlessCommand::Analyse) {
         requireOption("--sos", isGiven(given, Option::Sos));
+    }
+    if (isGiven(given, Option::Name) && options.format != ReportFormat::C) {
+        refuse("--name", "имя заголовка C задается только с --format c");
     }
     return options;
 }

@@ -56,6 +56,9 @@ struct DesignOptions {
     std::optional<std::int16_t> jobs;
     double marginDb = 0;  // explore: the dB the mask must hold by (--margin)
     std::string mapPath;
+    // The C header's prefix: NAME_ for its arrays and functions, upper-cased for its macros,
+    // NAME_H its include guard.
+    std::string headerName = "zelmorin";
     bool helpWanted = false;
 };
 

@@ -7,6 +7,8 @@
 
 #include "fixedpoint/simulator.h"
 #include "headless/coefficient_words.h"
+#include "headless/design_run.h"
+#include "headless/kind_test.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
 #include "headless/reported_design.h"
@@ -31,6 +33,38 @@ std::string commentText(std::string_view text) {
 void addLine(std::string& out, const std::string& line) {
     out += line;
     out += '\n';
+}
+
+// Stands for the command in the header until the names are put in: commentText leaves no
+// control character in the command itself.
+constexpr std::string_view kCommandMark = "\x01";
+
+std::string upperCase(std::string text) {
+    for (char& ch : text) {
+        if (ch >= 'a' && ch <= 'z') {
+            ch = static_cast<char>(ch - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+std::string replacedAll(std::string text, std::string_view from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The header is written with the default names; --name puts its own in their place, and the
+// command, which may hold any of them, goes in last.
+std::string withNames(const std::string& header, const DesignOptions& options) {
+    std::string named = replacedAll(header, "ZELMORIN_", upperCase(options.headerName) + "_");
+    named = replacedAll(named, "zelmorin_", options.headerName + "_");
+    return replacedAll(named, kCommandMark, commentText(options.command));
+}
+
+[[noreturn]] void refuseHeader(const std::string& what) {
+    throw DesignFailure{"--format c: " + what};
 }
 
 // How the simulator runs the cascade, for the firmware that runs it the same way.
@@ -71,9 +105,9 @@ constexpr const char* kUsage[] = {
     " * gain word's last bits of a rounding boundary.",
 };
 
-void addComment(std::string& out, const ReportedDesign& d, const DesignOptions& options) {
+void addComment(std::string& out, const ReportedDesign& d) {
     addLine(out, "/* A cascade of second-order sections in fixed point, made by");
-    addLine(out, " *   " + commentText(options.command));
+    addLine(out, " *   " + std::string(kCommandMark));
     std::string edges;
     for (const NamedEdge& edge : specificationEdges(d.spec)) {
         edges.append(" ").append(edge.field).append(" ").append(shortNumber(edge.hertz));
@@ -155,6 +189,40 @@ int gainFractionBits(const ReportedDesign& d) {
     return bits;
 }
 
+// Below 2^30 at 0 fraction bits: the largest gain word zelmorin_step takes (see above).
+bool gainWordFits(double gain) {
+    return std::isfinite(gain) && std::nearbyint(std::fabs(gain)) < 1073741824.0;
+}
+
+// Every value must fit its C type, or the header would not compile (a "null" in a #define) or
+// would compute something else (a gain word cut to 32 bits): the first that does not is named.
+void refuseValuesItCannotHold(const ReportedDesign& d) {
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        for (const SectionWord& coefficient : sectionWords(d.design, d.quant, d.real, k)) {
+            if (!(std::fabs(coefficient.value) < 8)) {
+                refuseHeader("звено " + std::to_string(k) + ": " + std::string(coefficient.name) +
+                             " = " + shortNumber(coefficient.value) +
+                             ", по модулю 8 или больше: не помещается в слово int16_t");
+            }
+        }
+    }
+    if (!std::isfinite(d.design.overallGain)) {
+        refuseHeader("ZELMORIN_OVERALL_GAIN: общий коэффициент " +
+                     shortNumber(d.design.overallGain) + " не конечен");
+    }
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        if (!std::isfinite(d.design.normFactor[k])) {
+            refuseHeader("звено " + std::to_string(k) + ": коэффициент нормировки " +
+                         shortNumber(d.design.normFactor[k]) + " не конечен");
+        }
+        if (const double gain = inputGain(d, k); !gainWordFits(gain)) {
+            refuseHeader("звено " + std::to_string(k) + ": множитель входа " + shortNumber(gain) +
+                         " не помещается в 32 бита: испытательный сигнал " +
+                         kindTestSignal(d.spec, d.design) + " попадает на нуль каскада");
+        }
+    }
+}
+
 void addInputGains(std::string& out, const ReportedDesign& d, int gainBits) {
     out += "static const int32_t zelmorin_input_gain_words[ZELMORIN_SECTION_COUNT] = {";
     for (int k = 1; k <= d.design.sectionCount; ++k) {
@@ -207,9 +275,10 @@ static inline int32_t zelmorin_step(int32_t x, int32_t state[ZELMORIN_SECTION_CO
 
 std::string cHeader(const ReportedDesign& d, const DesignOptions& options) {
     std::string out;
-    addComment(out, d, options);
-    addLine(out, "#ifndef ZELMORIN_FILTER_H");
-    addLine(out, "#define ZELMORIN_FILTER_H");
+    refuseValuesItCannotHold(d);
+    addComment(out, d);
+    addLine(out, "#ifndef ZELMORIN_H");
+    addLine(out, "#define ZELMORIN_H");
     addLine(out, "");
     addLine(out, "#include <stdint.h>");
     addLine(out, "");
@@ -254,7 +323,7 @@ std::string cHeader(const ReportedDesign& d, const DesignOptions& options) {
     out += kStepFunction;
     addLine(out, "");
     addLine(out, "#endif");
-    return out;
+    return withNames(out, options);
 }
 
 }  // namespace zel

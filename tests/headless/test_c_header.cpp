@@ -14,6 +14,7 @@
 #include "fixedpoint/simulator.h"
 #include "headless/design_options.h"
 #include "headless/design_run.h"
+#include "headless/reports.h"
 #include "headless/response_rows.h"
 #include "tests/headless/command_runner.h"
 #include "tests/support/analysis_recorder.h"
@@ -245,6 +246,157 @@ TEST(CHeaderStepTest, TheStepFunctionFollowsTheSimulatorOnTheExamplesSweep) {
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(largest, 0);
 }
+
+// Two filters in one program: each header under its own name, both included in one
+// translation unit, each giving its own words.
+constexpr const char* kTwoFiltersProgram = R"(#include <stdio.h>
+#include "default.h"
+#include "named.h"
+
+int main(void) {
+    printf("%d %d\n", ZELMORIN_SECTION_COUNT, Low_pass2_SECTION_COUNT_CHECK);
+    printf("%d %d\n", (int)zelmorin_coeff_words[0][4], (int)Low_pass2_coeff_words[0][4]);
+    return 0;
+}
+)";
+
+TEST(CHeaderNameTest, TwoHeadersOfDifferentNamesCompileTogether) {
+    const std::string dir = freshDirectory("c-header-name");
+    const std::vector<std::string> lowPass{
+        "design", "--kind",   "lp",   "--approx", "chebyshev", "--fs",
+        "8000",   "--pass",   "1000", "--stop",   "1500",      "--attenuation",
+        "40",     "--ripple", "0.5",  "--format", "c"};
+    std::vector<std::string> named = lowPass;
+    named.insert(named.end(), {"--coeff", "10", "--name", "Low_pass2", "--output", "named.h"});
+    ASSERT_EQ(runZelmorin(named, dir).exitCode, 0);
+    std::vector<std::string> plain = lowPass;
+    plain.insert(plain.end(), {"--output", "default.h"});
+    ASSERT_EQ(runZelmorin(plain, dir).exitCode, 0);
+    const std::string header = readFile(dir + "/named.h");
+    EXPECT_NE(header.find("#ifndef LOW_PASS2_H\n#define LOW_PASS2_H\n"), std::string::npos);
+    EXPECT_NE(header.find("#define LOW_PASS2_SECTION_COUNT 4\n"), std::string::npos);
+    EXPECT_NE(header.find("static inline int32_t Low_pass2_step("), std::string::npos);
+    EXPECT_EQ(header.find("zelmorin_"), std::string::npos);
+    EXPECT_EQ(header.find("ZELMORIN_"), std::string::npos);
+    EXPECT_NE(header.find(" *   zelmorin design --kind lp"), std::string::npos)
+        << "the command stays as typed";
+    EXPECT_NE(readFile(dir + "/default.h").find("#ifndef ZELMORIN_H\n"), std::string::npos);
+
+    std::string program = kTwoFiltersProgram;
+    program.replace(program.find("Low_pass2_SECTION_COUNT_CHECK"),
+                    std::string("Low_pass2_SECTION_COUNT_CHECK").size(), "LOW_PASS2_SECTION_COUNT");
+    std::ofstream(dir + "/check.c") << program;
+    const std::string printed = compileAndRun(dir, "cc", "-std=c99 -x c");
+    // B1 of the first section at 12 and at 6 fraction bits.
+    const std::vector<double> numbers = numbersIn(printed);
+    ASSERT_EQ(numbers.size(), 4U) << printed;
+    EXPECT_EQ(numbers[0], 4);
+    EXPECT_EQ(numbers[1], 4);
+    EXPECT_NEAR(numbers[2] / 4096, numbers[3] / 64, 1.0 / 64);
+}
+
+struct NameCase : NamedCase {
+    std::vector<std::string> arguments;
+    std::string refusal;  // the line on stderr
+};
+
+class CHeaderNameRefusalTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(CHeaderNameRefusalTest, ANameThatIsNoCIdentifierIsRefused) {
+    std::vector<std::string> arguments{"design", "--kind",        "lp",     "--approx", "chebyshev",
+                                       "--fs",   "8000",          "--pass", "1000",     "--stop",
+                                       "1500",   "--attenuation", "40",     "--ripple", "0.5"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const CommandResult result = runZelmorin(arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, GetParam().refusal + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CHeaderNameRefusalTest,
+    ::testing::Values(
+        NameCase{{"LeadingDigit"},
+                 {"--format", "c", "--name", "2nd"},
+                 "zelmorin design: --name: «2nd» не имя C: латинские буквы, цифры и _, первой не "
+                 "цифра (lowpass_1)"},
+        NameCase{{"Hyphen"},
+                 {"--format", "c", "--name", "low-pass"},
+                 "zelmorin design: --name: «low-pass» не имя C: латинские буквы, цифры и _, "
+                 "первой не цифра (lowpass_1)"},
+        NameCase{{"Empty"},
+                 {"--format", "c", "--name="},
+                 "zelmorin design: --name: «» не имя C: латинские буквы, цифры и _, первой не "
+                 "цифра (lowpass_1)"},
+        NameCase{{"Cyrillic"},
+                 {"--format", "c", "--name", "фнч"},
+                 "zelmorin design: --name: «фнч» не имя C: латинские буквы, цифры и _, первой не "
+                 "цифра (lowpass_1)"},
+        NameCase{{"NoHeaderToName"},
+                 {"--name", "lowpass", "--format", "json"},
+                 "zelmorin design: --name: имя заголовка C задается только с --format c"}),
+    CaseName());
+
+// The first section's input gain word: 1.0002 quantises to 1, an exact zero at fs/2 that the
+// high-pass test signal meets, though the cascade as given passes it at -98.5 dB.
+TEST(CHeaderValuesTest, AGainWordBeyondThirtyTwoBitsWritesNoHeader) {
+    const std::string dir = freshDirectory("c-header-gain");
+    std::ofstream(dir + "/zero.txt") << "1 1.0002 0 1 -0.7883364345850925 0\n";
+    const CommandResult result =
+        runZelmorin({"analyse", "--sos", "zero.txt", "--fs", "8000", "--kind", "hp", "--sweep",
+                     "100:3900:500", "--format", "c", "--output", "filter.h"},
+                    dir);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "zelmorin analyse: --format c: звено 1: множитель входа 4.503599627e+15 не "
+              "помещается в 32 бита: испытательный сигнал ФВЧ (fs/2) попадает на нуль каскада\n");
+    EXPECT_EQ(directoryEntries(dir), std::vector<std::string>{"zero.txt"});
+}
+
+// A value the header cannot hold, put into an analysed design.
+struct ValueCase : NamedCase {
+    void (*spoil)(HeadlessDesign&);
+    std::string refusal;
+};
+
+class CHeaderValueRefusalTest : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(CHeaderValueRefusalTest, TheFirstValueThatDoesNotFitItsCTypeIsNamed) {
+    const std::vector<std::string> arguments{
+        "--kind", "lp",   "--approx",      "chebyshev", "--fs",     "8000", "--pass",   "1000",
+        "--stop", "1500", "--attenuation", "40",        "--ripple", "0.5",  "--format", "c"};
+    const DesignOptions options = parseDesignOptions(arguments);
+    auto design = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(options, *design);
+    ASSERT_NO_THROW(formatReport(reportedDesign(*design), options));
+    GetParam().spoil(*design);
+    try {
+        formatReport(reportedDesign(*design), options);
+        ADD_FAILURE() << "a header was written";
+    } catch (const DesignFailure& failure) {
+        EXPECT_EQ(failure.message, "--format c: " + GetParam().refusal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CHeaderValueRefusalTest,
+    ::testing::Values(
+        ValueCase{{"CoefficientOfEight"},
+                  [](HeadlessDesign& d) { d.state.design.sectionCoeffs[2].coef[2][2] = -8; },
+                  "звено 2: B1 = -8, по модулю 8 или больше: не помещается в слово int16_t"},
+        ValueCase{{"InfiniteOverallGain"},
+                  [](HeadlessDesign& d) { d.state.design.overallGain = INFINITY; },
+                  "ZELMORIN_OVERALL_GAIN: общий коэффициент inf не конечен"},
+        ValueCase{{"NormFactorNotANumber"},
+                  [](HeadlessDesign& d) { d.state.design.normFactor[3] = NAN; },
+                  "звено 3: коэффициент нормировки nan не конечен"},
+        ValueCase{{"GainOfRoundingNoise"},
+                  [](HeadlessDesign& d) {
+                      d.state.analysis.measuredGain[1] = d.state.design.normFactor[1] / 1e12;
+                  },
+                  "звено 1: множитель входа 1e+12 не помещается в 32 бита: "
+                  "испытательный сигнал ФНЧ (0 Гц) попадает на нуль каскада"}),
+    CaseName());
 
 }  // namespace
 }  // namespace zel
