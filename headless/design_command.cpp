@@ -105,10 +105,13 @@ void deliver(Outputs& outputs, const std::string& text, const std::optional<Pict
         files.push_back({*outputs.graph,
                          std::string_view(reinterpret_cast<const char*>(png.data()), png.size())});
     }
-    replaceTogether(files);
-    if (!outputs.report) {
-        printReport(text);
-    }
+    // Standard output cannot be taken back and may fail late (a full device, a closed pipe):
+    // it is written once every file is prepared and before any is committed.
+    replaceTogether(files, [&] {
+        if (!outputs.report) {
+            printReport(text);
+        }
+    });
 }
 
 void noteUnstableFirstSection(HeadlessCommand command, const DesignOptions& options,

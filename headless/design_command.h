@@ -27,7 +27,9 @@ struct Outputs {
 };
 // Throws UsageError for one file named twice, RunTimeError for one that cannot be written.
 void openOutputs(Outputs& outputs, const DesignOptions& options);
-// All files or none; the report on standard output comes last, once the files are in place.
+// All files or none: the report on standard output is written once every file is prepared
+// (complete in its temporary file), before any takes its place, so that a failed standard
+// output leaves no file behind.
 void deliver(Outputs& outputs, const std::string& text, const std::optional<Picture>& graph);
 
 // A cascade read from a file whose first section is unstable as given: a note on stderr with

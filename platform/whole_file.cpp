@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -22,6 +24,103 @@ namespace {
 
 // A chain of symbolic links longer than this is a loop, as the system itself counts.
 constexpr int kMaxLinkHops = 40;
+
+// The temporary files made and not yet renamed or removed, for a signal that ends the program
+// before they are. The handler only reads this table and calls unlink, sigaction and raise,
+// all async-signal-safe; the table is written with those signals blocked.
+constexpr std::array<int, 4> kEndingSignals{SIGPIPE, SIGTERM, SIGINT, SIGHUP};
+constexpr std::size_t kMaxPendingTemporaries = 8;
+
+struct PendingTemporary {
+    char name[PATH_MAX + 1];
+    volatile sig_atomic_t used;
+};
+PendingTemporary pendingTemporaries[kMaxPendingTemporaries];
+
+// The signal then ends the program as it would have: delivered again once this returns.
+void removePendingTemporaries(int signalNumber) {
+    for (PendingTemporary& pending : pendingTemporaries) {
+        if (pending.used != 0) {
+            ::unlink(pending.name);
+            pending.used = 0;
+        }
+    }
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    ::sigaction(signalNumber, &defaultAction, nullptr);
+    ::raise(signalNumber);
+}
+
+sigset_t endingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signalNumber : kEndingSignals) {
+        sigaddset(&set, signalNumber);
+    }
+    return set;
+}
+
+// Only a signal that would end the program as it stands gets the handler: one ignored stays
+// ignored (nohup), one with a handler of its own (the screens restore the terminal) keeps it.
+// Asked again for every temporary file, since a disposition may have been reset since.
+void installHandlers() {
+    struct sigaction action {};
+    action.sa_handler = removePendingTemporaries;
+    action.sa_mask = endingSignals();
+    for (const int signalNumber : kEndingSignals) {
+        struct sigaction current {};
+        if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            (current.sa_flags & SA_SIGINFO) == 0) {
+            ::sigaction(signalNumber, &action, nullptr);
+        }
+    }
+}
+
+// The ending signals held back while the table changes, so that the handler never sees a
+// name half written.
+class EndingSignalsBlocked {
+  public:
+    EndingSignalsBlocked() {
+        const sigset_t set = endingSignals();
+        ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~EndingSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+    EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+  private:
+    sigset_t previous_{};
+};
+
+// mkostemp with the name in the table before a signal can end the program. A name too long
+// for the table or a full table is made without: it is removed as before, except by a signal.
+int makeTemporary(std::string& name) {
+    const EndingSignalsBlocked blocked;
+    installHandlers();
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0 || name.size() > PATH_MAX) {
+        return fd;
+    }
+    for (PendingTemporary& pending : pendingTemporaries) {
+        if (pending.used == 0) {
+            std::copy(name.begin(), name.end(), pending.name);
+            pending.name[name.size()] = '\0';
+            pending.used = 1;
+            break;
+        }
+    }
+    return fd;
+}
+
+// The temporary file is gone (renamed or removed): off the table.
+void forgetTemporary(const std::string& name) {
+    const EndingSignalsBlocked blocked;
+    for (PendingTemporary& pending : pendingTemporaries) {
+        if (pending.used != 0 && name == pending.name) {
+            pending.used = 0;
+        }
+    }
+}
 
 [[noreturn]] void fail(const FileWording& wording, int code, const std::string& what,
                        const std::string& reason) {
@@ -260,7 +359,7 @@ void FileReplacement::prepare(std::string_view contents) {
         return;
     }
     temporary_ = temporaryNameFor(target_);
-    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    fd_ = makeTemporary(temporary_);
     if (fd_ < 0) {
         const int cause = errno;
         temporary_.clear();
@@ -308,6 +407,7 @@ void FileReplacement::commit() {
         removeTemporary();
         failWithCause(wording, wording.writeFailure, cause);
     }
+    forgetTemporary(temporary_);
     temporary_.clear();
 }
 
@@ -346,6 +446,7 @@ void FileReplacement::rewriteExistingInPlace() {
 void FileReplacement::removeTemporary() {
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
+        forgetTemporary(temporary_);
         temporary_.clear();
     }
 }
@@ -366,8 +467,12 @@ void inPlaceFirst(std::span<const NewContents> files, Step step) {
 }
 }  // namespace
 
-void replaceTogether(std::span<const NewContents> files) {
+void replaceTogether(std::span<const NewContents> files,
+                     const std::function<void()>& whenPrepared) {
     inPlaceFirst(files, [](const NewContents& file) { file.file.prepare(file.contents); });
+    if (whenPrepared) {
+        whenPrepared();
+    }
     inPlaceFirst(files, [](const NewContents& file) { file.file.commit(); });
 }
 

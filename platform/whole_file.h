@@ -9,9 +9,13 @@
 //    /dev/stdout) is opened and written where it is, without a temporary file;
 //  - a directory and a block device are refused;
 //  - an existing file keeps its permission bits, a new one gets those of a plainly created
-//    file, and a file the user may not write is refused rather than replaced.
+//    file, and a file the user may not write is refused rather than replaced;
+//  - a temporary file is removed on every way out: an exception, and SIGPIPE, SIGTERM,
+//    SIGINT and SIGHUP where they would end the program as they stand (the first temporary
+//    file puts a handler there that removes it, then lets the signal end the program).
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -98,8 +102,11 @@ struct NewContents {
 };
 
 // All of the files or none: every one is prepared before any is committed, those written in
-// place first, since they alone cannot be taken back.
-void replaceTogether(std::span<const NewContents> files);
+// place first, since they alone cannot be taken back. `whenPrepared` runs between the two
+// steps: an output that cannot be taken back and fails late (standard output) goes there, so
+// that its failure still drops every file.
+void replaceTogether(std::span<const NewContents> files,
+                     const std::function<void()>& whenPrepared = {});
 
 // One exported file, by the rules above.
 void writeFileWhole(const std::string& path, std::string_view contents);

@@ -1,6 +1,15 @@
 // Every report a command writes can be used: no NaN or infinity in the text report, the reason
 // of an instability said as it is.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -254,6 +263,112 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{{"HighPassAsHighPass"}, kHighPass, {"--kind", "hp"}, ""},
         KindCase{{"BandPassAsBandPass"}, kBandPass, {"--kind", "bp", "--centre", "2000"}, ""},
         KindCase{{"BandStopAsBandStop"}, kBandStop, {"--kind", "bs", "--centre", "2000"}, ""}),
+    CaseName());
+
+// The program with its standard output on `out` (a full device, a pipe nobody reads), in
+// `dir`; how it ended, as a shell would show it.
+int exitCodeWithStdout(const Arguments& arguments, const std::string& dir, int out) {
+    std::vector<std::string> line{ZEL_BINARY};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : line) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // As a shell starts it: a closed pipe's signal ends the program.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) {
+        return -1;
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string directoryWithFonts(const std::string& name) {
+    const std::string dir = freshDirectory(name);
+    for (const char* font : {"trip.chr", "litt.chr", "sans.chr", "goth.chr"}) {
+        std::filesystem::copy_file(std::filesystem::path(ZEL_FONT_DIR) / font,
+                                   std::filesystem::path(dir) / font);
+    }
+    return dir;
+}
+
+const Arguments kLowPassDesign{"--kind",        "lp",     "--approx", "chebyshev", "--fs",
+                               "8000",          "--pass", "1000",     "--stop",    "1500",
+                               "--attenuation", "40",     "--ripple", "0.5"};
+
+struct StdoutCase : NamedCase {
+    Arguments arguments;  // after the command, with the picture's option
+    bool pipe;            // a pipe whose reader is gone, else /dev/full
+    std::vector<int> exitCodes;
+};
+
+class StandardOutputFailsTest : public ::testing::TestWithParam<StdoutCase> {};
+
+// The picture is prepared, then the report goes to standard output, and only then does the
+// picture take its place: a report that cannot be delivered leaves no picture.
+TEST_P(StandardOutputFailsTest, NoFileIsLeftWhenTheReportCannotBeDelivered) {
+    const StdoutCase& c = GetParam();
+    const std::string dir = directoryWithFonts(std::string("stdout_fails_") + c.name);
+    int out = -1;
+    int ends[2] = {-1, -1};
+    if (c.pipe) {
+        ASSERT_EQ(::pipe(ends), 0);
+        ::close(ends[0]);
+        out = ends[1];
+    } else {
+        out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(out, 0);
+    }
+    const int exitCode = exitCodeWithStdout(c.arguments, dir, out);
+    ::close(out);
+    EXPECT_NE(std::find(c.exitCodes.begin(), c.exitCodes.end(), exitCode), c.exitCodes.end())
+        << exitCode;
+    EXPECT_EQ(directoryEntries(dir),
+              (std::vector<std::string>{"goth.chr", "litt.chr", "sans.chr", "trip.chr"}));
+}
+
+Arguments with(const std::string& command, Arguments extra) {
+    Arguments arguments{command};
+    arguments.insert(arguments.end(), kLowPassDesign.begin(), kLowPassDesign.end());
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return arguments;
+}
+
+// A closed pipe ends the program by SIGPIPE (141), or where it is ignored by a write error.
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, StandardOutputFailsTest,
+    ::testing::Values(
+        StdoutCase{
+            {"DesignGraphToAFullDevice"}, with("design", {"--graph", "g.png"}), false, {101}},
+        StdoutCase{{"DesignGraphToAClosedPipe"},
+                   with("design", {"--graph", "g.png"}),
+                   true,
+                   {101, 128 + SIGPIPE}},
+        StdoutCase{{"ExploreMapToAFullDevice"},
+                   with("explore", {"--coeff", "10", "--alu", "16", "--map", "m.png"}),
+                   false,
+                   {101}},
+        StdoutCase{{"ExploreMapToAClosedPipe"},
+                   with("explore", {"--coeff", "10", "--alu", "16", "--map", "m.png"}),
+                   true,
+                   {101, 128 + SIGPIPE}}),
     CaseName());
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "platform/whole_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -380,6 +383,88 @@ TEST_F(WholeFileTest, AFullDiskIsAWriteErrorAndKeepsTheOldFile) {
         GTEST_SKIP() << "no file system can be mounted here";
     }
     EXPECT_EQ(*observed, "101 | " + kOld + " | filler report.txt");
+}
+
+// A signal that ends the program while a file is prepared but not yet in place: the temporary
+// file goes with the program, which still ends by that signal.
+struct EndingSignal : NamedCase {
+    int signalNumber;
+};
+
+class TemporaryOnSignalTest : public WholeFileTest,
+                              public ::testing::WithParamInterface<EndingSignal> {};
+
+TEST_P(TemporaryOnSignalTest, IsRemovedAndTheSignalStillEndsTheProgram) {
+    const fs::path graph = dir_ / "graph.png";
+    writeFile(graph, kOld);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(GetParam().signalNumber, SIG_DFL);
+        FileReplacement first(graph.string(), exportRules(graph.string()));
+        const std::string second = (dir_ / "report.txt").string();
+        FileReplacement other(second, exportRules(second));
+        first.prepare("png");
+        other.prepare(kReport);
+        ::raise(GetParam().signalNumber);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), GetParam().signalNumber);
+    EXPECT_EQ(allEntries(dir_), std::vector<std::string>{"graph.png"});
+    EXPECT_EQ(readFile(graph), kOld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TemporaryOnSignalTest,
+                         ::testing::Values(EndingSignal{{"Sigpipe"}, SIGPIPE},
+                                           EndingSignal{{"Sigterm"}, SIGTERM},
+                                           EndingSignal{{"Sigint"}, SIGINT},
+                                           EndingSignal{{"Sighup"}, SIGHUP}),
+                         CaseName());
+
+// An ignored signal stays ignored (nohup): the program goes on and its file is written.
+TEST_F(WholeFileTest, AnIgnoredSignalLeavesThePreparedFileToBeCommitted) {
+    const fs::path graph = dir_ / "graph.png";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGHUP, SIG_IGN);
+        FileReplacement file(graph.string(), exportRules(graph.string()));
+        file.prepare("png");
+        ::raise(SIGHUP);
+        file.commit();
+        ::_exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    EXPECT_EQ(readFile(graph), "png");
+    EXPECT_EQ(allEntries(dir_), std::vector<std::string>{"graph.png"});
+}
+
+// What cannot be taken back runs between the two steps: when it fails, no file is replaced.
+TEST_F(WholeFileTest, AFailureBetweenPreparingAndCommittingReplacesNothing) {
+    const fs::path report = dir_ / "report.txt";
+    writeFile(report, kOld);
+    {
+        FileReplacement file(report.string(), exportRules(report.string()));
+        const std::array<NewContents, 1> files{{{file, kReport}}};
+        bool ran = false;
+        EXPECT_THROW(replaceTogether(files,
+                                     [&] {
+                                         ran = true;
+                                         EXPECT_EQ(allEntries(dir_).size(), 2U)
+                                             << "the new contents are prepared beside the file";
+                                         throw std::runtime_error("standard output is full");
+                                     }),
+                     std::runtime_error);
+        EXPECT_TRUE(ran);
+    }
+    EXPECT_EQ(readFile(report), kOld);
+    EXPECT_EQ(allEntries(dir_), std::vector<std::string>{"report.txt"});
 }
 
 }  // namespace
