@@ -1,4 +1,5 @@
 // The text report: the screens' numbers in the screens' notations, one block after another.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,13 +29,18 @@ void addLine(std::string& out, const std::string& line) {
 // runs away).
 std::string columnNumber(double value, int width, int decimals) {
     if (!std::isfinite(value)) {
-        return std::string(static_cast<std::size_t>(width) - 3, ' ') + "---";
+        return std::string(static_cast<std::size_t>(std::max(width - 3, 0)), ' ') + "---";
     }
     // Sign, digits before the point, the point and the decimals.
     if (std::fabs(value) >= std::pow(10.0, width - decimals - 2)) {
         return formatExponent(value, width);
     }
     return formatFixed(value, width, decimals);
+}
+
+// A value of the specification or the realisation as typed, "---" where it has none.
+std::string givenNumber(double value) {
+    return std::isfinite(value) ? shortNumber(value) : "---";
 }
 
 std::string labelled(std::string_view label, const std::string& value) {
@@ -53,11 +59,11 @@ void addSpecification(std::string& out, const Specification& spec, const Cascade
     addLine(out,
             labelled("  аппроксимация", std::string(approximationName(spec.approximationKind))));
     for (const NamedEdge& edge : specificationEdges(spec)) {
-        addLine(out, labelled("  " + std::string(edge.caption) + ", Гц", shortNumber(edge.hertz)));
+        addLine(out, labelled("  " + std::string(edge.caption) + ", Гц", givenNumber(edge.hertz)));
     }
-    addLine(out, labelled("  дискретизации, Гц", shortNumber(spec.sampleRateHz)));
-    addLine(out, labelled("  затухание гарант., дБ", shortNumber(spec.stopAttenuationDb)));
-    addLine(out, labelled("  неравномерность зат., дБ", shortNumber(spec.passRippleDb)));
+    addLine(out, labelled("  дискретизации, Гц", givenNumber(spec.sampleRateHz)));
+    addLine(out, labelled("  затухание гарант., дБ", givenNumber(spec.stopAttenuationDb)));
+    addLine(out, labelled("  неравномерность зат., дБ", givenNumber(spec.passRippleDb)));
     addLine(out, "");
     addLine(out, labelled("Порядок фильтра", formatInteger(design.order)));
     addLine(out, labelled("Число звеньев", formatInteger(design.sectionCount)));
@@ -84,7 +90,9 @@ void addCascade(std::string& out, std::string_view title, const SectionArray& ca
 
 void addOverallGain(std::string& out, double overallGain) {
     addLine(out, "");
-    addLine(out, labelled("Коэффициент", formatExponent(overallGain, 23)));
+    addLine(out,
+            labelled("Коэффициент", std::isfinite(overallGain) ? formatExponent(overallGain, 23)
+                                                               : std::string("---")));
 }
 
 void addRealisation(std::string& out, const Realisation& real, const AnalysisResults& analysis) {
@@ -94,10 +102,10 @@ void addRealisation(std::string& out, const Realisation& real, const AnalysisRes
     addLine(out, labelled("  разрядность АЛУ", formatInteger(real.aluBits)));
     addLine(out, labelled("  разрядность коэффициентов", formatInteger(real.coeffBits)) +
                      " (дробных разрядов " + formatInteger(fractionBits(real)) + ")");
-    addLine(out, labelled("  амплитуда колебаний", shortNumber(real.signalAmplitude)));
-    addLine(out, labelled("  интервал частот, Гц", "мин. " + shortNumber(real.sweepStartHz) +
-                                                       ", макс. " + shortNumber(real.sweepEndHz) +
-                                                       ", шаг " + shortNumber(real.sweepStepHz)));
+    addLine(out, labelled("  амплитуда колебаний", givenNumber(real.signalAmplitude)));
+    addLine(out, labelled("  интервал частот, Гц", "мин. " + givenNumber(real.sweepStartHz) +
+                                                       ", макс. " + givenNumber(real.sweepEndHz) +
+                                                       ", шаг " + givenNumber(real.sweepStepHz)));
     addLine(out, labelled("  частот измерено", formatInteger(analysis.responseCount)) +
                      ", в таблице " +
                      formatInteger(shownPointCount(real.sweepPointCount, analysis.responseCount)));
@@ -186,9 +194,9 @@ void addSectionFactors(std::string& out, const ReportedDesign& d) {
 void addResponse(std::string& out, const ReportedDesign& d) {
     addLine(out, "");
     addLine(out, labelled("Амплитуда эталонного сигнала",
-                          formatFixed(d.analysis.referenceAmplitude, 0, 5)));
+                          columnNumber(d.analysis.referenceAmplitude, 0, 5)));
     addLine(out, labelled("Масштабирование звеньев, дБ (прибавлено к идеальной АЧХ)",
-                          formatFixed(scalingDb(d.design, d.analysis), 0, 5)));
+                          columnNumber(scalingDb(d.design, d.analysis), 0, 5)));
     std::string head =
         "     Частота  Абс.значения  Отн.значения Значения в дБ   Идеал.норм.дБ  Идеал.кв.дБ"
         "  Переполнения:";

@@ -11,12 +11,17 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <cmath>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "headless/design_options.h"
+#include "headless/design_run.h"
+#include "headless/reports.h"
 #include "tests/headless/command_runner.h"
 #include "tests/support/case_names.h"
 
@@ -369,6 +374,42 @@ INSTANTIATE_TEST_SUITE_P(
                    with("explore", {"--coeff", "10", "--alu", "16", "--map", "m.png"}),
                    true,
                    {101, 128 + SIGPIPE}}),
+    CaseName());
+
+// Whatever slips through to the text report, a value that is no number shows as "---".
+struct SpoiledValue : NamedCase {
+    void (*spoil)(HeadlessDesign&);
+    std::string shownLine;
+};
+
+class TextReportSpoiledTest : public ::testing::TestWithParam<SpoiledValue> {};
+
+TEST_P(TextReportSpoiledTest, AValueThatIsNoNumberShowsAsDashes) {
+    const DesignOptions options = parseDesignOptions(
+        {"--kind", "lp", "--approx", "chebyshev", "--fs", "8000", "--pass", "1000", "--stop",
+         "1500", "--attenuation", "40", "--ripple", "0.5", "--sweep", "100:3900:1000"});
+    auto design = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(options, *design);
+    GetParam().spoil(*design);
+    const std::string text = textReport(reportedDesign(*design), options);
+    for (const char* word : {"NAN", "INF", "nan", "inf"}) {
+        EXPECT_EQ(text.find(word), std::string::npos) << word << " in\n" << text;
+    }
+    EXPECT_NE(text.find("\n" + GetParam().shownLine + "\n"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TextReportSpoiledTest,
+    ::testing::Values(
+        SpoiledValue{{"InfiniteAttenuation"},
+                     [](HeadlessDesign& d) { d.state.spec.stopAttenuationDb = INFINITY; },
+                     "  затухание гарант., дБ: ---"},
+        SpoiledValue{{"RippleNotANumber"},
+                     [](HeadlessDesign& d) { d.state.spec.passRippleDb = NAN; },
+                     "  неравномерность зат., дБ: ---"},
+        SpoiledValue{{"InfiniteOverallGain"},
+                     [](HeadlessDesign& d) { d.state.design.overallGain = -INFINITY; },
+                     "Коэффициент: ---"}),
     CaseName());
 
 }  // namespace
