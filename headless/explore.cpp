@@ -204,7 +204,7 @@ CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits, doubl
     figures.rippleMarginDb = analysed.spec.passRippleDb - figures.rippleDb;
     figures.attenuationMarginDb = figures.attenuationDb - analysed.spec.stopAttenuationDb;
     for (int k = 1; k <= analysed.design.sectionCount; ++k) {
-        figures.unstableSections += analysed.unstable[k] ? 1 : 0;
+        figures.unstableSections += analysed.instability(k) != Instability::None ? 1 : 0;
     }
     figures.holds = shortfalls(figures, maskOf(analysed.spec, marginDb)).empty();
     return figures;

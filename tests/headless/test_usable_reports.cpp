@@ -412,5 +412,29 @@ INSTANTIATE_TEST_SUITE_P(
                      "Коэффициент: ---"}),
     CaseName());
 
+// B1 = 0.46, B2 = -0.55 lie outside the stability triangle (|B1| < 1 + B2 fails); with 8-bit
+// coefficients they become 0.4375 and -0.5, inside it. No word length makes the cascade as
+// given a filter: explore counts the section unstable at every combination.
+TEST(ExploreInstabilityTest, ASectionUnstableAsGivenFailsTheMaskWhateverTheQuantisation) {
+    const std::string dir = freshDirectory("explore_unstable_as_given");
+    writeText(dir + "/rows.txt", "1 0 0 1 -0.5 0\n1 0 0 1 0.46 -0.55\n");
+    const CommandResult result =
+        runZelmorin({"explore", "--sos",    "rows.txt",     "--fs",     "8000", "--kind",
+                     "lp",      "--pass",   "1000",         "--stop",   "3000", "--attenuation",
+                     "1",       "--ripple", "10",           "--coeff",  "8",    "--alu",
+                     "16",      "--sweep",  "100:3900:200", "--format", "json"},
+                    dir);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const nlohmann::json explored = nlohmann::json::parse(result.out);
+    const nlohmann::json& combination = explored.at("combinations").at(0);
+    EXPECT_EQ(combination.at("unstableSections"), 1);
+    EXPECT_EQ(combination.at("holds"), false);
+    const CommandResult report = runZelmorin({"analyse", "--sos", "rows.txt", "--fs", "8000",
+                                              "--kind", "lp", "--coeff", "8", "--format", "json"},
+                                             dir);
+    ASSERT_EQ(report.exitCode, 0) << report.err;
+    EXPECT_EQ(nlohmann::json::parse(report.out).at("sections").at(1).at("unstable"), "before");
+}
+
 }  // namespace
 }  // namespace zel
