@@ -6,7 +6,7 @@
 #include "design/root_finder.h"
 #include "fixedpoint/sweep_engine.h"
 #include "headless/cascade_source.h"
-#include "headless/kind_test.h"
+#include "headless/kind_check.h"
 #include "headless/report_numbers.h"
 #include "pipeline/stages.h"
 

@@ -8,7 +8,7 @@
 #include "fixedpoint/simulator.h"
 #include "headless/coefficient_words.h"
 #include "headless/design_run.h"
-#include "headless/kind_test.h"
+#include "headless/kind_check.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
 #include "headless/reported_design.h"

@@ -1,4 +1,4 @@
-#include "headless/kind_test.h"
+#include "headless/kind_check.h"
 
 #include <cmath>
 
