@@ -1,5 +1,6 @@
 #include "headless/json_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -7,13 +8,27 @@ namespace zel {
 namespace {
 
 constexpr int kMaxDepth = 64;
+// The tree costs a hundred bytes and more a value, and more again while an array grows. A
+// design report of 1000 points holds about 30 000 values in 550 kB, one per 19 bytes: a text
+// may have one value per eight bytes, and no more than four times that report.
+constexpr std::size_t kBytesPerValue = 8;
+constexpr std::size_t kSpareValues = 1024;
+constexpr std::size_t kMostValues = std::size_t{1} << 17;
+
+std::size_t valueBudget(std::string_view text) {
+    return std::min(text.size() / kBytesPerValue + kSpareValues, kMostValues);
+}
+
+using ItemTaker = std::function<void(JsonValue&&)>;
 
 class JsonParser {
   public:
-    explicit JsonParser(std::string_view text) : text_(text) {}
+    JsonParser(std::string_view text, const ItemTaker* takeItem)
+        : text_(text), takeItem_(takeItem), valuesLeft_(valueBudget(text)) {}
 
     JsonValue document() {
-        JsonValue value = parseValue(0);
+        JsonValue value =
+            peek() == '[' && takeItem_ != nullptr ? parseHandedArray() : parseValue(0);
         skipBlanks();
         if (at_ < text_.size()) {
             fail("лишний текст после значения");
@@ -64,6 +79,10 @@ class JsonParser {
         if (depth > kMaxDepth) {
             fail("слишком глубокая вложенность");
         }
+        if (valuesLeft_ == 0) {
+            fail("значений больше, чем может быть в файле такой длины");
+        }
+        --valuesLeft_;
         JsonValue value;
         const char first = peek();
         if (first == '{') {
@@ -114,6 +133,21 @@ class JsonParser {
         do {
             value.items.push_back(parseValue(depth + 1));
         } while (takeSeparator(']'));
+    }
+
+    // The document's array, every item given away as soon as it is read.
+    JsonValue parseHandedArray() {
+        JsonValue value;
+        value.type = JsonValue::Type::Array;
+        expect('[');
+        if (peek() == ']') {
+            ++at_;
+            return value;
+        }
+        do {
+            (*takeItem_)(parseValue(1));
+        } while (takeSeparator(']'));
+        return value;
     }
 
     // After an element: true for a comma (another follows), false for the closing bracket.
@@ -218,6 +252,8 @@ class JsonParser {
     }
 
     std::string_view text_;
+    const ItemTaker* takeItem_;
+    std::size_t valuesLeft_;
     std::size_t at_ = 0;
 };
 
@@ -233,7 +269,11 @@ const JsonValue* JsonValue::member(std::string_view name) const {
 }
 
 JsonValue parseJson(std::string_view text) {
-    return JsonParser(text).document();
+    return JsonParser(text, nullptr).document();
+}
+
+JsonValue parseJson(std::string_view text, const ItemTaker& takeItem) {
+    return JsonParser(text, &takeItem).document();
 }
 
 }  // namespace zel

@@ -2,6 +2,7 @@
 // A small JSON reader for the files the headless commands take: the whole text into a tree of
 // values. Numbers are read as the nearest double, so that the writer's 17 digits read back
 // as the very value written.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,14 @@ struct JsonError {
     std::string message;
 };
 
-// Throws JsonError. Nesting deeper than a few dozen levels is refused rather than followed.
+// Throws JsonError. Nesting deeper than a few dozen levels is refused rather than followed, and
+// so is a text of more values than one for every eight bytes (and a thousand more), or more
+// than 131 072: the tree's memory stays within a few times the size of a large text.
 JsonValue parseJson(std::string_view text);
+
+// The same, but when the document is an array its items are handed to `takeItem` one by one as
+// each is read, and not kept (the array returned is empty): the caller stops the reading at a
+// bad item by throwing.
+JsonValue parseJson(std::string_view text, const std::function<void(JsonValue&&)>& takeItem);
 
 }  // namespace zel

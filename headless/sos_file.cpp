@@ -1,17 +1,19 @@
 #include "headless/sos_file.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 #include "design/design_chain.h"
 #include "headless/design_options.h"
 #include "headless/report_numbers.h"
 #include "model/design_state.h"
+#include "platform/plain_file.h"
 
 namespace zel {
 namespace {
@@ -43,21 +45,28 @@ std::string sectionLabel(std::size_t index, int line) {
     return label;
 }
 
+// Read as the program's other files are: a pipe or a device under the name is refused before
+// anything is read, and no more than a piece past the limit is read (the file may grow).
 std::string readBounded(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        refuseFile(path, std::string("не открывается: ") + std::strerror(errno));
+    const OpenedFile opened = openWithoutBlocking(path.c_str(), O_RDONLY);
+    if (opened.error != 0) {
+        refuseFile(path, std::string("не открывается: ") + std::strerror(opened.error));
+    }
+    if (const char* reason = notPlainFileReason(opened.kind)) {
+        refuseFile(path, reason);
     }
     std::string text;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    text.reserve(static_cast<std::size_t>(std::min<off_t>(opened.size, kLargestFile + 1)));
+    char piece[1 << 16];
+    for (ssize_t got = 1; got > 0;) {
+        got = readUpTo(opened.file.get(), piece, sizeof piece);
+        if (got < 0) {
+            refuseFile(path, std::string("не читается: ") + std::strerror(errno));
+        }
+        text.append(piece, static_cast<std::size_t>(got));
         if (text.size() > kLargestFile) {
             refuseFile(path, "файл больше 16 МБ, это не каскад звеньев");
         }
-    }
-    if (in.bad()) {
-        refuseFile(path, "не читается");
     }
     return text;
 }
@@ -172,15 +181,14 @@ std::vector<SosRow> reportRows(const std::string& path, const JsonValue& report)
 SosFile jsonFile(const std::string& path, std::string_view text) {
     SosFile file;
     JsonValue document;
+    // A list of rows is checked row by row as it is read: the first bad row, or the first
+    // beyond the largest cascade, ends the reading.
     try {
-        document = parseJson(text);
+        document = parseJson(text, [&](JsonValue&& row) { addJsonRow(path, file.rows, row); });
     } catch (const JsonError& error) {
         refuseFile(path, error.message);
     }
     if (document.type == JsonValue::Type::Array) {
-        for (const JsonValue& row : document.items) {
-            addJsonRow(path, file.rows, row);
-        }
         return file;
     }
     if (document.type != JsonValue::Type::Object || !isDesignReport(document)) {

@@ -29,6 +29,11 @@ int FileDescriptor::release() {
 OpenedFile openWithoutBlocking(const char* path, int accessFlags) {
     OpenedFile opened{FileDescriptor(::open(path, accessFlags | O_NONBLOCK | O_CLOEXEC))};
     struct stat info {};
+    // A socket cannot be opened at all: it is told apart as what it is, not by the error.
+    if (opened.file.get() < 0 && errno == ENXIO && ::stat(path, &info) == 0 &&
+        S_ISSOCK(info.st_mode)) {
+        return opened;
+    }
     if (opened.file.get() < 0 || ::fstat(opened.file.get(), &info) != 0) {
         opened.error = errno;
         opened.file = FileDescriptor();
@@ -39,6 +44,18 @@ OpenedFile openWithoutBlocking(const char* path, int accessFlags) {
                                           : FileKind::Other;
     opened.size = info.st_size;
     return opened;
+}
+
+const char* notPlainFileReason(FileKind kind) {
+    switch (kind) {
+        case FileKind::Plain:
+            return nullptr;
+        case FileKind::Directory:
+            return "это каталог, а не файл";
+        case FileKind::Other:
+            break;
+    }
+    return "это не обычный файл (канал, устройство или сокет)";
 }
 
 ssize_t readUpTo(int fd, char* buffer, std::size_t size) {

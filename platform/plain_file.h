@@ -29,7 +29,8 @@ class FileDescriptor {
 enum class FileKind { Plain, Directory, Other };
 
 // What opening a name gave. When `error` is not 0 (the errno of the failed open or fstat) the
-// descriptor is closed and nothing else is set.
+// descriptor is closed and nothing else is set. A socket, which no open takes, is kind Other
+// without a descriptor.
 struct OpenedFile {
     FileDescriptor file;
     int error = 0;
@@ -40,6 +41,10 @@ struct OpenedFile {
 // Opens `path` with the access flags (O_RDONLY, O_WRONLY or O_RDWR) without blocking and
 // looks at what it opened.
 OpenedFile openWithoutBlocking(const char* path, int accessFlags);
+
+// Why a name that is not a plain file is refused, in the words of every reader of the program's
+// files; nullptr for a plain file.
+const char* notPlainFileReason(FileKind kind);
 
 // Reads until `size` bytes are in `buffer` or the file ends, a signal's interruption retried.
 // Returns the count read, or -1 with errno set.

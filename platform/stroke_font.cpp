@@ -298,12 +298,8 @@ std::string sizeLimitReason() {
 
 // A directory, a pipe or a device under a font's name is refused before anything is read.
 void checkPlainFile(const OpenedFile& opened, const std::string& path) {
-    if (opened.kind == FileKind::Directory) {
-        throw RunTimeError(kAccessDenied, kOpenFailure, path, "это каталог, а не файл");
-    }
-    if (opened.kind != FileKind::Plain) {
-        throw RunTimeError(kAccessDenied, kOpenFailure, path,
-                           "это не обычный файл (канал, устройство или сокет)");
+    if (const char* reason = notPlainFileReason(opened.kind)) {
+        throw RunTimeError(kAccessDenied, kOpenFailure, path, reason);
     }
     if (static_cast<std::uintmax_t>(opened.size) > kLargestFontFile) {
         throw RunTimeError(kDiskReadError, kBrokenFont, path, sizeLimitReason());

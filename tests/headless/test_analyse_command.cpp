@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +180,14 @@ std::string rows(int count) {
     return text;
 }
 
+std::string jsonRows(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += std::string(i == 0 ? "" : ", ") + "[1, 0.5, 0.25, 1, -0.5, 0.25]";
+    }
+    return text;
+}
+
 TEST_P(AnalyseRefusalTest, ExitCodeTwoAndOneLineNamingTheSectionAndTheReason) {
     const std::string dir = freshDirectory(std::string("refusal_") + GetParam().name);
     writeFile(dir, "cascade.txt", GetParam().contents);
@@ -212,7 +225,53 @@ INSTANTIATE_TEST_SUITE_P(
                 "[[1, 0.5, 0.25, 1, -0.5, 0.25], [1, 2]]",
                 {"звено 2", "шесть", "2"}},
         BadFile{{"jsonNotJson"}, "[[1, 2, 3, 1, 0.5, 0.2],", {"JSON, строка 1"}},
-        BadFile{{"jsonOtherSchema"}, R"({"schema": "other/1"})", {"zelmorin-design/1..4"}}),
+        BadFile{{"jsonOtherSchema"}, R"({"schema": "other/1"})", {"zelmorin-design/1..4"}},
+        // The reading ends at the first bad row or the first beyond 20, whatever follows.
+        BadFile{{"jsonBadRowBeforeBrokenText"}, "[[1, 2], [", {"звено 1", "шесть", "2"}},
+        BadFile{{"jsonListOfNumbers"}, "[0, 0, 0, 0, 0, 0, 0", {"звено 1", "шесть", "0"}},
+        BadFile{{"jsonTwentyFirstRowBeforeBrokenText"},
+                "[" + jsonRows(21) + ", [",
+                {"звено 21", "больше 20"}}),
+    CaseName());
+
+struct NotAFile : NamedCase {
+    std::string file;  // made by the test in its directory, or a device
+    std::string reason;
+};
+
+class AnalyseNotAFileTest : public ::testing::TestWithParam<NotAFile> {};
+
+void makeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+// As the fonts are: a pipe with no writer would wait for ever, a device could be read without
+// end. The run is cut short by `timeout` where it would hang.
+TEST_P(AnalyseNotAFileTest, IsRefusedBeforeAnythingIsRead) {
+    const std::string dir = freshDirectory(std::string("not_a_file_") + GetParam().name);
+    ::mkfifo((dir + "/fifo").c_str(), 0600);
+    std::filesystem::create_directory(dir + "/folder");
+    makeSocket(dir + "/socket");
+    const CommandResult result = runZelmorin(
+        {"10", ZEL_BINARY, "analyse", "--sos", GetParam().file, "--fs", "8000", "--kind", "lp"},
+        dir, "/usr/bin/timeout");
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err,
+              "zelmorin analyse: --sos: " + GetParam().file + ": " + GetParam().reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AnalyseNotAFileTest,
+    ::testing::Values(
+        NotAFile{{"namedPipe"}, "fifo", "это не обычный файл (канал, устройство или сокет)"},
+        NotAFile{{"device"}, "/dev/zero", "это не обычный файл (канал, устройство или сокет)"},
+        NotAFile{{"socket"}, "socket", "это не обычный файл (канал, устройство или сокет)"},
+        NotAFile{{"directory"}, "folder", "это каталог, а не файл"}),
     CaseName());
 
 // Commas or blanks, comments anywhere, and a JSON list of rows all give one cascade.

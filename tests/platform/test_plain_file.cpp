@@ -3,7 +3,9 @@
 #include "platform/plain_file.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,25 @@ TEST_F(PlainFileTest, TellsWhatANameIsWithoutBlocking) {
         EXPECT_EQ(opened.kind, c.kind) << c.name;
     }
     EXPECT_EQ(openWithoutBlocking(path("plain").c_str(), O_RDONLY).size, 5);
+}
+
+// No open takes a socket; it is told apart from a name that cannot be opened, and refused in
+// the words every reader uses.
+TEST_F(PlainFileTest, ASocketIsAnotherKindOfFileWithoutADescriptor) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path("socket").copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    const OpenedFile opened = openWithoutBlocking(path("socket").c_str(), O_RDONLY);
+    EXPECT_EQ(opened.error, 0);
+    EXPECT_LT(opened.file.get(), 0);
+    EXPECT_EQ(opened.kind, FileKind::Other);
+    EXPECT_STREQ(notPlainFileReason(opened.kind),
+                 "это не обычный файл (канал, устройство или сокет)");
+    EXPECT_STREQ(notPlainFileReason(FileKind::Directory), "это каталог, а не файл");
+    EXPECT_EQ(notPlainFileReason(FileKind::Plain), nullptr);
 }
 
 TEST_F(PlainFileTest, AFailedOpenGivesItsCauseAndNoDescriptor) {
