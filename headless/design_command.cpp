@@ -38,14 +38,15 @@ void report(HeadlessCommand command, const std::string& line) {
                  line.c_str());
 }
 
-// The picture a command draws: design's and analyse's graph, explore's map.
-struct PictureOption {
+// An output named on the command line; the picture a command draws is design's and analyse's
+// graph, explore's map.
+struct OutputOption {
     std::string_view option;
     std::string_view what;
     const std::string& path;
 };
 
-PictureOption pictureOption(const DesignOptions& options) {
+OutputOption pictureOption(const DesignOptions& options) {
     if (options.commandKind == HeadlessCommand::Explore) {
         return {"--map", "карты", options.mapPath};
     }
@@ -53,7 +54,7 @@ PictureOption pictureOption(const DesignOptions& options) {
 }
 
 // Two outputs into one file would leave only the one written last.
-void refuseOneFileTwice(const Outputs& outputs, const PictureOption& picture) {
+void refuseOneFileTwice(const Outputs& outputs, const OutputOption& picture) {
     if (!outputs.graph) {
         return;
     }
@@ -70,10 +71,24 @@ void refuseOneFileTwice(const Outputs& outputs, const PictureOption& picture) {
     }
 }
 
+// An output over the cascade's file would destroy the very input of the run.
+void refuseOutputOverInput(const std::optional<FileReplacement>& output, const OutputOption& named,
+                           const std::string& sosPath) {
+    if (!output || sosPath.empty()) {
+        return;
+    }
+    if (const std::optional<FileIdentity> input = identityOfName(sosPath);
+        input && output->identity() == *input) {
+        throw UsageError{withoutControls(std::string(named.option) + ", --sos: " + named.path +
+                                         " - это файл каскада звеньев " + sosPath +
+                                         ", он не перезаписывается")};
+    }
+}
+
 }  // namespace
 
 void openOutputs(Outputs& outputs, const DesignOptions& options) {
-    const PictureOption picture = pictureOption(options);
+    const OutputOption picture = pictureOption(options);
     if (!options.outputPath.empty()) {
         outputs.report.emplace(options.outputPath, exportRules(options.outputPath));
     }
@@ -81,6 +96,9 @@ void openOutputs(Outputs& outputs, const DesignOptions& options) {
         outputs.graph.emplace(picture.path, exportRules(picture.path));
     }
     refuseOneFileTwice(outputs, picture);
+    refuseOutputOverInput(outputs.report, {"--output", "отчета", options.outputPath},
+                          options.sosPath);
+    refuseOutputOverInput(outputs.graph, picture, options.sosPath);
 }
 
 namespace {

@@ -256,6 +256,14 @@ std::optional<FileIdentity> identityOfDescriptor(int fd) {
     return FileIdentity{info.st_dev, info.st_ino, {}};
 }
 
+std::optional<FileIdentity> identityOfName(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.st_dev, info.st_ino, {}};
+}
+
 FileReplacement::FileReplacement(const std::string& name, ReplacementRules rules)
     : rules_(std::move(rules)) {
     const FileWording& wording = rules_.wording;

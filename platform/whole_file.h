@@ -55,6 +55,8 @@ struct FileIdentity {
 
 // The identity of an open file; none when the descriptor is not open.
 std::optional<FileIdentity> identityOfDescriptor(int fd);
+// The identity of the file a name stands for, links followed; none when there is none.
+std::optional<FileIdentity> identityOfName(const std::string& path);
 
 // One file being replaced. Every step throws RunTimeError (naming the file and the system's
 // reason); until commit() the target stays as it was, and an uncommitted temporary file is

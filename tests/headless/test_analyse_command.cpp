@@ -274,6 +274,46 @@ INSTANTIATE_TEST_SUITE_P(
         NotAFile{{"directory"}, "folder", "это каталог, а не файл"}),
     CaseName());
 
+struct OverTheInput : NamedCase {
+    Arguments arguments;  // after the cascade's file
+    std::string option;   // the output named in the refusal
+};
+
+class AnalyseOverTheInputTest : public ::testing::TestWithParam<OverTheInput> {};
+
+// An output into the cascade's own file would destroy the input: refused before anything is
+// written, however the name is spelt.
+TEST_P(AnalyseOverTheInputTest, AnOutputNamingTheCascadesFileIsRefused) {
+    const std::string dir = freshDirectory(std::string("over_input_") + GetParam().name);
+    std::filesystem::create_directory(dir + "/sub");
+    writeFile(dir, "in.txt", kRow);
+    std::filesystem::create_symlink("in.txt", dir + "/link");
+    Arguments arguments{
+        GetParam().arguments.front(), "--sos", "in.txt", "--fs", "8000", "--kind", "lp"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin() + 1, GetParam().arguments.end());
+    const CommandResult result = runZelmorin(arguments, dir);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "zelmorin " + GetParam().arguments.front() + ": " + GetParam().option +
+                              ", --sos: " + GetParam().arguments.back() +
+                              " - это файл каскада звеньев in.txt, он не перезаписывается\n");
+    EXPECT_EQ(readFile(dir + "/in.txt"), kRow);
+    EXPECT_EQ(directoryEntries(dir), (std::vector<std::string>{"in.txt", "link", "sub"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AnalyseOverTheInputTest,
+    ::testing::Values(
+        OverTheInput{{"report"}, {"analyse", "--output", "in.txt"}, "--output"},
+        OverTheInput{{"graph"}, {"analyse", "--graph", "in.txt"}, "--graph"},
+        OverTheInput{{"graphThroughALink"}, {"analyse", "--graph", "link"}, "--graph"},
+        OverTheInput{{"reportByAnotherPath"}, {"analyse", "--output", "sub/../in.txt"}, "--output"},
+        OverTheInput{{"exploreMap"},
+                     {"explore", "--pass", "1000", "--stop", "1500", "--attenuation", "40",
+                      "--ripple", "1", "--coeff", "16", "--alu", "24", "--map", "./in.txt"},
+                     "--map"}),
+    CaseName());
+
 // Commas or blanks, comments anywhere, and a JSON list of rows all give one cascade.
 TEST(AnalyseFileFormsTest, CommaBlankTabAndJsonRowsGiveTheSameReport) {
     const std::string dir = freshDirectory("file_forms");
