@@ -239,6 +239,31 @@ void refuseLargeCoefficients(const std::string& path, const SosFile& file,
     }
 }
 
+// What makes a scale unusable: the analysis divides and multiplies by it.
+std::string_view scaleFault(double scale) {
+    if (!std::isfinite(scale)) {
+        return "не конечен";
+    }
+    return scale == 0 ? "равен нулю" : "";
+}
+
+// Sections whose leading terms are far apart in magnitude scale to infinity or to nothing, and
+// so may the product of many sections.
+void refuseUnusableScales(const std::string& path, const SosFile& file,
+                          const CascadeDesign& design) {
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        if (const std::string_view fault = scaleFault(design.normFactor[k]); !fault.empty()) {
+            refuseFile(path, sectionLabel(static_cast<std::size_t>(k - 1),
+                                          file.rows[static_cast<std::size_t>(k - 1)].line) +
+                                 ": коэффициент нормировки " + std::string(fault));
+        }
+    }
+    if (const std::string_view fault = scaleFault(design.overallGain); !fault.empty()) {
+        refuseFile(path, "общий коэффициент каскада (произведение коэффициентов нормировки) " +
+                             std::string(fault));
+    }
+}
+
 }  // namespace
 
 void putSosCascade(const SosFile& file, const std::string& path, CascadeDesign& design,
@@ -258,6 +283,7 @@ void putSosCascade(const SosFile& file, const std::string& path, CascadeDesign& 
     if (inverted) {
         design.overallGain = -design.overallGain;
     }
+    refuseUnusableScales(path, file, design);
     refuseLargeCoefficients(path, file, design);
 }
 

@@ -40,8 +40,9 @@ namespace zel {
 // A section whose b0 or a0 is negative is taken with that polynomial negated, so that A0 and
 // B0 are +1 as the simulator assumes; an odd number of negated polynomials makes overallGain
 // negative, keeping the cascade's response what the file says. rawCascade gets the sections
-// before the normalisation. Throws UsageError for b0 = 0, a0 = 0 and a normalised
-// coefficient of magnitude 8 or more.
+// before the normalisation. Throws UsageError for b0 = 0, a0 = 0, a normalisation factor or
+// an overall gain that is not finite or is 0, and a normalised coefficient of magnitude 8 or
+// more.
 void putSosCascade(const SosFile& file, const std::string& path, CascadeDesign& design,
                    SectionArray& rawCascade);
 
