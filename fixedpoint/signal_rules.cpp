@@ -29,6 +29,10 @@ bool acceptsSweepAtSampleRate(double startHz, double endHz, double sampleRateHz)
     return std::isfinite(((highestHz * 2) * kCircle * kMaxOutputSamples) / sampleRateHz);
 }
 
+bool acceptsSweepRange(double startHz, double endHz, double sampleRateHz) {
+    return startHz <= endHz && (!(sampleRateHz > 0) || endHz <= sampleRateHz / 2);
+}
+
 std::int16_t largestAmplitude(std::int16_t bits) {
     if (bits >= 16) {
         return kLargestSample;

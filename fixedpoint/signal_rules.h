@@ -33,6 +33,11 @@ bool acceptsSweepStep(double startHz, double endHz, double stepHz);
 // infinite, and the analysis could not go on.
 bool acceptsSweepAtSampleRate(double startHz, double endHz, double sampleRateHz);
 
+// A sweep measures upward from its start and no higher than half the sampling rate: above it
+// the samples of the test signal are those of a lower frequency. A rate not above 0 bounds
+// nothing (there is no specification to measure yet).
+bool acceptsSweepRange(double startHz, double endHz, double sampleRateHz);
+
 // Round(2^(bits - 1)), the largest amplitude the converter allows and the amplitude's
 // default; 2^15 does not fit the 16-bit test samples, so from 16 bits on the largest
 // amplitude they can hold stands in for it.

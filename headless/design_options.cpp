@@ -506,6 +506,11 @@ void putSignal(const DesignOptions& options, double sampleRateHz, Realisation& r
     real.sweepStartHz = sweepStartFrom(sweep.startHz);
     real.sweepEndHz = sweep.endHz;
     real.sweepStepHz = sweep.stepHz;
+    if (!acceptsSweepRange(real.sweepStartHz, real.sweepEndHz, sampleRateHz)) {
+        refuse("--sweep", "нужно НАЧАЛО <= КОНЕЦ <= " + shortNumber(sampleRateHz / 2) +
+                              " Гц (половина частоты дискретизации), задано " +
+                              shortNumber(sweep.startHz) + ":" + shortNumber(sweep.endHz));
+    }
     if (!acceptsSweepStep(real.sweepStartHz, real.sweepEndHz, real.sweepStepHz)) {
         refuse("--sweep",
                "шаг больше 0 и не более " + std::to_string(kMaxResponses) + " частот в интервале");

@@ -69,16 +69,23 @@ void askAmplitude(Realisation& real, SettingsRecord& lastInput) {
 }
 
 // The sweep runs over whole hertz from a fractional start on; the typed start stays the
-// default for next time.
-void askSweepStart(Realisation& real, SettingsRecord& lastInput) {
+// default for next time. A start above half the sampling rate is refused in its field, as no
+// end could follow it.
+void askSweepStart(double sampleRateHz, Realisation& real, SettingsRecord& lastInput) {
     askRealRow({2, 4, " интервал частот    мин. =(", 7, 1, "):"}, real.sweepStartHz,
-               lastInput.sweepStartHz);
+               lastInput.sweepStartHz, [sampleRateHz](double start) {
+                   const double from = sweepStartFrom(start);
+                   return acceptsSweepRange(from, from, sampleRateHz);
+               });
     real.sweepStartHz = sweepStartFrom(real.sweepStartHz);
 }
 
-void askSweepEnd(Realisation& real, SettingsRecord& lastInput) {
+// An end below the start, or above half the sampling rate, is refused in its field.
+void askSweepEnd(double sampleRateHz, Realisation& real, SettingsRecord& lastInput) {
     askRealRow({2, 5, "                    макс.=(", 7, 1, "):"}, real.sweepEndHz,
-               lastInput.sweepEndHz);
+               lastInput.sweepEndHz, [sampleRateHz, startHz = real.sweepStartHz](double end) {
+                   return acceptsSweepRange(startHz, end, sampleRateHz);
+               });
 }
 
 // Only a step that is no step at all is refused in its field; one that measures too many
@@ -100,9 +107,9 @@ void blankSweepRows() {
     }
 }
 
-void askSweepRows(Realisation& real, SettingsRecord& lastInput) {
-    askSweepStart(real, lastInput);
-    askSweepEnd(real, lastInput);
+void askSweepRows(double sampleRateHz, Realisation& real, SettingsRecord& lastInput) {
+    askSweepStart(sampleRateHz, real, lastInput);
+    askSweepEnd(sampleRateHz, real, lastInput);
     askSweepStep(real, lastInput);
 }
 
@@ -110,11 +117,11 @@ void askSweepRows(Realisation& real, SettingsRecord& lastInput) {
 // start or end every step is refused. So the whole sweep is asked again from its start, the
 // values just typed as the defaults. So is a sweep too high for the sampling rate.
 void askSweep(double sampleRateHz, Realisation& real, SettingsRecord& lastInput) {
-    askSweepRows(real, lastInput);
+    askSweepRows(sampleRateHz, real, lastInput);
     while (!acceptsSweepStep(real.sweepStartHz, real.sweepEndHz, real.sweepStepHz) ||
            !acceptsSweepAtSampleRate(real.sweepStartHz, real.sweepEndHz, sampleRateHz)) {
         blankSweepRows();
-        askSweepRows(real, lastInput);
+        askSweepRows(sampleRateHz, real, lastInput);
     }
 }
 

@@ -116,10 +116,9 @@ TEST(WalkRefusals, WordLengthsAndSignalsTheAnalysisCannotTakeAreAskedAgainInPlac
     EXPECT_EQ(stored->coeffBits, 4);
 }
 
-// A sweep that ends below its start measures the start once; with a tiny step the count of
-// points the results are given would not fit 16 bits, so that step is refused too and the
-// sweep asked again.
-TEST(WalkRefusals, ASweepDownwardsWithATinyStepIsRefused) {
+// A sweep that ends below its start would measure the start once, one that ends above half
+// the sampling rate aliases: the end is refused in its field and asked again.
+TEST(WalkRefusals, ASweepDownwardsOrAboveHalfTheRateIsRefusedInItsField) {
     PtyTerminal term;
     ASSERT_TRUE(pickFilterKind(term, LowPass));
     ASSERT_TRUE(answerAll(term, lowPassDialog({}, kLowPassChebyshev)));
@@ -128,10 +127,8 @@ TEST(WalkRefusals, ASweepDownwardsWithATinyStepIsRefused) {
     ASSERT_TRUE(answer(term, adcField(12, "")));
     ASSERT_TRUE(answerAll(term, {amplitudeField(2048.0, ""), sweepStartField(0.0, "3000"),
                                  sweepEndField(0.0, "100")}));
-    // (100 - 3000) / 0.01 = -290000 points.
-    ASSERT_TRUE(answer(term, sweepStepField(0.0, "0.01")));
-    ASSERT_TRUE(answerAll(term, {sweepStartField(3000.0, ""), sweepEndField(100.0, ""),
-                                 sweepStepField(0.01, "100")}));
+    ASSERT_TRUE(answer(term, sweepEndField(0.0, "4001")));
+    ASSERT_TRUE(answerAll(term, {sweepEndField(0.0, "4000"), sweepStepField(0.0, "100")}));
     EXPECT_TRUE(waitForField(term, aluField(24, "")));
 }
 

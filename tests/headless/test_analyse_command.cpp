@@ -411,6 +411,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "--centre"},
         MissingOption{
             {"edgeAboveNyquist"}, {"--fs", "8000", "--kind", "lp", "--pass", "5000"}, "--pass"},
+        MissingOption{{"sweepAboveHalfTheRate"},
+                      {"--fs", "8000", "--kind", "lp", "--sweep", "5000:6000:100"},
+                      "--sweep: нужно НАЧАЛО <= КОНЕЦ <= 4000 Гц"},
         MissingOption{{"approximationIsNotAnalysed"},
                       {"--fs", "8000", "--kind", "lp", "--approx", "chebyshev"},
                       "--approx"},

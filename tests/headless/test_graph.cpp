@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -113,6 +114,7 @@ TEST_F(GraphTest, TheCommandWritesAPngThatDecodesToThatPicture) {
 }
 
 struct RefusedRange : NamedCase {
+    std::string sampleRate;  // at least twice the sweep's end
     std::string sweep;
     std::vector<std::string> said;  // what the graph draws and what to change
     std::string notSaid;
@@ -125,8 +127,10 @@ TEST_P(RefusedRangeTest, IsARefusedOptionSaidInWordsAndWritesNothing) {
     const RefusedRange& refused = GetParam();
     const std::string dir = directoryWithFonts("graph-refused");
     const auto before = directoryEntries(dir);
-    const CommandResult result = runZelmorin(
-        designCommand({"--sweep", refused.sweep, "--graph", "g.png", "--output", "r.txt"}), dir);
+    std::vector<std::string> arguments =
+        designCommand({"--sweep", refused.sweep, "--graph", "g.png", "--output", "r.txt"});
+    *(std::find(arguments.begin(), arguments.end(), "--fs") + 1) = refused.sampleRate;
+    const CommandResult result = runZelmorin(arguments, dir);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err.rfind("zelmorin design: --graph: ", 0), 0U) << result.err;
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
@@ -144,25 +148,30 @@ INSTANTIATE_TEST_SUITE_P(
         // start of 10 Hz would still be refused (10 + 4000 Hz is more than 101 tens): the
         // start named is the lowest from which the end fits.
         RefusedRange{{"FromZero"},
+                     "8000",
                      "0:4000:40",
                      {"от 0 до 4000 Гц", "делениями по 1 Гц", "меньше 101 Гц", "конец ниже 101 Гц",
                       "уменьшите конец --sweep", "поднимите его начало до 100 Гц"},
                      "до 10 Гц"},
         RefusedRange{{"FromZeroToTheNextUnit"},
+                     "8000",
                      "0:200:10",
                      {"конец ниже 101 Гц", "поднимите его начало до 10 Гц"},
                      "(макс."},
         RefusedRange{
             {"FromHundreds"},
+            "40000",
             "100:20000:100",
             {"делениями по 100 Гц", "меньше 10100 Гц", "конец ниже 10000 Гц", "начало до 1000 Гц"},
             "(макс."},
         // The largest unit: a higher start would pass 10 MHz, so only the end can change.
         RefusedRange{{"FromMegahertz"},
+                     "200000000",
                      "5000000:100000000:1000000",
                      {"делениями по 1000000 Гц", "конец ниже 96000000 Гц"},
                      "поднимите"},
         RefusedRange{{"FromTenMegahertz"},
+                     "60000000",
                      "20000000:30000000:100000",
                      {"начало должно быть ниже 10 МГц", "уменьшите начало --sweep"},
                      "конец"}),

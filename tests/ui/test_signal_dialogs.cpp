@@ -163,7 +163,7 @@ TEST_F(SignalDialogTest, ASweepAskedAgainStartsFromBlankRows) {
     afterFirstConverterDialog();
     paintScreenMagentaOnGrey();
     showMaxAmplitude(12);
-    typeLines({"", "9999999999", "12345678", "1"});
+    typeLines({"", "9999999999", "1e11", "1"});
 
     EXPECT_THROW(signalDialog(s), ScriptExhausted);
 
@@ -398,16 +398,17 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.real.sweepStepHz, 2);
              EXPECT_EQ(s.kept.lastInput.sweepStepHz, 2);
          }},
-        // With a start or an end this large every ordinary step is refused: only asking the
-        // start and the end again gets the user out.
+        // With a start this large the end must be larger still, and every ordinary step is
+        // refused: only asking the start and the end again gets the user out.
         {"HugeStartAsksTheSweepAgain",
          signalDialog,
          convertedTwelve,
-         {"", "9999999999", "", "1", "0", "", "", ""},
+         {"", "9999999999", "", "1.7e38", "1", "0", "1000", "10", ""},
          [](const DesignState& s) {
              EXPECT_EQ(s.real.sweepStartHz, 0);
              EXPECT_EQ(s.kept.lastInput.sweepStartHz, 0);
-             EXPECT_EQ(s.real.sweepStepHz, 1);
+             EXPECT_EQ(s.real.sweepEndHz, 1000);
+             EXPECT_EQ(s.real.sweepStepHz, 10);
          }},
         {"HugeEndAsksTheSweepAgain",
          signalDialog,
@@ -446,12 +447,47 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.real.sweepStartHz, 1);
              EXPECT_EQ(s.real.sweepStepHz, 1);
          }},
-        // One frequency is measured, but (0 - 30000)/0.001 does not fit the 16-bit count.
-        {"StepWithEndFarBelowStartRefused",
+        // An end below the start would measure the start alone, one above half the sampling
+        // rate aliases: either is refused in its field, as an amplitude above the converter's.
+        {"EndBelowTheStartOrAboveHalfTheRateRefused",
          signalDialog,
-         convertedTwelve,
-         {"", "30000", "0", "0.001", "", "", "1", ""},
-         [](const DesignState& s) { EXPECT_EQ(s.real.sweepStepHz, 1); }},
+         [](DesignState& s) {
+             convertedTwelve(s);
+             s.spec.sampleRateHz = 8000;
+         },
+         {"", "3000", "100", "16", "4001", "4000", "50", ""},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.real.sweepStartHz, 3000);
+             EXPECT_EQ(s.real.sweepEndHz, 4000);
+             EXPECT_EQ(s.kept.lastInput.sweepEndHz, 4000);
+             EXPECT_EQ(s.real.sweepStepHz, 50);
+         }},
+        // No end could follow a start above half the rate; 4000.5 measures from 4001.
+        {"StartAboveHalfTheRateRefused",
+         signalDialog,
+         [](DesignState& s) {
+             convertedTwelve(s);
+             s.spec.sampleRateHz = 8000;
+         },
+         {"", "5000", "4000.5", "100", "", "4000", "40", ""},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.real.sweepStartHz, 100);
+             EXPECT_EQ(s.kept.lastInput.sweepStartHz, 100);
+             EXPECT_EQ(s.real.sweepEndHz, 4000);
+         }},
+        // A remembered end of an earlier design at a higher rate is refused like an entry.
+        {"EndOldDefaultAboveHalfTheRateRefused",
+         signalDialog,
+         [](DesignState& s) {
+             convertedTwelve(s);
+             s.spec.sampleRateHz = 8000;
+             s.kept.lastInput.sweepEndHz = 20000;
+         },
+         {"", "100", "", "3900", "100", ""},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.real.sweepEndHz, 3900);
+             EXPECT_EQ(s.kept.lastInput.sweepEndHz, 3900);
+         }},
         {"StepOldDefaultRefused",
          signalDialog,
          [](DesignState& s) {
