@@ -71,13 +71,26 @@ std::optional<DesignRefusal> checkSpecification(const Specification& spec) {
             return refusal(spec, 0, Reason::EdgeOutOfRange);
         }
     }
-    for (std::size_t i = 1; i < edges.size(); ++i) {
-        if (!(edges[i - 1] < edges[i])) {
-            return refusal(spec, 0, Reason::EdgesOutOfOrder);
-        }
+    if (auto outOfOrder = checkEdgeOrder(spec)) {
+        return outOfOrder;
     }
     if (!(spec.passRippleDb > 0 && spec.stopAttenuationDb > spec.passRippleDb)) {
         return refusal(spec, 0, Reason::BadLevels);
+    }
+    return std::nullopt;
+}
+
+std::optional<DesignRefusal> checkEdgeOrder(const Specification& spec) {
+    std::vector<double> given;
+    for (const double edge : edgesInOrder(spec)) {
+        if (edge != 0) {
+            given.push_back(edge);
+        }
+    }
+    for (std::size_t i = 1; i < given.size(); ++i) {
+        if (!(given[i - 1] < given[i])) {
+            return refusal(spec, 0, Reason::EdgesOutOfOrder);
+        }
     }
     return std::nullopt;
 }

@@ -28,6 +28,9 @@ struct DesignRefusal {
 
 // Before the normalisation: sampling rate, edges and levels of the kind.
 std::optional<DesignRefusal> checkSpecification(const Specification& spec);
+// The edges given (those not 0) in the order of the filter kind; for a cascade read from a file,
+// which may come with some edges or none.
+std::optional<DesignRefusal> checkEdgeOrder(const Specification& spec);
 // The largest order the pole arrays and the 20-section cascade hold for this design.
 int largestOrder(std::uint8_t filterKind, std::uint8_t approximationKind);
 // After the order estimate.

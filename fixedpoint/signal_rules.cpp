@@ -6,16 +6,17 @@
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
 #include "model/design_state.h"
+#include "model/number_entry.h"
 #include "platform/arith.h"
 
 namespace zel {
 
 bool acceptsAmplitude(double amplitude, std::int16_t adcBits) {
-    return amplitude > 0 && amplitude <= largestAmplitude(adcBits);
+    return enterable(amplitude) && amplitude > 0 && amplitude <= largestAmplitude(adcBits);
 }
 
 bool acceptsSweepStep(double startHz, double endHz, double stepHz) {
-    return stepHz > 0 &&
+    return enterable(stepHz) && stepHz > 0 &&
            countSweepFrequencies(startHz, endHz, stepHz, kMaxResponses) <= kMaxResponses &&
            sweepPointCountFits(startHz, endHz, stepHz);
 }
@@ -30,7 +31,8 @@ bool acceptsSweepAtSampleRate(double startHz, double endHz, double sampleRateHz)
 }
 
 bool acceptsSweepRange(double startHz, double endHz, double sampleRateHz) {
-    return startHz <= endHz && (!(sampleRateHz > 0) || endHz <= sampleRateHz / 2);
+    return enterable(startHz) && enterable(endHz) && startHz <= endHz &&
+           (!(sampleRateHz > 0) || endHz <= sampleRateHz / 2);
 }
 
 std::int16_t largestAmplitude(std::int16_t bits) {

@@ -1,127 +1,265 @@
 #include "headless/cascade_source.h"
 
 #include <cmath>
+#include <span>
 
 #include "design/design_chain.h"
+#include "design/validation.h"
 #include "headless/json_reader.h"
 #include "headless/report_numbers.h"
 #include "headless/sos_file.h"
+#include "model/number_entry.h"
 
 namespace zel {
 namespace {
 
-double numberIn(const JsonValue& object, std::string_view name) {
-    const JsonValue* value = object.member(name);
-    return value != nullptr && value->type == JsonValue::Type::Number ? value->number : 0;
+[[noreturn]] void refuse(const std::string& name, const std::string& what) {
+    throw UsageError{withoutControls(name + ": " + what)};
 }
 
-template <typename T>
-void takeNumber(std::optional<T>& option, const JsonValue& object, std::string_view name) {
-    const JsonValue* value = object.member(name);
-    if (!option && value != nullptr && value->type == JsonValue::Type::Number) {
-        option = static_cast<T>(value->number);
+// A value of the file as the refusals quote it.
+std::string shownValue(const JsonValue& value) {
+    switch (value.type) {
+        case JsonValue::Type::Number:
+            return shortNumber(value.number);
+        case JsonValue::Type::String:
+            return value.string;
+        case JsonValue::Type::Boolean:
+            return value.boolean ? "true" : "false";
+        case JsonValue::Type::Null:
+            return "null";
+        case JsonValue::Type::Array:
+            return "[...]";
+        case JsonValue::Type::Object:
+            break;
     }
+    return "{...}";
 }
 
-std::uint8_t kindNamed(const JsonValue* value) {
-    for (std::uint8_t kind = LowPass; value != nullptr && kind <= BandStop; ++kind) {
-        if (value->string == kindName(kind)) {
-            return kind;
+// A design report in the --sos file, read for what the user did not type. Every value taken
+// goes through the checks of the option it stands for; the field it came from is recorded with
+// the option, so that those checks name the file and the field, never an option not typed.
+class ReportDefaults {
+  public:
+    ReportDefaults(const std::string& path, DesignOptions& options)
+        : path_(path), options_(options) {}
+
+    // "design.json: realisation.aluBits"
+    std::string fieldName(std::string_view group, std::string_view field) const {
+        return path_ + ": " + (group.empty() ? "" : std::string(group) + ".") + std::string(field);
+    }
+
+    void taken(std::string_view option, std::string name) {
+        options_.fileFields.push_back({option, std::move(name)});
+    }
+
+    // The field's number, nothing when the report has no such field or null in it (as the
+    // report writes an edge its kind has not). A value that is not a number is refused as a
+    // typed entry that is not one.
+    std::optional<double> number(const JsonValue& object, std::string_view group,
+                                 std::string_view field) const {
+        const JsonValue* value = object.member(field);
+        if (value == nullptr || value->type == JsonValue::Type::Null) {
+            return std::nullopt;
+        }
+        if (value->type != JsonValue::Type::Number) {
+            refuse(fieldName(group, field), "«" + shownValue(*value) + "» не число");
+        }
+        return value->number;
+    }
+
+    // A real for an option not typed (still 0).
+    void takeReal(double& target, std::string_view option, const JsonValue& object,
+                  std::string_view group, std::string_view field) {
+        if (target != 0) {
+            return;
+        }
+        if (const std::optional<double> value = number(object, group, field)) {
+            target = *value;
+            taken(option, fieldName(group, field));
         }
     }
-    return 0;
-}
 
-std::uint8_t approximationNamed(const JsonValue* value) {
-    for (std::uint8_t kind = Butterworth; value != nullptr && kind <= Zolotarev; ++kind) {
-        if (value->string == approximationName(kind)) {
-            return kind;
+    // An integer, checked as a typed one before it is cast to 16 bits.
+    std::optional<std::int16_t> integer(const JsonValue& object, std::string_view group,
+                                        std::string_view field, std::string_view what,
+                                        const WordLengthRule& rule) const {
+        const JsonValue* value = object.member(field);
+        if (value == nullptr || value->type == JsonValue::Type::Null) {
+            return std::nullopt;
+        }
+        const std::string name = fieldName(group, field);
+        if (value->type != JsonValue::Type::Number) {
+            refuseNotInteger(name, shownValue(*value), rule);
+        }
+        return checkedInteger(name, what, value->number, rule);
+    }
+
+    void takeWordLength(std::optional<std::int16_t>& bits, const JsonValue& realisation,
+                        std::string_view field, const WordLengthOption& length) {
+        if (bits) {
+            return;
+        }
+        bits = integer(realisation, "realisation", field, length.what, length.rule);
+        if (bits) {
+            taken(length.option, fieldName("realisation", field));
         }
     }
-    return 0;
-}
 
-// The edges of the report's kind, low first, as --pass and --stop list them.
-std::vector<double> reportEdges(const JsonValue& specification, std::string_view low,
-                                std::string_view high) {
-    std::vector<double> edges;
-    for (const std::string_view name : {low, high}) {
-        if (const double hertz = numberIn(specification, name); hertz > 0) {
+    // The place of the field's text among the names, nothing for a report without the field;
+    // any other text is refused as a typed one.
+    std::optional<std::uint8_t> choice(const JsonValue& specification, std::string_view field,
+                                       std::span<const std::string_view> names) const {
+        const JsonValue* value = specification.member(field);
+        if (value == nullptr) {
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (value->type == JsonValue::Type::String && value->string == names[i]) {
+                return static_cast<std::uint8_t>(i);
+            }
+        }
+        refuse(fieldName("specification", field), notInList(shownValue(*value), names));
+    }
+
+  private:
+    const std::string& path_;
+    DesignOptions& options_;
+};
+
+// The edges of one option, low first, as --pass and --stop list them; a report writes null (an
+// older one 0) for an edge its kind has not.
+void takeEdges(ReportDefaults& report, std::vector<double>& edges, std::string_view option,
+               const JsonValue& specification, std::string_view low, std::string_view high) {
+    if (!edges.empty()) {
+        return;
+    }
+    std::string names;
+    for (const std::string_view field : {low, high}) {
+        const double hertz = report.number(specification, "specification", field).value_or(0);
+        if (hertz != 0) {
             edges.push_back(hertz);
+            names += (names.empty() ? report.fieldName("specification", field)
+                                    : ", " + std::string(field));
         }
     }
-    return edges;
+    if (!names.empty()) {
+        report.taken(option, names);
+    }
 }
 
-void takeSpecification(DesignOptions& options, const JsonValue& specification) {
-    if (options.filterKind == 0) {
-        options.filterKind = kindNamed(specification.member("kind"));
+void takeSpecification(ReportDefaults& report, DesignOptions& options,
+                       const JsonValue& specification) {
+    // In the order of the kinds' and approximations' numbers.
+    const std::string_view kinds[] = {kindName(LowPass), kindName(HighPass), kindName(BandPass),
+                                      kindName(BandStop)};
+    const std::string_view approximations[] = {approximationName(0), approximationName(Butterworth),
+                                               approximationName(Chebyshev),
+                                               approximationName(Zolotarev)};
+    const std::optional<std::uint8_t> kind = report.choice(specification, "kind", kinds);
+    if (options.filterKind == 0 && kind) {
+        options.filterKind = static_cast<std::uint8_t>(LowPass + *kind);
+        report.taken("--kind", report.fieldName("specification", "kind"));
     }
-    options.approximationKind = approximationNamed(specification.member("approximation"));
-    if (options.sampleRateHz == 0) {
-        options.sampleRateHz = numberIn(specification, "sampleRateHz");
+    options.approximationKind =
+        report.choice(specification, "approximation", approximations).value_or(0);
+    report.takeReal(options.sampleRateHz, "--fs", specification, "specification", "sampleRateHz");
+    takeEdges(report, options.passHz, "--pass", specification, "passEdgeLowHz", "passEdgeHighHz");
+    takeEdges(report, options.stopHz, "--stop", specification, "stopEdgeLowHz", "stopEdgeHighHz");
+    report.takeReal(options.stopAttenuationDb, "--attenuation", specification, "specification",
+                    "stopAttenuationDb");
+    report.takeReal(options.passRippleDb, "--ripple", specification, "specification",
+                    "passRippleDb");
+}
+
+// The sweep's three fields stand for --sweep together.
+void takeSweep(ReportDefaults& report, DesignOptions& options, const JsonValue& realisation) {
+    if (options.sweep || realisation.member("sweepStepHz") == nullptr) {
+        return;
     }
-    if (options.passHz.empty()) {
-        options.passHz = reportEdges(specification, "passEdgeLowHz", "passEdgeHighHz");
+    double hertz[3] = {};
+    constexpr std::string_view kFields[] = {"sweepStartHz", "sweepEndHz", "sweepStepHz"};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<double> value = report.number(realisation, "realisation", kFields[i]);
+        if (!value) {
+            refuse(report.fieldName("realisation", kFields[i]), "нет в отчете");
+        }
+        hertz[i] = *value;
     }
-    if (options.stopHz.empty()) {
-        options.stopHz = reportEdges(specification, "stopEdgeLowHz", "stopEdgeHighHz");
-    }
-    if (options.stopAttenuationDb == 0) {
-        options.stopAttenuationDb = numberIn(specification, "stopAttenuationDb");
-    }
-    if (options.passRippleDb == 0) {
-        options.passRippleDb = numberIn(specification, "passRippleDb");
-    }
+    options.sweep = SweepOption{hertz[0], hertz[1], hertz[2]};
+    report.taken("--sweep", report.fieldName("realisation", "sweepStartHz:sweepEndHz:sweepStepHz"));
 }
 
 // The report's amplitude belongs to its converter: it is taken only with its word length.
-void takeRealisation(DesignOptions& options, const JsonValue& realisation) {
+void takeRealisation(ReportDefaults& report, DesignOptions& options, const JsonValue& realisation) {
     const bool converterTyped = options.adcBits || options.adcRange || options.signalAmplitude;
-    takeNumber(options.adcBits, realisation, "adcBits");
-    takeNumber(options.aluBits, realisation, "aluBits");
-    takeNumber(options.coeffBits, realisation, "coeffBits");
+    report.takeWordLength(options.adcBits, realisation, "adcBits", kAdcOption);
+    report.takeWordLength(options.aluBits, realisation, "aluBits", kAluOption);
+    report.takeWordLength(options.coeffBits, realisation, "coeffBits", kCoeffOption);
     if (!converterTyped) {
-        takeNumber(options.signalAmplitude, realisation, "signalAmplitude");
+        if (const std::optional<double> amplitude =
+                report.number(realisation, "realisation", "signalAmplitude")) {
+            options.signalAmplitude = *amplitude;
+            report.taken("--amplitude", report.fieldName("realisation", "signalAmplitude"));
+        }
     }
-    if (!options.sweep && realisation.member("sweepStepHz") != nullptr) {
-        options.sweep =
-            SweepOption{numberIn(realisation, "sweepStartHz"), numberIn(realisation, "sweepEndHz"),
-                        numberIn(realisation, "sweepStepHz")};
-    }
+    takeSweep(report, options, realisation);
 }
 
 // What the options lack, taken from a design report.
-DesignOptions withReportDefaults(DesignOptions options, const JsonValue& report) {
-    if (const JsonValue* specification = report.member("specification")) {
-        takeSpecification(options, *specification);
+DesignOptions withReportDefaults(DesignOptions options, const std::string& path,
+                                 const JsonValue& document) {
+    ReportDefaults report(path, options);
+    if (const JsonValue* specification = document.member("specification")) {
+        takeSpecification(report, options, *specification);
     }
-    if (const JsonValue* realisation = report.member("realisation")) {
-        takeRealisation(options, *realisation);
+    if (const JsonValue* realisation = document.member("realisation")) {
+        takeRealisation(report, options, *realisation);
     }
     return options;
 }
 
-void refuseOutsideBand(std::string_view option, const std::vector<double>& edges,
-                       double sampleRateHz) {
+void refuseOutsideBand(const DesignOptions& options, std::string_view option,
+                       const std::vector<double>& edges) {
+    const double sampleRateHz = options.sampleRateHz;
     for (const double hertz : edges) {
-        if (!(hertz > 0 && hertz < sampleRateHz / 2)) {
-            throw UsageError{std::string(option) +
-                             ": граничные частоты должны быть больше 0 и меньше половины "
-                             "частоты дискретизации (" +
-                             shortNumber(sampleRateHz / 2) + " Гц)"};
+        if (!(enterable(hertz) && hertz > 0 && hertz < sampleRateHz / 2)) {
+            refuse(shownName(options, option),
+                   "граничные частоты должны быть больше 0 и меньше половины частоты "
+                   "дискретизации (" +
+                       shortNumber(sampleRateHz / 2) + " Гц)");
         }
+    }
+}
+
+// The mask's levels, each when given, as the design takes them.
+void refuseBadLevels(const DesignOptions& options) {
+    const double attenuation = options.stopAttenuationDb;
+    const double ripple = options.passRippleDb;
+    const bool each = (attenuation == 0 || (enterable(attenuation) && attenuation > 0)) &&
+                      (ripple == 0 || (enterable(ripple) && ripple > 0));
+    if (!each || (attenuation != 0 && ripple != 0 && !(attenuation > ripple))) {
+        refuse(shownName(options, "--attenuation") + ", " + shownName(options, "--ripple"),
+               "нужно затухание > неравномерность > 0");
     }
 }
 
 void checkSpecificationGiven(const DesignOptions& options) {
     requireOption("--kind", options.filterKind != 0);
     requireOption("--fs", options.sampleRateHz != 0);
-    if (!(options.sampleRateHz > 0 && std::isfinite(options.sampleRateHz))) {
-        throw UsageError{"--fs: частота дискретизации должна быть больше 0"};
+    if (!(enterable(options.sampleRateHz) && options.sampleRateHz > 0)) {
+        refuse(shownName(options, "--fs"), "частота дискретизации должна быть больше 0");
     }
-    refuseOutsideBand("--pass", options.passHz, options.sampleRateHz);
-    refuseOutsideBand("--stop", options.stopHz, options.sampleRateHz);
+    refuseOutsideBand(options, "--pass", options.passHz);
+    refuseOutsideBand(options, "--stop", options.stopHz);
+    refuseBadLevels(options);
+}
+
+// The edges given stand in the order of the kind, as the design wants them.
+void refuseEdgesOutOfOrder(const DesignOptions& options, const Specification& spec) {
+    if (const std::optional<DesignRefusal> refusal = checkEdgeOrder(spec)) {
+        throw UsageError{withoutControls(specificationRefusal(*refusal, spec, options))};
+    }
 }
 
 // The band-pass test signal's frequency, and the band-stop run length's: typed, as the
@@ -160,17 +298,28 @@ std::int16_t sectionOrder(const CascadeDesign& design) {
     return static_cast<std::int16_t>(order);
 }
 
+// A report's order: at most two per section, as a cascade of its sections can have.
+std::int16_t reportOrder(const std::string& path, DesignOptions& options, const JsonValue& document,
+                         const CascadeDesign& design) {
+    const WordLengthRule rule{1, static_cast<std::int16_t>(2 * design.sectionCount), 0};
+    return ReportDefaults(path, options)
+        .integer(document, "", "order", "порядок фильтра", rule)
+        .value_or(sectionOrder(design));
+}
+
 }  // namespace
 
 DesignOptions prepareSosCascade(const DesignOptions& typed, HeadlessDesign& design) {
     const SosFile file = readSosFile(typed.sosPath);
-    const DesignOptions options = file.report ? withReportDefaults(typed, *file.report) : typed;
+    DesignOptions options =
+        file.report ? withReportDefaults(typed, typed.sosPath, *file.report) : typed;
     checkSpecificationGiven(options);
     DesignState& s = design.state;
     applySpecification(options, s.spec);
+    refuseEdgesOutOfOrder(options, s.spec);
     putBandCentre(options, file.report.has_value(), s.spec, s.design);
     putSosCascade(file, options.sosPath, s.design, design.rawCascade);
-    s.design.order = file.report ? static_cast<std::int16_t>(numberIn(*file.report, "order"))
+    s.design.order = file.report ? reportOrder(options.sosPath, options, *file.report, s.design)
                                  : sectionOrder(s.design);
     design.normalisedCascade = s.design.sectionCoeffs;
     return options;

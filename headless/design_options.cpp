@@ -227,8 +227,7 @@ std::int16_t integerValue(std::string_view option, std::string_view text,
     const std::optional<std::int16_t> value =
         text.size() <= kEntryLength ? convertInteger(text) : std::nullopt;
     if (!value) {
-        refuse(option, quoted(text) + " не целое число от " + std::to_string(rule.smallest) +
-                           " до " + std::to_string(rule.largest));
+        refuseNotInteger(option, text, rule);
     }
     return *value;
 }
@@ -305,14 +304,12 @@ SweepOption sweepValue(std::string_view text) {
 template <typename T>
 T choice(std::string_view option, std::string_view text, std::span<const std::string_view> names,
          std::span<const T> values) {
-    std::string allowed;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (text == names[i]) {
             return values[i];
         }
-        allowed += (i == 0 ? "" : ", ") + std::string(names[i]);
     }
-    refuse(option, quoted(text) + " не из списка: " + allowed);
+    refuse(option, notInList(text, names));
 }
 
 template <typename T, std::size_t N>
@@ -478,45 +475,42 @@ void putEdgePair(std::string_view option, const std::vector<double>& edges, std:
 }
 
 void putEdges(const DesignOptions& options, Specification& spec) {
-    putEdgePair("--pass", options.passHz, options.filterKind, spec.passEdgeLowHz,
-                spec.passEdgeHighHz);
-    putEdgePair("--stop", options.stopHz, options.filterKind, spec.stopEdgeLowHz,
-                spec.stopEdgeHighHz);
+    putEdgePair(shownName(options, "--pass"), options.passHz, options.filterKind,
+                spec.passEdgeLowHz, spec.passEdgeHighHz);
+    putEdgePair(shownName(options, "--stop"), options.stopHz, options.filterKind,
+                spec.stopEdgeLowHz, spec.stopEdgeHighHz);
 }
 
-std::int16_t wordLength(std::string_view option, std::string_view what,
-                        const std::optional<std::int16_t>& given, const WordLengthRule& rule) {
-    const std::int16_t bits = given.value_or(rule.fallback);
-    if (!rule.accepts(bits)) {
-        refuse(option, std::string(what) + " от " + std::to_string(rule.smallest) + " до " +
-                           std::to_string(rule.largest) + ", задано " + std::to_string(bits));
-    }
-    return bits;
+std::int16_t wordLength(const DesignOptions& options, const WordLengthOption& length,
+                        const std::optional<std::int16_t>& given) {
+    return checkedInteger(shownName(options, length.option), length.what,
+                          given.value_or(length.rule.fallback), length.rule);
 }
 
 void putSignal(const DesignOptions& options, double sampleRateHz, Realisation& real) {
     real.signalAmplitude = options.signalAmplitude.value_or(largestAmplitude(real.adcBits));
     if (!acceptsAmplitude(real.signalAmplitude, real.adcBits)) {
-        refuse("--amplitude", "амплитуда больше 0 и не более " +
-                                  std::to_string(largestAmplitude(real.adcBits)) +
-                                  " при разрядности АЦП " + std::to_string(real.adcBits) +
-                                  ", задано " + shortNumber(real.signalAmplitude));
+        refuse(shownName(options, "--amplitude"),
+               "амплитуда больше 0 и не более " + std::to_string(largestAmplitude(real.adcBits)) +
+                   " при разрядности АЦП " + std::to_string(real.adcBits) + ", задано " +
+                   shortNumber(real.signalAmplitude));
     }
     const SweepOption sweep = options.sweep.value_or(defaultSweep(sampleRateHz));
     real.sweepStartHz = sweepStartFrom(sweep.startHz);
     real.sweepEndHz = sweep.endHz;
     real.sweepStepHz = sweep.stepHz;
+    const std::string sweepName = shownName(options, "--sweep");
     if (!acceptsSweepRange(real.sweepStartHz, real.sweepEndHz, sampleRateHz)) {
-        refuse("--sweep", "нужно НАЧАЛО <= КОНЕЦ <= " + shortNumber(sampleRateHz / 2) +
+        refuse(sweepName, "нужно НАЧАЛО <= КОНЕЦ <= " + shortNumber(sampleRateHz / 2) +
                               " Гц (половина частоты дискретизации), задано " +
                               shortNumber(sweep.startHz) + ":" + shortNumber(sweep.endHz));
     }
     if (!acceptsSweepStep(real.sweepStartHz, real.sweepEndHz, real.sweepStepHz)) {
-        refuse("--sweep",
+        refuse(sweepName,
                "шаг больше 0 и не более " + std::to_string(kMaxResponses) + " частот в интервале");
     }
     if (!acceptsSweepAtSampleRate(real.sweepStartHz, real.sweepEndHz, sampleRateHz)) {
-        refuse("--sweep",
+        refuse(sweepName,
                "интервал частот слишком велик для частоты дискретизации: фаза "
                "сигнала за 6000 отсчетов не конечна");
     }
@@ -576,6 +570,40 @@ DesignOptions parseHeadlessOptions(HeadlessCommand command,
     return options;
 }
 
+std::string shownName(const DesignOptions& options, std::string_view option) {
+    for (const FileField& field : options.fileFields) {
+        if (field.option == option) {
+            return field.name;
+        }
+    }
+    return std::string(option);
+}
+
+void refuseNotInteger(std::string_view name, std::string_view shown, const WordLengthRule& rule) {
+    refuse(name, quoted(shown) + " не целое число от " + std::to_string(rule.smallest) + " до " +
+                     std::to_string(rule.largest));
+}
+
+std::int16_t checkedInteger(std::string_view name, std::string_view what, double value,
+                            const WordLengthRule& rule) {
+    if (!(std::isfinite(value) && value == std::trunc(value))) {
+        refuseNotInteger(name, shortNumber(value), rule);
+    }
+    if (!(value >= rule.smallest && value <= rule.largest)) {
+        refuse(name, std::string(what) + " от " + std::to_string(rule.smallest) + " до " +
+                         std::to_string(rule.largest) + ", задано " + shortNumber(value));
+    }
+    return static_cast<std::int16_t>(value);
+}
+
+std::string notInList(std::string_view text, std::span<const std::string_view> names) {
+    std::string allowed;
+    for (const std::string_view name : names) {
+        allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+    }
+    return quoted(text) + " не из списка: " + allowed;
+}
+
 void requireOption(std::string_view option, bool given) {
     if (!given) {
         refuse(option, "обязательный параметр не задан");
@@ -598,10 +626,9 @@ void applySpecification(const DesignOptions& options, Specification& spec) {
 }
 
 void applyRealisation(const DesignOptions& options, double sampleRateHz, Realisation& real) {
-    real.adcBits = wordLength("--adc", "разрядность АЦП", options.adcBits, kAdcBitsRule);
-    real.aluBits = wordLength("--alu", "разрядность АЛУ", options.aluBits, kAluBitsRule);
-    real.coeffBits =
-        wordLength("--coeff", "разрядность коэффициентов", options.coeffBits, kCoeffBitsRule);
+    real.adcBits = wordLength(options, kAdcOption, options.adcBits);
+    real.aluBits = wordLength(options, kAluOption, options.aluBits);
+    real.coeffBits = wordLength(options, kCoeffOption, options.coeffBits);
     putSignal(options, sampleRateHz, real);
 }
 

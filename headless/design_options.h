@@ -3,10 +3,12 @@
 // rules the dialogs and the design apply, so that a headless run refuses what they refuse.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fixedpoint/signal_rules.h"
 #include "model/design_state.h"
 
 namespace zel {
@@ -21,6 +23,13 @@ enum class HeadlessCommand { Design, Analyse, Explore };
 struct BitsRange {
     std::int16_t first;
     std::int16_t last;
+};
+
+// A value a design report in the --sos file gave for an option not typed: the refusals of that
+// value name the file and its field ("design.json: realisation.aluBits"), not the option.
+struct FileField {
+    std::string_view option;
+    std::string name;
 };
 
 struct SweepOption {
@@ -60,7 +69,11 @@ struct DesignOptions {
     // NAME_H its include guard.
     std::string headerName = "zelmorin";
     bool helpWanted = false;
+    std::vector<FileField> fileFields;
 };
+
+// The name a refusal of the option's value gives: the option, or the file's field it came from.
+std::string shownName(const DesignOptions& options, std::string_view option);
 
 // A value or an option the command refuses: one line naming the option and what it allows.
 struct UsageError {
@@ -76,6 +89,28 @@ inline DesignOptions parseDesignOptions(const std::vector<std::string>& argument
 
 // "design", "analyse" or "explore".
 std::string_view commandName(HeadlessCommand command);
+
+// A word length's option, what the refusals call it and its rule.
+struct WordLengthOption {
+    std::string_view option;
+    std::string_view what;
+    WordLengthRule rule;
+};
+inline constexpr WordLengthOption kAdcOption{"--adc", "разрядность АЦП", kAdcBitsRule};
+inline constexpr WordLengthOption kAluOption{"--alu", "разрядность АЛУ", kAluBitsRule};
+inline constexpr WordLengthOption kCoeffOption{"--coeff", "разрядность коэффициентов",
+                                               kCoeffBitsRule};
+
+// The refusals of an integer, typed or read from a file, where `name` is the option or the
+// field: `shown` as given when it is no integer, its value when it lies outside the rule. The
+// value is checked before it is cast to 16 bits.
+[[noreturn]] void refuseNotInteger(std::string_view name, std::string_view shown,
+                                   const WordLengthRule& rule);
+std::int16_t checkedInteger(std::string_view name, std::string_view what, double value,
+                            const WordLengthRule& rule);
+
+// "«text» не из списка: a, b, c", the refusal of a name that is none of the names.
+std::string notInList(std::string_view text, std::span<const std::string_view> names);
 
 // Throws UsageError for an option the command needs but was neither given nor taken from
 // the cascade's file.

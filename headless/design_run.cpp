@@ -1,6 +1,7 @@
 #include "headless/design_run.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string_view>
 
 #include "design/root_finder.h"
@@ -15,8 +16,6 @@ namespace {
 
 using Reason = DesignRefusal::Reason;
 
-constexpr std::string_view kRequirementOptions = "--pass, --stop, --attenuation, --ripple";
-
 std::string edgeOrder(std::uint8_t filterKind) {
     switch (filterKind) {
         case LowPass:
@@ -30,37 +29,20 @@ std::string edgeOrder(std::uint8_t filterKind) {
     }
 }
 
-// One line naming the options concerned and what they must satisfy.
-std::string refusalMessage(const DesignRefusal& refusal, const Specification& spec) {
-    switch (refusal.reason) {
-        case Reason::BadSampleRate:
-            return "--fs: частота дискретизации должна быть больше 0";
-        case Reason::EdgeOutOfRange:
-            return "--pass, --stop: граничные частоты должны быть больше 0 и меньше половины "
-                   "частоты дискретизации (" +
-                   shortNumber(spec.sampleRateHz / 2) + " Гц)";
-        case Reason::EdgesOutOfOrder:
-            return "--pass, --stop: граничные частоты не по порядку, " +
-                   edgeOrder(refusal.filterKind);
-        case Reason::BadLevels:
-            return "--attenuation, --ripple: нужно затухание > неравномерность > 0";
-        case Reason::OrderTooSmall:
-            return std::string(kRequirementOptions) + ": порядок фильтра " +
-                   std::to_string(refusal.order) + " меньше 1, проверьте требования";
-        case Reason::OrderTooLarge:
-            return std::string(kRequirementOptions) + ": порядок фильтра " +
-                   std::to_string(refusal.order) + " больше допустимого " +
-                   std::to_string(refusal.limit) + ", ослабьте требования";
-        case Reason::NotFinite:
-            break;
+// The options named, or the fields of the report they came from, separated by commas.
+std::string shownNames(const DesignOptions& options,
+                       std::initializer_list<std::string_view> optionNames) {
+    std::string names;
+    for (const std::string_view option : optionNames) {
+        names += (names.empty() ? "" : ", ") + shownName(options, option);
     }
-    return std::string(kRequirementOptions) +
-           ": расчет фильтра дал недопустимые числа, измените требования";
+    return names;
 }
 
-void refuseDesign(const std::optional<DesignRefusal>& refusal, const Specification& spec) {
+void refuseDesign(const std::optional<DesignRefusal>& refusal, const DesignOptions& options,
+                  const Specification& spec) {
     if (refusal) {
-        throw UsageError{refusalMessage(*refusal, spec)};
+        throw UsageError{specificationRefusal(*refusal, spec, options)};
     }
 }
 
@@ -82,11 +64,11 @@ class RawCascadeKeeper final : public StageHooks {
     SectionArray& raw_;
 };
 
-void designCascade(HeadlessDesign& design) {
+void designCascade(const DesignOptions& options, HeadlessDesign& design) {
     RawCascadeKeeper keeper(design.rawCascade);
     DesignState& s = design.state;
     try {
-        refuseDesign(designStages(s.spec, s.design, keeper), s.spec);
+        refuseDesign(designStages(s.spec, s.design, keeper), options, s.spec);
     } catch (const RootFinderFailure& failure) {
         throw DesignFailure{rootFinderMessage(failure)};
     }
@@ -114,6 +96,36 @@ class PeakRecorder final : public AnalysisSink {
 
 }  // namespace
 
+std::string specificationRefusal(const DesignRefusal& refusal, const Specification& spec,
+                                 const DesignOptions& options) {
+    const std::string edges = shownNames(options, {"--pass", "--stop"});
+    const std::string requirements =
+        shownNames(options, {"--pass", "--stop", "--attenuation", "--ripple"});
+    switch (refusal.reason) {
+        case Reason::BadSampleRate:
+            return shownName(options, "--fs") + ": частота дискретизации должна быть больше 0";
+        case Reason::EdgeOutOfRange:
+            return edges +
+                   ": граничные частоты должны быть больше 0 и меньше половины частоты "
+                   "дискретизации (" +
+                   shortNumber(spec.sampleRateHz / 2) + " Гц)";
+        case Reason::EdgesOutOfOrder:
+            return edges + ": граничные частоты не по порядку, " + edgeOrder(refusal.filterKind);
+        case Reason::BadLevels:
+            return shownNames(options, {"--attenuation", "--ripple"}) +
+                   ": нужно затухание > неравномерность > 0";
+        case Reason::OrderTooSmall:
+            return requirements + ": порядок фильтра " + std::to_string(refusal.order) +
+                   " меньше 1, проверьте требования";
+        case Reason::OrderTooLarge:
+            return requirements + ": порядок фильтра " + std::to_string(refusal.order) +
+                   " больше допустимого " + std::to_string(refusal.limit) + ", ослабьте требования";
+        case Reason::NotFinite:
+            break;
+    }
+    return requirements + ": расчет фильтра дал недопустимые числа, измените требования";
+}
+
 DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
     if (!options.sosPath.empty()) {
@@ -123,7 +135,7 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
         return completed;
     }
     applySpecification(options, s.spec);
-    designCascade(design);
+    designCascade(options, design);
     design.normalisedCascade = s.design.sectionCoeffs;
     return options;
 }

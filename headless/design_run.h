@@ -3,6 +3,7 @@
 // dialog, a screen or the settings file; the values the screens would show are kept.
 #include <string>
 
+#include "design/validation.h"
 #include "fixedpoint/analysis_sink.h"
 #include "fixedpoint/overflow_count.h"
 #include "fixedpoint/stability.h"
@@ -30,6 +31,11 @@ struct HeadlessDesign {
 struct DesignFailure {
     std::string message;
 };
+
+// The one line of a specification the design refuses, naming the options concerned or the
+// fields of the design report they came from.
+std::string specificationRefusal(const DesignRefusal& refusal, const Specification& spec,
+                                 const DesignOptions& options);
 
 // The normalised cascade: designed from the specification, or read from options.sosPath.
 // Returns the options completed with what a design report in that file gives. Throws

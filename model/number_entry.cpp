@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,6 +150,10 @@ std::optional<double> convertReal(std::string_view entry) {
     }
     // No negative zero: "-0" is the number 0.
     return negative && *magnitude != 0.0 ? -*magnitude : *magnitude;
+}
+
+bool enterable(double value) {
+    return value == 0 || (std::isnormal(value) && std::fabs(value) < kRealLimit);
 }
 
 std::optional<std::int16_t> convertInteger(std::string_view entry) {

@@ -176,5 +176,35 @@ TEST(ValidationTest, ACascadeWhoseScalingOverflowsIsRefused) {
     }
 }
 
+// A cascade read from a file comes with some of its edges or none: those given (not 0) must
+// stand in the order of the kind all the same.
+TEST(ValidationTest, TheEdgesGivenStandInTheOrderOfTheKind) {
+    struct Case {
+        Spec spec;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{LowPass, 0, 0, 1000, 0, 8000, 0, 0}, false},
+        {{LowPass, 0, 0, 0, 0, 8000, 0, 0}, false},
+        {{LowPass, 0, 0, 1500, 1000, 8000, 0, 0}, true},
+        {{HighPass, 0, 1500, 0, 0, 8000, 0, 0}, false},
+        {{HighPass, 1500, 1000, 0, 0, 8000, 0, 0}, true},
+        {{BandPass, 0, 1000, 1500, 0, 8000, 0, 0}, false},
+        {{BandPass, 0, 1500, 1000, 0, 8000, 0, 0}, true},
+        {{BandPass, 1100, 1000, 1500, 1800, 8000, 0, 0}, true},
+        {{BandStop, 1200, 1000, 1900, 1600, 8000, 0, 0}, false},
+        {{BandStop, 500, 1000, 3000, 2000, 8000, 0, 0}, true},
+        {{BandStop, 500, 0, 0, 2000, 8000, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        const auto refusal = checkEdgeOrder(specificationOf(c.spec));
+        EXPECT_EQ(refusal.has_value(), c.refused) << int(c.spec.kind) << " " << c.spec.passLow;
+        if (refusal) {
+            EXPECT_EQ(refusal->reason, Reason::EdgesOutOfOrder);
+            EXPECT_EQ(refusal->filterKind, c.spec.kind);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zel

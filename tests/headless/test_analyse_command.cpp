@@ -383,6 +383,134 @@ TEST(AnalyseFileFormsTest, NegativeLeadingTermsLeaveA0AndB0AtPlusOne) {
     EXPECT_EQ(at(reports[2], "overallGain"), -0.5);
 }
 
+struct ReportField : NamedCase {
+    std::string written;  // a line of the design report
+    std::string hostile;  // what replaces it
+    std::string refusal;  // the line on standard error, after "zelmorin analyse: "
+};
+
+class AnalyseReportFieldTest : public ::testing::TestWithParam<ReportField> {};
+
+// A value of the report goes through the very checks of the option it stands for, and the
+// refusal names the file and the field, never an option the user did not type.
+TEST_P(AnalyseReportFieldTest, IsCheckedAsTheTypedOptionAndNamedByItsField) {
+    const std::string dir = freshDirectory(std::string("report_field_") + GetParam().name);
+    ASSERT_EQ(runZelmorin({"design", "--kind", "lp", "--approx", "chebyshev", "--fs", "8000",
+                           "--pass", "1000", "--stop", "1500", "--attenuation", "40", "--ripple",
+                           "0.5", "--format", "json", "--output", "design.json"},
+                          dir)
+                  .exitCode,
+              0);
+    std::string report = readFile(dir + "/design.json");
+    const std::size_t at = report.find(GetParam().written);
+    ASSERT_NE(at, std::string::npos) << GetParam().written;
+    report.replace(at, GetParam().written.size(), GetParam().hostile);
+    writeFile(dir, "design.json", report);
+    const CommandResult result = runZelmorin({"analyse", "--sos", "design.json"}, dir);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "zelmorin analyse: " + GetParam().refusal + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, AnalyseReportFieldTest,
+    ::testing::Values(
+        ReportField{{"aluBitsBeyondSixteenBits"},
+                    R"("aluBits": 24)",
+                    R"("aluBits": 65537)",
+                    "design.json: realisation.aluBits: разрядность АЛУ от 1 до 32, задано 65537"},
+        ReportField{{"adcBitsBeyondSixteenBits"},
+                    R"("adcBits": 12)",
+                    R"("adcBits": 70000)",
+                    "design.json: realisation.adcBits: разрядность АЦП от 1 до 16, задано 70000"},
+        ReportField{{"coeffBitsNotAnInteger"},
+                    R"("coeffBits": 16)",
+                    R"("coeffBits": 12.9)",
+                    "design.json: realisation.coeffBits: «12.9» не целое число от 4 до 16"},
+        ReportField{{"aluBitsAWord"},
+                    R"("aluBits": 24)",
+                    R"("aluBits": "seven")",
+                    "design.json: realisation.aluBits: «seven» не целое число от 1 до 32"},
+        ReportField{{"adcBitsNotANumber"},
+                    R"("adcBits": 12)",
+                    R"("adcBits": nan)",
+                    "design.json: realisation.adcBits: «nan» не целое число от 1 до 16"},
+        ReportField{{"orderBeyondSixteenBits"},
+                    R"("order": 7)",
+                    R"("order": 70000)",
+                    "design.json: order: порядок фильтра от 1 до 8, задано 70000"},
+        ReportField{{"orderNegative"},
+                    R"("order": 7)",
+                    R"("order": -5)",
+                    "design.json: order: порядок фильтра от 1 до 8, задано -5"},
+        ReportField{{"orderAWord"},
+                    R"("order": 7)",
+                    R"("order": "seven")",
+                    "design.json: order: «seven» не целое число от 1 до 8"},
+        ReportField{{"infiniteAttenuation"},
+                    R"("stopAttenuationDb": 40)",
+                    R"("stopAttenuationDb": inf)",
+                    "design.json: specification.stopAttenuationDb, design.json: "
+                    "specification.passRippleDb: нужно затухание > неравномерность > 0"},
+        ReportField{{"rippleNotANumber"},
+                    R"("passRippleDb": 0.5)",
+                    R"("passRippleDb": nan)",
+                    "design.json: specification.stopAttenuationDb, design.json: "
+                    "specification.passRippleDb: нужно затухание > неравномерность > 0"},
+        ReportField{{"subnormalAmplitude"},
+                    R"("signalAmplitude": 2048)",
+                    R"("signalAmplitude": 5e-324)",
+                    "design.json: realisation.signalAmplitude: амплитуда больше 0 и не более 2048 "
+                    "при разрядности АЦП 12, задано 4.940656458e-324"},
+        ReportField{{"sampleRateAText"},
+                    R"("sampleRateHz": 8000)",
+                    R"("sampleRateHz": "8000")",
+                    "design.json: specification.sampleRateHz: «8000» не число"},
+        ReportField{{"sampleRateNegative"},
+                    R"("sampleRateHz": 8000)",
+                    R"("sampleRateHz": -8000)",
+                    "design.json: specification.sampleRateHz: частота дискретизации должна быть "
+                    "больше 0"},
+        ReportField{{"unknownKind"},
+                    R"("kind": "lp")",
+                    R"("kind": "notch")",
+                    "design.json: specification.kind: «notch» не из списка: lp, hp, bp, bs"},
+        ReportField{{"sweepAboveHalfTheRate"},
+                    R"("sweepEndHz": 4000)",
+                    R"("sweepEndHz": 1e9)",
+                    "design.json: realisation.sweepStartHz:sweepEndHz:sweepStepHz: нужно НАЧАЛО "
+                    "<= КОНЕЦ <= 4000 Гц (половина частоты дискретизации), задано 100:1000000000"},
+        ReportField{{"edgeAboveHalfTheRate"},
+                    R"("stopEdgeHighHz": 1500)",
+                    R"("stopEdgeHighHz": inf)",
+                    "design.json: specification.stopEdgeHighHz: граничные частоты должны быть "
+                    "больше 0 и меньше половины частоты дискретизации (4000 Гц)"},
+        ReportField{{"edgesOutOfOrder"},
+                    R"("stopEdgeHighHz": 1500)",
+                    R"("stopEdgeHighHz": 900)",
+                    "design.json: specification.passEdgeHighHz, design.json: "
+                    "specification.stopEdgeHighHz: граничные частоты не по порядку, нужно --pass "
+                    "< --stop"}),
+    CaseName());
+
+// A typed option stands in for the report's value, which is then neither taken nor checked.
+TEST(AnalyseReportFieldTest, ATypedOptionReplacesTheReportsValue) {
+    const std::string dir = freshDirectory("report_field_typed");
+    ASSERT_EQ(runZelmorin({"design", "--kind", "lp", "--approx", "chebyshev", "--fs", "8000",
+                           "--pass", "1000", "--stop", "1500", "--attenuation", "40", "--ripple",
+                           "0.5", "--format", "json", "--output", "design.json"},
+                          dir)
+                  .exitCode,
+              0);
+    std::string report = readFile(dir + "/design.json");
+    report.replace(report.find(R"("aluBits": 24)"), 13, R"("aluBits": 65537)");
+    writeFile(dir, "design.json", report);
+    const CommandResult result =
+        runZelmorin({"analyse", "--sos", "design.json", "--alu", "20", "--format", "json"}, dir);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(parseJson(result.out).member("realisation")->member("aluBits")->number, 20);
+}
+
 struct MissingOption : NamedCase {
     Arguments arguments;
     std::string mention;
@@ -411,6 +539,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "--centre"},
         MissingOption{
             {"edgeAboveNyquist"}, {"--fs", "8000", "--kind", "lp", "--pass", "5000"}, "--pass"},
+        // The edges given go through the design's order rule, whichever of them are given.
+        MissingOption{{"passAboveStop"},
+                      {"--fs", "8000", "--kind", "lp", "--pass", "1500", "--stop", "1000"},
+                      "--pass, --stop: граничные частоты не по порядку, нужно --pass < --stop"},
+        MissingOption{{"bandPassEdgesReversed"},
+                      {"--fs", "8000", "--kind", "bp", "--pass", "1500,1000"},
+                      "--pass, --stop: граничные частоты не по порядку, нужно нижняя --stop < "
+                      "нижняя --pass"},
+        MissingOption{{"bandStopInsidePass"},
+                      {"--fs", "8000", "--kind", "bs", "--pass", "1000,3000", "--stop", "500,2000"},
+                      "--pass, --stop: граничные частоты не по порядку"},
+        MissingOption{{"rippleAboveAttenuation"},
+                      {"--fs", "8000", "--kind", "lp", "--attenuation", "1", "--ripple", "3"},
+                      "--attenuation, --ripple: нужно затухание > неравномерность > 0"},
         MissingOption{{"sweepAboveHalfTheRate"},
                       {"--fs", "8000", "--kind", "lp", "--sweep", "5000:6000:100"},
                       "--sweep: нужно НАЧАЛО <= КОНЕЦ <= 4000 Гц"},
