@@ -421,7 +421,7 @@ TEST(ExploreInstabilityTest, ASectionUnstableAsGivenFailsTheMaskWhateverTheQuant
     const CommandResult result =
         runZelmorin({"explore", "--sos",    "rows.txt",     "--fs",     "8000", "--kind",
                      "lp",      "--pass",   "1000",         "--stop",   "3000", "--attenuation",
-                     "1",       "--ripple", "10",           "--coeff",  "8",    "--alu",
+                     "20",      "--ripple", "10",           "--coeff",  "8",    "--alu",
                      "16",      "--sweep",  "100:3900:200", "--format", "json"},
                     dir);
     ASSERT_EQ(result.exitCode, 0) << result.err;
