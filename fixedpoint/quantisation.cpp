@@ -60,21 +60,65 @@ double digitWeight(std::int16_t digit, std::int16_t i) {
     return std::exp(-i * std::log(2.0));
 }
 
-QuantisedDigits quantiseDigits(const CascadeDesign& design, std::int16_t coeffBits) {
+std::int64_t nearestWordMagnitude(double c, std::int16_t coeffBits) {
+    const int count = fractionDigitCount(coeffBits);
+    // Three integer digits and `count` fraction digits: 2^(count + 3) - 1 units at most.
+    const auto largest = (std::int64_t{1} << (count + 3)) - 1;
+    const double units = std::fabs(c) * std::ldexp(1.0, count);
+    // Also a coefficient that is not a number saturates rather than becoming an undefined word.
+    if (!(units + 0.5 < static_cast<double>(largest))) {
+        return largest;
+    }
+    return static_cast<std::int64_t>(std::floor(units + 0.5));
+}
+
+namespace {
+
+// A coefficient's digits as the rounding makes them, and the signed integer part its value
+// starts from.
+struct CoefficientDigits {
+    IntegerDigits integer;
+    FractionDigits fraction;
+    double integerPart;
+};
+
+CoefficientDigits nearestDigits(double c, std::int16_t coeffBits) {
+    const int count = fractionDigitCount(coeffBits);
+    const std::int64_t word = nearestWordMagnitude(c, coeffBits);
+    const auto whole = static_cast<double>(word >> count);
+    CoefficientDigits digits{integerDigits(whole), {}, c < 0 ? -whole : whole};
+    digits.integer[1] = c < 0 ? 1 : 0;
+    digits.fraction.count = count;
+    for (int i = 1; i <= count; ++i) {
+        digits.fraction.f[i] = static_cast<std::int16_t>((word >> (count - i)) & 1);
+    }
+    return digits;
+}
+
+CoefficientDigits digitsOf(double c, std::int16_t coeffBits, CoefficientRounding rounding) {
+    if (rounding == CoefficientRounding::Nearest) {
+        return nearestDigits(c, coeffBits);
+    }
+    return {integerDigits(c), fractionDigits(c, coeffBits), intPart(c)};
+}
+
+}  // namespace
+
+QuantisedDigits quantiseDigits(const CascadeDesign& design, std::int16_t coeffBits,
+                               CoefficientRounding rounding) {
     QuantisedDigits digits;
     for (int k = 1; k <= design.sectionCount; ++k) {
         for (int m = 1; m <= 2; ++m) {
             for (int j = 1; j <= 3; ++j) {
-                const double c = design.sectionCoeffs[k].coef[m][j];
-                const IntegerDigits d = integerDigits(c);
+                const CoefficientDigits c =
+                    digitsOf(design.sectionCoeffs[k].coef[m][j], coeffBits, rounding);
                 auto& intDigits = digits.quantIntDigits[k][m][j];
-                intDigits[1] = d[2];
-                intDigits[2] = d[3];
-                intDigits[3] = d[4];
-                intDigits[4] = d[1];
-                const FractionDigits f = fractionDigits(c, coeffBits);
-                for (int i = 1; i <= f.count; ++i) {
-                    digits.quantFracDigits[k][m][j][i] = f.f[i];
+                intDigits[1] = c.integer[2];
+                intDigits[2] = c.integer[3];
+                intDigits[3] = c.integer[4];
+                intDigits[4] = c.integer[1];
+                for (int i = 1; i <= c.fraction.count; ++i) {
+                    digits.quantFracDigits[k][m][j][i] = c.fraction.f[i];
                 }
             }
         }
@@ -82,22 +126,23 @@ QuantisedDigits quantiseDigits(const CascadeDesign& design, std::int16_t coeffBi
     return digits;
 }
 
-void applyQuantisation(std::int16_t coeffBits, CascadeDesign& design) {
+void applyQuantisation(std::int16_t coeffBits, CascadeDesign& design,
+                       CoefficientRounding rounding) {
     for (int k = 1; k <= design.sectionCount; ++k) {
         for (int m = 1; m <= 2; ++m) {
             for (int j = 1; j <= 3; ++j) {
                 double& c = design.sectionCoeffs[k].coef[m][j];
-                const FractionDigits f = fractionDigits(c, coeffBits);
+                const CoefficientDigits digits = digitsOf(c, coeffBits, rounding);
                 double sum = 0;
-                for (int i = 1; i <= f.count; ++i) {
-                    sum = sum + digitWeight(f.f[i], static_cast<std::int16_t>(i));
+                for (int i = 1; i <= digits.fraction.count; ++i) {
+                    sum = sum + digitWeight(digits.fraction.f[i], static_cast<std::int16_t>(i));
                 }
+                // Int(c) is below 0, or it is 0 and the fraction is: the sign of c.
                 const double t = fracPart(c);
-                c = intPart(c);
-                if (c < 0 || t < 0) {
+                if (digits.integerPart < 0 || t < 0) {
                     sum = -sum;
                 }
-                c = c + sum;
+                c = digits.integerPart + sum;
             }
         }
     }

@@ -26,11 +26,21 @@ FractionDigits fractionDigits(double c, std::int16_t coeffBits);
 // 2^-i as exp(-i ln 2) when the digit is set, else 0.
 double digitWeight(std::int16_t digit, std::int16_t i);
 
+// The magnitude |c| rounded to the nearest multiple of 2^-(coeffBits - 4), halves away from
+// zero, in units of that weight; at most the largest word, 8 - 2^-(coeffBits - 4), so that a
+// coefficient rounded up to 8 (or one of 8 and more) still fits its three integer digits.
+std::int64_t nearestWordMagnitude(double c, std::int16_t coeffBits);
+
 // The digits of every coefficient of sections 1..sectionCount; those of other sections and
-// fraction digits beyond coeffBits - 4 are 0.
-QuantisedDigits quantiseDigits(const CascadeDesign& design, std::int16_t coeffBits);
-// Replaces every coefficient of sections 1..sectionCount by Int(c) plus the signed sum of the
-// weights of its fraction digits (those quantiseDigits gives it).
-void applyQuantisation(std::int16_t coeffBits, CascadeDesign& design);
+// fraction digits beyond coeffBits - 4 are 0. Truncate: the digits above; Nearest: the digits
+// of nearestWordMagnitude, the integer ones included (a carry reaches them).
+QuantisedDigits quantiseDigits(const CascadeDesign& design, std::int16_t coeffBits,
+                               CoefficientRounding rounding = CoefficientRounding::Truncate);
+// Replaces every coefficient of sections 1..sectionCount by its quantised value. Truncate:
+// Int(c) plus the signed sum of the weights of its fraction digits (those quantiseDigits gives
+// it); Nearest: the signed integer digits of the rounded word plus the weights of its fraction
+// digits.
+void applyQuantisation(std::int16_t coeffBits, CascadeDesign& design,
+                       CoefficientRounding rounding = CoefficientRounding::Truncate);
 
 }  // namespace zel

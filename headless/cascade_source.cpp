@@ -7,6 +7,7 @@
 #include "design/validation.h"
 #include "headless/json_reader.h"
 #include "headless/report_numbers.h"
+#include "headless/run_length_report.h"
 #include "headless/sos_file.h"
 #include "model/number_entry.h"
 
@@ -108,9 +109,10 @@ class ReportDefaults {
 
     // The place of the field's text among the names, nothing for a report without the field;
     // any other text is refused as a typed one.
-    std::optional<std::uint8_t> choice(const JsonValue& specification, std::string_view field,
+    std::optional<std::uint8_t> choice(const JsonValue& object, std::string_view group,
+                                       std::string_view field,
                                        std::span<const std::string_view> names) const {
-        const JsonValue* value = specification.member(field);
+        const JsonValue* value = object.member(field);
         if (value == nullptr) {
             return std::nullopt;
         }
@@ -119,7 +121,7 @@ class ReportDefaults {
                 return static_cast<std::uint8_t>(i);
             }
         }
-        refuse(fieldName("specification", field), notInList(shownValue(*value), names));
+        refuse(fieldName(group, field), notInList(shownValue(*value), names));
     }
 
   private:
@@ -156,13 +158,14 @@ void takeSpecification(ReportDefaults& report, DesignOptions& options,
     const std::string_view approximations[] = {approximationName(0), approximationName(Butterworth),
                                                approximationName(Chebyshev),
                                                approximationName(Zolotarev)};
-    const std::optional<std::uint8_t> kind = report.choice(specification, "kind", kinds);
+    const std::optional<std::uint8_t> kind =
+        report.choice(specification, "specification", "kind", kinds);
     if (options.filterKind == 0 && kind) {
         options.filterKind = static_cast<std::uint8_t>(LowPass + *kind);
         report.taken("--kind", report.fieldName("specification", "kind"));
     }
     options.approximationKind =
-        report.choice(specification, "approximation", approximations).value_or(0);
+        report.choice(specification, "specification", "approximation", approximations).value_or(0);
     report.takeReal(options.sampleRateHz, "--fs", specification, "specification", "sampleRateHz");
     takeEdges(report, options.passHz, "--pass", specification, "passEdgeLowHz", "passEdgeHighHz");
     takeEdges(report, options.stopHz, "--stop", specification, "stopEdgeLowHz", "stopEdgeHighHz");
@@ -190,6 +193,28 @@ void takeSweep(ReportDefaults& report, DesignOptions& options, const JsonValue& 
     report.taken("--sweep", report.fieldName("realisation", "sweepStartHz:sweepEndHz:sweepStepHz"));
 }
 
+// A run length the report's command was given (analysed again, it is given again) and the
+// rounding of its coefficients.
+void takeRunLengthAndRounding(ReportDefaults& report, DesignOptions& options,
+                              const JsonValue& realisation) {
+    const JsonValue* reason = realisation.member("sampleCountReason");
+    if (!options.samples && !options.samplesByRule && reason != nullptr &&
+        reason->type == JsonValue::Type::String && runLengthWasGiven(reason->string)) {
+        options.samples = report.integer(realisation, "realisation", "sampleCount",
+                                         "число отсчетов в прогоне", kSamplesRule);
+        if (options.samples) {
+            report.taken("--samples", report.fieldName("realisation", "sampleCount"));
+        }
+    }
+    if (!options.rounding) {
+        if (const std::optional<std::uint8_t> rounding =
+                report.choice(realisation, "realisation", "quantise", kRoundingNames)) {
+            options.rounding = kRoundings[*rounding];
+            report.taken("--quantise", report.fieldName("realisation", "quantise"));
+        }
+    }
+}
+
 // The report's amplitude belongs to its converter: it is taken only with its word length.
 void takeRealisation(ReportDefaults& report, DesignOptions& options, const JsonValue& realisation) {
     const bool converterTyped = options.adcBits || options.adcRange || options.signalAmplitude;
@@ -204,6 +229,7 @@ void takeRealisation(ReportDefaults& report, DesignOptions& options, const JsonV
         }
     }
     takeSweep(report, options, realisation);
+    takeRunLengthAndRounding(report, options, realisation);
 }
 
 // What the options lack, taken from a design report.

@@ -1,5 +1,6 @@
 #include "headless/design_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string_view>
@@ -15,7 +16,8 @@ const char* const kDesignUsage =
     "         --approx butterworth|chebyshev|zolotarev --fs ГЦ\n"
     "         --pass ГЦ[,ГЦ] --stop ГЦ[,ГЦ] --attenuation ДБ --ripple ДБ\n"
     "         [--adc БИТ] [--alu БИТ] [--coeff БИТ] [--amplitude A]\n"
-    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--format text|json|csv|c] [--name ИМЯ]\n"
+    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--samples N|rule]\n"
+    "         [--quantise truncate|nearest] [--format text|json|csv|c] [--name ИМЯ]\n"
     "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Проектирует фильтр, квантует коэффициенты и анализирует каскад в арифметике\n"
     "с фиксированной точкой без диалогов; файл настроек daduv1.ini не читается\n"
@@ -34,6 +36,11 @@ const char* const kDesignUsage =
     "                 от adc 16 не более 32767\n"
     "  --sweep        интервал частот и шаг, Гц (от степени 10 выше fs/200 до fs/2\n"
     "                 с шагом fs/200)\n"
+    "  --samples      отсчетов в прогоне, 1..6000, или rule - по правилу экранов\n"
+    "                 (по умолчанию правило экранов, удлиненное, если медленный полюс\n"
+    "                 или нижняя частота развертки требуют больше, до 6000)\n"
+    "  --quantise     квантование коэффициентов: truncate - отбрасывание (как экраны),\n"
+    "                 nearest - до ближайшего, половина от нуля (truncate)\n"
     "  --format       отчет: text, json, csv или заголовок C (text)\n"
     "  --name         имя C для --format c: приставка ИМЯ_ массивов и функций,\n"
     "                 ИМЯ_ заглавными у макросов, страж ИМЯ_H (zelmorin)\n"
@@ -56,7 +63,8 @@ const char* const kAnalyseUsage =
     "         [--centre ГЦ] [--pass ГЦ[,ГЦ]] [--stop ГЦ[,ГЦ]]\n"
     "         [--attenuation ДБ] [--ripple ДБ]\n"
     "         [--adc БИТ] [--alu БИТ] [--coeff БИТ] [--amplitude A]\n"
-    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--format text|json|csv|c] [--name ИМЯ]\n"
+    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--samples N|rule]\n"
+    "         [--quantise truncate|nearest] [--format text|json|csv|c] [--name ИМЯ]\n"
     "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Квантует и анализирует каскад звеньев, рассчитанный в другой программе, так же,\n"
     "как zelmorin design анализирует свой.\n"
@@ -75,7 +83,8 @@ const char* const kExploreUsage =
     "Использование: zelmorin explore (ТРЕБОВАНИЯ design | --sos ФАЙЛ --fs ГЦ --kind ВИД\n"
     "         --pass ГЦ[,ГЦ] --stop ГЦ[,ГЦ] --attenuation ДБ --ripple ДБ)\n"
     "         [--coeff A:B] [--alu A:B] [--adc A:B] [--amplitude A] [--centre ГЦ]\n"
-    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--margin ДБ] [--jobs N]\n"
+    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--samples N|rule]\n"
+    "         [--quantise truncate,nearest] [--margin ДБ] [--jobs N]\n"
     "         [--format text|json|csv] [--output ФАЙЛ] [--map ФАЙЛ.png]\n"
     "Анализирует каскад при каждом сочетании разрядностей из диапазонов, проверяет\n"
     "маску (неравномерность <= --ripple, затухание >= --attenuation, без переполнений\n"
@@ -87,6 +96,8 @@ const char* const kExploreUsage =
     "  --adc          разрядности АЦП, 1..16 (12)\n"
     "  --margin       запас, дБ, с которым маска должна выполняться: от 0, меньше\n"
     "                 --ripple (0)\n"
+    "  --quantise     квантования коэффициентов через запятую: truncate, nearest\n"
+    "                 (truncate); --samples - как у zelmorin design\n"
     "  --jobs         число потоков (все ядра)\n"
     "  --map          карта сочетаний в файл PNG (шрифты *.chr - как для --graph)\n"
     "Коды завершения: 0 готово (и когда маска не выполнена ни разу); 1 корни не найдены;\n"
@@ -101,6 +112,10 @@ const char* usageOf(HeadlessCommand command) {
         default:
             return kDesignUsage;
     }
+}
+
+std::string_view roundingName(CoefficientRounding rounding) {
+    return rounding == CoefficientRounding::Nearest ? "nearest" : "truncate";
 }
 
 std::string_view commandName(HeadlessCommand command) {
@@ -139,6 +154,8 @@ enum class Option {
     Jobs,
     Map,
     Name,
+    Samples,
+    Quantise,
 };
 
 struct OptionName {
@@ -168,6 +185,8 @@ constexpr OptionName kOptionNames[] = {
     {"--jobs", Option::Jobs},
     {"--map", Option::Map},
     {"--name", Option::Name},
+    {"--samples", Option::Samples},
+    {"--quantise", Option::Quantise},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
@@ -319,6 +338,37 @@ T choice(std::string_view option, std::string_view text, const std::string_view 
                      std::span<const T>(values));
 }
 
+// A run length of 1 to the samples a run keeps, or `rule`.
+void setSamples(DesignOptions& options, std::string_view name, std::string_view text) {
+    if (text == "rule") {
+        options.samplesByRule = true;
+        return;
+    }
+    const std::optional<std::int16_t> count =
+        text.size() <= kEntryLength ? convertInteger(text) : std::nullopt;
+    if (!count || !kSamplesRule.accepts(*count)) {
+        refuse(name, quoted(text) + ": число отсчетов в прогоне - целое от " +
+                         std::to_string(kSamplesRule.smallest) + " до " +
+                         std::to_string(kSamplesRule.largest) + " или rule (правило экранов)");
+    }
+    options.samples = count;
+}
+
+// One rounding; explore takes a list of them, each once.
+void setRounding(DesignOptions& options, std::string_view name, std::string_view text) {
+    if (options.commandKind != HeadlessCommand::Explore) {
+        options.rounding = choice<CoefficientRounding>(name, text, kRoundingNames, kRoundings);
+        return;
+    }
+    for (const std::string_view part : split(text, ',')) {
+        const auto rounding = choice<CoefficientRounding>(name, part, kRoundingNames, kRoundings);
+        if (std::find(options.roundings.begin(), options.roundings.end(), rounding) ==
+            options.roundings.end()) {
+            options.roundings.push_back(rounding);
+        }
+    }
+}
+
 // The report's format; explore writes no C header, so "c" is not on its list.
 ReportFormat formatValue(std::string_view name, std::string_view text, HeadlessCommand command) {
     constexpr std::string_view kNames[] = {"text", "json", "csv", "c"};
@@ -415,6 +465,12 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             break;
         case Option::Name:
             options.headerName = headerNameValue(name, text);
+            break;
+        case Option::Samples:
+            setSamples(options, name, text);
+            break;
+        case Option::Quantise:
+            setRounding(options, name, text);
             break;
     }
 }
@@ -629,6 +685,7 @@ void applyRealisation(const DesignOptions& options, double sampleRateHz, Realisa
     real.adcBits = wordLength(options, kAdcOption, options.adcBits);
     real.aluBits = wordLength(options, kAluOption, options.aluBits);
     real.coeffBits = wordLength(options, kCoeffOption, options.coeffBits);
+    real.rounding = options.rounding.value_or(CoefficientRounding::Truncate);
     putSignal(options, sampleRateHz, real);
 }
 

@@ -68,6 +68,14 @@ struct DesignOptions {
     // The C header's prefix: NAME_ for its arrays and functions, upper-cased for its macros,
     // NAME_H its include guard.
     std::string headerName = "zelmorin";
+    // --samples: a run length; samplesByRule: `rule`, the screens' rule whatever the cascade;
+    // neither: the rule's or longer, as the quantised cascade needs (fixedpoint/run_length.h).
+    std::optional<std::int16_t> samples;
+    bool samplesByRule = false;
+    // --quantise: design and analyse round the coefficients one way, explore tries each of
+    // its list; neither given: truncation, as the screens do.
+    std::optional<CoefficientRounding> rounding;
+    std::vector<CoefficientRounding> roundings;
     bool helpWanted = false;
     std::vector<FileField> fileFields;
 };
@@ -89,6 +97,8 @@ inline DesignOptions parseDesignOptions(const std::vector<std::string>& argument
 
 // "design", "analyse" or "explore".
 std::string_view commandName(HeadlessCommand command);
+// "truncate" or "nearest", as --quantise names them.
+std::string_view roundingName(CoefficientRounding rounding);
 
 // A word length's option, what the refusals call it and its rule.
 struct WordLengthOption {
@@ -100,6 +110,13 @@ inline constexpr WordLengthOption kAdcOption{"--adc", "разрядность А
 inline constexpr WordLengthOption kAluOption{"--alu", "разрядность АЛУ", kAluBitsRule};
 inline constexpr WordLengthOption kCoeffOption{"--coeff", "разрядность коэффициентов",
                                                kCoeffBitsRule};
+// --samples: 1 up to the samples a run keeps (or `rule`); a range of the same shape.
+inline constexpr WordLengthRule kSamplesRule{1, kMaxOutputSamples, 0};
+
+// The names --quantise takes and the roundings they stand for, in that order.
+inline constexpr std::string_view kRoundingNames[] = {"truncate", "nearest"};
+inline constexpr CoefficientRounding kRoundings[] = {CoefficientRounding::Truncate,
+                                                     CoefficientRounding::Nearest};
 
 // The refusals of an integer, typed or read from a file, where `name` is the option or the
 // field: `shown` as given when it is no integer, its value when it lies outside the rule. The

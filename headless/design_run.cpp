@@ -94,6 +94,29 @@ class PeakRecorder final : public AnalysisSink {
     SectionPeaks& largest_;
 };
 
+// The run length of the options: given, the screens' rule when asked for, else the rule's
+// or longer, as the quantised cascade needs.
+class RunLengthChooser final : public StageHooks {
+  public:
+    RunLengthChooser(const DesignOptions& options, double sampleRateHz, RunLength& chosen)
+        : options_(options), sampleRateHz_(sampleRateHz), chosen_(chosen) {}
+    std::int32_t runLength(const CascadeDesign& quantised, const Realisation& real,
+                           std::int32_t ruleSamples) override {
+        std::optional<std::int32_t> given = options_.samples;
+        if (options_.samplesByRule) {
+            given = ruleSamples;
+        }
+        chosen_ = chooseRunLength(ruleSamples, given, quantised.sectionCoeffs,
+                                  quantised.sectionCount, real, sampleRateHz_);
+        return chosen_.samples;
+    }
+
+  private:
+    const DesignOptions& options_;
+    double sampleRateHz_;
+    RunLength& chosen_;
+};
+
 }  // namespace
 
 std::string specificationRefusal(const DesignRefusal& refusal, const Specification& spec,
@@ -146,8 +169,9 @@ void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     design.unstableBefore = unstableSections(design.normalisedCascade, s.design.sectionCount);
     PeakRecorder peaks(design.largestMagnitude);
     OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
+    RunLengthChooser runLength(options, s.spec.sampleRateHz, design.runLength);
     // The recorder never asks to leave, so the sweep always runs to its end.
-    analysisStages(s.spec, s.design, s.real, s.quant, s.analysis, counter);
+    analysisStages(s.spec, s.design, s.real, s.quant, s.analysis, runLength, counter);
     design.unstable = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
 }
 

@@ -6,6 +6,7 @@
 #include "design/validation.h"
 #include "fixedpoint/analysis_sink.h"
 #include "fixedpoint/overflow_count.h"
+#include "fixedpoint/run_length.h"
 #include "fixedpoint/stability.h"
 #include "headless/design_options.h"
 #include "model/design_state.h"
@@ -25,6 +26,8 @@ struct HeadlessDesign {
     // those whose normalised one has already.
     SectionInstability unstable{};
     SectionInstability unstableBefore{};
+    // How long the runs were and why.
+    RunLength runLength{};
 };
 
 // The root finder could not factor a band section: the run ends with exit code 1.

@@ -13,6 +13,7 @@
 
 #include "fixedpoint/signal_rules.h"
 #include "fixedpoint/sweep_plan.h"
+#include "headless/mask_bands.h"
 #include "headless/response_rows.h"
 
 namespace zel {
@@ -22,32 +23,6 @@ BitsRange rangeOf(const std::optional<BitsRange>& range, const std::optional<std
                   const WordLengthRule& rule) {
     const std::int16_t single = bits.value_or(rule.fallback);
     return range.value_or(BitsRange{single, single});
-}
-
-bool inPassBand(const Specification& spec, double hertz) {
-    switch (spec.filterKind) {
-        case LowPass:
-            return hertz <= spec.passEdgeHighHz;
-        case HighPass:
-            return hertz >= spec.passEdgeLowHz;
-        case BandPass:
-            return hertz >= spec.passEdgeLowHz && hertz <= spec.passEdgeHighHz;
-        default:
-            return hertz <= spec.passEdgeLowHz || hertz >= spec.passEdgeHighHz;
-    }
-}
-
-bool inStopBand(const Specification& spec, double hertz) {
-    switch (spec.filterKind) {
-        case LowPass:
-            return hertz >= spec.stopEdgeHighHz;
-        case HighPass:
-            return hertz <= spec.stopEdgeLowHz;
-        case BandPass:
-            return hertz <= spec.stopEdgeLowHz || hertz >= spec.stopEdgeHighHz;
-        default:
-            return hertz >= spec.stopEdgeLowHz && hertz <= spec.stopEdgeHighHz;
-    }
 }
 
 // The frequencies the sweep will measure, counted as it counts them.
@@ -180,29 +155,49 @@ std::vector<WordLengths> combinations(const DesignOptions& options) {
     return all;
 }
 
+namespace {
+
+// The largest and smallest dB over the pass band's points and the largest over the stop
+// band's, of one column of the response.
+struct BandExtremes {
+    double passLargest = -INFINITY;
+    double passSmallest = INFINITY;
+    double stopLargest = -INFINITY;
+
+    void add(const Specification& spec, double hertz, double decibels) {
+        if (inPassBand(spec, hertz)) {
+            passLargest = std::max(passLargest, decibels);
+            passSmallest = std::min(passSmallest, decibels);
+        }
+        if (inStopBand(spec, hertz)) {
+            stopLargest = std::max(stopLargest, decibels);
+        }
+    }
+    double rippleDb() const { return passLargest - passSmallest; }
+    double attenuationDb() const { return passLargest - stopLargest; }
+};
+
+}  // namespace
+
 CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits, double marginDb) {
     CombinationFigures figures;
     figures.bits = bits;
     figures.signalAmplitude = analysed.real.signalAmplitude;
-    double passLargest = -INFINITY;
-    double passSmallest = INFINITY;
-    double stopLargest = -INFINITY;
+    BandExtremes measured;
+    BandExtremes expected;
     for (const ResponseRow& row : responseRows(analysed)) {
         figures.sweepOverflows += overflowsOf(*row.overflows, analysed.design.sectionCount);
-        if (inPassBand(analysed.spec, row.frequencyHz)) {
-            passLargest = std::max(passLargest, row.decibels);
-            passSmallest = std::min(passSmallest, row.decibels);
-        }
-        if (inStopBand(analysed.spec, row.frequencyHz)) {
-            stopLargest = std::max(stopLargest, row.decibels);
-        }
+        measured.add(analysed.spec, row.frequencyHz, row.decibels);
+        expected.add(analysed.spec, row.frequencyHz, row.expectedDb);
     }
     figures.referenceOverflows =
         overflowsOf(analysed.referenceOverflows, analysed.design.sectionCount);
-    figures.rippleDb = passLargest - passSmallest;
-    figures.attenuationDb = passLargest - stopLargest;
+    figures.rippleDb = measured.rippleDb();
+    figures.attenuationDb = measured.attenuationDb();
     figures.rippleMarginDb = analysed.spec.passRippleDb - figures.rippleDb;
     figures.attenuationMarginDb = figures.attenuationDb - analysed.spec.stopAttenuationDb;
+    figures.expectedRippleDb = expected.rippleDb();
+    figures.expectedAttenuationDb = expected.attenuationDb();
     for (int k = 1; k <= analysed.design.sectionCount; ++k) {
         figures.unstableSections += analysed.instability(k) != Instability::None ? 1 : 0;
     }

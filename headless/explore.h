@@ -32,6 +32,10 @@ struct CombinationFigures {
     // the specification's ripple minus rippleDb, attenuationDb minus its attenuation.
     double rippleMarginDb = 0;
     double attenuationMarginDb = 0;
+    // The same two from the exact response of what the runs compute (expectedDb): what the
+    // mask gets when the arithmetic adds nothing.
+    double expectedRippleDb = 0;
+    double expectedAttenuationDb = 0;
     int unstableSections = 0;  // sections whose quantised denominator has a pole on or
                                // outside the unit circle
     bool holds = false;

@@ -13,6 +13,7 @@
 #include "headless/report_numbers.h"
 #include "headless/reported_design.h"
 #include "headless/reports.h"
+#include "headless/run_length_report.h"
 
 namespace zel {
 namespace {
@@ -119,11 +120,17 @@ void addComment(std::string& out, const ReportedDesign& d) {
     addLine(out, " *   stopAttenuationDb " + shortNumber(d.spec.stopAttenuationDb) +
                      ", passRippleDb " + shortNumber(d.spec.passRippleDb) + "; order " +
                      std::to_string(d.design.order) + ".");
-    addLine(out, " * Realisation: adcBits " + std::to_string(d.real.adcBits) + ", aluBits " +
-                     std::to_string(d.real.aluBits) + ", coeffBits " +
-                     std::to_string(d.real.coeffBits) + " (sign, 3 integer and " +
-                     std::to_string(fractionBits(d.real)) + " fraction bits), signal amplitude " +
-                     shortNumber(d.real.signalAmplitude) + ".");
+    addLine(out,
+            " * Realisation: adcBits " + std::to_string(d.real.adcBits) + ", aluBits " +
+                std::to_string(d.real.aluBits) + ", coeffBits " + std::to_string(d.real.coeffBits) +
+                " (sign, 3 integer and " + std::to_string(fractionBits(d.real)) +
+                " fraction bits), signal amplitude " + shortNumber(d.real.signalAmplitude) +
+                ", coefficients " +
+                (d.real.rounding == CoefficientRounding::Nearest ? "rounded to the nearest word"
+                                                                 : "truncated towards zero") +
+                ".");
+    addLine(out, " * Run length: " + std::to_string(d.analysis.sampleCount) + " samples, " +
+                     runLengthInAscii(d.runLength) + ".");
     addLine(out, " *");
     for (const char* line : kUsage) {
         addLine(out, line);

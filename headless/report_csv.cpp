@@ -11,6 +11,7 @@
 #include "headless/report_numbers.h"
 #include "headless/reports.h"
 #include "headless/response_rows.h"
+#include "headless/run_length_report.h"
 
 namespace zel {
 namespace {
@@ -68,12 +69,17 @@ void addSpecification(std::string& out, const ReportedDesign& d, const DesignOpt
     addRow(out, {"aluBits", std::to_string(d.real.aluBits)});
     addRow(out, {"coeffBits", std::to_string(d.real.coeffBits)});
     addRow(out, {"fractionBits", std::to_string(fractionBits(d.real))});
+    addRow(out, {"quantise", std::string(roundingName(d.real.rounding))});
     addRow(out, {"signalAmplitude", exactNumber(d.real.signalAmplitude)});
     addRow(out, {"sweepStartHz", exactNumber(d.real.sweepStartHz)});
     addRow(out, {"sweepEndHz", exactNumber(d.real.sweepEndHz)});
     addRow(out, {"sweepStepHz", exactNumber(d.real.sweepStepHz)});
     addRow(out, {"sweepPointCount", std::to_string(d.real.sweepPointCount)});
     addRow(out, {"sampleCount", std::to_string(d.analysis.sampleCount)});
+    addRow(out, {"sampleCountReason", std::string(runLengthReasonName(d.runLength.reason))});
+    addRow(out, {"ruleSampleCount", std::to_string(d.runLength.ruleSamples)});
+    addRow(out, {"neededSampleCount", std::to_string(d.runLength.neededSamples)});
+    addRow(out, {"slowestPoleRadius", exactNumber(d.runLength.slowestPoleRadius)});
     addRow(out, {"referenceAmplitude", exactNumber(d.analysis.referenceAmplitude)});
     addRow(out, {"scalingDb", exactNumber(scalingDb(d.design, d.analysis))});
     addRow(out, {"shownPointCount", std::to_string(shownPointCount(d.real.sweepPointCount,
@@ -126,11 +132,12 @@ void addSectionFactors(std::string& out, const ReportedDesign& d) {
 
 void addResponse(std::string& out, const std::vector<ResponseRow>& rows) {
     startTable(out, "response",
-               {"frequencyHz", "amplitude", "relative", "db", "idealDb", "quantisedIdealDb"});
+               {"frequencyHz", "amplitude", "relative", "db", "idealDb", "quantisedIdealDb",
+                "expectedDb"});
     for (const ResponseRow& row : rows) {
         addRow(out, {exactNumber(row.frequencyHz), exactNumber(row.amplitude),
                      exactNumber(row.relative), exactNumber(row.decibels), exactNumber(row.idealDb),
-                     exactNumber(row.quantisedIdealDb)});
+                     exactNumber(row.quantisedIdealDb), exactNumber(row.expectedDb)});
     }
 }
 

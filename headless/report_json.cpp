@@ -12,11 +12,12 @@
 #include "headless/reported_design.h"
 #include "headless/reports.h"
 #include "headless/response_rows.h"
+#include "headless/run_length_report.h"
 
 namespace zel {
 namespace {
 
-constexpr std::string_view kSchema = "zelmorin-design/4";
+constexpr std::string_view kSchema = "zelmorin-design/5";
 
 void numberField(JsonWriter& w, std::string_view name, double value) {
     w.key(name);
@@ -71,13 +72,15 @@ void writeCoefficients(JsonWriter& w, std::string_view name, const Biquad& secti
     w.endObject();
 }
 
-void writeRealisation(JsonWriter& w, const Realisation& real, const AnalysisResults& analysis) {
+void writeRealisation(JsonWriter& w, const Realisation& real, const AnalysisResults& analysis,
+                      const RunLength& runLength) {
     w.key("realisation");
     w.beginObject();
     integerField(w, "adcBits", real.adcBits);
     integerField(w, "aluBits", real.aluBits);
     integerField(w, "coeffBits", real.coeffBits);
     integerField(w, "fractionBits", fractionBits(real));
+    stringField(w, "quantise", roundingName(real.rounding));
     numberField(w, "signalAmplitude", real.signalAmplitude);
     numberField(w, "sweepStartHz", real.sweepStartHz);
     numberField(w, "sweepEndHz", real.sweepEndHz);
@@ -85,6 +88,10 @@ void writeRealisation(JsonWriter& w, const Realisation& real, const AnalysisResu
     integerField(w, "sweepPointCount", real.sweepPointCount);
     integerField(w, "periodCount", analysis.periodCount);
     integerField(w, "sampleCount", analysis.sampleCount);
+    stringField(w, "sampleCountReason", runLengthReasonName(runLength.reason));
+    integerField(w, "ruleSampleCount", runLength.ruleSamples);
+    integerField(w, "neededSampleCount", runLength.neededSamples);
+    numberField(w, "slowestPoleRadius", runLength.slowestPoleRadius);
     w.endObject();
 }
 
@@ -147,6 +154,7 @@ void writeResponse(JsonWriter& w, const ReportedDesign& d) {
         numberField(w, "db", row.decibels);
         numberField(w, "idealDb", row.idealDb);
         numberField(w, "quantisedIdealDb", row.quantisedIdealDb);
+        numberField(w, "expectedDb", row.expectedDb);
         w.key("overflows");
         w.beginArray();
         for (int k = 1; k <= d.design.sectionCount; ++k) {
@@ -167,7 +175,7 @@ std::string jsonReport(const ReportedDesign& d, const DesignOptions& options) {
     stringField(w, "schema", kSchema);
     stringField(w, "command", options.command);
     writeSpecification(w, d.spec);
-    writeRealisation(w, d.real, d.analysis);
+    writeRealisation(w, d.real, d.analysis, d.runLength);
     integerField(w, "order", d.design.order);
     integerField(w, "sectionCount", d.design.sectionCount);
     numberField(w, "overallGain", d.design.overallGain);

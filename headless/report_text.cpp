@@ -1,18 +1,22 @@
 // The text report: the screens' numbers in the screens' notations, one block after another.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
 #include "headless/coefficient_words.h"
+#include "headless/explore.h"
 #include "headless/ideal_response.h"
+#include "headless/mask_bands.h"
 #include "headless/report_edges.h"
 #include "headless/report_numbers.h"
 #include "headless/reported_design.h"
 #include "headless/reports.h"
 #include "headless/response_rows.h"
+#include "headless/run_length_report.h"
 #include "platform/number_format.h"
 
 namespace zel {
@@ -95,13 +99,18 @@ void addOverallGain(std::string& out, double overallGain) {
                                                                : std::string("---")));
 }
 
-void addRealisation(std::string& out, const Realisation& real, const AnalysisResults& analysis) {
+void addRealisation(std::string& out, const Realisation& real, const AnalysisResults& analysis,
+                    const RunLength& runLength) {
     addLine(out, "");
     addLine(out, "Реализация");
     addLine(out, labelled("  разрядность АЦП", formatInteger(real.adcBits)));
     addLine(out, labelled("  разрядность АЛУ", formatInteger(real.aluBits)));
     addLine(out, labelled("  разрядность коэффициентов", formatInteger(real.coeffBits)) +
                      " (дробных разрядов " + formatInteger(fractionBits(real)) + ")");
+    addLine(out,
+            labelled("  квантование коэффициентов", real.rounding == CoefficientRounding::Nearest
+                                                        ? "до ближайшего слова (nearest)"
+                                                        : "отбрасыванием к нулю (truncate)"));
     addLine(out, labelled("  амплитуда колебаний", givenNumber(real.signalAmplitude)));
     addLine(out, labelled("  интервал частот, Гц", "мин. " + givenNumber(real.sweepStartHz) +
                                                        ", макс. " + givenNumber(real.sweepEndHz) +
@@ -109,7 +118,8 @@ void addRealisation(std::string& out, const Realisation& real, const AnalysisRes
     addLine(out, labelled("  частот измерено", formatInteger(analysis.responseCount)) +
                      ", в таблице " +
                      formatInteger(shownPointCount(real.sweepPointCount, analysis.responseCount)));
-    addLine(out, labelled("  отсчетов в прогоне", formatInteger(analysis.sampleCount)));
+    addLine(out, labelled("  отсчетов в прогоне", formatInteger(analysis.sampleCount)) + " (" +
+                     runLengthInWords(runLength) + ")");
 }
 
 // The digit words as the screen of quantised coefficients shows them, and the integer each
@@ -199,7 +209,7 @@ void addResponse(std::string& out, const ReportedDesign& d) {
                           columnNumber(scalingDb(d.design, d.analysis), 0, 5)));
     std::string head =
         "     Частота  Абс.значения  Отн.значения Значения в дБ   Идеал.норм.дБ  Идеал.кв.дБ"
-        "  Переполнения:";
+        "     Ожид.дБ  Переполнения:";
     for (int k = 1; k <= d.design.sectionCount; ++k) {
         head += formatInteger(k, 6);
     }
@@ -214,12 +224,78 @@ void addResponse(std::string& out, const ReportedDesign& d) {
             formatExponent(row.frequencyHz, 12) + " " + columnNumber(row.amplitude, 12, 5) + "  " +
             columnNumber(row.relative, 12, 5) + "  " + columnNumber(row.decibels, 12, 5) + "    " +
             columnNumber(row.idealDb, 12, 5) + " " + columnNumber(row.quantisedIdealDb, 12, 5) +
-            std::string(14, ' ');
+            columnNumber(row.expectedDb, 12, 5) + std::string(14, ' ');
         for (int k = 1; k <= d.design.sectionCount; ++k) {
             line += formatInteger((*row.overflows)[k], 6);
         }
         addLine(out, line);
     }
+}
+
+std::string decibelText(double value) {
+    return std::isfinite(value) ? formatFixed(value, 0, 2) + " дБ" : "---";
+}
+
+// The band the sweep has no point in, if there is one.
+std::optional<std::string> missedBand(const ReportedDesign& d) {
+    bool pass = false;
+    bool stop = false;
+    for (const ResponseRow& row : responseRows(d)) {
+        pass = pass || inPassBand(d.spec, row.frequencyHz);
+        stop = stop || inStopBand(d.spec, row.frequencyHz);
+    }
+    if (pass && stop) {
+        return std::nullopt;
+    }
+    return std::string(pass ? "задержки" : "пропускания");
+}
+
+// Why the measured figures fall short of the mask, the first cause that applies.
+std::string shortfallReason(const ReportedDesign& d, const CombinationFigures& f) {
+    if (f.unstableSections > 0) {
+        return "звенья неустойчивы после квантования";
+    }
+    if (f.sweepOverflows + f.referenceOverflows > 0) {
+        return "переполнения: " + std::to_string(f.sweepOverflows + f.referenceOverflows) +
+               " выходов на пределе АЛУ";
+    }
+    if (d.runLength.samples < d.runLength.neededSamples) {
+        return "прогон " + std::to_string(d.runLength.samples) + " отсчетов короче нужных " +
+               std::to_string(d.runLength.neededSamples) + ": переходный процесс не затух";
+    }
+    const std::string exact = "точная АЧХ квантованного каскада дает затухание " +
+                              decibelText(f.expectedAttenuationDb) + ", неравномерность " +
+                              decibelText(f.expectedRippleDb);
+    if (f.expectedAttenuationDb < d.spec.stopAttenuationDb ||
+        f.expectedRippleDb > d.spec.passRippleDb) {
+        return "квантование коэффициентов: " + exact;
+    }
+    return "шум арифметики: " + exact +
+           ", а округление каждого звена до целого шага оставляет на выходе шум";
+}
+
+// One line: the worst measured attenuation and ripple against the mask, and why the
+// measurement falls short of it.
+void addMeasuredVerdict(std::string& out, const ReportedDesign& d) {
+    addLine(out, "");
+    const auto given = [](double level) { return std::isfinite(level) && level > 0; };
+    if (maskBands(d.spec).empty() || !given(d.spec.stopAttenuationDb) ||
+        !given(d.spec.passRippleDb)) {
+        addLine(out, "Маска не проверена: нужны --pass, --stop, --attenuation и --ripple");
+        return;
+    }
+    if (const std::optional<std::string> band = missedBand(d)) {
+        addLine(out, "Маска не проверена: развертка не задевает полосу " + *band +
+                         ", задайте --sweep через нее");
+        return;
+    }
+    const CombinationFigures f = judge(d, {d.real.coeffBits, d.real.aluBits, d.real.adcBits}, 0);
+    const std::string line = "Измерено: затухание " + decibelText(f.attenuationDb) +
+                             " (нужно не менее " + shortNumber(d.spec.stopAttenuationDb) +
+                             "), неравномерность " + decibelText(f.rippleDb) + " (не более " +
+                             shortNumber(d.spec.passRippleDb) + "): ";
+    addLine(out,
+            line + (f.holds ? "маска выполнена" : "маска не выполнена, " + shortfallReason(d, f)));
 }
 
 }  // namespace
@@ -230,12 +306,13 @@ std::string textReport(const ReportedDesign& d, const DesignOptions& options) {
     addCascade(out, "Звенья фильтра", d.rawCascade, d.design.sectionCount);
     addCascade(out, "Звенья после нормировки", d.normalisedCascade, d.design.sectionCount);
     addOverallGain(out, d.design.overallGain);
-    addRealisation(out, d.real, d.analysis);
+    addRealisation(out, d.real, d.analysis, d.runLength);
     addWords(out, d.design, d.quant, d.real);
     addCascade(out, "Звенья после квантования", d.design.sectionCoeffs, d.design.sectionCount);
     addStability(out, d);
     addSectionFactors(out, d);
     addResponse(out, d);
+    addMeasuredVerdict(out, d);
     return out;
 }
 

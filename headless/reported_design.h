@@ -18,6 +18,7 @@ struct ReportedDesign {
     const SectionPeaks& largestMagnitude;
     const SectionInstability& unstable;
     const SectionInstability& unstableBefore;
+    const RunLength& runLength;
 
     Instability instability(int section) const {
         return instabilityOf(unstableBefore, unstable, section);
@@ -26,10 +27,10 @@ struct ReportedDesign {
 
 // The groups of an analysed headless design; valid while `run` lives.
 inline ReportedDesign reportedDesign(const HeadlessDesign& run) {
-    return {run.state.spec,        run.state.design,   run.state.real,
-            run.state.quant,       run.state.analysis, run.rawCascade,
-            run.normalisedCascade, run.sweepOverflows, run.referenceOverflows,
-            run.largestMagnitude,  run.unstable,       run.unstableBefore};
+    return {run.state.spec,         run.state.design,     run.state.real,        run.state.quant,
+            run.state.analysis,     run.rawCascade,       run.normalisedCascade, run.sweepOverflows,
+            run.referenceOverflows, run.largestMagnitude, run.unstable,          run.unstableBefore,
+            run.runLength};
 }
 
 }  // namespace zel

@@ -7,16 +7,18 @@ namespace zel {
 
 std::vector<ResponseRow> responseRows(const ReportedDesign& d) {
     std::vector<ResponseRow> rows;
+    const double scaling = scalingDb(d.design, d.analysis);
     double frequency = d.real.sweepStartHz;
     for (int i = 1; i <= d.analysis.responseCount; ++i) {
         const double amplitude = d.analysis.responseAmplitude[i];
+        const double quantised =
+            cascadeMagnitudeDb(d.design.sectionCoeffs, d.design.sectionCount, d.design.overallGain,
+                               frequency, d.spec.sampleRateHz);
         rows.push_back({frequency, amplitude, amplitude / d.analysis.referenceAmplitude,
                         gainDb(amplitude, d.real.signalAmplitude),
                         cascadeMagnitudeDb(d.normalisedCascade, d.design.sectionCount,
                                            d.design.overallGain, frequency, d.spec.sampleRateHz),
-                        cascadeMagnitudeDb(d.design.sectionCoeffs, d.design.sectionCount,
-                                           d.design.overallGain, frequency, d.spec.sampleRateHz),
-                        &d.sweepOverflows[i]});
+                        quantised, quantised + scaling, &d.sweepOverflows[i]});
         frequency += d.real.sweepStepHz;
     }
     return rows;

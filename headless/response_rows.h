@@ -15,6 +15,9 @@ struct ResponseRow {
     // frequency (overallGain times the sections, without the scaling factors).
     double idealDb;
     double quantisedIdealDb;
+    // quantisedIdealDb plus the sections' scaling (scalingDb): the exact response of what the
+    // fixed-point runs compute, so that decibels - expectedDb is what the arithmetic adds.
+    double expectedDb;
     const SectionOverflows* overflows;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // A cascade designed elsewhere, read from a file: rows b0 b1 b2 a0 a1 a2 as numpy.savetxt
-// writes scipy's sos arrays, a JSON list of such rows, or a design report (zelmorin-design/1..4).
+// writes scipy's sos arrays, a JSON list of such rows, or a design report (zelmorin-design/1..5).
 #include <array>
 #include <optional>
 #include <string>

@@ -97,6 +97,10 @@ struct CascadeDesign {
     bool operator==(const CascadeDesign&) const = default;
 };
 
+// How a coefficient becomes its word: cut towards zero (the screens' way), or rounded to
+// the nearest word.
+enum class CoefficientRounding : std::uint8_t { Truncate, Nearest };
+
 // How the cascade is realised: word lengths, test signal and sweep.
 struct Realisation {
     std::int16_t adcBits = 0;
@@ -107,6 +111,7 @@ struct Realisation {
     double sweepStepHz = 0;
     double sweepStartHz = 0;
     std::int16_t sweepPointCount = 0;
+    CoefficientRounding rounding = CoefficientRounding::Truncate;
     bool operator==(const Realisation&) const = default;
 };
 

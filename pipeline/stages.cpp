@@ -24,13 +24,14 @@ RunOutcome analysisStages(const Specification& spec, CascadeDesign& design, Real
                           QuantisedDigits& quant, AnalysisResults& analysis, StageHooks& hooks,
                           AnalysisSink& sink) {
     countSweepPoints(real);
-    quant = quantiseDigits(design, real.coeffBits);
+    quant = quantiseDigits(design, real.coeffBits, real.rounding);
     hooks.digitsQuantised(quant, design, real);
     analysis.periodCount = computePeriodCount(spec, design);
-    applyQuantisation(real.coeffBits, design);
+    applyQuantisation(real.coeffBits, design, real.rounding);
     hooks.cascadeQuantised(design);
     hooks.sweepStarting();
-    analysis.sampleCount = computeSampleCount(spec, analysis.periodCount);
+    analysis.sampleCount =
+        hooks.runLength(design, real, computeSampleCount(spec, analysis.periodCount));
     runScalingPass(spec, design, real, analysis);
     return runSweep(spec, design, real, analysis, sink);
 }

@@ -3,6 +3,7 @@
 // then the analysis of the realised cascade. The interactive program, the headless commands,
 // the benchmarks, the fuzz targets and the screenshot tool all run it through here; what each
 // shows or asks between the stages comes through the hooks.
+#include <cstdint>
 #include <optional>
 
 #include "design/validation.h"
@@ -28,6 +29,12 @@ class StageHooks {
     virtual void cascadeQuantised(const CascadeDesign&) {}
     // The word lengths and the sweep are final: the interactive program remembers its inputs.
     virtual void sweepStarting() {}
+    // The run length of the scaling pass and the sweep, given the rule's: the screens keep the
+    // rule, the commands may lengthen it for the quantised cascade.
+    virtual std::int32_t runLength(const CascadeDesign& /*quantised*/, const Realisation& /*real*/,
+                                   std::int32_t ruleSamples) {
+        return ruleSamples;
+    }
 };
 
 // From the specification to the normalised cascade (the specification is written only by the
@@ -38,9 +45,10 @@ std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& de
                                           StageHooks& hooks);
 
 // The analysis of a normalised cascade with its word lengths and sweep entered: the point
-// count, the digits, the period count, the quantised coefficients, the run length, the scaling
-// pass and the sweep, whose events go to the sink. The quantisation writes its values into the
-// design's sections; the realisation gets its point count. Returns how the sweep ended.
+// count, the digits, the period count, the quantised coefficients (rounded as the realisation
+// says), the run length, the scaling pass and the sweep, whose events go to the sink. The
+// quantisation writes its values into the design's sections; the realisation gets its point count.
+// Returns how the sweep ended.
 RunOutcome analysisStages(const Specification& spec, CascadeDesign& design, Realisation& real,
                           QuantisedDigits& quant, AnalysisResults& analysis, StageHooks& hooks,
                           AnalysisSink& sink);

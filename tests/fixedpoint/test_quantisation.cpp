@@ -22,6 +22,7 @@ struct QuantCase {
     std::vector<std::int16_t> integer;   // sign, then weights 4, 2, 1 (as the table prints them)
     std::vector<std::int16_t> fraction;  // weights 2^-1, 2^-2, ...
     double quantised;
+    CoefficientRounding rounding = CoefficientRounding::Truncate;
 };
 
 class Quantisation : public ::testing::TestWithParam<QuantCase> {};
@@ -37,7 +38,7 @@ DesignState oneCoefficient(double c, std::int16_t coeffBits) {
 TEST_P(Quantisation, DigitsAndValueOfTheCoefficient) {
     const QuantCase& q = GetParam();
     DesignState s = oneCoefficient(q.c, q.coeffBits);
-    s.quant = quantiseDigits(s.design, s.real.coeffBits);
+    s.quant = quantiseDigits(s.design, s.real.coeffBits, q.rounding);
     const auto& d = s.quant.quantIntDigits[1][1][2];
     EXPECT_EQ((std::vector<std::int16_t>{d[4], d[3], d[2], d[1]}), q.integer);
     std::vector<std::int16_t> fraction;
@@ -45,7 +46,7 @@ TEST_P(Quantisation, DigitsAndValueOfTheCoefficient) {
         fraction.push_back(s.quant.quantFracDigits[1][1][2][i]);
     }
     EXPECT_EQ(fraction, q.fraction);
-    applyQuantisation(s.real.coeffBits, s.design);
+    applyQuantisation(s.real.coeffBits, s.design, q.rounding);
     EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][2], q.quantised);
 }
 
@@ -70,6 +71,67 @@ INSTANTIATE_TEST_SUITE_P(
                   ((((weight(2) + weight(4)) + weight(6)) + weight(8)) + weight(10)) + weight(12)},
         // No three-digit form: the lowest three binary digits, the value from the coefficient.
         QuantCase{"NineKeepsItsLowDigits", 9.5, 6, {0, 0, 0, 1}, {0, 1}, 9.25}),
+    CaseName{});
+
+constexpr auto kNearest = CoefficientRounding::Nearest;
+
+// Rounded to the nearest word, halves away from zero, the carry reaching the integer digits,
+// and never beyond the largest word.
+INSTANTIATE_TEST_SUITE_P(
+    Nearest, Quantisation,
+    ::testing::Values(
+        // scipy's b2 of 1 - 2^-53: truncation makes it 4095/4096, a zero moved off the circle.
+        QuantCase{"JustBelowOneCarriesToOne",
+                  0.99999999999999989,
+                  16,
+                  {0, 0, 0, 1},
+                  {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                  1,
+                  kNearest},
+        QuantCase{"HalfIsExact", 0.5, 7, {0, 0, 0, 0}, {1, 0, 0}, weight(1), kNearest},
+        QuantCase{"TieGoesAwayFromZero",
+                  0.5625,
+                  7,
+                  {0, 0, 0, 0},
+                  {1, 0, 1},
+                  weight(1) + weight(3),
+                  kNearest},
+        QuantCase{"NegativeTieGoesAwayFromZero",
+                  -0.5625,
+                  7,
+                  {1, 0, 0, 0},
+                  {1, 0, 1},
+                  -(weight(1) + weight(3)),
+                  kNearest},
+        QuantCase{"AboveTheHalfRoundsUp",
+                  0.7,
+                  7,
+                  {0, 0, 0, 0},
+                  {1, 1, 0},
+                  weight(1) + weight(2),
+                  kNearest},
+        QuantCase{"BelowTheHalfRoundsDown",
+                  -0.3,
+                  8,
+                  {1, 0, 0, 0},
+                  {0, 1, 0, 1},
+                  -(weight(2) + weight(4)),
+                  kNearest},
+        QuantCase{"FourBitsRoundTheIntegerPart", -1.6, 4, {1, 0, 1, 0}, {}, -2, kNearest},
+        QuantCase{"RoundingUpToEightSaturates",
+                  7.99,
+                  7,
+                  {0, 1, 1, 1},
+                  {1, 1, 1},
+                  7 + ((weight(1) + weight(2)) + weight(3)),
+                  kNearest},
+        QuantCase{"BeyondEightSaturates",
+                  -9.5,
+                  6,
+                  {1, 1, 1, 1},
+                  {1, 1},
+                  -(7 + (weight(1) + weight(2))),
+                  kNearest}),
     CaseName{});
 
 TEST(Quantisation, PowersOfTwoAreFormedThroughTheLogarithm) {

@@ -47,10 +47,11 @@ TEST_F(ReportSchemaTest, JsonKeysStandInTheDocumentedOrder) {
     EXPECT_EQ(keysOf(report.at("specification")),
               (Keys{"kind", "approximation", "sampleRateHz", "passEdgeLowHz", "passEdgeHighHz",
                     "stopEdgeLowHz", "stopEdgeHighHz", "stopAttenuationDb", "passRippleDb"}));
-    EXPECT_EQ(
-        keysOf(report.at("realisation")),
-        (Keys{"adcBits", "aluBits", "coeffBits", "fractionBits", "signalAmplitude", "sweepStartHz",
-              "sweepEndHz", "sweepStepHz", "sweepPointCount", "periodCount", "sampleCount"}));
+    EXPECT_EQ(keysOf(report.at("realisation")),
+              (Keys{"adcBits", "aluBits", "coeffBits", "fractionBits", "quantise",
+                    "signalAmplitude", "sweepStartHz", "sweepEndHz", "sweepStepHz",
+                    "sweepPointCount", "periodCount", "sampleCount", "sampleCountReason",
+                    "ruleSampleCount", "neededSampleCount", "slowestPoleRadius"}));
     const auto& section = report.at("sections").at(0);
     EXPECT_EQ(keysOf(section),
               (Keys{"section", "raw", "normalised", "normFactor", "quantised", "measuredGain",
@@ -64,7 +65,7 @@ TEST_F(ReportSchemaTest, JsonKeysStandInTheDocumentedOrder) {
               (Keys{"referenceAmplitude", "scalingDb", "shownPointCount", "points"}));
     EXPECT_EQ(keysOf(report.at("response").at("points").at(0)),
               (Keys{"frequencyHz", "amplitude", "relative", "db", "idealDb", "quantisedIdealDb",
-                    "overflows"}));
+                    "expectedDb", "overflows"}));
     // Every edge is present: the band-stop kind uses all four.
     for (const char* edge :
          {"passEdgeLowHz", "passEdgeHighHz", "stopEdgeLowHz", "stopEdgeHighHz"}) {

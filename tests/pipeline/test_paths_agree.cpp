@@ -93,7 +93,7 @@ std::unique_ptr<HeadlessDesign> headless(const Case& c) {
     std::vector<std::string> arguments = c.spec.options;
     arguments.insert(arguments.end(), {"--adc", r.adcBits, "--amplitude", r.amplitude, "--sweep",
                                        r.sweepStart + ":" + r.sweepEnd + ":" + r.sweepStep, "--alu",
-                                       r.aluBits, "--coeff", r.coeffBits});
+                                       r.aluBits, "--coeff", r.coeffBits, "--samples", "rule"});
     auto design = std::make_unique<HeadlessDesign>();
     runHeadlessDesign(parseDesignOptions(arguments), *design);
     return design;

@@ -1,0 +1,94 @@
+#include "fixedpoint/run_length.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "fixedpoint/simulator.h"
+#include "fixedpoint/sweep_plan.h"
+
+namespace zel {
+namespace {
+
+// The larger |root| of z^2 + b1 z + b2: sqrt(b2) for a complex pair, else the real roots'.
+double largerRootMagnitude(double b1, double b2) {
+    const double discriminant = b1 * b1 - 4 * b2;
+    if (discriminant < 0) {
+        return std::sqrt(b2);
+    }
+    const double root = std::sqrt(discriminant);
+    return std::max(std::fabs(-b1 + root), std::fabs(-b1 - root)) / 2;
+}
+
+// A count of samples that may be too large for any run, kept within 32 bits.
+std::int32_t samplesOf(double count) {
+    constexpr double largest = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::ceil(std::min(count, largest)));
+}
+
+double lowestSweepFrequencyAboveZero(const Realisation& real) {
+    double lowest = 0;
+    for (const PlannedRun& run : planRuns(real)) {
+        if (run.sweep && run.frequencyHz > 0 && (lowest == 0 || run.frequencyHz < lowest)) {
+            lowest = run.frequencyHz;
+        }
+    }
+    return lowest;
+}
+
+}  // namespace
+
+double slowestPoleRadius(const SectionArray& cascade, std::int16_t sectionCount) {
+    double radius = 0;
+    for (int k = 1; k <= sectionCount; ++k) {
+        const CheckedArray<double, 1, 3>& denominator = cascade[k].coef[kDenominator];
+        const double r = largerRootMagnitude(denominator[2], denominator[1]);
+        if (std::isnan(r)) {
+            return r;
+        }
+        radius = std::max(radius, r);
+    }
+    return radius;
+}
+
+std::int32_t poleSettlingSamples(double radius, std::int16_t aluBits) {
+    if (!(radius > 0 && radius < 1)) {
+        return 0;
+    }
+    const double largestWord = std::min(kAluCeiling, std::ldexp(1.0, aluBits - 1));
+    if (largestWord <= 1) {
+        return 0;
+    }
+    return samplesOf(std::log(largestWord) / -std::log(radius));
+}
+
+std::int32_t neededRunSamples(const SectionArray& quantised, std::int16_t sectionCount,
+                              const Realisation& real, double sampleRateHz) {
+    const std::int32_t settling =
+        poleSettlingSamples(slowestPoleRadius(quantised, sectionCount), real.aluBits);
+    const double lowest = lowestSweepFrequencyAboveZero(real);
+    const double period = lowest > 0 ? sampleRateHz / lowest : 0;
+    return std::max(samplesOf(4.0 * settling / 3), samplesOf(4 * period));
+}
+
+RunLength chooseRunLength(std::int32_t ruleSamples, std::optional<std::int32_t> given,
+                          const SectionArray& quantised, std::int16_t sectionCount,
+                          const Realisation& real, double sampleRateHz) {
+    RunLength length;
+    length.ruleSamples = ruleSamples;
+    length.slowestPoleRadius = slowestPoleRadius(quantised, sectionCount);
+    length.neededSamples = neededRunSamples(quantised, sectionCount, real, sampleRateHz);
+    if (given) {
+        length.samples = *given;
+        length.reason = RunLengthReason::Given;
+    } else if (ruleSamples >= length.neededSamples) {
+        length.samples = ruleSamples;
+    } else {
+        length.samples = std::min(length.neededSamples, kLongestCommandRun);
+        length.reason =
+            length.samples > ruleSamples ? RunLengthReason::Lengthened : RunLengthReason::Rule;
+    }
+    return length;
+}
+
+}  // namespace zel
