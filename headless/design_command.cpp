@@ -172,7 +172,12 @@ int runDesignCommand(const std::vector<std::string>& arguments, HeadlessCommand 
         // Everything is made before anything is written: a refused graph leaves no report.
         std::optional<Picture> graph;
         if (outputs.graph) {
-            graph = responseGraphPicture(design->state.real, design->state.analysis);
+            Realisation real = design->state.real;
+            auto analysis = std::make_unique<AnalysisResults>(design->state.analysis);
+            if (!options.sweep) {
+                keepGraphedPart(real, *analysis);
+            }
+            graph = responseGraphPicture(real, *analysis);
         }
         deliver(outputs, formatReport(reportedDesign(*design), options), graph);
         return kDone;

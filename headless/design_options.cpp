@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fixedpoint/signal_rules.h"
+#include "headless/default_sweep.h"
 #include "headless/report_numbers.h"
 #include "model/number_entry.h"
 
@@ -543,7 +544,8 @@ std::int16_t wordLength(const DesignOptions& options, const WordLengthOption& le
                           given.value_or(length.rule.fallback), length.rule);
 }
 
-void putSignal(const DesignOptions& options, double sampleRateHz, Realisation& real) {
+void putSignal(const DesignOptions& options, const Specification& spec, Realisation& real) {
+    const double sampleRateHz = spec.sampleRateHz;
     real.signalAmplitude = options.signalAmplitude.value_or(largestAmplitude(real.adcBits));
     if (!acceptsAmplitude(real.signalAmplitude, real.adcBits)) {
         refuse(shownName(options, "--amplitude"),
@@ -551,7 +553,7 @@ void putSignal(const DesignOptions& options, double sampleRateHz, Realisation& r
                    " при разрядности АЦП " + std::to_string(real.adcBits) + ", задано " +
                    shortNumber(real.signalAmplitude));
     }
-    const SweepOption sweep = options.sweep.value_or(defaultSweep(sampleRateHz));
+    const SweepOption sweep = options.sweep.value_or(defaultSweep(spec));
     real.sweepStartHz = sweepStartFrom(sweep.startHz);
     real.sweepEndHz = sweep.endHz;
     real.sweepStepHz = sweep.stepHz;
@@ -666,12 +668,6 @@ void requireOption(std::string_view option, bool given) {
     }
 }
 
-SweepOption defaultSweep(double sampleRateHz) {
-    const double step = sampleRateHz / 200;
-    const double start = std::pow(10.0, std::floor(std::log10(step)) + 1);
-    return {start, sampleRateHz / 2, step};
-}
-
 void applySpecification(const DesignOptions& options, Specification& spec) {
     spec.filterKind = options.filterKind;
     spec.approximationKind = options.approximationKind;
@@ -681,12 +677,12 @@ void applySpecification(const DesignOptions& options, Specification& spec) {
     putEdges(options, spec);
 }
 
-void applyRealisation(const DesignOptions& options, double sampleRateHz, Realisation& real) {
+void applyRealisation(const DesignOptions& options, const Specification& spec, Realisation& real) {
     real.adcBits = wordLength(options, kAdcOption, options.adcBits);
     real.aluBits = wordLength(options, kAluOption, options.aluBits);
     real.coeffBits = wordLength(options, kCoeffOption, options.coeffBits);
     real.rounding = options.rounding.value_or(CoefficientRounding::Truncate);
-    putSignal(options, sampleRateHz, real);
+    putSignal(options, spec, real);
 }
 
 }  // namespace zel

@@ -137,13 +137,9 @@ void requireOption(std::string_view option, bool given);
 // number of edges does not fit the kind.
 void applySpecification(const DesignOptions& options, Specification& spec);
 // The word lengths and the test signal, with the dialogs' defaults for what was not given;
-// the default sweep and the check of the sweep follow the sampling rate. Throws UsageError for
-// a value the dialogs refuse.
-void applyRealisation(const DesignOptions& options, double sampleRateHz, Realisation& real);
-
-// The sweep used when --sweep is not given: up to half the sampling rate in steps of a
-// hundredth of it, from the first power of ten above the step, so that the graph can show it.
-SweepOption defaultSweep(double sampleRateHz);
+// the default sweep follows the mask of `spec` (headless/default_sweep.h), the check of the
+// sweep its sampling rate. Throws UsageError for a value the dialogs refuse.
+void applyRealisation(const DesignOptions& options, const Specification& spec, Realisation& real);
 
 // What `zelmorin design --help`, `analyse --help` and `explore --help` print.
 extern const char* const kDesignUsage;

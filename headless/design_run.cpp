@@ -165,7 +165,7 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
 
 void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
-    applyRealisation(options, s.spec.sampleRateHz, s.real);
+    applyRealisation(options, s.spec, s.real);
     design.unstableBefore = unstableSections(design.normalisedCascade, s.design.sectionCount);
     PeakRecorder peaks(design.largestMagnitude);
     OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);

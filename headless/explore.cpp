@@ -13,7 +13,9 @@
 
 #include "fixedpoint/signal_rules.h"
 #include "fixedpoint/sweep_plan.h"
+#include "headless/default_sweep.h"
 #include "headless/mask_bands.h"
+#include "headless/report_numbers.h"
 #include "headless/response_rows.h"
 
 namespace zel {
@@ -25,18 +27,26 @@ BitsRange rangeOf(const std::optional<BitsRange>& range, const std::optional<std
     return range.value_or(BitsRange{single, single});
 }
 
+// What to type instead of a sweep that misses a band.
+std::string coveringSweepAdvice(const Specification& spec) {
+    const std::optional<SweepOption> sweep = sweepCoveringBands(spec);
+    if (!sweep) {
+        return "; полосы слишком узки для одной развертки из " + std::to_string(kMaxResponses) +
+               " частот";
+    }
+    return "; частоты во всех полосах дает, например, --sweep " + shortNumber(sweep->startHz) +
+           ":" + shortNumber(sweep->endHz) + ":" + shortNumber(sweep->stepHz);
+}
+
 // The frequencies the sweep will measure, counted as it counts them.
 void countBandPoints(const Specification& spec, const Realisation& real, ExploreResult& result) {
-    for (const PlannedRun& run : planRuns(real)) {
-        if (run.sweep) {
-            result.passPoints += inPassBand(spec, run.frequencyHz) ? 1 : 0;
-            result.stopPoints += inStopBand(spec, run.frequencyHz) ? 1 : 0;
-        }
-    }
+    const BandPoints points = bandPoints(spec, real);
+    result.passPoints = points.pass;
+    result.stopPoints = points.stop;
     if (result.passPoints == 0 || result.stopPoints == 0) {
         throw UsageError{std::string("--sweep: ни одной частоты в полосе ") +
                          (result.passPoints == 0 ? "пропускания" : "задержки") +
-                         ", маску не проверить"};
+                         ", маску не проверить" + coveringSweepAdvice(spec)};
     }
 }
 
@@ -44,6 +54,7 @@ DesignOptions withBits(DesignOptions options, WordLengths bits) {
     options.coeffBits = bits.coeffBits;
     options.aluBits = bits.aluBits;
     options.adcBits = bits.adcBits;
+    options.rounding = bits.rounding;
     return options;
 }
 
@@ -55,7 +66,8 @@ std::int64_t overflowsOf(const SectionOverflows& overflows, int sectionCount) {
     return total;
 }
 
-// Fewest coefficient plus ALU bits, then fewest ALU bits, then fewest converter bits.
+// Fewest coefficient plus ALU bits, then fewest ALU bits, then fewest converter bits; of two
+// roundings at the same cost the first in the grid.
 auto costOf(const WordLengths& bits) {
     return std::tuple(bits.coeffBits + bits.aluBits, bits.aluBits, bits.adcBits);
 }
@@ -138,17 +150,23 @@ std::vector<WordLengths> combinations(const DesignOptions& options) {
     const BitsRange coeff = rangeOf(options.coeffRange, options.coeffBits, kCoeffBitsRule);
     const BitsRange alu = rangeOf(options.aluRange, options.aluBits, kAluBitsRule);
     const BitsRange adc = rangeOf(options.adcRange, options.adcBits, kAdcBitsRule);
+    Specification spec;
+    applySpecification(options, spec);
     // The ends stand for the whole range: every rule is an interval.
     for (const WordLengths corner : {WordLengths{coeff.first, alu.first, adc.first},
                                      WordLengths{coeff.last, alu.last, adc.last}}) {
         Realisation scratch;
-        applyRealisation(withBits(options, corner), options.sampleRateHz, scratch);
+        applyRealisation(withBits(options, corner), spec, scratch);
     }
+    const std::vector<CoefficientRounding> roundings =
+        options.roundings.empty() ? std::vector{CoefficientRounding::Truncate} : options.roundings;
     std::vector<WordLengths> all;
-    for (std::int16_t a = adc.first; a <= adc.last; ++a) {
-        for (std::int16_t u = alu.first; u <= alu.last; ++u) {
-            for (std::int16_t c = coeff.first; c <= coeff.last; ++c) {
-                all.push_back({c, u, a});
+    for (const CoefficientRounding rounding : roundings) {
+        for (std::int16_t a = adc.first; a <= adc.last; ++a) {
+            for (std::int16_t u = alu.first; u <= alu.last; ++u) {
+                for (std::int16_t c = coeff.first; c <= coeff.last; ++c) {
+                    all.push_back({c, u, a, rounding});
+                }
             }
         }
     }
@@ -237,7 +255,7 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
     result.mask = maskOf(base.state.spec, options.marginDb);
     {
         Realisation realised = base.state.real;
-        applyRealisation(withBits(options, all.front()), base.state.spec.sampleRateHz, realised);
+        applyRealisation(withBits(options, all.front()), base.state.spec, realised);
         countBandPoints(base.state.spec, realised, result);
     }
     result.grid.resize(all.size());

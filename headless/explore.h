@@ -14,10 +14,12 @@
 
 namespace zel {
 
+// A combination of the grid: the word lengths, and how the coefficients are rounded to theirs.
 struct WordLengths {
     std::int16_t coeffBits;
     std::int16_t aluBits;
     std::int16_t adcBits;
+    CoefficientRounding rounding = CoefficientRounding::Truncate;
 };
 
 // What one analysis tells about the mask.
@@ -65,9 +67,12 @@ struct Shortfall {
 
 struct ExploreResult {
     Mask mask;  // what every combination was judged against
-    // adcBits outermost, then aluBits, coeffBits innermost, each ascending.
+    // The roundings in the order --quantise lists them outermost, then adcBits, aluBits and
+    // coeffBits innermost, each ascending.
     std::vector<CombinationFigures> grid;
-    std::optional<std::size_t> cheapest;  // fewest coeff + ALU bits, then ALU, then ADC bits
+    // Fewest coeff + ALU bits, then ALU, then ADC bits, then the rounding listed first (both
+    // cost nothing in the firmware: the words are rounded once, offline).
+    std::optional<std::size_t> cheapest;
     // When none holds: the combination nearest to holding (no overflow or unstable section
     // if there is one such, then the fewest dB missing).
     std::optional<std::size_t> nearest;
@@ -93,7 +98,7 @@ using ExploreProgress = std::function<void(std::size_t done, std::size_t total)>
 // Every combination analysed from the prepared cascade `base`, on at most `jobs` threads (0:
 // all cores), and judged with the margin of the options (marginDb). The results do not depend
 // on the number of threads. Throws UsageError when the sweep has no point in a pass band or in
-// a stop band.
+// a stop band, naming a --sweep that has.
 ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& options, int jobs,
                           const ExploreProgress& progress);
 

@@ -409,16 +409,56 @@ std::string cellMarginText(double marginDb) {
     return signedNumber(marginDb, 0);
 }
 
+namespace {
+
+// The rounding of the coefficients the map shows: the framed combination's.
+std::optional<CoefficientRounding> mappedRounding(const ExploreResult& result) {
+    const std::optional<std::size_t> framed = result.cheapest ? result.cheapest : result.nearest;
+    if (!framed) {
+        return std::nullopt;
+    }
+    return result.grid[*framed].bits.rounding;
+}
+
+// The combinations of the mapped rounding alone, the cheapest and the nearest among them.
+ExploreResult ofMappedRounding(const ExploreResult& result) {
+    const std::optional<CoefficientRounding> rounding = mappedRounding(result);
+    ExploreResult shown = result;
+    if (!rounding) {
+        return shown;
+    }
+    shown.grid.clear();
+    for (std::size_t i = 0; i < result.grid.size(); ++i) {
+        if (result.grid[i].bits.rounding != *rounding) {
+            continue;
+        }
+        if (result.cheapest == i) {
+            shown.cheapest = shown.grid.size();
+        }
+        if (result.nearest == i) {
+            shown.nearest = shown.grid.size();
+        }
+        shown.grid.push_back(result.grid[i]);
+    }
+    return shown;
+}
+
+}  // namespace
+
 std::vector<std::optional<MapCell>> mapCells(const ExploreResult& result) {
-    const Layout layout = layoutOf(result);
+    const std::optional<CoefficientRounding> rounding = mappedRounding(result);
+    const Layout layout = layoutOf(ofMappedRounding(result));
     std::vector<std::optional<MapCell>> cells;
     for (const CombinationFigures& f : result.grid) {
-        cells.push_back(layout.cellOf(f.bits));
+        cells.push_back(!rounding || f.bits.rounding == *rounding ? layout.cellOf(f.bits)
+                                                                  : std::nullopt);
     }
     return cells;
 }
 
-Picture exploreMapPicture(const ExploreResult& result, const std::string& fontDirectory) {
+Picture exploreMapPicture(const ExploreResult& all, const std::string& fontDirectory) {
+    // One rounding of the coefficients at a time: the framed combination's.
+    const ExploreResult result = ofMappedRounding(all);
     const Layout layout = layoutOf(result);
     const RippleBar bar = rippleBarOf(layout.cellHeight);
     initGraph(fontDirectory);

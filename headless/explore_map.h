@@ -41,7 +41,8 @@ struct MapCell {
     int x1, y1, x2, y2;
 };
 // Where the map draws each combination of `result.grid`, in its order: none for one whose
-// row is drawn once for an identical run of rows.
+// row is drawn once for an identical run of rows, nor for one of another rounding of the
+// coefficients than the framed combination's (the map shows one rounding).
 std::vector<std::optional<MapCell>> mapCells(const ExploreResult& result);
 
 // Fonts are read from `fontDirectory` (empty: the current directory), as the graph reads

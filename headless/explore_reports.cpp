@@ -9,7 +9,7 @@
 namespace zel {
 namespace {
 
-constexpr std::string_view kSchema = "zelmorin-explore/1";
+constexpr std::string_view kSchema = "zelmorin-explore/2";
 
 void addLine(std::string& out, const std::string& line) {
     out += line;
@@ -18,7 +18,9 @@ void addLine(std::string& out, const std::string& line) {
 
 std::string bitsText(const WordLengths& bits) {
     return "коэффициенты " + std::to_string(bits.coeffBits) + ", АЛУ " +
-           std::to_string(bits.aluBits) + ", АЦП " + std::to_string(bits.adcBits) + " бит";
+           std::to_string(bits.aluBits) + ", АЦП " + std::to_string(bits.adcBits) + " бит" +
+           (bits.rounding == CoefficientRounding::Nearest ? ", коэффициенты до ближайшего слова"
+                                                          : "");
 }
 
 std::string decibels(double value) {
@@ -87,14 +89,15 @@ std::string exploreTextReport(const Specification& spec, const CascadeDesign& de
     addLine(out, "");
     addLine(out,
             " Коэф.  АЛУ  АЦП   Перепол.  Перепол.эт.  Неравн.,дБ  Запас,дБ   Затух.,дБ  Запас,дБ"
-            "  Неуст.  Маска");
+            "  Неуст.  Маска  Квантование");
     for (const CombinationFigures& f : result.grid) {
         addLine(out, formatInteger(f.bits.coeffBits, 6) + formatInteger(f.bits.aluBits, 5) +
                          formatInteger(f.bits.adcBits, 5) + formatInteger(f.sweepOverflows, 11) +
                          formatInteger(f.referenceOverflows, 13) + formatFixed(f.rippleDb, 12, 5) +
                          tableMargin(f.rippleMarginDb) + formatFixed(f.attenuationDb, 12, 5) +
                          tableMargin(f.attenuationMarginDb) + formatInteger(f.unstableSections, 8) +
-                         (f.holds ? "   да" : "   нет"));
+                         (f.holds ? "   да " : "   нет") + "  " +
+                         std::string(roundingName(f.bits.rounding)));
     }
     addVerdict(out, result);
     return out;
@@ -109,6 +112,8 @@ void writeBits(JsonWriter& w, const WordLengths& bits) {
     w.integer(bits.aluBits);
     w.key("adcBits");
     w.integer(bits.adcBits);
+    w.key("quantise");
+    w.string(roundingName(bits.rounding));
 }
 
 void writeCombination(JsonWriter& w, const CombinationFigures& f) {
@@ -210,25 +215,28 @@ std::string exploreJsonReport(const Specification& spec, const CascadeDesign& de
     return w.text;
 }
 
-// The margins come last, after the columns a reader of earlier reports knows.
+// The margins and the rounding come last, after the columns a reader of earlier reports knows.
 std::string exploreCsvReport(const ExploreResult& result) {
     std::string out = "# combinations\n";
     out +=
         "coeffBits,aluBits,adcBits,signalAmplitude,sweepOverflows,referenceOverflows,rippleDb,"
-        "attenuationDb,unstableSections,holds,rippleMarginDb,attenuationMarginDb\n";
+        "attenuationDb,unstableSections,holds,rippleMarginDb,attenuationMarginDb,quantise\n";
     for (const CombinationFigures& f : result.grid) {
         out += std::to_string(f.bits.coeffBits) + ',' + std::to_string(f.bits.aluBits) + ',' +
                std::to_string(f.bits.adcBits) + ',' + exactNumber(f.signalAmplitude) + ',' +
                std::to_string(f.sweepOverflows) + ',' + std::to_string(f.referenceOverflows) + ',' +
                exactNumber(f.rippleDb) + ',' + exactNumber(f.attenuationDb) + ',' +
                std::to_string(f.unstableSections) + ',' + (f.holds ? "1" : "0") + ',' +
-               exactNumber(f.rippleMarginDb) + ',' + exactNumber(f.attenuationMarginDb) + '\n';
+               exactNumber(f.rippleMarginDb) + ',' + exactNumber(f.attenuationMarginDb) + ',' +
+               std::string(roundingName(f.bits.rounding)) + '\n';
     }
-    out += "\n# verdict\nverdict,coeffBits,aluBits,adcBits,condition,value,limit,shortBy\n";
+    out +=
+        "\n# verdict\nverdict,coeffBits,aluBits,adcBits,condition,value,limit,shortBy,quantise\n";
     if (result.cheapest) {
         const WordLengths& bits = result.grid[*result.cheapest].bits;
         out += "cheapest," + std::to_string(bits.coeffBits) + ',' + std::to_string(bits.aluBits) +
-               ',' + std::to_string(bits.adcBits) + ",,,,\n";
+               ',' + std::to_string(bits.adcBits) + ",,,,," +
+               std::string(roundingName(bits.rounding)) + '\n';
         return out;
     }
     const CombinationFigures& nearest = result.grid[*result.nearest];
@@ -237,7 +245,8 @@ std::string exploreCsvReport(const ExploreResult& result) {
                std::to_string(nearest.bits.aluBits) + ',' + std::to_string(nearest.bits.adcBits) +
                ',' + std::string(conditionName(shortfall.condition)) + ',' +
                exactNumber(shortfall.value) + ',' + exactNumber(shortfall.limit) + ',' +
-               exactNumber(shortfall.shortBy) + '\n';
+               exactNumber(shortfall.shortBy) + ',' +
+               std::string(roundingName(nearest.bits.rounding)) + '\n';
     }
     return out;
 }

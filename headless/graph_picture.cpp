@@ -83,7 +83,31 @@ std::string rangeRefusal(double startHz, double endHz) {
     return text;
 }
 
+bool axisShows(double startHz, double endHz) {
+    return startHz < kGraphStartLimitHz &&
+           (endHz + startHz) / graphFrequencyUnit(startHz) < kGraphScaleLimit;
+}
+
 }  // namespace
+
+void keepGraphedPart(Realisation& real, AnalysisResults& analysis) {
+    double frequency = real.sweepStartHz;
+    int first = 1;
+    while (first < analysis.responseCount && !axisShows(frequency, real.sweepEndHz)) {
+        frequency += real.sweepStepHz;
+        ++first;
+    }
+    const int dropped = first - 1;
+    if (dropped == 0 || !axisShows(frequency, real.sweepEndHz)) {
+        return;
+    }
+    real.sweepStartHz = frequency;
+    real.sweepPointCount = static_cast<std::int16_t>(real.sweepPointCount - dropped);
+    analysis.responseCount = static_cast<std::int16_t>(analysis.responseCount - dropped);
+    for (int i = 1; i <= analysis.responseCount; ++i) {
+        analysis.responseAmplitude[i] = analysis.responseAmplitude[i + dropped];
+    }
+}
 
 Picture responseGraphPicture(const Realisation& real, const AnalysisResults& analysis) {
     // The four fonts are the program's as at its start: checked whole before anything is drawn.

@@ -11,4 +11,10 @@ namespace zel {
 // graph refuses the frequency range of the sweep.
 Picture responseGraphPicture(const Realisation& real, const AnalysisResults& analysis);
 
+// The graph's axis shows a sweep from a start s only up to about a hundred units of s (hundreds
+// of hertz from 100 Hz): the default sweep, from one step above 0 Hz to half the sampling rate,
+// is drawn from its first measured point from which the axis reaches the end. Drops the points
+// before it from `real` and `analysis`; a sweep the axis shows whole stays as it is.
+void keepGraphedPart(Realisation& real, AnalysisResults& analysis);
+
 }  // namespace zel

@@ -479,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("sweepEndHz": 4000)",
                     R"("sweepEndHz": 1e9)",
                     "design.json: realisation.sweepStartHz:sweepEndHz:sweepStepHz: нужно НАЧАЛО "
-                    "<= КОНЕЦ <= 4000 Гц (половина частоты дискретизации), задано 100:1000000000"},
+                    "<= КОНЕЦ <= 4000 Гц (половина частоты дискретизации), задано 40:1000000000"},
         ReportField{{"edgeAboveHalfTheRate"},
                     R"("stopEdgeHighHz": 1500)",
                     R"("stopEdgeHighHz": inf)",

@@ -220,9 +220,10 @@ TEST(ExploreCommandTest, EveryCombinationReportsItsSignedMarginsInEveryFormat) {
                   number(combinations[i], "rippleMarginDb"));
         EXPECT_EQ(std::stod(fields.at(column("attenuationMarginDb"))),
                   number(combinations[i], "attenuationMarginDb"));
-        // The table: ripple, its margin, attenuation, its margin, each margin with its sign.
+        // The table: ripple, its margin, attenuation, its margin, each margin with its sign;
+        // the rounding of the coefficients last.
         const std::vector<std::string> cells = fieldsOf(rows[i], ' ');
-        ASSERT_EQ(cells.size(), 11u) << rows[i];
+        ASSERT_EQ(cells.size(), 12u) << rows[i];
         for (const auto& [cell, name] :
              {std::pair{cells[6], "rippleMarginDb"}, std::pair{cells[8], "attenuationMarginDb"}}) {
             const double margin = number(combinations[i], name);

@@ -131,10 +131,11 @@ TEST(ExpectedResponse, IsTheQuantisedCascadeWithTheSectionsScaling) {
     for (const auto& point : report.at("response").at("points")) {
         EXPECT_EQ(point.at("expectedDb").get<double>(),
                   point.at("quantisedIdealDb").get<double>() + scaling);
-        // In the pass band the arithmetic adds next to nothing: the settled peak's quarter dB.
+        // In the pass band the arithmetic adds next to nothing; a sine of 8 samples per period
+        // may peak 0.7 dB below its crest, the settled peak's own error.
         const double hertz = point.at("frequencyHz").get<double>();
         if (hertz >= 4000 && hertz <= 8000) {
-            EXPECT_NEAR(point.at("db").get<double>(), point.at("expectedDb").get<double>(), 0.25)
+            EXPECT_NEAR(point.at("db").get<double>(), point.at("expectedDb").get<double>(), 1)
                 << hertz << " Hz";
         }
     }
@@ -198,6 +199,61 @@ TEST(Quantise, NearestKeepsAZeroOnTheUnitCircle) {
         EXPECT_EQ(a2.at("word").get<int>(), rounding.word) << rounding.name;
     }
     const CommandResult refused = runZelmorin(bandPass({"--quantise", "round"}));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("--quantise: «round» не из списка: truncate, nearest"),
+              std::string::npos)
+        << refused.err;
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// explore tries each rounding of --quantise at every word length, the grid's outermost axis.
+TEST(Quantise, IsAnAxisOfExplore) {
+    const CommandResult result = runZelmorin({"explore",
+                                              "--sos",
+                                              kEllipticBandPass,
+                                              "--fs",
+                                              "48000",
+                                              "--kind",
+                                              "bp",
+                                              "--pass",
+                                              "4000,8000",
+                                              "--stop",
+                                              "3000,10000",
+                                              "--adc",
+                                              "16",
+                                              "--alu",
+                                              "32",
+                                              "--amplitude",
+                                              "20000",
+                                              "--attenuation",
+                                              "45",
+                                              "--ripple",
+                                              "2",
+                                              "--coeff",
+                                              "10:11",
+                                              "--quantise",
+                                              "nearest,truncate",
+                                              "--format",
+                                              "json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const nlohmann::json report = nlohmann::json::parse(result.out);
+    EXPECT_EQ(report.at("schema"), "zelmorin-explore/2");
+    std::vector<std::string> grid;
+    for (const auto& combination : report.at("combinations")) {
+        grid.push_back(combination.at("quantise").get<std::string>() + " " +
+                       std::to_string(combination.at("coeffBits").get<int>()));
+    }
+    EXPECT_EQ(grid,
+              (std::vector<std::string>{"nearest 10", "nearest 11", "truncate 10", "truncate 11"}));
+    const CommandResult refused =
+        runZelmorin({"explore", "--sos", kEllipticBandPass, "--fs", "48000", "--kind", "bp",
+                     "--pass", "4000,8000", "--stop", "3000,10000", "--attenuation", "45",
+                     "--ripple", "2", "--quantise", "truncate,round"});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("--quantise: «round» не из списка: truncate, nearest"),
               std::string::npos)
