@@ -250,6 +250,13 @@ std::optional<std::string> missedBand(const ReportedDesign& d) {
     return std::string(pass ? "задержки" : "пропускания");
 }
 
+// Whether the exact response of the quantised cascade misses a figure's limit by at least half
+// as much as the measurement does: then the coefficients, not the arithmetic, are the cause.
+// Figures are taken as "at least the limit" (the ripple negated).
+bool coefficientsMissMostly(double measured, double exact, double limit) {
+    return exact < limit && limit - exact >= (limit - measured) / 2;
+}
+
 // Why the measured figures fall short of the mask, the first cause that applies.
 std::string shortfallReason(const ReportedDesign& d, const CombinationFigures& f) {
     if (f.unstableSections > 0) {
@@ -266,8 +273,9 @@ std::string shortfallReason(const ReportedDesign& d, const CombinationFigures& f
     const std::string exact = "точная АЧХ квантованного каскада дает затухание " +
                               decibelText(f.expectedAttenuationDb) + ", неравномерность " +
                               decibelText(f.expectedRippleDb);
-    if (f.expectedAttenuationDb < d.spec.stopAttenuationDb ||
-        f.expectedRippleDb > d.spec.passRippleDb) {
+    if (coefficientsMissMostly(f.attenuationDb, f.expectedAttenuationDb,
+                               d.spec.stopAttenuationDb) ||
+        coefficientsMissMostly(-f.rippleDb, -f.expectedRippleDb, -d.spec.passRippleDb)) {
         return "квантование коэффициентов: " + exact;
     }
     return "шум арифметики: " + exact +
