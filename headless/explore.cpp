@@ -201,6 +201,7 @@ CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits, doubl
     CombinationFigures figures;
     figures.bits = bits;
     figures.signalAmplitude = analysed.real.signalAmplitude;
+    figures.runLength = analysed.runLength;
     BandExtremes measured;
     BandExtremes expected;
     for (const ResponseRow& row : responseRows(analysed)) {

@@ -41,6 +41,7 @@ struct CombinationFigures {
     int unstableSections = 0;  // sections whose quantised denominator has a pole on or
                                // outside the unit circle
     bool holds = false;
+    RunLength runLength{};  // how long the combination's runs were and why
 };
 
 // What a combination must meet: the specification's ripple and attenuation, each kept with

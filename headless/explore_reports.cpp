@@ -1,9 +1,11 @@
 #include "headless/explore_reports.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "headless/json_writer.h"
 #include "headless/report_numbers.h"
+#include "headless/run_length_report.h"
 #include "platform/number_format.h"
 
 namespace zel {
@@ -41,6 +43,23 @@ std::string shortfallText(const Shortfall& shortfall) {
             break;
     }
     return "неустойчивых звеньев после квантования " + shortNumber(shortfall.value);
+}
+
+// The run length of the combinations: one, with its reason, or the range they span (each
+// combination's slowest pole and ALU limit set its own).
+void addRunLengths(std::string& out, const ExploreResult& result) {
+    const auto [shortest, longest] = std::minmax_element(
+        result.grid.begin(), result.grid.end(),
+        [](const auto& a, const auto& b) { return a.runLength.samples < b.runLength.samples; });
+    if (shortest->runLength.samples == longest->runLength.samples) {
+        addLine(out, "Отсчетов в прогоне: " + std::to_string(shortest->runLength.samples) + " (" +
+                         runLengthInWords(shortest->runLength) + ")");
+        return;
+    }
+    addLine(out, "Отсчетов в прогоне: от " + std::to_string(shortest->runLength.samples) + " до " +
+                     std::to_string(longest->runLength.samples) +
+                     " по сочетаниям (медленный полюс квантованного каскада и предел АЛУ "
+                     "каждого; CSV и JSON: sampleCount)");
 }
 
 void addVerdict(std::string& out, const ExploreResult& result) {
@@ -82,6 +101,7 @@ std::string exploreTextReport(const Specification& spec, const CascadeDesign& de
                      std::to_string(design.order) + "; частот развертки в полосе пропускания " +
                      std::to_string(result.passPoints) + ", в полосе задержки " +
                      std::to_string(result.stopPoints));
+    addRunLengths(out, result);
     addLine(out, "");
     addLine(out,
             "Запас: на сколько дБ неравномерность ниже допустимой и затухание выше "
@@ -137,6 +157,10 @@ void writeCombination(JsonWriter& w, const CombinationFigures& f) {
     w.integer(f.unstableSections);
     w.key("holds");
     w.boolean(f.holds);
+    w.key("sampleCount");
+    w.integer(f.runLength.samples);
+    w.key("sampleCountReason");
+    w.string(runLengthReasonName(f.runLength.reason));
     w.endObject();
 }
 
@@ -220,7 +244,8 @@ std::string exploreCsvReport(const ExploreResult& result) {
     std::string out = "# combinations\n";
     out +=
         "coeffBits,aluBits,adcBits,signalAmplitude,sweepOverflows,referenceOverflows,rippleDb,"
-        "attenuationDb,unstableSections,holds,rippleMarginDb,attenuationMarginDb,quantise\n";
+        "attenuationDb,unstableSections,holds,rippleMarginDb,attenuationMarginDb,quantise,"
+        "sampleCount,sampleCountReason\n";
     for (const CombinationFigures& f : result.grid) {
         out += std::to_string(f.bits.coeffBits) + ',' + std::to_string(f.bits.aluBits) + ',' +
                std::to_string(f.bits.adcBits) + ',' + exactNumber(f.signalAmplitude) + ',' +
@@ -228,7 +253,9 @@ std::string exploreCsvReport(const ExploreResult& result) {
                exactNumber(f.rippleDb) + ',' + exactNumber(f.attenuationDb) + ',' +
                std::to_string(f.unstableSections) + ',' + (f.holds ? "1" : "0") + ',' +
                exactNumber(f.rippleMarginDb) + ',' + exactNumber(f.attenuationMarginDb) + ',' +
-               std::string(roundingName(f.bits.rounding)) + '\n';
+               std::string(roundingName(f.bits.rounding)) + ',' +
+               std::to_string(f.runLength.samples) + ',' +
+               std::string(runLengthReasonName(f.runLength.reason)) + '\n';
     }
     out +=
         "\n# verdict\nverdict,coeffBits,aluBits,adcBits,condition,value,limit,shortBy,quantise\n";

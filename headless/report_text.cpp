@@ -297,7 +297,8 @@ void addMeasuredVerdict(std::string& out, const ReportedDesign& d) {
                          ", задайте --sweep через нее");
         return;
     }
-    const CombinationFigures f = judge(d, {d.real.coeffBits, d.real.aluBits, d.real.adcBits}, 0);
+    const CombinationFigures f =
+        judge(d, {d.real.coeffBits, d.real.aluBits, d.real.adcBits, d.real.rounding}, 0);
     const std::string line = "Измерено: затухание " + decibelText(f.attenuationDb) +
                              " (нужно не менее " + shortNumber(d.spec.stopAttenuationDb) +
                              "), неравномерность " + decibelText(f.rippleDb) + " (не более " +

@@ -211,7 +211,8 @@ TEST(Quantise, NearestKeepsAZeroOnTheUnitCircle) {
 namespace zel {
 namespace {
 
-// explore tries each rounding of --quantise at every word length, the grid's outermost axis.
+// explore tries each rounding of --quantise at every word length, the grid's outermost axis,
+// and says each combination's run length.
 TEST(Quantise, IsAnAxisOfExplore) {
     const CommandResult result = runZelmorin({"explore",
                                               "--sos",
@@ -245,8 +246,13 @@ TEST(Quantise, IsAnAxisOfExplore) {
     EXPECT_EQ(report.at("schema"), "zelmorin-explore/2");
     std::vector<std::string> grid;
     for (const auto& combination : report.at("combinations")) {
-        grid.push_back(combination.at("quantise").get<std::string>() + " " +
-                       std::to_string(combination.at("coeffBits").get<int>()));
+        grid.push_back(
+            combination.at("quantise").get<std::string>() + " " +
+            std::to_string(
+                combination.at("coeffBits").get<int>()));  // Each combination's runs outlast its
+                                                           // quantised cascade's slowest pole.
+        EXPECT_EQ(combination.at("sampleCountReason"), "lengthened");
+        EXPECT_GT(combination.at("sampleCount").get<int>(), 5 * 160);
     }
     EXPECT_EQ(grid,
               (std::vector<std::string>{"nearest 10", "nearest 11", "truncate 10", "truncate 11"}));
