@@ -62,22 +62,19 @@ std::int32_t poleSettlingSamples(double radius, std::int16_t aluBits) {
     return samplesOf(std::log(largestWord) / -std::log(radius));
 }
 
-std::int32_t neededRunSamples(const SectionArray& quantised, std::int16_t sectionCount,
-                              const Realisation& real, double sampleRateHz) {
-    const std::int32_t settling =
-        poleSettlingSamples(slowestPoleRadius(quantised, sectionCount), real.aluBits);
-    const double lowest = lowestSweepFrequencyAboveZero(real);
-    const double period = lowest > 0 ? sampleRateHz / lowest : 0;
-    return std::max(samplesOf(4.0 * settling / 3), samplesOf(4 * period));
-}
-
 RunLength chooseRunLength(std::int32_t ruleSamples, std::optional<std::int32_t> given,
                           const SectionArray& quantised, std::int16_t sectionCount,
                           const Realisation& real, double sampleRateHz) {
     RunLength length;
     length.ruleSamples = ruleSamples;
     length.slowestPoleRadius = slowestPoleRadius(quantised, sectionCount);
-    length.neededSamples = neededRunSamples(quantised, sectionCount, real, sampleRateHz);
+    length.lowestFrequencyHz = lowestSweepFrequencyAboveZero(real);
+    length.poleSamples =
+        samplesOf(4.0 * poleSettlingSamples(length.slowestPoleRadius, real.aluBits) / 3);
+    const double period =
+        length.lowestFrequencyHz > 0 ? sampleRateHz / length.lowestFrequencyHz : 0;
+    length.periodSamples = samplesOf(4 * period);
+    length.neededSamples = std::max(length.poleSamples, length.periodSamples);
     if (given) {
         length.samples = *given;
         length.reason = RunLengthReason::Given;

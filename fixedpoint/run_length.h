@@ -24,8 +24,11 @@ struct RunLength {
     std::int32_t samples = 0;
     RunLengthReason reason = RunLengthReason::Rule;
     std::int32_t ruleSamples = 0;    // what the screens' rule gives
-    std::int32_t neededSamples = 0;  // what the pole and the frequency ask; may pass the cap
+    std::int32_t neededSamples = 0;  // the larger of the two below; may pass the cap
+    std::int32_t poleSamples = 0;    // the slowest pole's settling in three quarters of a run
+    std::int32_t periodSamples = 0;  // a period of the lowest frequency in the last quarter
     double slowestPoleRadius = 0;    // the largest pole radius of the quantised cascade
+    double lowestFrequencyHz = 0;    // the lowest sweep frequency above 0 Hz, 0 for none
 };
 
 // The largest |pole| of the denominators z^2 + B1 z + B2 of sections 1..sectionCount (B0
@@ -38,14 +41,11 @@ double slowestPoleRadius(const SectionArray& cascade, std::int16_t sectionCount)
 // name such a section unstable) and for no pole at all.
 std::int32_t poleSettlingSamples(double radius, std::int16_t aluBits);
 
-// What a run needs: the settle rule looks from 3/4 of the run on, so the first three quarters
-// hold the pole's settling, and the last quarter holds a whole period of the lowest sweep
-// frequency above 0 (two crests of |output|, whatever the phase). Not capped.
-std::int32_t neededRunSamples(const SectionArray& quantised, std::int16_t sectionCount,
-                              const Realisation& real, double sampleRateHz);
-
 // The run length: the given one, else the rule's when it is at least what the run needs, else
-// what it needs, at most kLongestCommandRun.
+// what it needs, at most kLongestCommandRun. The settle rule looks from 3/4 of the run on, so
+// a run needs its first three quarters to hold the slowest pole's settling, and its last
+// quarter a whole period of the lowest sweep frequency above 0 Hz (two crests of |output|,
+// whatever the phase).
 RunLength chooseRunLength(std::int32_t ruleSamples, std::optional<std::int32_t> given,
                           const SectionArray& quantised, std::int16_t sectionCount,
                           const Realisation& real, double sampleRateHz);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -109,6 +110,7 @@ TEST_P(RunLengthChoice, TakesTheRuleOnlyWhenItIsLongEnough) {
     EXPECT_EQ(length.samples, c.samples);
     EXPECT_EQ(length.reason, c.reason);
     EXPECT_EQ(length.neededSamples, c.needed);
+    EXPECT_EQ(length.neededSamples, std::max(length.poleSamples, length.periodSamples));
     EXPECT_EQ(length.ruleSamples, c.ruleSamples);
 }
 
