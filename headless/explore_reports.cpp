@@ -6,6 +6,7 @@
 #include "headless/json_writer.h"
 #include "headless/report_numbers.h"
 #include "headless/run_length_report.h"
+#include "headless/shortfall_cause.h"
 #include "platform/number_format.h"
 
 namespace zel {
@@ -75,6 +76,7 @@ void addVerdict(std::string& out, const ExploreResult& result) {
     for (const Shortfall& shortfall : shortfalls(nearest, result.mask)) {
         addLine(out, "  " + shortfallText(shortfall));
     }
+    addLine(out, "  причина: " + shortfallCause(nearest, result.mask));
 }
 
 // A margin in its table column, with its sign.

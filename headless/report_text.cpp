@@ -17,6 +17,7 @@
 #include "headless/reports.h"
 #include "headless/response_rows.h"
 #include "headless/run_length_report.h"
+#include "headless/shortfall_cause.h"
 #include "platform/number_format.h"
 
 namespace zel {
@@ -232,10 +233,6 @@ void addResponse(std::string& out, const ReportedDesign& d) {
     }
 }
 
-std::string decibelText(double value) {
-    return std::isfinite(value) ? formatFixed(value, 0, 2) + " дБ" : "---";
-}
-
 // The band the sweep has no point in, if there is one.
 std::optional<std::string> missedBand(const ReportedDesign& d) {
     bool pass = false;
@@ -248,38 +245,6 @@ std::optional<std::string> missedBand(const ReportedDesign& d) {
         return std::nullopt;
     }
     return std::string(pass ? "задержки" : "пропускания");
-}
-
-// Whether the exact response of the quantised cascade misses a figure's limit by at least half
-// as much as the measurement does: then the coefficients, not the arithmetic, are the cause.
-// Figures are taken as "at least the limit" (the ripple negated).
-bool coefficientsMissMostly(double measured, double exact, double limit) {
-    return exact < limit && limit - exact >= (limit - measured) / 2;
-}
-
-// Why the measured figures fall short of the mask, the first cause that applies.
-std::string shortfallReason(const ReportedDesign& d, const CombinationFigures& f) {
-    if (f.unstableSections > 0) {
-        return "звенья неустойчивы после квантования";
-    }
-    if (f.sweepOverflows + f.referenceOverflows > 0) {
-        return "переполнения: " + std::to_string(f.sweepOverflows + f.referenceOverflows) +
-               " выходов на пределе АЛУ";
-    }
-    if (d.runLength.samples < d.runLength.neededSamples) {
-        return "прогон " + std::to_string(d.runLength.samples) + " отсчетов короче нужных " +
-               std::to_string(d.runLength.neededSamples) + ": переходный процесс не затух";
-    }
-    const std::string exact = "точная АЧХ квантованного каскада дает затухание " +
-                              decibelText(f.expectedAttenuationDb) + ", неравномерность " +
-                              decibelText(f.expectedRippleDb);
-    if (coefficientsMissMostly(f.attenuationDb, f.expectedAttenuationDb,
-                               d.spec.stopAttenuationDb) ||
-        coefficientsMissMostly(-f.rippleDb, -f.expectedRippleDb, -d.spec.passRippleDb)) {
-        return "квантование коэффициентов: " + exact;
-    }
-    return "шум арифметики: " + exact +
-           ", а округление каждого звена до целого шага оставляет на выходе шум";
 }
 
 // One line: the worst measured attenuation and ripple against the mask, and why the
@@ -299,12 +264,12 @@ void addMeasuredVerdict(std::string& out, const ReportedDesign& d) {
     }
     const CombinationFigures f =
         judge(d, {d.real.coeffBits, d.real.aluBits, d.real.adcBits, d.real.rounding}, 0);
-    const std::string line = "Измерено: затухание " + decibelText(f.attenuationDb) +
+    const std::string line = "Измерено: затухание " + verdictDecibels(f.attenuationDb) +
                              " (нужно не менее " + shortNumber(d.spec.stopAttenuationDb) +
-                             "), неравномерность " + decibelText(f.rippleDb) + " (не более " +
+                             "), неравномерность " + verdictDecibels(f.rippleDb) + " (не более " +
                              shortNumber(d.spec.passRippleDb) + "): ";
-    addLine(out,
-            line + (f.holds ? "маска выполнена" : "маска не выполнена, " + shortfallReason(d, f)));
+    addLine(out, line + (f.holds ? "маска выполнена"
+                                 : "маска не выполнена, " + shortfallCause(f, maskOf(d.spec, 0))));
 }
 
 }  // namespace

@@ -268,3 +268,33 @@ TEST(Quantise, IsAnAxisOfExplore) {
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+// When no combination holds, explore says why the nearest one misses, as the text report does.
+TEST(ExploreVerdict, NamesTheCauseOfTheNearestMiss) {
+    struct Case {
+        const char* coeffBits;
+        const char* cause;
+    };
+    for (const Case c : {Case{"16",
+                              "причина: шум арифметики: точная АЧХ квантованного каскада "
+                              "дает затухание 49.97 дБ"},
+                         Case{"8", "причина: квантование коэффициентов: точная АЧХ"}}) {
+        const CommandResult result = runZelmorin({"explore",     "--sos",      kEllipticBandPass,
+                                                  "--fs",        "48000",      "--kind",
+                                                  "bp",          "--pass",     "4000,8000",
+                                                  "--stop",      "3000,10000", "--adc",
+                                                  "16",          "--alu",      "16",
+                                                  "--amplitude", "20000",      "--attenuation",
+                                                  "50",          "--ripple",   "0.5",
+                                                  "--coeff",     c.coeffBits});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find("Ни одно сочетание не выполняет маску"), std::string::npos);
+        EXPECT_NE(result.out.find(c.cause), std::string::npos) << result.out;
+    }
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,49 @@
+#include "headless/shortfall_cause.h"
+
+#include <cmath>
+
+#include "platform/number_format.h"
+
+namespace zel {
+
+std::string verdictDecibels(double value) {
+    return std::isfinite(value) ? formatFixed(value, 0, 2) + " дБ" : "---";
+}
+
+namespace {
+
+// Whether the exact response of the quantised cascade misses a figure's limit by at least half
+// as much as the measurement does: then the coefficients, not the arithmetic, are the cause.
+// Figures are taken as "at least the limit" (the ripple negated).
+bool coefficientsMissMostly(double measured, double exact, double limit) {
+    return exact < limit && limit - exact >= (limit - measured) / 2;
+}
+
+}  // namespace
+
+std::string shortfallCause(const CombinationFigures& f, const Mask& mask) {
+    if (f.unstableSections > 0) {
+        return "неустойчивые звенья (до или после квантования)";
+    }
+    if (f.sweepOverflows + f.referenceOverflows > 0) {
+        return "переполнения: " + std::to_string(f.sweepOverflows + f.referenceOverflows) +
+               " выходов на пределе АЛУ";
+    }
+    if (f.runLength.samples < f.runLength.neededSamples) {
+        return "прогон " + std::to_string(f.runLength.samples) + " отсчетов короче нужных " +
+               std::to_string(f.runLength.neededSamples) + ": переходный процесс не затух";
+    }
+    const std::string exact = "точная АЧХ квантованного каскада дает затухание " +
+                              verdictDecibels(f.expectedAttenuationDb) + ", неравномерность " +
+                              verdictDecibels(f.expectedRippleDb);
+    if (coefficientsMissMostly(f.attenuationDb, f.expectedAttenuationDb,
+                               mask.stopAttenuationDb + mask.marginDb) ||
+        coefficientsMissMostly(-f.rippleDb, -f.expectedRippleDb,
+                               -(mask.passRippleDb - mask.marginDb))) {
+        return "квантование коэффициентов: " + exact;
+    }
+    return "шум арифметики: " + exact +
+           ", а округление каждого звена до целого шага оставляет на выходе шум";
+}
+
+}  // namespace zel
