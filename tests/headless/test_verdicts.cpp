@@ -22,12 +22,20 @@ using Arguments = std::vector<std::string>;
 const std::string kEllipticBandPass =
     std::string(ZEL_SOURCE_DIR) + "/tests/fixtures/scipy_ellip_bandpass/sos.txt";
 
-Arguments bandPass(const Arguments& more) {
-    Arguments arguments{
-        "analyse",   "--sos",  kEllipticBandPass, "--fs",  "48000", "--kind", "bp", "--pass",
-        "4000,8000", "--stop", "3000,10000",      "--adc", "16",    "--alu",  "32"};
+// The band-pass with a 16-bit converter for `command`, then `more`.
+Arguments bandPassFor(const char* command, const Arguments& more) {
+    Arguments arguments{command, "--sos",  kEllipticBandPass, "--fs",   "48000",      "--kind",
+                        "bp",    "--pass", "4000,8000",       "--stop", "3000,10000", "--adc",
+                        "16"};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return arguments;
+}
+
+// analyse with a 32-bit ALU.
+Arguments bandPass(const Arguments& more) {
+    Arguments arguments{"--alu", "32"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return bandPassFor("analyse", arguments);
 }
 
 nlohmann::json jsonReport(const Arguments& more) {
@@ -205,42 +213,12 @@ TEST(Quantise, NearestKeepsAZeroOnTheUnitCircle) {
         << refused.err;
 }
 
-}  // namespace
-}  // namespace zel
-
-namespace zel {
-namespace {
-
 // explore tries each rounding of --quantise at every word length, the grid's outermost axis,
 // and says each combination's run length.
 TEST(Quantise, IsAnAxisOfExplore) {
-    const CommandResult result = runZelmorin({"explore",
-                                              "--sos",
-                                              kEllipticBandPass,
-                                              "--fs",
-                                              "48000",
-                                              "--kind",
-                                              "bp",
-                                              "--pass",
-                                              "4000,8000",
-                                              "--stop",
-                                              "3000,10000",
-                                              "--adc",
-                                              "16",
-                                              "--alu",
-                                              "32",
-                                              "--amplitude",
-                                              "20000",
-                                              "--attenuation",
-                                              "45",
-                                              "--ripple",
-                                              "2",
-                                              "--coeff",
-                                              "10:11",
-                                              "--quantise",
-                                              "nearest,truncate",
-                                              "--format",
-                                              "json"});
+    const CommandResult result = runZelmorin(bandPassFor(
+        "explore", {"--alu", "32", "--amplitude", "20000", "--attenuation", "45", "--ripple", "2",
+                    "--coeff", "10:11", "--quantise", "nearest,truncate", "--format", "json"}));
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const nlohmann::json report = nlohmann::json::parse(result.out);
     EXPECT_EQ(report.at("schema"), "zelmorin-explore/2");
@@ -256,45 +234,41 @@ TEST(Quantise, IsAnAxisOfExplore) {
     }
     EXPECT_EQ(grid,
               (std::vector<std::string>{"nearest 10", "nearest 11", "truncate 10", "truncate 11"}));
-    const CommandResult refused =
-        runZelmorin({"explore", "--sos", kEllipticBandPass, "--fs", "48000", "--kind", "bp",
-                     "--pass", "4000,8000", "--stop", "3000,10000", "--attenuation", "45",
-                     "--ripple", "2", "--quantise", "truncate,round"});
+    const CommandResult refused = runZelmorin(bandPassFor(
+        "explore", {"--attenuation", "45", "--ripple", "2", "--quantise", "truncate,round"}));
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("--quantise: «round» не из списка: truncate, nearest"),
               std::string::npos)
         << refused.err;
 }
 
-}  // namespace
-}  // namespace zel
+struct CauseCase : NamedCase {
+    const char* coeffBits;
+    const char* cause;
+};
 
-namespace zel {
-namespace {
+class ExploreVerdict : public ::testing::TestWithParam<CauseCase> {};
 
 // When no combination holds, explore says why the nearest one misses, as the text report does.
-TEST(ExploreVerdict, NamesTheCauseOfTheNearestMiss) {
-    struct Case {
-        const char* coeffBits;
-        const char* cause;
-    };
-    for (const Case c : {Case{"16",
-                              "причина: шум арифметики: точная АЧХ квантованного каскада "
-                              "дает затухание 49.97 дБ"},
-                         Case{"8", "причина: квантование коэффициентов: точная АЧХ"}}) {
-        const CommandResult result = runZelmorin({"explore",     "--sos",      kEllipticBandPass,
-                                                  "--fs",        "48000",      "--kind",
-                                                  "bp",          "--pass",     "4000,8000",
-                                                  "--stop",      "3000,10000", "--adc",
-                                                  "16",          "--alu",      "16",
-                                                  "--amplitude", "20000",      "--attenuation",
-                                                  "50",          "--ripple",   "0.5",
-                                                  "--coeff",     c.coeffBits});
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_NE(result.out.find("Ни одно сочетание не выполняет маску"), std::string::npos);
-        EXPECT_NE(result.out.find(c.cause), std::string::npos) << result.out;
-    }
+TEST_P(ExploreVerdict, NamesTheCauseOfTheNearestMiss) {
+    const CommandResult result = runZelmorin(
+        bandPassFor("explore", {"--alu", "16", "--amplitude", "20000", "--attenuation", "50",
+                                "--ripple", "0.5", "--coeff", GetParam().coeffBits}));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("Ни одно сочетание не выполняет маску"), std::string::npos);
+    EXPECT_NE(result.out.find(GetParam().cause), std::string::npos) << result.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, ExploreVerdict,
+    ::testing::Values(CauseCase{{"ArithmeticNoise"},
+                                "16",
+                                "причина: шум арифметики: точная АЧХ квантованного каскада "
+                                "дает затухание 49.97 дБ"},
+                      CauseCase{{"CoefficientQuantisation"},
+                                "8",
+                                "причина: квантование коэффициентов: точная АЧХ"}),
+    CaseName{});
 
 }  // namespace
 }  // namespace zel
