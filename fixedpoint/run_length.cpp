@@ -20,10 +20,13 @@ double largerRootMagnitude(double b1, double b2) {
     return std::max(std::fabs(-b1 + root), std::fabs(-b1 - root)) / 2;
 }
 
-// A count of samples that may be too large for any run, kept within 32 bits.
+// A count of samples that may be too large for any run (or not a number), kept within 32 bits.
 std::int32_t samplesOf(double count) {
     constexpr double largest = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(std::ceil(std::min(count, largest)));
+    if (!(std::ceil(count) < largest)) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(std::ceil(count));
 }
 
 double lowestSweepFrequencyAboveZero(const Realisation& real) {
