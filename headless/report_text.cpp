@@ -1,13 +1,13 @@
 // The text report: the screens' numbers in the screens' notations, one block after another.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
 #include "headless/coefficient_words.h"
+#include "headless/default_sweep.h"
 #include "headless/explore.h"
 #include "headless/ideal_response.h"
 #include "headless/mask_bands.h"
@@ -233,20 +233,6 @@ void addResponse(std::string& out, const ReportedDesign& d) {
     }
 }
 
-// The band the sweep has no point in, if there is one.
-std::optional<std::string> missedBand(const ReportedDesign& d) {
-    bool pass = false;
-    bool stop = false;
-    for (const ResponseRow& row : responseRows(d)) {
-        pass = pass || inPassBand(d.spec, row.frequencyHz);
-        stop = stop || inStopBand(d.spec, row.frequencyHz);
-    }
-    if (pass && stop) {
-        return std::nullopt;
-    }
-    return std::string(pass ? "задержки" : "пропускания");
-}
-
 // One line: the worst measured attenuation and ripple against the mask, and why the
 // measurement falls short of it.
 void addMeasuredVerdict(std::string& out, const ReportedDesign& d) {
@@ -257,8 +243,10 @@ void addMeasuredVerdict(std::string& out, const ReportedDesign& d) {
         addLine(out, "Маска не проверена: нужны --pass, --stop, --attenuation и --ripple");
         return;
     }
-    if (const std::optional<std::string> band = missedBand(d)) {
-        addLine(out, "Маска не проверена: развертка не задевает полосу " + *band +
+    if (const BandPoints points = bandPoints(d.spec, d.real);
+        points.pass == 0 || points.stop == 0) {
+        addLine(out, std::string("Маска не проверена: развертка не задевает полосу ") +
+                         (points.pass == 0 ? "пропускания" : "задержки") +
                          ", задайте --sweep через нее");
         return;
     }
