@@ -20,44 +20,69 @@ bool runLengthWasGiven(std::string_view reasonName) {
     return reasonName == runLengthReasonName(RunLengthReason::Given);
 }
 
-std::string runLengthInWords(const RunLength& length) {
+namespace {
+
+// The phrases of one language of the run-length statement.
+struct RunLengthPhrases {
+    std::string_view slowestPole;
+    std::string_view needs;
+    std::string_view lowestFrequency;
+    std::string_view hertz;
+    std::string_view ruleGives;
+    std::string_view lengthened;
+    std::string_view beyondLimit;
+    std::string_view given;
+    std::string_view byRule;
+};
+
+constexpr RunLengthPhrases kRussian{"медленному полюсу (|p| = ",
+                                    ") нужно ",
+                                    ", нижней частоте развертки (",
+                                    " Гц) ",
+                                    "правило экранов дает ",
+                                    "удлинено: ",
+                                    "; больше предела ",
+                                    "задано --samples; ",
+                                    "по правилу экранов; "};
+constexpr RunLengthPhrases kAscii{"the slowest pole (|p| = ",
+                                  ") needs ",
+                                  ", the lowest sweep frequency (",
+                                  " Hz) ",
+                                  "the screens' rule gives ",
+                                  "lengthened: ",
+                                  "; beyond the limit of ",
+                                  "given by --samples; ",
+                                  "the screens' rule; "};
+
+std::string runLengthIn(const RunLengthPhrases& words, const RunLength& length) {
     const std::string need =
-        "медленному полюсу (|p| = " + shortNumber(length.slowestPoleRadius) + ") нужно " +
-        std::to_string(length.poleSamples) + ", нижней частоте развертки (" +
-        shortNumber(length.lowestFrequencyHz) + " Гц) " + std::to_string(length.periodSamples);
-    const std::string rule = "правило экранов дает " + std::to_string(length.ruleSamples);
+        std::string(words.slowestPole) + shortNumber(length.slowestPoleRadius) +
+        std::string(words.needs) + std::to_string(length.poleSamples) +
+        std::string(words.lowestFrequency) + shortNumber(length.lowestFrequencyHz) +
+        std::string(words.hertz) + std::to_string(length.periodSamples);
+    const std::string rule = std::string(words.ruleGives) + std::to_string(length.ruleSamples);
     switch (length.reason) {
         case RunLengthReason::Lengthened:
-            return "удлинено: " + rule + ", " + need +
+            return std::string(words.lengthened) + rule + ", " + need +
                    (length.neededSamples > length.samples
-                        ? "; больше предела " + std::to_string(kLongestCommandRun)
+                        ? std::string(words.beyondLimit) + std::to_string(kLongestCommandRun)
                         : "");
         case RunLengthReason::Given:
-            return "задано --samples; " + rule + ", " + need;
+            return std::string(words.given) + rule + ", " + need;
         case RunLengthReason::Rule:
             break;
     }
-    return "по правилу экранов; " + need;
+    return std::string(words.byRule) + need;
+}
+
+}  // namespace
+
+std::string runLengthInWords(const RunLength& length) {
+    return runLengthIn(kRussian, length);
 }
 
 std::string runLengthInAscii(const RunLength& length) {
-    const std::string need =
-        "the slowest pole (|p| = " + shortNumber(length.slowestPoleRadius) + ") needs " +
-        std::to_string(length.poleSamples) + ", the lowest sweep frequency (" +
-        shortNumber(length.lowestFrequencyHz) + " Hz) " + std::to_string(length.periodSamples);
-    const std::string rule = "the screens' rule gives " + std::to_string(length.ruleSamples);
-    switch (length.reason) {
-        case RunLengthReason::Lengthened:
-            return "lengthened: " + rule + ", " + need +
-                   (length.neededSamples > length.samples
-                        ? "; beyond the limit of " + std::to_string(kLongestCommandRun)
-                        : "");
-        case RunLengthReason::Given:
-            return "given by --samples; " + rule + ", " + need;
-        case RunLengthReason::Rule:
-            break;
-    }
-    return "the screens' rule; " + need;
+    return runLengthIn(kAscii, length);
 }
 
 }  // namespace zel
