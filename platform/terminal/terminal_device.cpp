@@ -253,6 +253,14 @@ void writeToTerminal(const std::string& bytes) {
     writeAll(STDOUT_FILENO, bytes);
 }
 
+// Where curses believes the terminal's cursor is: bytes written behind its back (a picture)
+// must leave it there, or curses' next output starts at the wrong place. A clear drawn with
+// rows of blanks (where the terminal erases in no colour but its own, as under screen and
+// tmux) would then run off the picture's end and scroll a row of it up.
+std::string cursorWhereCursesLeftIt() {
+    return cursorTo({getcurx(curscr), getcury(curscr)});
+}
+
 // A terminal smaller than the screen is asked to grow; whatever way the program ends, the
 // window is asked back to the size it had.
 void askTerminalToGrow(int columns, int rows) {
@@ -534,7 +542,7 @@ class TerminalDevice final : public Device {
         }
         session.pictureShown = true;
         picturePlacement_ = placement;
-        writeToTerminal(bytes);
+        writeToTerminal(bytes + cursorWhereCursesLeftIt());
     }
 
     // Back to text: the picture removed, the screen cleared and every cell painted anew, so

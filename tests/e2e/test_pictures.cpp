@@ -4,8 +4,11 @@
 // Enter brings back a clean text screen.
 #include <signal.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/walkthrough_steps.h"
@@ -362,6 +365,59 @@ TEST(TitlePicture, FollowsAResizedWindow) {
         << "the old image is deleted first";
     term.pressEnter();
     EXPECT_TRUE(term.waitForTextAt(9, "ТИП ФИЛЬТРА")) << term.screenText();
+}
+
+// Where the terminal erases in no colour but its own (screen, and tmux, whose TERM is
+// screen's), curses clears with rows of blanks: the text screen that follows a picture shows
+// nothing of it, also after the window was resized while the picture showed.
+TEST(TitlePicture, LeavesNothingBehindWhereTheTerminalClearsWithBlanks) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> resizes;  // columns, rows, one after another
+    };
+    const Case cases[] = {
+        {"120x40", {}},
+        {"smaller, then larger", {{100, 30}, {130, 45}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyTerminal term(
+            PtyOptions().withEnvironment("TERM", "screen").withSize(120, 40).stayingAtTheTitle());
+        ASSERT_TRUE(term.waitForText("Нажмите-<Enter>")) << term.screenText();
+        term.settle();
+        for (const auto& [columns, rows] : c.resizes) {
+            term.resize(columns, rows);
+            term.settle(500ms);
+        }
+        // The picture, 4:3 in cells of 8x16 pixels, stands centred with its frame in the
+        // first and the last row; the columns beside it are blank on black.
+        const int pictureColumns = std::min(term.columns(), (term.rows() * 16 * 4 / 3 + 4) / 8);
+        const int beside = (term.columns() - pictureColumns) / 2;
+        EXPECT_EQ(cellsWhere(term,
+                             [&](int x, int y) {
+                                 return x <= beside && (term.character(x, y) != U' ' ||
+                                                        term.backgroundIndex(x, y) > 0);
+                             }),
+                  0)
+            << term.screenText();
+        term.pressEnter();
+        ASSERT_TRUE(term.waitForText("ТИП ФИЛЬТРА")) << term.screenText();
+        term.settle();
+        // The 80x25 screen stands centred; around it every cell is blank, on black or on the
+        // terminal's own background.
+        const int left = (term.columns() - 80) / 2;
+        const int top = (term.rows() - 25) / 2;
+        EXPECT_EQ(cellsWhere(term,
+                             [&](int x, int y) {
+                                 const bool around =
+                                     x <= left || x > left + 80 || y <= top || y > top + 25;
+                                 const int background = term.backgroundIndex(x, y);
+                                 return around && (term.character(x, y) != U' ' ||
+                                                   (background != 0 && background != -1));
+                             }),
+                  0)
+            << term.screenText();
+    }
 }
 
 // A terminal that shows neither pixels nor colours still shows the title (in monochrome
