@@ -188,11 +188,15 @@ void setUpPictures(std::string_view term) {
     choosePictures();
 }
 
+const char* environmentVariable(const char* name) {
+    return std::getenv(name);
+}
+
 // How long the terminal's replies are awaited: longer where the environment names a terminal
 // that answers (kitty may take more than the usual limit on a cold start).
 QueryWait queryWaitFor(std::string_view term) {
     QueryWait wait;
-    if (environmentNamesTheTerminal(term, [](const char* name) { return std::getenv(name); })) {
+    if (environmentNamesTheTerminal(term, environmentVariable)) {
         wait.first = wait.known;
     }
     return wait;
@@ -225,9 +229,8 @@ void startCurses() {
     ::unsetenv("LINES");
     ::unsetenv("COLUMNS");
     // Asked before curses reads keys, so that no reply can arrive as one.
-    const bool insideTmux = std::getenv("TMUX") != nullptr;  // whatever TERM it was given
     QueryExchange exchange = askTerminal(STDIN_FILENO, STDOUT_FILENO, queryWaitFor(term),
-                                         !insideTmux && mayAskForKittyGraphics(term));
+                                         chooseQueries(term, environmentVariable));
     session.answers = exchange.answers;
     session.received = std::move(exchange.received);
     installResizeWatch();

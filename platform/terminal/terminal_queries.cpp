@@ -147,6 +147,11 @@ class RawMode {
     bool active_ = false;
 };
 
+bool isSet(const std::function<const char*(const char*)>& variable, const char* name) {
+    const char* value = variable(name);
+    return value != nullptr && *value != '\0';
+}
+
 }  // namespace
 
 bool believableCell(PixelSize cell) {
@@ -158,8 +163,7 @@ bool environmentNamesTheTerminal(std::string_view term,
                                  const std::function<const char*(const char*)>& variable) {
     for (const char* name : {"KITTY_WINDOW_ID", "TERM_PROGRAM", "WEZTERM_EXECUTABLE",
                              "GHOSTTY_RESOURCES_DIR", "KONSOLE_VERSION", "VTE_VERSION"}) {
-        const char* value = variable(name);
-        if (value != nullptr && *value != '\0') {
+        if (isSet(variable, name)) {
             return true;
         }
     }
@@ -179,6 +183,13 @@ bool mayAskForKittyGraphics(std::string_view term) {
         }
     }
     return true;
+}
+
+QueryChoice chooseQueries(std::string_view term,
+                          const std::function<const char*(const char*)>& variable) {
+    const bool kitty = term.rfind("xterm-kitty", 0) == 0 || isSet(variable, "KITTY_WINDOW_ID");
+    return {.kittyGraphics = !isSet(variable, "TMUX") && mayAskForKittyGraphics(term),
+            .sixelLimit = !kitty};
 }
 
 ReplyCheck checkReply(std::string_view bytes) {
@@ -214,14 +225,18 @@ ReplyCheck checkReply(std::string_view bytes) {
     return whole ? ReplyCheck::Whole : ReplyCheck::NotAReply;
 }
 
-std::string capabilityQueries(bool askForKittyGraphics) {
+std::string capabilityQueries(QueryChoice choice) {
     std::string queries;
-    if (askForKittyGraphics) {
+    if (choice.kittyGraphics) {
         queries += "\x1b_G";
         queries += kKittyQueryId;
         queries += ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
     }
-    queries += "\x1b[16t\x1b[14t\x1b[?2;1;0S\x1b[c";
+    queries += "\x1b[16t\x1b[14t";
+    if (choice.sixelLimit) {
+        queries += "\x1b[?2;1;0S";
+    }
+    queries += "\x1b[c";
     return queries;
 }
 
@@ -259,9 +274,9 @@ void mergeAnswers(TerminalAnswers& answers, const TerminalAnswers& later) {
     }
 }
 
-QueryExchange askTerminal(int input, int output, QueryWait wait, bool askForKittyGraphics) {
+QueryExchange askTerminal(int input, int output, QueryWait wait, QueryChoice choice) {
     const RawMode raw(input);
-    if (!raw.active() || !writeAll(output, capabilityQueries(askForKittyGraphics))) {
+    if (!raw.active() || !writeAll(output, capabilityQueries(choice))) {
         return {};
     }
     using Clock = std::chrono::steady_clock;

@@ -48,8 +48,22 @@ bool environmentNamesTheTerminal(std::string_view term,
 // show no kitty graphics anyway.
 bool mayAskForKittyGraphics(std::string_view term);
 
+// Which of the queries are sent.
+struct QueryChoice {
+    bool kittyGraphics = true;
+    bool sixelLimit = true;
+    bool operator==(const QueryChoice&) const = default;
+};
+
+// The queries this terminal is sent, from its TERM and the environment (`variable` as above):
+// no kitty graphics query inside tmux (whatever TERM says) nor where mayAskForKittyGraphics
+// refuses it; no sixel limit query to kitty (TERM=xterm-kitty or KITTY_WINDOW_ID), which has
+// no sixel and logs a query it does not know as a parse error at every start.
+QueryChoice chooseQueries(std::string_view term,
+                          const std::function<const char*(const char*)>& variable);
+
 // The queries, in the order they are sent.
-std::string capabilityQueries(bool askForKittyGraphics = true);
+std::string capabilityQueries(QueryChoice choice = {});
 
 // What a terminal said, read from everything it sent back (other bytes, such as keys typed
 // meanwhile, are passed over).
@@ -80,6 +94,6 @@ struct QueryExchange {
 
 // Sends the queries to `output` and reads the replies from `input` (a terminal, put into
 // non-canonical mode without echo meanwhile) until the DA1 reply or the timeout.
-QueryExchange askTerminal(int input, int output, QueryWait wait, bool askForKittyGraphics = true);
+QueryExchange askTerminal(int input, int output, QueryWait wait, QueryChoice choice = {});
 
 }  // namespace zel

@@ -61,6 +61,18 @@ TEST(PictureQueries, LeaveTheKittyQueryOutInsideTmux) {
     }
 }
 
+// kitty has no sixel and logs the sixel limit query as a parse error at every start: where
+// the environment names kitty, that query is not sent, the others are.
+TEST(PictureQueries, LeaveTheSixelLimitQueryOutWhereTheEnvironmentNamesKitty) {
+    PtyTerminal term(PtyOptions()
+                         .withEnvironment("KITTY_WINDOW_ID", "1")
+                         .answeringQueriesAs(QueryAnswers::Kitty));
+    ASSERT_TRUE(term.waitForText("ТИП ФИЛЬТРА"));
+    EXPECT_EQ(term.output().find("\x1b[?2;1;0S"), std::string::npos);
+    EXPECT_EQ(term.output().rfind(kKittyQueryStart, 0), 0U);
+    EXPECT_NE(term.output().find("\x1b[14t"), std::string::npos);
+}
+
 // A terminal whose answers come only after the query timeout: they arrive while the user
 // types into a field and must change nothing there (their Esc would clear the field, the
 // rest would be typed into it).

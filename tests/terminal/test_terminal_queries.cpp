@@ -90,8 +90,39 @@ TEST(CapabilityQueries, LeaveTheKittyQueryOutWhereItWouldShowAsATitle) {
     for (const char* term : {"xterm-kitty", "xterm-256color", "xterm", "foot", ""}) {
         EXPECT_TRUE(mayAskForKittyGraphics(term)) << term;
     }
-    const std::string queries = capabilityQueries(false);
+    const std::string queries = capabilityQueries({.kittyGraphics = false});
     EXPECT_EQ(queries.find("\x1b_"), std::string::npos);
+    EXPECT_NE(queries.find("\x1b[?2;1;0S"), std::string::npos);
+    EXPECT_EQ(queries.substr(queries.size() - 3), "\x1b[c");
+}
+
+// kitty has no sixel and logs the sixel limit query as a parse error at every start: where
+// the environment names kitty, the query is left out; inside tmux the kitty query is.
+TEST(ChooseQueries, LeaveOutWhatTheNamedTerminalWouldMisread) {
+    struct Case {
+        const char* term;
+        const char* variable;  // set to "1", or nothing
+        QueryChoice expected;
+    };
+    for (const Case& c : {
+             Case{"xterm-kitty", nullptr, {.kittyGraphics = true, .sixelLimit = false}},
+             Case{
+                 "xterm-256color", "KITTY_WINDOW_ID", {.kittyGraphics = true, .sixelLimit = false}},
+             Case{"xterm-256color", nullptr, {.kittyGraphics = true, .sixelLimit = true}},
+             Case{"xterm-256color", "TERM_PROGRAM", {.kittyGraphics = true, .sixelLimit = true}},
+             Case{"xterm-256color", "TMUX", {.kittyGraphics = false, .sixelLimit = true}},
+             Case{"tmux-256color", nullptr, {.kittyGraphics = false, .sixelLimit = true}},
+         }) {
+        const auto variable = [&](const char* name) -> const char* {
+            return c.variable != nullptr && std::string_view(name) == c.variable ? "1" : nullptr;
+        };
+        EXPECT_EQ(chooseQueries(c.term, variable), c.expected)
+            << c.term << " " << (c.variable != nullptr ? c.variable : "");
+    }
+    const std::string queries = capabilityQueries({.sixelLimit = false});
+    EXPECT_EQ(queries.find('S'), std::string::npos) << "no CSI … S";
+    EXPECT_NE(queries.find("\x1b_Gi=31,"), std::string::npos);
+    EXPECT_NE(queries.find("\x1b[14t"), std::string::npos);
     EXPECT_EQ(queries.substr(queries.size() - 3), "\x1b[c");
 }
 
