@@ -37,9 +37,6 @@ ConsoleState& state() {
     return console;
 }
 
-// A typed line holds at most 127 characters; further ones are not taken or shown.
-constexpr std::size_t kLongestLine = 127;
-
 // Steps back over the last typed character and blanks it. A character that wrapped is
 // found at the end of the row above; one that scrolled out of the window stays removed from
 // the line only.
@@ -58,6 +55,14 @@ void eraseTypedCharacter() {
     s.gotoXY(x, y);
     s.writeChar(' ');
     s.gotoXY(x, y);
+}
+
+// Removes the last character of the line; only one that was shown is erased on the screen.
+void removeTypedCharacter(std::string& line, std::size_t shownCharacters) {
+    if (line.size() <= shownCharacters) {
+        eraseTypedCharacter();
+    }
+    line.pop_back();
 }
 
 }  // namespace
@@ -170,7 +175,7 @@ bool keyPressed() {
     return console.scanPending || console.device->keyWaiting();
 }
 
-std::string readLine() {
+std::string readLine(std::size_t shownCharacters) {
     std::string line;
     for (;;) {
         const std::uint8_t code = readKey();
@@ -181,16 +186,17 @@ std::string readLine() {
             return line;
         } else if (code == kBackspace) {
             if (!line.empty()) {
-                line.pop_back();
-                eraseTypedCharacter();
+                removeTypedCharacter(line, shownCharacters);
             }
         } else if (code == kEscape) {
-            for (; !line.empty(); line.pop_back()) {
-                eraseTypedCharacter();
+            while (!line.empty()) {
+                removeTypedCharacter(line, shownCharacters);
             }
         } else if (code >= 32 && code != 127 && line.size() < kLongestLine) {
+            if (line.size() < shownCharacters) {
+                screen().writeChar(code);
+            }
             line.push_back(static_cast<char>(code));
-            screen().writeChar(code);
         }
     }
 }

@@ -2,6 +2,7 @@
 // The console the screens draw on (windows, cursor, colours, line input): one text screen for
 // the whole program, presented through the attached device. Texts are given in UTF-8 and
 // stored as code page 866.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,8 +64,11 @@ std::uint8_t readKey();
 bool keyPressed();
 // A line with echo at the cursor: printable characters, Backspace, Esc clears the line,
 // Enter ends it and moves to the start of the next row. Returns code page 866 bytes. At
-// most 127 characters are taken; other control keys and extended keys are ignored.
-std::string readLine();
+// most kLongestLine characters are taken; other control keys and extended keys are ignored.
+// Only the first `shownCharacters` are echoed: a field stays within its width, and the
+// characters typed beyond it still count (and Backspace takes them back first).
+inline constexpr std::size_t kLongestLine = 127;
+std::string readLine(std::size_t shownCharacters = kLongestLine);
 
 void delay(int milliseconds);
 void tone(int frequencyHz, int durationMs);

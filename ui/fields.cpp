@@ -17,16 +17,18 @@ bool acceptable(const std::function<bool(T)>& accepts, T number) {
     return !accepts || accepts(number);
 }
 
-// Blanks the field and every cell the entry before it left (a longer refused entry would
-// otherwise show its tail behind the next one).
+// Blanks the field and every cell the entry before it showed (a longer refused entry would
+// otherwise show its tail behind the next one); nothing beyond the field's width, where the
+// dialog's frame stands.
 void blankField(int x, int y, std::size_t previousEntryLength) {
     gotoXY(x, y);
-    write(std::string(std::max<std::size_t>(kBlankedColumns, previousEntryLength), ' '));
+    write(std::string(std::max(kBlankedColumns, std::min(previousEntryLength, kEntryLength)), ' '));
     gotoXY(x, y);
 }
 
 // The entry as a number, or nothing when it is refused. An entry longer than the field is
-// refused like a malformed one: cutting it would accept a number the user did not type.
+// refused like a malformed one: cutting it would accept a number the user did not type. Its
+// characters beyond the field were not shown, but they were typed.
 template <typename T>
 std::optional<T> convertEntry(const std::string& entry,
                               std::optional<T> (*convert)(std::string_view)) {
@@ -49,7 +51,7 @@ void readField(T& value, T& remembered, std::optional<T> (*convert)(std::string_
     std::string entry;
     do {
         blankField(x, y, entry.size());
-        entry = readLine();
+        entry = readLine(kEntryLength);
         if (!entry.empty()) {
             const std::optional<T> number = convertEntry(entry, convert);
             refused = !number || !acceptable(accepts, *number);

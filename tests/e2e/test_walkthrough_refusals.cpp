@@ -11,9 +11,11 @@ namespace zel::e2e::walk {
 namespace {
 
 constexpr int kBlankedColumns = 4;
+constexpr std::size_t kFieldWidth = 10;
 
-// Types a refused entry into a field: the entry shows, and after Enter the field is blanked
-// and waits again at the same place (the dialog does not go on).
+// Types a refused entry into a field: the entry shows (no more of it than the field's width),
+// and after Enter the field is blanked and waits again at the same place (the dialog does not
+// go on).
 [[nodiscard]] ::testing::AssertionResult refuses(PtyTerminal& term, const Field& field,
                                                  const std::string& entry) {
     if (auto ready = waitForField(term, field); !ready) {
@@ -21,9 +23,10 @@ constexpr int kBlankedColumns = 4;
     }
     const int column = field.inputColumn();
     term.typeText(entry);
-    auto echoed =
-        term.waitUntil([&] { return term.text(column, field.row, cellCount(entry)) == entry; },
-                       "\"" + entry + "\" typed into " + field.shown);
+    const std::string shown = entry.substr(0, kFieldWidth);
+    auto echoed = term.waitUntil(
+        [&] { return term.text(column, field.row, cellCount(shown) + 1) == shown + " "; },
+        "\"" + entry + "\" typed into " + field.shown);
     if (!echoed) {
         return echoed;
     }

@@ -200,6 +200,71 @@ TEST_F(FieldScreenTest, NextAttemptWaitsAtTheFieldStartAfterTheBlanking) {
     EXPECT_EQ(keys.lastFrame().cursorRow(), 5);
 }
 
+// A field is ten characters wide and the dialog's frame may stand right after it: typing on
+// echoes nothing there, the characters still count (the entry is refused at Enter, and
+// Backspace takes them back first), and the next attempt blanks only the field.
+struct LongEntryCase : NamedCase {
+    std::vector<std::string> lines;
+    double expected;
+    std::string shown;  // screen row 5, columns 1 to 21, the frame at column 20
+};
+
+class FieldLongEntry : public FieldScreenTest,
+                       public ::testing::WithParamInterface<LongEntryCase> {};
+
+TEST_P(FieldLongEntry, EchoesNothingBeyondTheFieldsWidth) {
+    const LongEntryCase& c = GetParam();
+    writePromptOnRow5();
+    gotoXY(20, 5);
+    write("║");
+    gotoXY(10, 5);
+    typeLines(c.lines);
+    double value = 0.0;
+    double remembered = 1000.0;
+
+    readRealField(value, remembered);
+
+    EXPECT_EQ(value, c.expected);
+    EXPECT_EQ(text(5, 1, 21), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, FieldLongEntry,
+                         ::testing::Values(LongEntryCase{"RefusedAtEnterThenAccepted",
+                                                         {"12345678901234", "7"},
+                                                         7.0,
+                                                         "Fs(1000):7         ║ "},
+                                           LongEntryCase{"TheHiddenCharactersBackspacedFirst",
+                                                         {"12345678901234\b\b\b\b"},
+                                                         1234567890.0,
+                                                         "Fs(1000):1234567890║ "},
+                                           LongEntryCase{"EscClearsShownAndHiddenAlike",
+                                                         {"1234567890123\x1b"
+                                                          "25"},
+                                                         25.0,
+                                                         "Fs(1000):25        ║ "},
+                                           LongEntryCase{"BackspacedIntoTheShownPart",
+                                                         {"1234567890123\b\b\b\b\b"},
+                                                         12345678.0,
+                                                         "Fs(1000):12345678  ║ "}),
+                         CaseName());
+
+// What shows while the eleventh and later characters are typed: the first ten, the frame
+// after them untouched.
+TEST_F(FieldScreenTest, ShowsTheFirstTenCharactersWhileMoreAreTyped) {
+    writePromptOnRow5();
+    gotoXY(20, 5);
+    write("║");
+    gotoXY(10, 5);
+    keys.typeText(std::string(136, '9'));
+    double value = 0.0;
+    double remembered = 1000.0;
+
+    EXPECT_THROW(readRealField(value, remembered), ScriptExhausted);
+
+    EXPECT_EQ(keys.lastFrame().text(5, 1, 21), "Fs(1000):9999999999║ ");
+    EXPECT_EQ(keys.lastFrame().text(6, 1, 80), std::string(80, ' '));
+}
+
 TEST_F(FieldScreenTest, TypesInTheColoursCurrentAtTheCall) {
     writePromptOnRow5();
     setColors(White, Blue);
