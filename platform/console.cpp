@@ -175,6 +175,12 @@ bool keyPressed() {
     return console.scanPending || console.device->keyWaiting();
 }
 
+void discardTypedKeys() {
+    ConsoleState& console = state();
+    console.scanPending = false;
+    console.device->discardTypedKeys();
+}
+
 std::string readLine(std::size_t shownCharacters) {
     std::string line;
     for (;;) {

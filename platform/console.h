@@ -62,6 +62,8 @@ std::uint8_t readKey();
 // Whether a key waits; cheap, for hot loops. It also lets the device show the screen now and
 // then, so the progress such a loop draws is seen while it runs.
 bool keyPressed();
+// Drops every key typed ahead: the next read waits for a key typed from now on.
+void discardTypedKeys();
 // A line with echo at the cursor: printable characters, Backspace, Esc clears the line,
 // Enter ends it and moves to the start of the next row. Returns code page 866 bytes. At
 // most kLongestLine characters are taken; other control keys and extended keys are ignored.

@@ -49,6 +49,10 @@ class Device {
     virtual Key waitKey(const TextScreen& screen) = 0;
     // Whether a key is waiting. Called once per simulated sample: must be cheap.
     virtual bool keyWaiting() = 0;
+    // Drops every key typed and not yet read, so that the next wait takes a key typed after
+    // it (a box that must not be passed unseen). A device that keeps no keys typed ahead has
+    // nothing to drop.
+    virtual void discardTypedKeys() {}
     // Sleeps; the screen is passed so the device can show what has been drawn before it
     // sleeps, as a real screen would.
     virtual void pause(const TextScreen& screen, int milliseconds) = 0;

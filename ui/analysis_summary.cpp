@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console.h"
 #include "platform/number_format.h"
 #include "ui/message_boxes.h"
 #include "ui/primitives.h"
@@ -98,6 +99,11 @@ std::vector<SectionTrouble> sectionTroubles(const SectionOverflows& sweepTotals,
 }
 
 void showAnalysisSummary(const std::vector<SectionTrouble>& troubles) {
+    // An impatient user presses Enter during the analysis or its tone: that key is not the
+    // answer to a box not yet seen.
+    if (!troubles.empty()) {
+        discardTypedKeys();
+    }
     const std::size_t pageCount = (troubles.size() + kTroublesPerPage - 1) / kTroublesPerPage;
     std::size_t page = 1;
     for (auto first = troubles.begin(); first != troubles.end(); ++page) {

@@ -29,7 +29,8 @@ std::vector<SectionTrouble> sectionTroubles(const SectionOverflows& sweepTotals,
 inline constexpr std::size_t kTroublesPerPage = 12;
 
 // Yellow on black in a double frame, as the overflow box, over a cleared black screen; each
-// page waits for Enter. Shows nothing for an empty list.
+// page waits for Enter, the first for one typed after the box is drawn (keys typed ahead are
+// dropped). Shows nothing and drops no key for an empty list.
 void showAnalysisSummary(const std::vector<SectionTrouble>& troubles);
 
 }  // namespace zel

@@ -370,6 +370,21 @@ class TerminalDevice final : public Device {
         return pendingKey_.has_value();
     }
 
+    // Everything the terminal has sent by now is read: replies and resizes are followed as
+    // ever, keys dropped.
+    void discardTypedKeys() override {
+        pendingKey_.reset();
+        if (!session.active) {
+            return;
+        }
+        while (const std::optional<int> unit = input_.next(0)) {
+            followTerminalEvents();
+            keyOf(*unit);
+        }
+        followTerminalEvents();
+        utf8_.reset();
+    }
+
     // What has been drawn is shown before the program sleeps, as on a real screen.
     void pause(const TextScreen& screen, int milliseconds) override {
         if (!pictureMode_ && frames_.dueNow()) {
@@ -443,7 +458,12 @@ class TerminalDevice final : public Device {
             }
             return std::nullopt;
         }
-        const int read = *unit;
+        return keyOf(*unit);
+    }
+
+    // The key a byte or a decoded key code makes, if any (a byte may be part of a character,
+    // a resize is followed here).
+    std::optional<Key> keyOf(int read) {
         if (read == KEY_RESIZE) {
             followResize();
             return std::nullopt;

@@ -153,6 +153,25 @@ TEST_F(DriverTest, AnOverflowingAnalysisIsSummedUpAfterTheToneAndWaitsForEnter) 
     EXPECT_EQ(shown.text(14, 33, 47), "Нажмите-<Enter>");
 }
 
+// The impatient user presses Enter while the closing tone sounds: the summary still shows and
+// waits for the Enter pressed once it is there.
+TEST_F(DriverTest, AnEnterPressedDuringTheToneDoesNotDismissTheSummary) {
+    startUpPastTheTitle();
+    typeLowPassSpecification("1000", "1500");
+    chooseChebyshev();
+    typeRealisation("", "12", "8");
+    keys.setKeysOnlyWhenAsked(true);  // typed after the analysis's last look at the keyboard
+    keys.pressEnter();                // during the tone
+    keys.markKeysTypedLater();
+    keys.pressEnter();  // once the summary shows
+
+    runDesign(*s);
+
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    EXPECT_EQ(keys.lastFrame().text(6, 22, 58), "Внимание! Результаты анализа искажены");
+    EXPECT_EQ(keys.tones(), (std::vector<RecordedTone>{{1000, 1000}}));
+}
+
 // With 6-bit coefficients the first section gets a pole at z = 1: its output stays 0, nothing
 // overflows, and only the summary says why. Enter goes on to the result menu.
 TEST_F(DriverTest, ASectionUnstableAfterQuantisationIsNamedInTheSummary) {
@@ -160,8 +179,9 @@ TEST_F(DriverTest, ASectionUnstableAfterQuantisationIsNamedInTheSummary) {
     typeLowPassSpecification("1000", "1500");
     chooseChebyshev();
     typeRealisation("8", "8", "6");
+    keys.markKeysTypedLater();        // the Enter is typed once the summary shows
     keys.pressEnter();                // the summary
-    keys.setKeysOnlyWhenAsked(true);  // the Enter is typed once the summary waits for it
+    keys.setKeysOnlyWhenAsked(true);  // and not read by the analysis
 
     runDesign(*s);
 

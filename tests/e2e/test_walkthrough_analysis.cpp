@@ -3,6 +3,9 @@
 #include <termios.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "tests/e2e/walkthrough_steps.h"
 
@@ -63,6 +66,40 @@ TEST(WalkAnalysis, AnEightBitDesignShowsTheOverflowBoxOfItsSection) {
     EXPECT_FALSE(term.cursorVisible());
     // After the tone the summary of the overflows waits for Enter.
     ASSERT_TRUE(term.waitForText("Результаты анализа искажены"));
+    term.pressEnter();
+    ASSERT_TRUE(waitForResultMenu(term));
+    ASSERT_TRUE(leaveThroughExit(term));
+}
+
+// The impatient user presses Enter while the closing tone sounds: the summary still shows and
+// waits for an Enter pressed once it is there. Without a sound device (ALSA given an empty
+// configuration) the tone is the terminal's bell, sent when it starts.
+TEST(WalkAnalysis, AnEnterPressedDuringTheToneDoesNotDismissTheSummary) {
+    TempDir dir;
+    const std::filesystem::path noSound = dir.path() / "no-sound.conf";
+    std::ofstream{noSound}.flush();
+    PtyTerminal term(
+        PtyOptions().withWorkDir(dir.path()).withEnvironment("ALSA_CONFIG_PATH", noSound));
+    ASSERT_NO_FATAL_FAILURE(typeLowPass(term,
+                                        {.passEdgeHighHz = "1000",
+                                         .stopEdgeHighHz = "2000",
+                                         .sampleRateHz = "8000",
+                                         .stopAttenuationDb = "10",
+                                         .passRippleDb = "3"},
+                                        Butterworth));
+    ASSERT_TRUE(answerRealisation(
+        term, kFreshDefaults,
+        {.sweepStartHz = "100", .sweepEndHz = "1000", .sweepStepHz = "100", .aluBits = "8"}, 2048));
+    const std::size_t before = term.output().size();
+    ASSERT_TRUE(startAnalysis(term));
+    ASSERT_TRUE(term.waitUntil(
+        [&] { return term.output().find('\a', before) != std::string::npos; }, "the tone"));
+    term.pressEnter();
+    ASSERT_TRUE(term.waitForText("Результаты анализа искажены"));
+    term.settle(500ms);
+    EXPECT_NE(term.screenText().find("Результаты анализа искажены"), std::string::npos)
+        << "the Enter of the tone dismissed the summary\n"
+        << term.screenText();
     term.pressEnter();
     ASSERT_TRUE(waitForResultMenu(term));
     ASSERT_TRUE(leaveThroughExit(term));

@@ -149,6 +149,7 @@ class PathsAgreeTest : public ScreenTest, public ::testing::WithParamInterface<C
         keys.pressEnter();  // the quantised words
         keys.pressEnter();  // the quantised cascade
         if (summaryWaits) {
+            keys.markKeysTypedLater();  // the Enter comes once the summary shows
             keys.pressEnter();
         }
     }

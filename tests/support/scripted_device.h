@@ -3,6 +3,7 @@
 // and tones take no real time but are recorded), and the frames the program presented.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,10 @@ class ScriptedDevice final : public Device {
     // Types the characters of a UTF-8 text (as code page 866 codes), then Enter.
     void typeLine(std::string_view utf8);
     void typeText(std::string_view utf8);
-    std::size_t keysLeft() const { return keys_.size(); }
+    // The keys pressed before this are typed ahead: the program's next discard of typed keys
+    // drops them (and nothing after this). Without a mark a discard drops every key left.
+    void markKeysTypedLater();
+    std::size_t keysLeft() const;
 
     void present(const TextScreen& screen) override;
     // Hot loops call this per sample; tests read the model itself, so nothing is copied,
@@ -40,7 +44,8 @@ class ScriptedDevice final : public Device {
     bool canShowPictures() const override { return canShowPictures_; }
     void setCanShowPictures(bool can) { canShowPictures_ = can; }
     Key waitKey(const TextScreen& screen) override;
-    bool keyWaiting() override { return !keysOnlyWhenAsked_ && !keys_.empty(); }
+    bool keyWaiting() override;
+    void discardTypedKeys() override;
     // A user who waits for the program: keys reach only a wait for a key, never a poll, so
     // keys meant for the screens after a long computation are not read during it.
     void setKeysOnlyWhenAsked(bool onlyWhenAsked) { keysOnlyWhenAsked_ = onlyWhenAsked; }
@@ -58,7 +63,9 @@ class ScriptedDevice final : public Device {
     bool pictureShown() const { return pictureShown_; }
 
   private:
-    std::deque<Key> keys_;
+    void dropMarksAhead();
+
+    std::deque<std::optional<Key>> keys_;  // nothing: a mark of markKeysTypedLater
     std::vector<int> pauses_;
     std::vector<RecordedTone> tones_;
     std::int64_t clockMs_ = 0;

@@ -51,6 +51,7 @@ TEST(SectionTroublesTest, ListsTheSectionsThatOverflowedOrAreUnstableInOrder) {
 // The reference run of the low-pass example with a 12-bit arithmetic unit.
 TEST_F(AnalysisSummaryTest, ListsEverySectionWithItsCountsInAYellowDoubleFrame) {
     paintScreen(Magenta);
+    keys.markKeysTypedLater();
     keys.pressEnter();
 
     showAnalysisSummary({{1, 0, 388, Instability::None},
@@ -86,6 +87,7 @@ TEST_F(AnalysisSummaryTest, ListsEverySectionWithItsCountsInAYellowDoubleFrame) 
 
 // A section unstable as given is no matter of coefficient bits: the box says so.
 TEST_F(AnalysisSummaryTest, ASectionUnstableAsGivenIsToldApartFromOneMadeUnstable) {
+    keys.markKeysTypedLater();
     keys.pressEnter();
 
     showAnalysisSummary(
@@ -96,6 +98,21 @@ TEST_F(AnalysisSummaryTest, ASectionUnstableAsGivenIsToldApartFromOneMadeUnstabl
               "   1            0            0  неустойчиво уже до квантования");
     EXPECT_EQ(shown.text(kFirstSectionRow + 1, 10, 70),
               "   2            0            0  неустойчиво после квантования");
+}
+
+// Keys typed before the box is drawn (during the analysis or its tone) are not its answer: it
+// waits for an Enter typed once it shows.
+TEST_F(AnalysisSummaryTest, KeysTypedBeforeTheBoxShowsDoNotDismissIt) {
+    keys.pressEnter();
+    keys.typeText("x");
+    keys.pressEnter();
+    keys.markKeysTypedLater();
+    keys.pressEnter();
+
+    showAnalysisSummary({{2, 12, 387, Instability::None}});
+
+    EXPECT_EQ(keys.keysLeft(), 0u) << "the Enter typed after the box dismissed it";
+    EXPECT_EQ(keys.lastFrame().text(6, 22, 58), "Внимание! Результаты анализа искажены");
 }
 
 TEST_F(AnalysisSummaryTest, NothingWentWrongShowsNothingAndWaitsForNothing) {
@@ -123,6 +140,7 @@ TEST_P(AnalysisSummaryPages, AFullCascadeTakesTwoPages) {
     for (std::int16_t k = 1; k <= 20; ++k) {
         troubles.push_back({k, k, 0, Instability::None});
     }
+    keys.markKeysTypedLater();
     for (int i = 0; i < GetParam().enters; ++i) {
         keys.pressEnter();
     }
