@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/cp866.h"
 #include "platform/number_format.h"
 #include "ui/message_boxes.h"
 #include "ui/primitives.h"
@@ -14,7 +15,7 @@ namespace {
 
 // The box spans screen columns 8 to 72 from row 5 down (at most to row 24 with a full page);
 // its rows inside the frame: the title, a blank row, two rows of column heads, the sections,
-// a blank row and the prompt.
+// a blank row, the remedy and the prompt.
 constexpr int kBoxLeft = 8;
 constexpr int kBoxRight = 72;
 constexpr int kBoxTop = 5;
@@ -42,6 +43,34 @@ std::string troubleLine(const SectionTrouble& trouble) {
            std::string(instabilityVerdict(trouble.instability));
 }
 
+// What to change: an overflow wants a wider arithmetic unit or a smaller test signal, a pole
+// the quantisation put on or outside the unit circle more coefficient bits; a cascade
+// unstable before its quantisation no word length helps, only other requirements.
+std::string remedy(const std::vector<SectionTrouble>& troubles) {
+    const auto any = [&](auto condition) {
+        return std::any_of(troubles.begin(), troubles.end(), condition);
+    };
+    if (any([](const SectionTrouble& t) {
+            return t.instability == Instability::BeforeQuantisation;
+        })) {
+        return "Измените требования к фильтру";
+    }
+    const bool overflowed = any(
+        [](const SectionTrouble& t) { return t.sweepOverflows > 0 || t.referenceOverflows > 0; });
+    const bool unstable = any(
+        [](const SectionTrouble& t) { return t.instability == Instability::AfterQuantisation; });
+    if (overflowed && unstable) {
+        return "Увеличьте разрядность коэфф. и АЛУ (или уменьшите амплитуду)";
+    }
+    return unstable ? "Увеличьте разрядность коэффициентов"
+                    : "Увеличьте разрядность АЛУ или уменьшите амплитуду";
+}
+
+// The column at which a text stands centred inside the frame.
+std::uint8_t centredColumn(const std::string& utf8) {
+    return static_cast<std::uint8_t>((kBoxWidth - toCp866(utf8).size()) / 2 + 1);
+}
+
 // Only a summary of several pages says which page is shown, so that Enter is not taken for
 // the end of the list.
 std::string pageMark(std::size_t page, std::size_t pageCount) {
@@ -50,9 +79,11 @@ std::string pageMark(std::size_t page, std::size_t pageCount) {
 }
 
 MessageBox summaryPage(std::vector<SectionTrouble>::const_iterator first,
-                       std::vector<SectionTrouble>::const_iterator last, std::string_view mark) {
+                       std::vector<SectionTrouble>::const_iterator last, std::string_view mark,
+                       const std::string& whatToChange) {
     const auto sectionRows = static_cast<std::uint8_t>(last - first);
-    const auto promptRow = static_cast<std::uint8_t>(kFirstSectionRow + sectionRows + 1);
+    const auto remedyRow = static_cast<std::uint8_t>(kFirstSectionRow + sectionRows + 1);
+    const auto promptRow = static_cast<std::uint8_t>(remedyRow + 1);
     const auto frameBottom = static_cast<std::uint8_t>(promptRow + 1);
     std::vector<BoxText> lines{{15, 2, "Внимание! Результаты анализа искажены"},
                                {kTextColumn, 4, "Блок  Число переполнений"},
@@ -62,6 +93,7 @@ MessageBox summaryPage(std::vector<SectionTrouble>::const_iterator first,
     for (auto trouble = first; trouble != last; ++trouble) {
         lines.push_back({kTextColumn, row++, troubleLine(*trouble)});
     }
+    lines.push_back({centredColumn(whatToChange), remedyRow, whatToChange});
     return MessageBox{.foreground = Yellow,
                       .background = Black,
                       .windowX1 = kBoxLeft,
@@ -99,11 +131,13 @@ std::vector<SectionTrouble> sectionTroubles(const SectionOverflows& sweepTotals,
 }
 
 void showAnalysisSummary(const std::vector<SectionTrouble>& troubles) {
+    if (troubles.empty()) {
+        return;
+    }
     // An impatient user presses Enter during the analysis or its tone: that key is not the
     // answer to a box not yet seen.
-    if (!troubles.empty()) {
-        discardTypedKeys();
-    }
+    discardTypedKeys();
+    const std::string whatToChange = remedy(troubles);
     const std::size_t pageCount = (troubles.size() + kTroublesPerPage - 1) / kTroublesPerPage;
     std::size_t page = 1;
     for (auto first = troubles.begin(); first != troubles.end(); ++page) {
@@ -111,7 +145,7 @@ void showAnalysisSummary(const std::vector<SectionTrouble>& troubles) {
             first + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
                         kTroublesPerPage, static_cast<std::size_t>(troubles.end() - first)));
         clearScreen(Black);
-        showMessageBox(summaryPage(first, last, pageMark(page, pageCount)));
+        showMessageBox(summaryPage(first, last, pageMark(page, pageCount), whatToChange));
         first = last;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The box after the closing tone that tells what went wrong in the arithmetic: every section
 // that overflowed, how often in the sweep and in the reference run, and every section that is
-// unstable, already as designed or after quantisation. Nothing is shown when nothing went wrong.
+// unstable, already as designed or after quantisation; and what to change. Nothing is shown
+// when nothing went wrong.
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +27,7 @@ std::vector<SectionTrouble> sectionTroubles(const SectionOverflows& sweepTotals,
                                             std::int16_t sectionCount);
 
 // The most sections one page of the box lists; more go on to the next page after Enter.
-inline constexpr std::size_t kTroublesPerPage = 12;
+inline constexpr std::size_t kTroublesPerPage = 11;
 
 // Yellow on black in a double frame, as the overflow box, over a cleared black screen; each
 // page waits for Enter, the first for one typed after the box is drawn (keys typed ahead are

@@ -150,7 +150,7 @@ TEST_F(DriverTest, AnOverflowingAnalysisIsSummedUpAfterTheToneAndWaitsForEnter) 
     EXPECT_EQ(shown.text(10, 10, 70), "   1            0          388" + std::string(31, ' '));
     EXPECT_EQ(shown.text(11, 10, 39), "   2            0          387");
     EXPECT_EQ(shown.text(12, 10, 39), "   3            0          387");
-    EXPECT_EQ(shown.text(14, 33, 47), "Нажмите-<Enter>");
+    EXPECT_EQ(shown.text(15, 33, 47), "Нажмите-<Enter>");
 }
 
 // The impatient user presses Enter while the closing tone sounds: the summary still shows and
@@ -190,7 +190,7 @@ TEST_F(DriverTest, ASectionUnstableAfterQuantisationIsNamedInTheSummary) {
     EXPECT_EQ(shown.text(10, 10, 70),
               "   1            0            0  неустойчиво после квантования");
     EXPECT_EQ(shown.text(11, 10, 70), std::string(61, ' ')) << "one section only";
-    EXPECT_EQ(shown.text(12, 33, 47), "Нажмите-<Enter>");
+    EXPECT_EQ(shown.text(13, 33, 47), "Нажмите-<Enter>");
 }
 
 TEST_F(DriverTest, TheResultMenuLoopsWithoutRepeatingTheTone) {

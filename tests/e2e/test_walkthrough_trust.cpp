@@ -53,10 +53,13 @@ TEST(WalkTrust, AnOverflowingDesignIsSummedUpBeforeTheResultMenu) {
     EXPECT_EQ(term.text(10, kFirstSectionRow, 30), "   1            0          388");
     EXPECT_EQ(term.text(10, kFirstSectionRow + 1, 30), "   2            0          387");
     EXPECT_EQ(term.text(10, kFirstSectionRow + 2, 30), "   3            0          387");
-    EXPECT_EQ(term.text(33, kFirstSectionRow + 4, 15), "Нажмите-<Enter>");
+    EXPECT_EQ(term.text(16, kFirstSectionRow + 4, 49),
+              "Увеличьте разрядность АЛУ или уменьшите амплитуду");
+    EXPECT_EQ(term.text(33, kFirstSectionRow + 5, 15), "Нажмите-<Enter>");
     EXPECT_EQ(term.foreground(10, kFirstSectionRow), kYellow);
     EXPECT_EQ(term.background(10, kFirstSectionRow), kBlack);
-    EXPECT_EQ(term.foreground(33, kFirstSectionRow + 4), kRed);
+    EXPECT_EQ(term.foreground(16, kFirstSectionRow + 4), kYellow);
+    EXPECT_EQ(term.foreground(33, kFirstSectionRow + 5), kRed);
     term.settle();
     EXPECT_TRUE(term.waitForTextAt(6, kSummaryTitle)) << "it waits for Enter";
 
@@ -97,7 +100,8 @@ TEST(WalkTrust, RefusedEntriesLeaveNothingBehindAndAnUnstableSectionIsNamed) {
     ASSERT_TRUE(term.waitForTextAt(6, kSummaryTitle));
     EXPECT_EQ(term.text(10, kFirstSectionRow, 61),
               "   1            0            0  неустойчиво после квантования");
-    EXPECT_EQ(term.text(33, kFirstSectionRow + 2, 15), "Нажмите-<Enter>");
+    EXPECT_EQ(term.text(23, kFirstSectionRow + 2, 35), "Увеличьте разрядность коэффициентов");
+    EXPECT_EQ(term.text(33, kFirstSectionRow + 3, 15), "Нажмите-<Enter>");
     term.pressEnter();
     ASSERT_TRUE(waitForResultMenu(term));
     ASSERT_TRUE(leaveThroughExit(term));

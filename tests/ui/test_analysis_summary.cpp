@@ -62,8 +62,8 @@ TEST_F(AnalysisSummaryTest, ListsEverySectionWithItsCountsInAYellowDoubleFrame) 
     const TextScreen& shown = keys.lastFrame();  // as the box waited for Enter
     EXPECT_EQ(shown.text(kTop, kLeft, kLeft), "╔");
     EXPECT_EQ(shown.text(kTop, kRight, kRight), "╗");
-    EXPECT_EQ(shown.text(kTop + 10, kLeft, kLeft), "╚");
-    EXPECT_EQ(shown.text(kTop + 10, kRight, kRight), "╝");
+    EXPECT_EQ(shown.text(kTop + 11, kLeft, kLeft), "╚");
+    EXPECT_EQ(shown.text(kTop + 11, kRight, kRight), "╝");
     EXPECT_EQ(shown.text(6, 22, 58), "Внимание! Результаты анализа искажены");
     EXPECT_EQ(shown.text(8, 10, 33), "Блок  Число переполнений");
     EXPECT_EQ(shown.text(9, 10, 39), "      на частотах   на эталоне");
@@ -73,16 +73,19 @@ TEST_F(AnalysisSummaryTest, ListsEverySectionWithItsCountsInAYellowDoubleFrame) 
     EXPECT_EQ(shown.text(kFirstSectionRow + 1, 10, 39), "   2           12          387");
     EXPECT_EQ(shown.text(kFirstSectionRow + 2, 10, 70),
               "   3            0          387  неустойчиво после квантования");
-    EXPECT_EQ(shown.text(14, 33, 47), "Нажмите-<Enter>");
+    EXPECT_EQ(shown.text(14, 10, 69),
+              "Увеличьте разрядность коэфф. и АЛУ (или уменьшите амплитуду)");
+    EXPECT_EQ(shown.text(15, 33, 47), "Нажмите-<Enter>");
     for (int column = kLeft; column <= kRight; ++column) {
         EXPECT_EQ(backgroundOf(shown.cell(column, 12).attr), Black) << column;
     }
     EXPECT_EQ(foregroundOf(shown.cell(10, kFirstSectionRow + 2).attr), Yellow);
-    EXPECT_EQ(foregroundOf(shown.cell(33, 14).attr), Red);
+    EXPECT_EQ(foregroundOf(shown.cell(10, 14).attr), Yellow);
+    EXPECT_EQ(foregroundOf(shown.cell(33, 15).attr), Red);
     // The screen around the box was cleared black: no stale overflow box shows beside it.
     EXPECT_EQ(backgroundOf(shown.cell(1, 1).attr), Black);
     EXPECT_EQ(backgroundOf(shown.cell(80, 25).attr), Black);
-    EXPECT_EQ(shown.text(16, 1, 80), std::string(80, ' '));
+    EXPECT_EQ(shown.text(17, 1, 80), std::string(80, ' '));
 }
 
 // A section unstable as given is no matter of coefficient bits: the box says so.
@@ -99,6 +102,52 @@ TEST_F(AnalysisSummaryTest, ASectionUnstableAsGivenIsToldApartFromOneMadeUnstabl
     EXPECT_EQ(shown.text(kFirstSectionRow + 1, 10, 70),
               "   2            0            0  неустойчиво после квантования");
 }
+
+// One line says what to change, centred under the sections: what overflowed wants a wider
+// arithmetic unit or a smaller amplitude, what is unstable more coefficient bits.
+struct RemedyCase : NamedCase {
+    std::vector<SectionTrouble> troubles;
+    const char* remedy;
+};
+
+class AnalysisSummaryRemedy : public AnalysisSummaryTest,
+                              public ::testing::WithParamInterface<RemedyCase> {};
+
+TEST_P(AnalysisSummaryRemedy, NamesWhatToChange) {
+    const RemedyCase& c = GetParam();
+    keys.markKeysTypedLater();
+    keys.pressEnter();
+
+    showAnalysisSummary(c.troubles);
+
+    const TextScreen& shown = keys.lastFrame();
+    const int row = kFirstSectionRow + static_cast<int>(c.troubles.size()) + 1;
+    const std::string line = shown.text(row, kLeft + 1, kRight - 1);
+    const std::size_t start = line.find_first_not_of(' ');
+    ASSERT_NE(start, std::string::npos) << "no remedy line";
+    const std::size_t end = line.find_last_not_of(' ');
+    EXPECT_EQ(line.substr(start, end - start + 1), c.remedy);
+    const std::size_t after = line.size() - 1 - end;
+    EXPECT_LE(start > after ? start - after : after - start, 1u) << "centred: " << line;
+    EXPECT_EQ(shown.text(row + 1, 33, 47), "Нажмите-<Enter>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Troubles, AnalysisSummaryRemedy,
+    ::testing::Values(RemedyCase{"SweepOverflow",
+                                 {{1, 3, 0, Instability::None}},
+                                 "Увеличьте разрядность АЛУ или уменьшите амплитуду"},
+                      RemedyCase{"ReferenceOverflow",
+                                 {{1, 0, 3, Instability::None}, {4, 0, 1, Instability::None}},
+                                 "Увеличьте разрядность АЛУ или уменьшите амплитуду"},
+                      RemedyCase{"Unstable",
+                                 {{2, 0, 0, Instability::AfterQuantisation}},
+                                 "Увеличьте разрядность коэффициентов"},
+                      RemedyCase{
+                          "OverflowInOneUnstableInAnother",
+                          {{1, 5, 0, Instability::None}, {2, 0, 0, Instability::AfterQuantisation}},
+                          "Увеличьте разрядность коэфф. и АЛУ (или уменьшите амплитуду)"}),
+    CaseName());
 
 // Keys typed before the box is drawn (during the analysis or its tone) are not its answer: it
 // waits for an Enter typed once it shows.
@@ -125,7 +174,8 @@ TEST_F(AnalysisSummaryTest, NothingWentWrongShowsNothingAndWaitsForNothing) {
     expectBackground(12, 1, 80, Magenta);
 }
 
-// Twenty sections do not fit one box: twelve, then after Enter the rest.
+// Twenty sections do not fit one box: eleven, then after Enter the rest. A full page reaches
+// screen row 24.
 struct PageCase : NamedCase {
     int enters;  // before the box that is looked at waits
     int firstSection, lastSection;
@@ -156,13 +206,16 @@ TEST_P(AnalysisSummaryPages, AFullCascadeTakesTwoPages) {
             << i;
     }
     EXPECT_EQ(shown.text(8, 60, 70), GetParam().pageMark);
-    EXPECT_EQ(shown.text(kFirstSectionRow + rows + 1, 33, 47), "Нажмите-<Enter>");
-    EXPECT_EQ(shown.text(kFirstSectionRow + rows + 2, kLeft, kLeft), "╚");
+    EXPECT_EQ(shown.text(kFirstSectionRow + rows + 1, 16, 64),
+              "Увеличьте разрядность АЛУ или уменьшите амплитуду")
+        << "on every page";
+    EXPECT_EQ(shown.text(kFirstSectionRow + rows + 2, 33, 47), "Нажмите-<Enter>");
+    EXPECT_EQ(shown.text(kFirstSectionRow + rows + 3, kLeft, kLeft), "╚");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AnalysisSummaryPages,
-                         ::testing::Values(PageCase{"First", 0, 1, 12, "стр. 1 из 2"},
-                                           PageCase{"Second", 1, 13, 20, "стр. 2 из 2"}),
+                         ::testing::Values(PageCase{"First", 0, 1, 11, "стр. 1 из 2"},
+                                           PageCase{"Second", 1, 12, 20, "стр. 2 из 2"}),
                          CaseName());
 
 }  // namespace
