@@ -115,6 +115,9 @@ void textColor(Colour colour) {
 void textBackground(Colour colour) {
     screen().textBackground(colour);
 }
+void markSelection() {
+    screen().markSelection();
+}
 void write(std::string_view utf8) {
     screen().write(toCp866(utf8));
 }

@@ -43,6 +43,9 @@ int whereX();
 int whereY();
 void textColor(Colour colour);
 void textBackground(Colour colour);  // LightGray..White show as Black..LightGray
+// What is written from now on, until the next colour change, is the selected item of a menu
+// (kSelectedBit).
+void markSelection();
 void write(std::string_view utf8);
 void writeCp866(std::string_view bytes);
 void writeChar(std::uint8_t cp866);

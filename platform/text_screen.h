@@ -12,7 +12,8 @@ namespace zel {
 
 struct Cell {
     std::uint8_t ch = ' ';
-    std::uint8_t attr = 0x07;  // background in bits 4..6, foreground in bits 0..3
+    // Background in bits 4..6, foreground in bits 0..3, and bit 7 for a selected menu item.
+    std::uint8_t attr = 0x07;
     bool operator==(const Cell&) const = default;
 };
 
@@ -21,6 +22,13 @@ inline int foregroundOf(std::uint8_t attr) {
 }
 inline int backgroundOf(std::uint8_t attr) {
     return (attr >> 4) & 0x07;
+}
+// The cell shows the selected item of a menu. Colours show the selection by the menu's own
+// colours; a terminal without colours cannot tell every pair of them apart and shows it by
+// this instead. Set by markSelection, cleared by every colour change.
+inline constexpr std::uint8_t kSelectedBit = 0x80;
+inline bool isSelected(std::uint8_t attr) {
+    return (attr & kSelectedBit) != 0;
 }
 
 struct CursorShape {
@@ -48,6 +56,8 @@ class TextScreen {
     int whereY() const { return cursorY_; }
     void textColor(int colour);       // 0..15
     void textBackground(int colour);  // 8..15 show as 0..7
+    // The text written from now on, until the next colour change, is a selected menu item.
+    void markSelection() { attr_ |= kSelectedBit; }
     std::uint8_t textAttr() const { return attr_; }
     void setTextAttr(std::uint8_t attr) { attr_ = attr; }
 

@@ -46,15 +46,25 @@ std::array<std::string, 7> itemTexts(const MenuItems& items, int count, std::siz
     return texts;
 }
 
-void writeItem(const Menu& menu, int item, MenuColours colours) {
+// The highlight colours, and the mark of the selection for a screen without colours.
+void selectHighlight(const Menu& menu) {
+    selectColours(menu.highlight);
+    markSelection();
+}
+
+void writeItem(const Menu& menu, int item, bool selected) {
     gotoXY(menu.columns[item - 1], menu.rows[item - 1]);
-    selectColours(colours);
+    if (selected) {
+        selectHighlight(menu);
+    } else {
+        selectColours(menu.normal);
+    }
     writeCp866(menu.texts[item - 1]);
 }
 
 void moveSelection(const Menu& menu, int from, int to) {
-    writeItem(menu, from, menu.normal);
-    writeItem(menu, to, menu.highlight);
+    writeItem(menu, from, false);
+    writeItem(menu, to, true);
     selectColours(menu.normal);
 }
 
@@ -142,7 +152,11 @@ void layOutBar(Menu& menu, int row) {
     const int gap = itemGap(totalLength(menu), menu.count);
     gotoXY(static_cast<int>(roundEven(gap / 2.0 + 5)), row);
     for (int i = 1; i <= menu.count; ++i) {
-        selectColours(i == 1 ? menu.highlight : menu.normal);
+        if (i == 1) {
+            selectHighlight(menu);
+        } else {
+            selectColours(menu.normal);
+        }
         menu.columns[i - 1] = whereX();
         menu.rows[i - 1] = row;
         writeCp866(menu.texts[i - 1]);
@@ -155,7 +169,7 @@ void layOutList(Menu& menu, int column, int topRow) {
     for (int i = 1; i <= menu.count; ++i) {
         menu.columns[i - 1] = column;
         menu.rows[i - 1] = topRow + i;
-        writeItem(menu, i, i == 1 ? menu.highlight : menu.normal);
+        writeItem(menu, i, i == 1);
     }
     selectColours(menu.normal);
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/text_screen.h"
+
 namespace zel {
 namespace {
 
@@ -58,7 +60,11 @@ CellStyle styleFor(Palette palette, std::uint8_t attr) {
     const int background = (attr >> 4) & 0x07;
     const bool bright = foreground >= 8;
     if (palette == Palette::Monochrome) {
-        return CellStyle{0, bright, background != 0};
+        // A selected menu item shows plain among reversed items, as the menus whose highlight
+        // is black on a coloured box do; the approximation menu's green on blue would
+        // otherwise look like its other items.
+        return isSelected(attr) ? CellStyle{0, bright, false}
+                                : CellStyle{0, bright, background != 0};
     }
     const int perPair = foregroundsPerPair(palette);
     const int foregroundSlot = (perPair == 16 ? foreground : foreground & 7) ^ kLightGrey;

@@ -10,6 +10,7 @@ enum class Palette {
     Ansi16,      // 16 colours: the terminal's own palette, bright ones at 8..15
     Ansi8,       // 8 colours and 64 pairs: bright foregrounds through bold
     Monochrome,  // no colours: bold for bright text, reverse for a coloured background
+                 // except on a selected menu item
 };
 
 // Picks the richest palette the terminal can show with one pair per colour combination.

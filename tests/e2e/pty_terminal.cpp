@@ -696,6 +696,10 @@ bool PtyTerminal::bold(int column, int row) const {
     return cellAt(column, row).cell.attrs.bold != 0;
 }
 
+bool PtyTerminal::reverse(int column, int row) const {
+    return cellAt(column, row).cell.attrs.reverse != 0;
+}
+
 std::pair<int, int> PtyTerminal::cursorPosition() const {
     VTermPos position{};
     vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);

@@ -231,6 +231,7 @@ class PtyTerminal {
     int foregroundIndex(int column, int row) const;
     int backgroundIndex(int column, int row) const;
     bool bold(int column, int row) const;
+    bool reverse(int column, int row) const;
     bool cursorVisible() const { return cursorVisible_; }
     bool alternateScreen() const { return alternateScreen_; }
     std::pair<int, int> cursorPosition() const;  // (column, row), 1-based

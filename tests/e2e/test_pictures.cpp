@@ -323,6 +323,41 @@ TEST(GraphPicture, AVt100ShowsTheGraphWithItsTexts) {
     EXPECT_TRUE(terminalRestored(term));
 }
 
+// A terminal without colours shows the selection of every menu by reverse video: the selected
+// item plain and bold among reversed items, in the approximation menu as in the others.
+TEST(Monochrome, EveryMenuShowsItsSelection) {
+    PtyTerminal term(PtyOptions().withEnvironment("TERM", "vt100"));
+    ASSERT_TRUE(term.waitForText("ТИП ФИЛЬТРА"));
+    // The filter-kind menu: "ФНЧ" on screen row 9, "ФВЧ" below it.
+    EXPECT_FALSE(term.reverse(10, 9));
+    EXPECT_TRUE(term.reverse(10, 10));
+    term.pressEnter();
+    ASSERT_TRUE(term.waitForText("Введите значения частот")) << term.screenText();
+    for (const char* line : {"1000", "1500", "8000", "40", "1"}) {
+        term.settle(150ms);
+        term.typeLine(line);
+    }
+    ASSERT_TRUE(term.waitForText("Выберите вид аппроксимации")) << term.screenText();
+    term.settle();
+    // The approximation menu's items on screen rows 15 to 17 from column 10.
+    const auto selectedRow = [&] {
+        int selected = 0;
+        for (int row = 15; row <= 17; ++row) {
+            if (!term.reverse(12, row) && term.bold(12, row)) {
+                selected = selected == 0 ? row : -1;
+            } else if (!term.reverse(12, row)) {
+                return -2;  // an item neither selected nor reversed
+            }
+        }
+        return selected;
+    };
+    EXPECT_EQ(selectedRow(), 15) << term.screenText();
+    term.pressDown();
+    EXPECT_TRUE(term.waitUntil([&] { return selectedRow() == 16; }, "the selection on row 16"));
+    term.pressCtrl('c');
+    ASSERT_TRUE(term.waitForExit().killedBy(SIGINT));
+}
+
 // The Linux console's font has the half blocks and the full block, not quadrants or sextants.
 TEST(TitlePicture, TheLinuxConsoleGetsBlocksOnly) {
     PtyTerminal term(PtyOptions().withEnvironment("TERM", "linux").stayingAtTheTitle());

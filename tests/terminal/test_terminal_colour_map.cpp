@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/terminal/colour_map.h"
+#include "platform/text_screen.h"
 
 namespace zel {
 namespace {
@@ -93,11 +94,31 @@ TEST(StyleFor, EightColourTerminalsShowBrightForegroundsInBold) {
     EXPECT_FALSE(styleFor(Palette::Ansi16, attrOf(15, 1)).bold);
 }
 
-// The blink bit of a text attribute is a background of 8..15; it shows as 0..7.
-TEST(StyleFor, BlinkBitIsIgnored) {
-    for (const Palette palette : {Palette::Xterm256, Palette::Ansi8, Palette::Monochrome}) {
-        EXPECT_EQ(styleFor(palette, 0x80 | attrOf(15, 3)), styleFor(palette, attrOf(15, 3)));
+// Bit 7 of a text attribute (the PC's blink bit, a background of 8..15 there) marks a
+// selected menu item; colours show the selection by the menu's colours, so it changes no
+// colour.
+TEST(StyleFor, TheSelectionMarkChangesNoColour) {
+    for (const Palette palette : {Palette::Xterm256, Palette::Ansi16, Palette::Ansi8}) {
+        EXPECT_EQ(styleFor(palette, kSelectedBit | attrOf(15, 3)),
+                  styleFor(palette, attrOf(15, 3)));
+        EXPECT_EQ(styleFor(palette, kSelectedBit | attrOf(14, 2)),
+                  styleFor(palette, attrOf(14, 2)));
     }
+}
+
+// Without colours a selected item shows plain among reversed items in every menu: the
+// approximation menu's yellow on green among yellow on blue as the others' yellow on black.
+TEST(StyleFor, MonochromeShowsASelectedItemUnreversed) {
+    const CellStyle approximationItem = styleFor(Palette::Monochrome, attrOf(14, 1));
+    const CellStyle approximationSelected =
+        styleFor(Palette::Monochrome, kSelectedBit | attrOf(14, 2));
+    EXPECT_EQ(approximationItem, (CellStyle{0, true, true}));
+    EXPECT_EQ(approximationSelected, (CellStyle{0, true, false}));
+    EXPECT_EQ(styleFor(Palette::Monochrome, kSelectedBit | attrOf(14, 0)),
+              styleFor(Palette::Monochrome, attrOf(14, 0)))
+        << "a highlight on black shows as it did";
+    EXPECT_EQ(styleFor(Palette::Monochrome, attrOf(14, 2)), (CellStyle{0, true, true}))
+        << "green unselected, as the result menu's bar, stays reversed";
 }
 
 TEST(StyleFor, MonochromeUsesBoldAndReverse) {

@@ -389,6 +389,36 @@ TEST_F(MenuTest, ApproximationMenuHighlightShowsGreen) {
     expectColours(17, {10, 18, 14, 1});
 }
 
+// The selected item carries the selection mark in every cell, the others in none: a terminal
+// without colours shows the selection by it. The mark follows the selection and ends with it.
+TEST_F(MenuTest, TheSelectedItemAloneCarriesTheSelectionMark) {
+    const auto marked = [&](int row, int from, int to) {
+        int count = 0;
+        for (int column = from; column <= to; ++column) {
+            count += isSelected(screen().cell(column, row).attr) ? 1 : 0;
+        }
+        return count;
+    };
+    window(9, 12, 37, 19);
+    keys.pressExtended(kScanDown);
+
+    EXPECT_THROW(verticalMenu(kApproximationMenu, {"БАТТЕРВОРТ", "ЧЕБЫШЕВ", "ЗОЛОТАРЕВ"}),
+                 ScriptExhausted);
+
+    EXPECT_EQ(marked(15, 9, 37), 0) << "no longer selected";
+    EXPECT_EQ(marked(16, 10, 16), 7);
+    EXPECT_EQ(marked(16, 9, 9) + marked(16, 17, 37), 0) << "only the item's own cells";
+    EXPECT_EQ(marked(17, 9, 37), 0);
+    EXPECT_FALSE(isSelected(screen().textAttr())) << "the normal colours follow";
+
+    resetConsole();
+    window(1, 9, 80, 15);
+    EXPECT_THROW(horizontalMenu(resultBar(2, 5), kResultItems), ScriptExhausted);
+    EXPECT_EQ(marked(kResultRow, 1, 80), kResultLengths[0]);
+    EXPECT_EQ(marked(kResultRow, kResultColumns[0], kResultColumns[0] + kResultLengths[0] - 1),
+              kResultLengths[0]);
+}
+
 TEST_F(MenuTest, VerticalItemIsCutToFortyEightCharacters) {
     paintScreenMagenta();
     keys.pressEnter();
