@@ -36,6 +36,7 @@ struct GraphicsState {
     int background = Black;
     int colour = kDefaultColour;
     LineStyle lineStyle = LineStyle::Solid;
+    bool curve = false;  // the solid lines are a curve's (beginCurve)
     int currentX = 0;
     int currentY = 0;
     TextStyle textStyle;
@@ -120,7 +121,8 @@ void drawLine(int x1, int y1, int x2, int y2, std::uint16_t pattern, int width, 
 void drawStyledLine(int x1, int y1, int x2, int y2) {
     switch (state().lineStyle) {
         case LineStyle::Solid:
-            drawLine(x1, y1, x2, y2, kSolidPattern, 1, PixelKind::Line);
+            drawLine(x1, y1, x2, y2, kSolidPattern, 1,
+                     state().curve ? PixelKind::Curve : PixelKind::Line);
             break;
         case LineStyle::SolidThick:
             drawLine(x1, y1, x2, y2, kSolidPattern, 3, PixelKind::Line);
@@ -231,6 +233,7 @@ void initGraph(const std::string& fontDirectory) {
     g.background = Black;
     g.colour = kDefaultColour;
     g.lineStyle = LineStyle::Solid;
+    g.curve = false;
     g.textStyle = TextStyle{};
     setGraphMode();
 }
@@ -295,6 +298,18 @@ int getColor() {
 
 void setLineStyle(LineStyle style) {
     state().lineStyle = style;
+    state().curve = false;
+}
+
+void beginCurve() {
+    GraphicsState& g = state();
+    g.lineStyle = LineStyle::Solid;
+    g.curve = true;
+    std::vector<std::uint8_t>& curves = drawingPage().curveColours;
+    const auto colour = static_cast<std::uint8_t>(g.colour);
+    if (std::find(curves.begin(), curves.end(), colour) == curves.end()) {
+        curves.push_back(colour);
+    }
 }
 
 void moveTo(int x, int y) {

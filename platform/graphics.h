@@ -65,6 +65,9 @@ void setBkColor(int colour);
 void setColor(int colour);
 int getColor();
 void setLineStyle(LineStyle style);
+// The solid lines from here to the next setLineStyle are one curve of a graph (PixelKind::Curve)
+// in the drawing colour, which joins the page's curve colours after those drawn before it.
+void beginCurve();
 
 void moveTo(int x, int y);
 int getX();

@@ -22,6 +22,7 @@ enum class PixelKind : std::uint8_t {
     Line,        // a solid line, the subject of a text, or a pixel set directly
     DottedLine,  // a dotted line: its dots are the picture's, not the line's
     Label,       // a label text: where no pixels can be shown it is written as characters
+    Curve,       // a solid line of one of the curves (Picture::curveColours)
 };
 
 // A text as drawn: its top-left corner and extent in pixels, colour, font, size and string.
@@ -61,6 +62,9 @@ struct Picture {
     std::vector<PixelKind> kinds = std::vector<PixelKind>(kWidth * kHeight, PixelKind::Line);
     std::vector<PictureText> texts;        // in the order they were drawn
     std::vector<PictureLine> dottedLines;  // in the order they were drawn
+    // The colours of the graph's curves in the order they were drawn, the newest design's
+    // first: a device without colours tells the curves apart by this order.
+    std::vector<std::uint8_t> curveColours;
 
     std::uint8_t at(int x, int y) const { return pixels[index(x, y)]; }
     PixelKind kindAt(int x, int y) const { return kinds[index(x, y)]; }

@@ -362,8 +362,8 @@ void showAndWait() {
 }
 
 void setCurveStyle(int colour) {
-    setLineStyle(LineStyle::Solid);
     setColor(colour);
+    beginCurve();
 }
 
 }  // namespace

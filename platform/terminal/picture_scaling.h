@@ -39,18 +39,14 @@ Span spanOf(int i, int n, int pixels);
 // The picture's background: its most frequent colour.
 std::uint8_t mostFrequentColour(const Picture& picture);
 
-// The most frequent colour other than the background among the picture pixels of a span,
-// counting only the pixels drawn as `only` when it is given; none when there is no other.
-// Inline: it runs once for every shown pixel or dot.
+// The most frequent colour other than the background among the picture pixels of a span;
+// none when there is no other. Inline: it runs once for every shown pixel.
 inline std::optional<std::uint8_t> mostFrequentOther(const Picture& picture, Span rows,
-                                                     Span columns, std::uint8_t background,
-                                                     std::optional<PixelKind> only = std::nullopt) {
+                                                     Span columns, std::uint8_t background) {
     std::array<int, 16> counts{};
     for (int sy = rows.first; sy < rows.last; ++sy) {
         for (int sx = columns.first; sx < columns.last; ++sx) {
-            if (!only || picture.kindAt(sx, sy) == *only) {
-                ++counts[picture.at(sx, sy) & 0x0F];
-            }
+            ++counts[picture.at(sx, sy) & 0x0F];
         }
     }
     counts[background] = 0;

@@ -26,9 +26,11 @@ constexpr std::uint8_t kUnlit = 0xFF;
 
 // The picture at the resolution of the symbols, `across` × `down` dots per cell. A dot takes
 // the most frequent colour of the line pixels it stands for other than the background, so a
-// line one pixel wide stays. Label pixels light no dot (the labels are written as characters),
-// nor do the pixels of dotted lines: those lines are drawn anew at the dots' resolution, in
-// runs of `dottedRun` dots lit and as many unlit, so that they look dotted at any size.
+// line one pixel wide stays; a curve's pixels are line pixels, and the dot remembers whether
+// its colour came from a curve. Label pixels light no dot (the labels are written as
+// characters), nor do the pixels of dotted lines: those lines are drawn anew at the dots'
+// resolution, in runs of `dottedRun` dots lit and as many unlit, so that they look dotted at
+// any size.
 struct Dots {
     int across = 0;  // per cell
     int down = 0;
@@ -37,9 +39,14 @@ struct Dots {
     int height = 0;
     std::uint8_t background = 0;
     std::vector<std::uint8_t> colours;  // row by row, kUnlit where nothing is drawn
+    std::vector<bool> curve;            // row by row: the dot's colour is a curve's
 
     std::uint8_t at(int x, int y) const { return colours[index(x, y)]; }
-    void light(int x, int y, std::uint8_t colour) { colours[index(x, y)] = colour; }
+    bool onCurve(int x, int y) const { return curve[index(x, y)]; }
+    void light(int x, int y, std::uint8_t colour, bool ofCurve = false) {
+        colours[index(x, y)] = colour;
+        curve[index(x, y)] = ofCurve;
+    }
     bool inside(std::int64_t x, std::int64_t y) const {
         return x >= 0 && x < width && y >= 0 && y < height;
     }
@@ -78,11 +85,42 @@ void drawDotted(Dots& dots, const PictureLine& line) {
     }
 }
 
+struct LineInk {
+    std::uint8_t colour;
+    bool curve;  // some of the pixels of that colour are a curve's
+};
+
+// The most frequent colour of the line and curve pixels of a span other than the background.
+std::optional<LineInk> lineInk(const Picture& picture, Span rows, Span columns,
+                               std::uint8_t background) {
+    std::array<int, 16> counts{};
+    std::array<bool, 16> curve{};
+    for (int sy = rows.first; sy < rows.last; ++sy) {
+        for (int sx = columns.first; sx < columns.last; ++sx) {
+            const PixelKind kind = picture.kindAt(sx, sy);
+            if (kind == PixelKind::Line || kind == PixelKind::Curve) {
+                const auto colour = static_cast<std::size_t>(picture.at(sx, sy) & 0x0F);
+                ++counts[colour];
+                curve[colour] = curve[colour] || kind == PixelKind::Curve;
+            }
+        }
+    }
+    counts[background] = 0;
+    const auto most = std::max_element(counts.begin(), counts.end());
+    if (*most == 0) {
+        return std::nullopt;
+    }
+    const auto colour = static_cast<std::size_t>(most - counts.begin());
+    return LineInk{static_cast<std::uint8_t>(colour), curve[colour]};
+}
+
 Dots dotsOf(const Picture& picture, int columns, int rows, int across, int down, int dottedRun,
             std::uint8_t background) {
-    Dots dots{across, down, dottedRun, columns * across, rows * down, background, {}};
-    dots.colours.assign(
-        static_cast<std::size_t>(dots.width) * static_cast<std::size_t>(dots.height), kUnlit);
+    Dots dots{across, down, dottedRun, columns * across, rows * down, background, {}, {}};
+    const std::size_t count =
+        static_cast<std::size_t>(dots.width) * static_cast<std::size_t>(dots.height);
+    dots.colours.assign(count, kUnlit);
+    dots.curve.assign(count, false);
     std::vector<Span> columnSpans;
     columnSpans.reserve(static_cast<std::size_t>(dots.width));
     for (int x = 0; x < dots.width; ++x) {
@@ -91,11 +129,10 @@ Dots dotsOf(const Picture& picture, int columns, int rows, int across, int down,
     for (int y = 0; y < dots.height; ++y) {
         const Span rowSpan = spanOf(y, dots.height, Picture::kHeight);
         for (int x = 0; x < dots.width; ++x) {
-            const std::optional<std::uint8_t> colour =
-                mostFrequentOther(picture, rowSpan, columnSpans[static_cast<std::size_t>(x)],
-                                  dots.background, PixelKind::Line);
-            if (colour) {
-                dots.light(x, y, *colour);
+            const std::optional<LineInk> ink = lineInk(
+                picture, rowSpan, columnSpans[static_cast<std::size_t>(x)], dots.background);
+            if (ink) {
+                dots.light(x, y, ink->colour, ink->curve);
             }
         }
     }
@@ -115,15 +152,25 @@ constexpr std::array<std::array<unsigned, kBrailleDown>, kBrailleAcross> kBraill
     {0x08, 0x10, 0x20, 0x80},
 }};
 
-SymbolCell brailleCell(const Dots& dots, int column, int row) {
+// The age of the curve drawn in `colour`, where the cell's dots of that colour are a curve's.
+int curveAge(const Picture& picture, std::uint8_t colour, bool onCurve) {
+    const auto& curves = picture.curveColours;
+    const auto found = std::find(curves.begin(), curves.end(), colour);
+    return onCurve && found != curves.end() ? static_cast<int>(found - curves.begin()) : -1;
+}
+
+SymbolCell brailleCell(const Picture& picture, const Dots& dots, int column, int row) {
     std::array<int, 16> counts{};
+    std::array<bool, 16> onCurve{};
     unsigned bits = 0;
     for (int x = 0; x < kBrailleAcross; ++x) {
         for (int y = 0; y < kBrailleDown; ++y) {
-            const std::uint8_t colour =
-                dots.at(column * kBrailleAcross + x, row * kBrailleDown + y);
+            const int dotX = column * kBrailleAcross + x;
+            const int dotY = row * kBrailleDown + y;
+            const std::uint8_t colour = dots.at(dotX, dotY);
             if (colour != kUnlit) {
                 ++counts[colour];
+                onCurve[colour] = onCurve[colour] || dots.onCurve(dotX, dotY);
                 bits |= kBrailleBits[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
             }
         }
@@ -131,8 +178,9 @@ SymbolCell brailleCell(const Dots& dots, int column, int row) {
     if (bits == 0) {
         return {U' ', dots.background, dots.background};
     }
-    const auto ink = std::max_element(counts.begin(), counts.end()) - counts.begin();
-    return {kBrailleBlank + bits, static_cast<std::uint8_t>(ink), dots.background};
+    const auto ink =
+        static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    return {kBrailleBlank + bits, ink, dots.background, curveAge(picture, ink, onCurve[ink])};
 }
 
 std::vector<SymbolCell> brailleCells(const Picture& picture, int columns, int rows,
@@ -142,7 +190,7 @@ std::vector<SymbolCell> brailleCells(const Picture& picture, int columns, int ro
     cells.reserve(static_cast<std::size_t>(columns * rows));
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < columns; ++x) {
-            cells.push_back(brailleCell(dots, x, y));
+            cells.push_back(brailleCell(picture, dots, x, y));
         }
     }
     return cells;
@@ -364,16 +412,17 @@ bool isBraille(char32_t symbol) {
     return symbol > kBrailleBlank && symbol <= kBrailleBlank + 0xFF;
 }
 
-// Without colours the curves of successive designs (colours 14, 13, 12) are told apart by
-// their line styles: solid, dashed (three cells of four), dotted (every second cell).
+// Without colours the curves are told apart by their line styles, whatever their colours: the
+// newest design's solid, the one before dashed (three cells of four), the oldest dotted
+// (every second cell).
 bool shownWithoutColours(const SymbolCell& cell, int column) {
     if (!isBraille(cell.symbol)) {
         return true;
     }
-    switch (cell.foreground) {
-        case LightMagenta:
+    switch (cell.curve) {
+        case 1:
             return column % 4 != 3;
-        case LightRed:
+        case 2:
             return column % 2 == 0;
         default:
             return true;

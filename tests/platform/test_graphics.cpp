@@ -214,6 +214,27 @@ TEST_F(GraphicsTest, LineToMovesTheCurrentPointAndLineAndRectangleDoNot) {
     EXPECT_TRUE(litPixels().count({0, 20}) && litPixels().count({1, 20}));
 }
 
+// A graph's curves: their solid lines are marked as a curve's, and the page keeps their colours
+// in the order the curves were begun, each once; another line style ends a curve.
+TEST_F(GraphicsTest, TheCurvesOfAGraphAreMarkedAndKeptInTheOrderTheyWereDrawn) {
+    for (const int colour : {LightRed, Yellow, LightRed, LightMagenta}) {
+        setColor(colour);
+        beginCurve();
+        line(10, 20 + colour, 600, 20 + colour);
+    }
+    EXPECT_EQ(activePage().curveColours,
+              (std::vector<std::uint8_t>{LightRed, Yellow, LightMagenta}));
+    EXPECT_EQ(activePage().kindAt(300, 20 + Yellow), PixelKind::Curve);
+    EXPECT_EQ(activePage().at(300, 20 + Yellow), Yellow);
+    setLineStyle(LineStyle::SolidThick);
+    setLineStyle(LineStyle::Solid);
+    line(10, 400, 600, 400);
+    EXPECT_EQ(activePage().kindAt(300, 400), PixelKind::Line) << "no curve's after a new style";
+    restoreCrtMode();
+    setGraphMode();
+    EXPECT_TRUE(activePage().curveColours.empty());
+}
+
 TEST_F(GraphicsTest, ColoursAreTheSixteenPaletteIndices) {
     setColor(LightMagenta);
     line(0, 0, 0, 0);

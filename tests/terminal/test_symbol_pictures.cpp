@@ -119,6 +119,74 @@ TEST_F(SymbolPictureTest, TheGraphShowsEveryTickDbLabelAndUnitWholeAtItsCell) {
     }
 }
 
+// Three designs alike, each with its graph: the third design's curve comes in another colour
+// (12) than the first's (14), and without colours it must look as the first one did (solid),
+// the curves of the designs before it dashed and dotted after it.
+TEST_F(SymbolPictureTest, WithoutColoursTheNewestCurveIsSolidWhateverItsColour) {
+    keys.setKeysOnlyWhenAsked(true);
+    const auto typeDesign = [&](bool first) {
+        keys.pressEnter();  // ФНЧ
+        for (const char* value : {"1000", "1500", "8000", "40", "1"}) {
+            keys.typeLine(first ? value : "");
+        }
+        keys.pressExtended(kScanDown);
+        keys.pressEnter();  // по Чебышеву
+        keys.pressEnter();
+        keys.pressEnter();
+        for (const char* value : {"", "1000", "100", "3900", "100", "", ""}) {
+            keys.typeLine(first ? value : "");
+        }
+        keys.pressEnter();
+        keys.pressEnter();  // the two quantised screens
+    };
+    const auto graphThen = [&](int curves, int item) {
+        keys.pressExtended(kScanRight);
+        keys.pressExtended(kScanRight);
+        keys.pressEnter();  // ГРАФИК
+        for (int i = 0; i < curves; ++i) {
+            keys.pressEnter();
+        }
+        for (int i = 0; i < item - 1; ++i) {
+            keys.pressExtended(kScanRight);
+        }
+        keys.pressEnter();
+    };
+    auto s = std::make_unique<DesignState>();
+    for (int design = 1; design <= 3; ++design) {
+        typeDesign(design == 1);
+        runDesign(*s);
+        graphThen(design, design < 3 ? 4 : 5);  // ПОВТ.РАСЧЕТ, at last ВЫХОД
+        runResultMenu(*s);
+    }
+    EXPECT_EQ(keys.keysLeft(), 0u);
+
+    // The graph's pictures as they waited: one curve more each time.
+    std::vector<Picture> graphs;
+    for (const Picture& picture : keys.pictures()) {
+        if (!picture.curveColours.empty() && (graphs.empty() || !(graphs.back() == picture))) {
+            graphs.push_back(picture);
+        }
+    }
+    ASSERT_EQ(graphs.size(), 6u);
+    EXPECT_EQ(graphs[0].curveColours, (std::vector<std::uint8_t>{14}));
+    EXPECT_EQ(graphs[3].curveColours, (std::vector<std::uint8_t>{12}));
+    EXPECT_EQ(graphs[5].curveColours, (std::vector<std::uint8_t>{12, 13, 14}));
+    const auto monochrome = [](const Picture& picture) {
+        return symbolOutput(symbolCells(picture, kColumns, kRows, SymbolSet::Braille), kColumns,
+                            Origin{0, 0}, Palette::Monochrome);
+    };
+    EXPECT_EQ(monochrome(graphs[3]), monochrome(graphs[0]));
+    // The stored curves lie over each other, the oldest drawn last: the cells are its.
+    int before = 0;
+    int oldest = 0;
+    for (const SymbolCell& cell : symbolCells(graphs[5], kColumns, kRows, SymbolSet::Braille)) {
+        before += cell.curve == 1 ? 1 : 0;
+        oldest += cell.curve == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(oldest, 40);
+}
+
 // The prompt at the bottom right (moved left to fit), the credit lines as characters in
 // yellow, the title word itself in dots.
 TEST_F(SymbolPictureTest, TheTitleShowsItsPromptAndCreditsAsCharacters) {

@@ -85,6 +85,28 @@ TEST(SymbolCells, LightsTheBrailleDotOfEachPixelInTheColourMostDotsHave) {
     }
 }
 
+// A cell drawn by a curve knows its age among the picture's curves (the order they were drawn
+// in); a line of the same colour that is no curve's (the frame in yellow) is none.
+TEST(SymbolCells, ACurveCellKnowsTheCurvesAge) {
+    Picture p;
+    p.curveColours = {12, 14, 13};
+    for (int x = 0; x < 640; ++x) {
+        p.set(x, 100, 12, PixelKind::Curve);
+        p.set(x, 200, 14, PixelKind::Curve);
+        p.set(x, 300, 13, PixelKind::Curve);
+        p.set(x, 400, 14);
+    }
+    const std::vector<SymbolCell> cells = symbolCells(p, 80, 30, SymbolSet::Braille);
+    const auto cellAt = [&](int y) { return cells[static_cast<std::size_t>(y / 16 * 80 + 40)]; };
+    EXPECT_EQ(cellAt(100).curve, 0);
+    EXPECT_EQ(cellAt(100).foreground, 12);
+    EXPECT_EQ(cellAt(200).curve, 1);
+    EXPECT_EQ(cellAt(300).curve, 2);
+    EXPECT_EQ(cellAt(400).curve, -1) << "a yellow line that is no curve";
+    EXPECT_EQ(cellAt(400).foreground, 14);
+    EXPECT_EQ(cellAt(250).curve, -1) << "a blank cell";
+}
+
 // One-pixel lines cover an eighth of a cell: they must keep their colour, not fade into the
 // background they share the cell with.
 TEST(SymbolCells, KeepsLinesOnePixelWideInTheirColour) {
@@ -344,12 +366,17 @@ TEST(SymbolOutput, PlacesEachRowAndWritesColoursAsTheTextScreenDoes) {
 }
 
 // Without colours: no colour attributes at all, the symbols and characters as they are, and
-// the curves of the second and third design dashed and dotted along the row.
+// the curves told apart by their age, whatever their colours: the newest solid, the one
+// before dashed, the oldest dotted along the row.
 TEST(SymbolOutput, WithoutColoursTellsTheCurvesApartByTheirLineStyles) {
+    struct Row {
+        std::uint8_t colour;
+        int curve;
+    };
     std::vector<SymbolCell> cells;
-    for (const std::uint8_t colour : std::vector<std::uint8_t>{14, 13, 12, 15}) {
+    for (const Row row : {Row{12, 0}, Row{14, 1}, Row{13, 2}, Row{14, -1}}) {
         for (int x = 0; x < 8; ++x) {
-            cells.push_back({U'⠤', colour, 0});
+            cells.push_back({U'⠤', row.colour, 0, row.curve});
         }
     }
     cells[31] = {U'7', 12, 0};
@@ -362,10 +389,10 @@ TEST(SymbolOutput, WithoutColoursTellsTheCurvesApartByTheirLineStyles) {
             rows[row] += shown.at({x + 1, row + 1}).symbol;
         }
     }
-    EXPECT_EQ(rows[0], U"⠤⠤⠤⠤⠤⠤⠤⠤") << "colour 14 solid";
-    EXPECT_EQ(rows[1], U"⠤⠤⠤ ⠤⠤⠤ ") << "colour 13 dashed";
-    EXPECT_EQ(rows[2], U"⠤ ⠤ ⠤ ⠤ ") << "colour 12 dotted";
-    EXPECT_EQ(rows[3], U"⠤⠤⠤⠤⠤⠤⠤7") << "the axes solid, a character always";
+    EXPECT_EQ(rows[0], U"⠤⠤⠤⠤⠤⠤⠤⠤") << "the newest curve solid";
+    EXPECT_EQ(rows[1], U"⠤⠤⠤ ⠤⠤⠤ ") << "the one before dashed";
+    EXPECT_EQ(rows[2], U"⠤ ⠤ ⠤ ⠤ ") << "the oldest dotted";
+    EXPECT_EQ(rows[3], U"⠤⠤⠤⠤⠤⠤⠤7") << "no curve (the frame, say) solid, a character always";
 }
 
 }  // namespace
