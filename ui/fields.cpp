@@ -17,12 +17,21 @@ bool acceptable(const std::function<bool(T)>& accepts, T number) {
     return !accepts || accepts(number);
 }
 
+// How many characters of an entry the field at column x shows: ten, and never into the last
+// two columns of the window, where the dialogs' frames stand (on the last column, or one
+// column inside it in the signal dialog), so that an entry never runs across a frame or wraps
+// onto the next row.
+std::size_t shownColumns(int x) {
+    const int windowWidth = screen().windowRight() - screen().windowLeft() + 1;
+    return static_cast<std::size_t>(
+        std::clamp<int>(windowWidth - 1 - x, 1, static_cast<int>(kEntryLength)));
+}
+
 // Blanks the field and every cell the entry before it showed (a longer refused entry would
-// otherwise show its tail behind the next one); nothing beyond the field's width, where the
-// dialog's frame stands.
-void blankField(int x, int y, std::size_t previousEntryLength) {
+// otherwise show its tail behind the next one); nothing beyond what the field shows.
+void blankField(int x, int y, std::size_t previousEntryLength, std::size_t shown) {
     gotoXY(x, y);
-    write(std::string(std::max(kBlankedColumns, std::min(previousEntryLength, kEntryLength)), ' '));
+    write(std::string(std::max(kBlankedColumns, std::min(previousEntryLength, shown)), ' '));
     gotoXY(x, y);
 }
 
@@ -47,11 +56,12 @@ void readField(T& value, T& remembered, std::optional<T> (*convert)(std::string_
                const std::function<bool(T)>& accepts) {
     const int x = whereX();
     const int y = whereY();
+    const std::size_t shown = shownColumns(x);
     bool refused = false;
     std::string entry;
     do {
-        blankField(x, y, entry.size());
-        entry = readLine(kEntryLength);
+        blankField(x, y, entry.size(), shown);
+        entry = readLine(shown);
         if (!entry.empty()) {
             const std::optional<T> number = convertEntry(entry, convert);
             refused = !number || !acceptable(accepts, *number);

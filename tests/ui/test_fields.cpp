@@ -265,6 +265,38 @@ TEST_F(FieldScreenTest, ShowsTheFirstTenCharactersWhileMoreAreTyped) {
     EXPECT_EQ(keys.lastFrame().text(6, 1, 80), std::string(80, ' '));
 }
 
+// The signal dialog's amplitude field starts at column 38 of a 46-column window whose frame
+// stands at column 45: it shows seven characters, and the frame and the next row stay
+// untouched whatever is typed.
+TEST_F(FieldScreenTest, ShowsNoMoreThanFitsBeforeTheFrameOfItsWindow) {
+    setColors(White, Red);
+    window(8, 8, 53, 14);
+    clrScr();
+    gotoXY(45, 3);
+    write("│");
+    gotoXY(38, 3);
+    keys.typeLine("1234567890");
+    keys.typeLine("12345678901");
+    keys.typeLine("25");
+    double value = 0.0;
+    double remembered = 2048.0;
+
+    keys.setKeysOnlyWhenAsked(true);
+    readRealField(value, remembered);
+
+    EXPECT_EQ(value, 1234567890.0) << "ten characters are a number, seen or not";
+    EXPECT_EQ(text(10, 45, 53), "1234567│ ");
+    EXPECT_EQ(text(11, 8, 53), std::string(46, ' '));
+
+    window(8, 8, 53, 14);
+    gotoXY(38, 3);
+    readRealField(value, remembered);
+
+    EXPECT_EQ(value, 25.0) << "eleven were refused";
+    EXPECT_EQ(text(10, 45, 53), "25     │ ");
+    EXPECT_EQ(text(11, 8, 53), std::string(46, ' '));
+}
+
 TEST_F(FieldScreenTest, TypesInTheColoursCurrentAtTheCall) {
     writePromptOnRow5();
     setColors(White, Blue);
