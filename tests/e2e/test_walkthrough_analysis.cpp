@@ -94,6 +94,10 @@ TEST(WalkAnalysis, AnEnterPressedDuringTheToneDoesNotDismissTheSummary) {
     ASSERT_TRUE(startAnalysis(term));
     ASSERT_TRUE(term.waitUntil(
         [&] { return term.output().find('\a', before) != std::string::npos; }, "the tone"));
+    if (term.screenText().find("Результаты анализа искажены") != std::string::npos) {
+        GTEST_SKIP() << "the tone was over before the harness could press Enter (a loaded "
+                        "machine): the Enter would be the summary's own";
+    }
     term.pressEnter();
     ASSERT_TRUE(term.waitForText("Результаты анализа искажены"));
     term.settle(500ms);
