@@ -3,7 +3,7 @@
 # compared byte for byte with `diff -r` against a recording made before it: the
 # documentation's screens, two response graphs, the four reports of a dozen designs (every
 # kind with every approximation, some with word lengths that overflow), an analysed outside
-# cascade and the word-length search. Builds nothing: give it a build folder that holds
+# cascade, the word-length search and the options and refusals added since. Builds nothing: give it a build folder that holds
 # zelmorin, zel_screens and the fonts.
 #   tools/record-outputs.sh BUILD_DIR OUTPUT_DIR
 set -euo pipefail
@@ -91,5 +91,41 @@ done
 record explore/bp-scipy-map explore --sos "$sos" --fs 8000 --kind bp --pass 1000,1500 \
     --stop 800,1800 --attenuation 35 --ripple 1 --coeff 10:12 --alu 16:18 --adc 12:12 \
     --jobs 1 --map explore/bp-scipy-map.png
+
+# What the commands have learnt since: the default sweep over every band, a given run length,
+# nearest rounding, a named header, margins and the rounding axis of the search, an elliptic
+# band-pass whose slowest pole lengthens the runs, and refusals of values from a file.
+mkdir -p options
+for format in text json csv c; do
+    record "options/hp-default-sweep.$format" design --kind hp --approx zolotarev --fs 48000 \
+        --pass 1500 --stop 1000 --attenuation 40 --ripple 1 --format "$format"
+    record "options/lp-nearest-samples.$format" design --kind lp --approx chebyshev --fs 8000 \
+        --pass 1000 --stop 1500 --attenuation 40 --ripple 1 --quantise nearest --samples 900 \
+        --coeff 10 --sweep 100:3900:100 --format "$format"
+done
+record options/lp-named.c design --kind lp --approx butterworth --fs 8000 --pass 1000 \
+    --stop 1500 --attenuation 40 --ripple 1 --sweep 100:3900:100 --format c --name lowpass
+bandpass=options/ellip-bandpass.txt
+cp "$repo/tests/fixtures/scipy_ellip_bandpass/sos.txt" "$bandpass"
+for format in text json csv c; do
+    record "options/ellip-bandpass.$format" analyse --sos "$bandpass" --fs 48000 --kind bp \
+        --pass 4000,8000 --stop 3000,10000 --adc 16 --alu 32 --amplitude 20000 --format "$format"
+done
+for format in text json csv; do
+    record "options/ellip-bandpass-explore.$format" explore --sos "$bandpass" --fs 48000 \
+        --kind bp --pass 4000,8000 --stop 3000,10000 --attenuation 47.5 --ripple 0.7 \
+        --adc 16 --alu 15:16 --amplitude 20000 --coeff 10:12 --quantise truncate,nearest \
+        --margin 0.05 --jobs 1 --format "$format"
+done
+record options/ellip-bandpass-map explore --sos "$bandpass" --fs 48000 --kind bp \
+    --pass 4000,8000 --stop 3000,10000 --attenuation 47.5 --ripple 0.7 --adc 14:16 \
+    --alu 14:17 --amplitude 4000 --coeff 9:12 --jobs 1 --map options/ellip-bandpass-map.png
+record options/refused-sweep design --kind lp --approx chebyshev --fs 8000 --pass 1000 \
+    --stop 1500 --attenuation 40 --ripple 1 --sweep 3000:100:50
+record options/refused-kind analyse --sos "$bandpass" --fs 48000 --kind hp
+"$program" design --kind lp --approx chebyshev --fs 8000 --pass 1000 --stop 1500 \
+    --attenuation 40 --ripple 1 --sweep 100:3900:100 --format json |
+    sed 's/"aluBits": 24/"aluBits": 65537/' >options/wide-alu.json
+record options/refused-file-value analyse --sos options/wide-alu.json --fs 8000 --kind lp
 
 "$build/zel_screens" "$out/screens" >/dev/null
