@@ -69,10 +69,10 @@ class ReportDefaults {
         return value->number;
     }
 
-    // A real for an option not typed (still 0).
+    // A real for an option not typed; a typed 0 stays, to be refused as typed.
     void takeReal(double& target, std::string_view option, const JsonValue& object,
                   std::string_view group, std::string_view field) {
-        if (target != 0) {
+        if (isTyped(options_, option)) {
             return;
         }
         if (const std::optional<double> value = number(object, group, field)) {
@@ -258,13 +258,20 @@ void refuseOutsideBand(const DesignOptions& options, std::string_view option,
     }
 }
 
+// A level typed, or taken from a report (which writes 0 for a level not given).
+bool levelGiven(const DesignOptions& options, std::string_view option, double db) {
+    return db != 0 || isTyped(options, option);
+}
+
 // The mask's levels, each when given, as the design takes them.
 void refuseBadLevels(const DesignOptions& options) {
     const double attenuation = options.stopAttenuationDb;
     const double ripple = options.passRippleDb;
-    const bool each = (attenuation == 0 || (enterable(attenuation) && attenuation > 0)) &&
-                      (ripple == 0 || (enterable(ripple) && ripple > 0));
-    if (!each || (attenuation != 0 && ripple != 0 && !(attenuation > ripple))) {
+    const bool attenuationGiven = levelGiven(options, "--attenuation", attenuation);
+    const bool rippleGiven = levelGiven(options, "--ripple", ripple);
+    const bool each = (!attenuationGiven || (enterable(attenuation) && attenuation > 0)) &&
+                      (!rippleGiven || (enterable(ripple) && ripple > 0));
+    if (!each || (attenuationGiven && rippleGiven && !(attenuation > ripple))) {
         refuse(shownName(options, "--attenuation") + ", " + shownName(options, "--ripple"),
                "нужно затухание > неравномерность > 0");
     }
@@ -272,7 +279,9 @@ void refuseBadLevels(const DesignOptions& options) {
 
 void checkSpecificationGiven(const DesignOptions& options) {
     requireOption("--kind", options.filterKind != 0);
-    requireOption("--fs", options.sampleRateHz != 0);
+    // A rate of 0, typed or in a report, is a rate to refuse, not one left out.
+    requireOption("--fs", options.sampleRateHz != 0 || isTyped(options, "--fs") ||
+                              shownName(options, "--fs") != "--fs");
     if (!(enterable(options.sampleRateHz) && options.sampleRateHz > 0)) {
         refuse(shownName(options, "--fs"), "частота дискретизации должна быть больше 0");
     }

@@ -609,6 +609,7 @@ DesignOptions parseHeadlessOptions(HeadlessCommand command,
         }
         setOption(options, *option, *value);
         given.push_back(*option);
+        options.typedOptions.push_back(nameOf(*option));
     }
     // A cascade's file may carry the specification; what it lacks is asked for later.
     if (!options.sosPath.empty() && isGiven(given, Option::Approx)) {
@@ -626,6 +627,11 @@ DesignOptions parseHeadlessOptions(HeadlessCommand command,
         refuse("--name", "имя заголовка C задается только с --format c");
     }
     return options;
+}
+
+bool isTyped(const DesignOptions& options, std::string_view option) {
+    return std::find(options.typedOptions.begin(), options.typedOptions.end(), option) !=
+           options.typedOptions.end();
 }
 
 std::string shownName(const DesignOptions& options, std::string_view option) {

@@ -78,7 +78,12 @@ struct DesignOptions {
     std::vector<CoefficientRounding> roundings;
     bool helpWanted = false;
     std::vector<FileField> fileFields;
+    // The options on the command line: a typed 0 is a value to check, not one left out.
+    std::vector<std::string_view> typedOptions;
 };
+
+// Whether the option was on the command line.
+bool isTyped(const DesignOptions& options, std::string_view option);
 
 // The name a refusal of the option's value gives: the option, or the file's field it came from.
 std::string shownName(const DesignOptions& options, std::string_view option);

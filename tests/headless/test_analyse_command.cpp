@@ -471,6 +471,11 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("sampleRateHz": -8000)",
                     "design.json: specification.sampleRateHz: частота дискретизации должна быть "
                     "больше 0"},
+        ReportField{{"sampleRateZero"},
+                    R"("sampleRateHz": 8000)",
+                    R"("sampleRateHz": 0)",
+                    "design.json: specification.sampleRateHz: частота дискретизации должна быть "
+                    "больше 0"},
         ReportField{{"unknownKind"},
                     R"("kind": "lp")",
                     R"("kind": "notch")",
@@ -509,6 +514,33 @@ TEST(AnalyseReportFieldTest, ATypedOptionReplacesTheReportsValue) {
         runZelmorin({"analyse", "--sos", "design.json", "--alu", "20", "--format", "json"}, dir);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(parseJson(result.out).member("realisation")->member("aluBits")->number, 20);
+}
+
+// A typed 0 is refused as typed; the report's value does not stand in for it.
+TEST(AnalyseReportFieldTest, ATypedZeroIsRefusedNotReplacedByTheReportsValue) {
+    const std::string dir = freshDirectory("report_field_typed_zero");
+    ASSERT_EQ(runZelmorin({"design", "--kind", "lp", "--approx", "chebyshev", "--fs", "8000",
+                           "--pass", "1000", "--stop", "1500", "--attenuation", "40", "--ripple",
+                           "0.5", "--format", "json", "--output", "design.json"},
+                          dir)
+                  .exitCode,
+              0);
+    const struct {
+        Arguments typed;
+        std::string refusal;
+    } cases[] = {
+        {{"--fs", "0"}, "--fs: частота дискретизации должна быть больше 0"},
+        {{"--ripple", "0"},
+         "design.json: specification.stopAttenuationDb, --ripple: нужно затухание > "
+         "неравномерность > 0"},
+    };
+    for (const auto& c : cases) {
+        Arguments arguments{"analyse", "--sos", "design.json"};
+        arguments.insert(arguments.end(), c.typed.begin(), c.typed.end());
+        const CommandResult result = runZelmorin(arguments, dir);
+        EXPECT_EQ(result.exitCode, 2) << c.typed[0];
+        EXPECT_EQ(result.err, "zelmorin analyse: " + c.refusal + "\n");
+    }
 }
 
 struct MissingOption : NamedCase {
@@ -556,6 +588,16 @@ INSTANTIATE_TEST_SUITE_P(
         MissingOption{{"sweepAboveHalfTheRate"},
                       {"--fs", "8000", "--kind", "lp", "--sweep", "5000:6000:100"},
                       "--sweep: нужно НАЧАЛО <= КОНЕЦ <= 4000 Гц"},
+        // A typed 0 is a value to refuse, not an option left out.
+        MissingOption{{"rateTypedZero"},
+                      {"--fs", "0", "--kind", "lp"},
+                      "--fs: частота дискретизации должна быть больше 0"},
+        MissingOption{{"attenuationTypedZero"},
+                      {"--fs", "8000", "--kind", "lp", "--attenuation", "0"},
+                      "--attenuation, --ripple: нужно затухание > неравномерность > 0"},
+        MissingOption{{"rippleTypedZero"},
+                      {"--fs", "8000", "--kind", "lp", "--ripple", "0"},
+                      "--attenuation, --ripple: нужно затухание > неравномерность > 0"},
         MissingOption{{"approximationIsNotAnalysed"},
                       {"--fs", "8000", "--kind", "lp", "--approx", "chebyshev"},
                       "--approx"},

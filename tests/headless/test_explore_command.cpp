@@ -340,6 +340,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {"explore", "--sos", "sos.txt", "--fs", "8000", "--kind", "bp", "--pass",
                  "1500,1000", "--stop", "800,1800", "--attenuation", "40", "--ripple", "1"},
                 "--pass, --stop: граничные частоты не по порядку"},
+        // A typed 0 is a level to refuse, not one left out.
+        Refusal{{"sosAttenuationTypedZero"},
+                {"explore", "--sos", "sos.txt", "--fs", "8000", "--kind", "lp", "--pass", "1000",
+                 "--stop", "1500", "--attenuation", "0", "--ripple", "1"},
+                "--attenuation, --ripple: нужно затухание > неравномерность > 0"},
         Refusal{{"sosWithApproximation"},
                 {"explore", "--sos", "d.json", "--approx", "chebyshev"},
                 "--approx"}),
