@@ -154,7 +154,7 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
     if (!options.sosPath.empty()) {
         DesignOptions completed = prepareSosCascade(options, design);
         // A designed cascade is of its kind; one from a file may be analysed as another.
-        refuseKindTheCascadeBlocks(s.spec, s.design);
+        refuseKindTheCascadeBlocks(s.spec, s.design, shownName(completed, "--kind"));
         return completed;
     }
     applySpecification(options, s.spec);

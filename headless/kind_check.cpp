@@ -82,7 +82,8 @@ std::string kindTestSignal(const Specification& spec, const CascadeDesign& desig
     return std::string(kindCaption(spec.filterKind)) + " (" + where + ")";
 }
 
-void refuseKindTheCascadeBlocks(const Specification& spec, const CascadeDesign& design) {
+void refuseKindTheCascadeBlocks(const Specification& spec, const CascadeDesign& design,
+                                const std::string& kindName) {
     const CascadeResponse response{design, spec.sampleRateHz};
     const double largestDb = largestFiniteDb(response);
     // Not a number (a zero over a pole) proves nothing: only a clear shortfall is refused.
@@ -90,8 +91,9 @@ void refuseKindTheCascadeBlocks(const Specification& spec, const CascadeDesign& 
         return;
     }
     const std::uint8_t looksLike = kindItLooksLike(response, largestDb);
-    const std::string blocked =
-        "--kind: каскад почти не пропускает частоту теста " + kindTestSignal(spec, design);
+    const std::string blocked = withoutControls(kindName) +
+                                ": каскад почти не пропускает частоту теста " +
+                                kindTestSignal(spec, design);
     if (looksLike == spec.filterKind) {
         throw UsageError{blocked + ": задайте --centre в его полосе пропускания"};
     }

@@ -495,7 +495,18 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("stopEdgeHighHz": 900)",
                     "design.json: specification.passEdgeHighHz, design.json: "
                     "specification.stopEdgeHighHz: граничные частоты не по порядку, нужно --pass "
-                    "< --stop"}),
+                    "< --stop"},
+        // A high-pass by the report, its pass edge left out: the low-pass sections block the
+        // high-pass test signal, and the kind came from the file.
+        ReportField{{"kindTheCascadeBlocks"},
+                    R"("kind": "lp",
+    "approximation": "chebyshev",
+    "sampleRateHz": 8000,
+    "passEdgeLowHz": null,
+    "passEdgeHighHz": 1000,)",
+                    R"("kind": "hp", "approximation": "chebyshev", "sampleRateHz": 8000,)",
+                    "design.json: specification.kind: каскад почти не пропускает частоту теста "
+                    "ФВЧ (fs/2): это не ФНЧ?"}),
     CaseName());
 
 // A typed option stands in for the report's value, which is then neither taken nor checked.
