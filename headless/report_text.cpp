@@ -74,7 +74,17 @@ void addSpecification(std::string& out, const Specification& spec, const Cascade
     addLine(out, labelled("Число звеньев", formatInteger(design.sectionCount)));
 }
 
-// Sections as the coefficient screens show them: A2 A1 A0 over B2 B1 B0, fixed 10:6.
+// A coefficient as the coefficient screens show it, fixed 10:6. A file's row may hold any
+// finite number: from 10^15 on, beyond the digits a double carries, the fixed form would run
+// for hundreds of places and break the table, so it is in exponent notation there.
+std::string coefficientNumber(double value) {
+    if (std::fabs(value) >= 1e15) {
+        return formatExponent(value, 10);
+    }
+    return formatFixed(value, 10, 6);
+}
+
+// Sections as the coefficient screens show them: A2 A1 A0 over B2 B1 B0.
 void addCascade(std::string& out, std::string_view title, const SectionArray& cascade,
                 std::int16_t sectionCount) {
     addLine(out, "");
@@ -86,7 +96,7 @@ void addCascade(std::string& out, std::string_view title, const SectionArray& ca
                 if (term > 1) {
                     line += ' ';
                 }
-                line += formatFixed(cascade[k].coef[part][term], 10, 6);
+                line += coefficientNumber(cascade[k].coef[part][term]);
             }
             addLine(out, line);
         }
