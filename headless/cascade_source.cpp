@@ -50,8 +50,9 @@ class ReportDefaults {
         return path_ + ": " + (group.empty() ? "" : std::string(group) + ".") + std::string(field);
     }
 
-    void taken(std::string_view option, std::string name) {
-        options_.fileFields.push_back({option, std::move(name)});
+    void taken(std::string_view option, std::string name,
+               std::vector<std::string_view> edgeFields = {}) {
+        options_.fileFields.push_back({option, std::move(name), std::move(edgeFields)});
     }
 
     // The field's number, nothing when the report has no such field or null in it (as the
@@ -137,16 +138,18 @@ void takeEdges(ReportDefaults& report, std::vector<double>& edges, std::string_v
         return;
     }
     std::string names;
+    std::vector<std::string_view> fields;
     for (const std::string_view field : {low, high}) {
         const double hertz = report.number(specification, "specification", field).value_or(0);
         if (hertz != 0) {
             edges.push_back(hertz);
             names += (names.empty() ? report.fieldName("specification", field)
                                     : ", " + std::string(field));
+            fields.push_back(field);
         }
     }
     if (!names.empty()) {
-        report.taken(option, names);
+        report.taken(option, names, std::move(fields));
     }
 }
 

@@ -629,6 +629,16 @@ DesignOptions parseHeadlessOptions(HeadlessCommand command,
     return options;
 }
 
+std::string_view edgeField(const DesignOptions& options, std::string_view option,
+                           std::size_t index) {
+    for (const FileField& field : options.fileFields) {
+        if (field.option == option && index < field.edgeFields.size()) {
+            return field.edgeFields[index];
+        }
+    }
+    return {};
+}
+
 bool isTyped(const DesignOptions& options, std::string_view option) {
     return std::find(options.typedOptions.begin(), options.typedOptions.end(), option) !=
            options.typedOptions.end();

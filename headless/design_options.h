@@ -30,6 +30,8 @@ struct BitsRange {
 struct FileField {
     std::string_view option;
     std::string name;
+    // The edges' fields, low first ("passEdgeLowHz"), for the rule of their order.
+    std::vector<std::string_view> edgeFields = {};
 };
 
 struct SweepOption {
@@ -84,6 +86,11 @@ struct DesignOptions {
 
 // Whether the option was on the command line.
 bool isTyped(const DesignOptions& options, std::string_view option);
+
+// The report's field of an edge taken for --pass or --stop: the `index`-th given, low first;
+// empty when the edges were typed.
+std::string_view edgeField(const DesignOptions& options, std::string_view option,
+                           std::size_t index);
 
 // The name a refusal of the option's value gives: the option, or the file's field it came from.
 std::string shownName(const DesignOptions& options, std::string_view option);

@@ -16,16 +16,33 @@ namespace {
 
 using Reason = DesignRefusal::Reason;
 
-std::string edgeOrder(std::uint8_t filterKind) {
+// One edge in the order rule: the option ("нижняя --stop" for a band kind), or, when the
+// edges came from a design report, the field the edge was read from, as no option was typed.
+std::string orderedEdge(const DesignOptions& options, std::string_view option, bool low,
+                        bool band) {
+    const std::string_view field = edgeField(options, option, band && !low ? 1 : 0);
+    if (!field.empty()) {
+        return std::string(field);
+    }
+    return (band ? std::string(low ? "нижняя " : "верхняя ") : std::string()) + std::string(option);
+}
+
+std::string edgeOrder(const DesignOptions& options, std::uint8_t filterKind) {
+    const bool band = filterKind == BandPass || filterKind == BandStop;
+    const auto edge = [&](std::string_view option, bool low) {
+        return orderedEdge(options, option, low, band);
+    };
     switch (filterKind) {
         case LowPass:
-            return "нужно --pass < --stop";
+            return "нужно " + edge("--pass", false) + " < " + edge("--stop", false);
         case HighPass:
-            return "нужно --stop < --pass";
+            return "нужно " + edge("--stop", true) + " < " + edge("--pass", true);
         case BandPass:
-            return "нужно нижняя --stop < нижняя --pass < верхняя --pass < верхняя --stop";
+            return "нужно " + edge("--stop", true) + " < " + edge("--pass", true) + " < " +
+                   edge("--pass", false) + " < " + edge("--stop", false);
         default:
-            return "нужно нижняя --pass < нижняя --stop < верхняя --stop < верхняя --pass";
+            return "нужно " + edge("--pass", true) + " < " + edge("--stop", true) + " < " +
+                   edge("--stop", false) + " < " + edge("--pass", false);
     }
 }
 
@@ -133,7 +150,8 @@ std::string specificationRefusal(const DesignRefusal& refusal, const Specificati
                    "дискретизации (" +
                    shortNumber(spec.sampleRateHz / 2) + " Гц)";
         case Reason::EdgesOutOfOrder:
-            return edges + ": граничные частоты не по порядку, " + edgeOrder(refusal.filterKind);
+            return edges + ": граничные частоты не по порядку, " +
+                   edgeOrder(options, refusal.filterKind);
         case Reason::BadLevels:
             return shownNames(options, {"--attenuation", "--ripple"}) +
                    ": нужно затухание > неравномерность > 0";

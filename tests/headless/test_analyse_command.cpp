@@ -494,8 +494,8 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("stopEdgeHighHz": 1500)",
                     R"("stopEdgeHighHz": 900)",
                     "design.json: specification.passEdgeHighHz, design.json: "
-                    "specification.stopEdgeHighHz: граничные частоты не по порядку, нужно --pass "
-                    "< --stop"},
+                    "specification.stopEdgeHighHz: граничные частоты не по порядку, нужно "
+                    "passEdgeHighHz < stopEdgeHighHz"},
         // A high-pass by the report, its pass edge left out: the low-pass sections block the
         // high-pass test signal, and the kind came from the file.
         ReportField{{"kindTheCascadeBlocks"},
@@ -527,32 +527,63 @@ TEST(AnalyseReportFieldTest, ATypedOptionReplacesTheReportsValue) {
     EXPECT_EQ(parseJson(result.out).member("realisation")->member("aluBits")->number, 20);
 }
 
-// A typed 0 is refused as typed; the report's value does not stand in for it.
-TEST(AnalyseReportFieldTest, ATypedZeroIsRefusedNotReplacedByTheReportsValue) {
-    const std::string dir = freshDirectory("report_field_typed_zero");
-    ASSERT_EQ(runZelmorin({"design", "--kind", "lp", "--approx", "chebyshev", "--fs", "8000",
-                           "--pass", "1000", "--stop", "1500", "--attenuation", "40", "--ripple",
-                           "0.5", "--format", "json", "--output", "design.json"},
-                          dir)
-                  .exitCode,
-              0);
-    const struct {
-        Arguments typed;
-        std::string refusal;
-    } cases[] = {
-        {{"--fs", "0"}, "--fs: частота дискретизации должна быть больше 0"},
-        {{"--ripple", "0"},
-         "design.json: specification.stopAttenuationDb, --ripple: нужно затухание > "
-         "неравномерность > 0"},
-    };
-    for (const auto& c : cases) {
-        Arguments arguments{"analyse", "--sos", "design.json"};
-        arguments.insert(arguments.end(), c.typed.begin(), c.typed.end());
-        const CommandResult result = runZelmorin(arguments, dir);
-        EXPECT_EQ(result.exitCode, 2) << c.typed[0];
-        EXPECT_EQ(result.err, "zelmorin analyse: " + c.refusal + "\n");
-    }
+struct OverReport : NamedCase {
+    Arguments design;  // the design whose JSON report is the cascade file
+    Arguments typed;   // typed beside --sos design.json
+    std::string refusal;
+};
+
+class AnalyseOverReportTest : public ::testing::TestWithParam<OverReport> {};
+
+// A typed value is checked as typed, and the refusal names the report's fields for the values
+// that came from it, the options only where they were typed.
+TEST_P(AnalyseOverReportTest, TypedAndReportValuesAreRefusedEachByItsName) {
+    const OverReport& c = GetParam();
+    const std::string dir = freshDirectory(std::string("over_report_") + c.name);
+    Arguments design{"design"};
+    design.insert(design.end(), c.design.begin(), c.design.end());
+    design.insert(design.end(), {"--format", "json", "--output", "design.json"});
+    ASSERT_EQ(runZelmorin(design, dir).exitCode, 0);
+    Arguments arguments{"analyse", "--sos", "design.json"};
+    arguments.insert(arguments.end(), c.typed.begin(), c.typed.end());
+    const CommandResult result = runZelmorin(arguments, dir);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "zelmorin analyse: " + c.refusal + "\n");
 }
+
+const Arguments kLowPassDesign{"--kind",   "lp",     "--approx",      "chebyshev", "--fs",
+                               "8000",     "--pass", "1000",          "--stop",    "1500",
+                               "--ripple", "0.5",    "--attenuation", "40"};
+const Arguments kBandPassDesign{"--kind",        "bp",     "--approx",  "chebyshev", "--fs",
+                                "8000",          "--pass", "1000,2000", "--stop",    "500,2500",
+                                "--attenuation", "40",     "--ripple",  "1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnalyseOverReportTest,
+    ::testing::Values(
+        // A typed 0 is a value to refuse; the report's value does not stand in for it.
+        OverReport{{"rateTypedZero"},
+                   kLowPassDesign,
+                   {"--fs", "0"},
+                   "--fs: частота дискретизации должна быть больше 0"},
+        OverReport{{"rippleTypedZero"},
+                   kLowPassDesign,
+                   {"--ripple", "0"},
+                   "design.json: specification.stopAttenuationDb, --ripple: нужно затухание > "
+                   "неравномерность > 0"},
+        OverReport{{"bandEdgesOfTheReport"},
+                   kBandPassDesign,
+                   {"--kind", "bs"},
+                   "design.json: specification.passEdgeLowHz, passEdgeHighHz, design.json: "
+                   "specification.stopEdgeLowHz, stopEdgeHighHz: граничные частоты не по порядку, "
+                   "нужно passEdgeLowHz < stopEdgeLowHz < stopEdgeHighHz < passEdgeHighHz"},
+        OverReport{{"passTypedStopOfTheReport"},
+                   kBandPassDesign,
+                   {"--pass", "400,2000"},
+                   "--pass, design.json: specification.stopEdgeLowHz, stopEdgeHighHz: граничные "
+                   "частоты не по порядку, нужно stopEdgeLowHz < нижняя --pass < верхняя --pass < "
+                   "stopEdgeHighHz"}),
+    CaseName());
 
 struct MissingOption : NamedCase {
     Arguments arguments;
