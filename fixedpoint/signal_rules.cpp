@@ -31,7 +31,7 @@ bool acceptsSweepAtSampleRate(double startHz, double endHz, double sampleRateHz)
 }
 
 bool acceptsSweepRange(double startHz, double endHz, double sampleRateHz) {
-    return enterable(startHz) && enterable(endHz) && startHz <= endHz &&
+    return enterable(startHz) && enterable(endHz) && startHz >= 0 && startHz <= endHz &&
            (!(sampleRateHz > 0) || endHz <= sampleRateHz / 2);
 }
 

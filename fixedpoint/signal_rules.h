@@ -33,9 +33,10 @@ bool acceptsSweepStep(double startHz, double endHz, double stepHz);
 // infinite, and the analysis could not go on.
 bool acceptsSweepAtSampleRate(double startHz, double endHz, double sampleRateHz);
 
-// A sweep measures upward from its start and no higher than half the sampling rate: above it
-// the samples of the test signal are those of a lower frequency. A rate not above 0 bounds
-// nothing (there is no specification to measure yet).
+// A sweep measures upward from a start of at least 0 Hz and no higher than half the sampling
+// rate: above it the samples of the test signal are those of a lower frequency, below 0 Hz
+// those of the mirrored one (beyond -fs/2 of an alias), which the graph cannot draw. A rate
+// not above 0 bounds nothing (there is no specification to measure yet).
 bool acceptsSweepRange(double startHz, double endHz, double sampleRateHz);
 
 // Round(2^(bits - 1)), the largest amplitude the converter allows and the amplitude's

@@ -559,7 +559,7 @@ void putSignal(const DesignOptions& options, const Specification& spec, Realisat
     real.sweepStepHz = sweep.stepHz;
     const std::string sweepName = shownName(options, "--sweep");
     if (!acceptsSweepRange(real.sweepStartHz, real.sweepEndHz, sampleRateHz)) {
-        refuse(sweepName, "нужно НАЧАЛО <= КОНЕЦ <= " + shortNumber(sampleRateHz / 2) +
+        refuse(sweepName, "нужно 0 <= НАЧАЛО <= КОНЕЦ <= " + shortNumber(sampleRateHz / 2) +
                               " Гц (половина частоты дискретизации), задано " +
                               shortNumber(sweep.startHz) + ":" + shortNumber(sweep.endHz));
     }

@@ -480,11 +480,12 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("kind": "lp")",
                     R"("kind": "notch")",
                     "design.json: specification.kind: «notch» не из списка: lp, hp, bp, bs"},
-        ReportField{{"sweepAboveHalfTheRate"},
-                    R"("sweepEndHz": 4000)",
-                    R"("sweepEndHz": 1e9)",
-                    "design.json: realisation.sweepStartHz:sweepEndHz:sweepStepHz: нужно НАЧАЛО "
-                    "<= КОНЕЦ <= 4000 Гц (половина частоты дискретизации), задано 40:1000000000"},
+        ReportField{
+            {"sweepAboveHalfTheRate"},
+            R"("sweepEndHz": 4000)",
+            R"("sweepEndHz": 1e9)",
+            "design.json: realisation.sweepStartHz:sweepEndHz:sweepStepHz: нужно 0 <= "
+            "НАЧАЛО <= КОНЕЦ <= 4000 Гц (половина частоты дискретизации), задано 40:1000000000"},
         ReportField{{"edgeAboveHalfTheRate"},
                     R"("stopEdgeHighHz": 1500)",
                     R"("stopEdgeHighHz": inf)",
@@ -629,7 +630,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "--attenuation, --ripple: нужно затухание > неравномерность > 0"},
         MissingOption{{"sweepAboveHalfTheRate"},
                       {"--fs", "8000", "--kind", "lp", "--sweep", "5000:6000:100"},
-                      "--sweep: нужно НАЧАЛО <= КОНЕЦ <= 4000 Гц"},
+                      "--sweep: нужно 0 <= НАЧАЛО <= КОНЕЦ <= 4000 Гц"},
         // A typed 0 is a value to refuse, not an option left out.
         MissingOption{{"rateTypedZero"},
                       {"--fs", "0", "--kind", "lp"},

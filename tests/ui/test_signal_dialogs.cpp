@@ -475,6 +475,19 @@ const std::vector<RefusalCase>& refusalCases() {
              EXPECT_EQ(s.kept.lastInput.sweepStartHz, 100);
              EXPECT_EQ(s.real.sweepEndHz, 4000);
          }},
+        // Below 0 Hz the sweep would measure mirrored frequencies, beyond -fs/2 aliases.
+        {"StartBelowZeroRefused",
+         signalDialog,
+         [](DesignState& s) {
+             convertedTwelve(s);
+             s.spec.sampleRateHz = 8000;
+         },
+         {"", "-6000", "-1", "0", "3000", "100", ""},
+         [](const DesignState& s) {
+             EXPECT_EQ(s.real.sweepStartHz, 0);
+             EXPECT_EQ(s.kept.lastInput.sweepStartHz, 0);
+             EXPECT_EQ(s.real.sweepEndHz, 3000);
+         }},
         // A remembered end of an earlier design at a higher rate is refused like an entry.
         {"EndOldDefaultAboveHalfTheRateRefused",
          signalDialog,
