@@ -12,6 +12,7 @@
 #include "design/design_chain.h"
 #include "headless/design_options.h"
 #include "headless/report_numbers.h"
+#include "headless/reports.h"
 #include "model/design_state.h"
 #include "platform/plain_file.h"
 
@@ -222,6 +223,8 @@ bool putPart(CheckedArray<double, 1, 3>& part, double z0, double z1, double z2) 
     return sign < 0;
 }
 
+// A first row of a transfer function (scipy's `ba` of a fifth-order filter: its numerator's
+// six terms) normalises to binomial weights of 10 and more; the rows are then not sections.
 void refuseLargeCoefficients(const std::string& path, const SosFile& file,
                              const CascadeDesign& design) {
     for (int k = 1; k <= design.sectionCount; ++k) {
@@ -233,7 +236,8 @@ void refuseLargeCoefficients(const std::string& path, const SosFile& file,
                                                   file.rows[static_cast<std::size_t>(k - 1)].line) +
                                          ": " + std::string(coefficientName(part, term)) +
                                          " после нормировки " + shortNumber(value) +
-                                         ", по модулю 8 или больше: не помещается в слово");
+                                         ", по модулю 8 или больше: не помещается в слово" +
+                                         (k == 1 ? "; " + std::string(kSosRowsHint) : ""));
                 }
             }
         }

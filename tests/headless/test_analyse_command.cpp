@@ -220,6 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                 kRow + "0.1 0.9 0 1 0 0\n",
                 {"звено 2", "A1", "9", "8 или больше"}},
         BadFile{{"largeDenominator"}, "1 0 0 0.5 4 0\n", {"звено 1", "B1", "8 или больше"}},
+        // np.savetxt((b, a)) of a fifth-order Butterworth: the numerator read as section 1.
+        BadFile{{"transferFunctionRows"},
+                "0.00219 0.01097 0.02194 0.02194 0.01097 0.00219\n"
+                "1 -2.9754 3.8060 -2.5453 0.8811 -0.1254\n",
+                {"звено 1", "A2 после нормировки 10", "8 или больше",
+                 "строки — это sos (b0 b1 b2 a0 a1 a2), например output='sos' в scipy"}},
         BadFile{{"empty"}, "# nothing\n", {"нет ни одного звена"}},
         BadFile{{"infiniteScale"},
                 kRow + "1e300 0 0 1e-300 0 0\n",
