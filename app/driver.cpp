@@ -144,6 +144,18 @@ void countDesign(DesignState& s) {
     }
 }
 
+// The graph of the current design: its response joins the history before the graph is first
+// shown (a refused graph is still to be shown), and the history keeps its colour once shown.
+void showGraph(DesignState& s) {
+    if (s.kept.graphPending) {
+        takeIntoGraphHistory(s.real, s.analysis, s.kept);
+    }
+    const GraphInput input = graphOverHistory(s.real, s.analysis, s.kept);
+    if (showResponseGraph(input)) {
+        keepShownGraph(input, s.kept);
+    }
+}
+
 }  // namespace
 
 void startUp(DesignState& s) {
@@ -195,7 +207,7 @@ MenuOutcome runResultMenu(DesignState& s) {
                 waitForEnter();
                 break;
             case ResultMenuItem::Graph:
-                showResponseGraph(s.real, s.analysis, s.kept);
+                showGraph(s);
                 break;
             case ResultMenuItem::NewDesign:
                 return MenuOutcome::NewDesign;

@@ -43,11 +43,13 @@ zel::Picture graphPicture() {
             s.analysis.responseAmplitude[i] = std::pow(10.0, -db / 20);
         }
         ++s.kept.designCount;
-        s.kept.graphPending = true;
+        takeIntoGraphHistory(s.real, s.analysis, s.kept);
         for (int wait = 0; wait < design; ++wait) {
             device.pressEnter();
         }
-        showResponseGraph(s.real, s.analysis, s.kept);
+        const GraphInput input = graphOverHistory(s.real, s.analysis, s.kept);
+        showResponseGraph(input);
+        keepShownGraph(input, s.kept);
     }
     return device.pictures().back();
 }

@@ -5,7 +5,6 @@
 
 #include "headless/report_numbers.h"
 #include "platform/colours.h"
-#include "platform/graphics.h"
 
 namespace zel {
 namespace {
@@ -196,15 +195,15 @@ int barTop(const MapCell& cell, const RippleBar& bar) {
     return cell.y2 - bar.clearBelow - bar.height + 1;
 }
 
-void fillBox(int x1, int y1, int x2, int y2, int colour) {
-    setColor(colour);
+void fillBox(Canvas& canvas, int x1, int y1, int x2, int y2, int colour) {
+    canvas.setColor(colour);
     for (int y = y1; y <= y2; ++y) {
-        line(x1, y, x2, y);
+        canvas.line(x1, y, x2, y);
     }
 }
 
-void fillCell(const MapCell& cell, int colour) {
-    fillBox(cell.x1, cell.y1, cell.x2, cell.y2, colour);
+void fillCell(Canvas& canvas, const MapCell& cell, int colour) {
+    fillBox(canvas, cell.x1, cell.y1, cell.x2, cell.y2, colour);
 }
 
 bool fails(const CombinationFigures& f, const Mask& mask, MaskCondition condition) {
@@ -215,105 +214,108 @@ bool fails(const CombinationFigures& f, const Mask& mask, MaskCondition conditio
 
 // The marks in black: a bar across the lower part for the ripple, a diagonal for an overflow, a
 // cross for an unstable section.
-void drawRippleBar(const MapCell& cell, const RippleBar& bar) {
-    fillBox(cell.x1, barTop(cell, bar), cell.x2, cell.y2 - bar.clearBelow, Black);
+void drawRippleBar(Canvas& canvas, const MapCell& cell, const RippleBar& bar) {
+    fillBox(canvas, cell.x1, barTop(cell, bar), cell.x2, cell.y2 - bar.clearBelow, Black);
 }
 
-void drawOverflowMark(const MapCell& cell) {
-    setColor(Black);
-    line(cell.x1, cell.y1, cell.x2, cell.y2);
+void drawOverflowMark(Canvas& canvas, const MapCell& cell) {
+    canvas.setColor(Black);
+    canvas.line(cell.x1, cell.y1, cell.x2, cell.y2);
 }
 
-void drawUnstableMark(const MapCell& cell) {
-    drawOverflowMark(cell);
-    line(cell.x1, cell.y2, cell.x2, cell.y1);
+void drawUnstableMark(Canvas& canvas, const MapCell& cell) {
+    drawOverflowMark(canvas, cell);
+    canvas.line(cell.x1, cell.y2, cell.x2, cell.y1);
 }
 
-void markCell(const MapCell& cell, const CombinationFigures& f, const Mask& mask,
+void markCell(Canvas& canvas, const MapCell& cell, const CombinationFigures& f, const Mask& mask,
               const RippleBar& bar) {
     if (fails(f, mask, MaskCondition::Ripple)) {
-        drawRippleBar(cell, bar);
+        drawRippleBar(canvas, cell, bar);
     }
     if (fails(f, mask, MaskCondition::Overflow)) {
-        drawOverflowMark(cell);
+        drawOverflowMark(canvas, cell);
     }
     if (fails(f, mask, MaskCondition::Unstable)) {
-        drawUnstableMark(cell);
+        drawUnstableMark(canvas, cell);
     }
 }
 
 // The number sits above the ripple bar on a patch of the cell's colour, so that a mark's
 // line does not cross its digits.
-void writeMargin(const MapCell& cell, const std::string& text, const MarginBand& band,
-                 const RippleBar& bar) {
-    const int width = textWidth(text);
-    const int height = textHeight(text);
+void writeMargin(Canvas& canvas, const MapCell& cell, const std::string& text,
+                 const MarginBand& band, const RippleBar& bar) {
+    const int width = canvas.textWidth(text);
+    const int height = canvas.textHeight(text);
     const int x = (cell.x1 + cell.x2 + 1 - width) / 2;
     const int y = (cell.y1 + barTop(cell, bar) - height) / 2;
-    fillBox(x - 1, y - 1, x + width, y + height + 1, band.colour);
-    setColor(band.textColour);
-    outTextXY(x, y, text);
+    fillBox(canvas, x - 1, y - 1, x + width, y + height + 1, band.colour);
+    canvas.setColor(band.textColour);
+    canvas.outTextXY(x, y, text);
 }
 
 // The largest size at which every number fits its cell, if any.
-std::optional<int> numberSize(const Layout& layout, const std::vector<std::string>& texts) {
+std::optional<int> numberSize(Canvas& canvas, const Layout& layout,
+                              const std::vector<std::string>& texts) {
     for (const int size : kNumberSizes) {
-        setTextStyle(Font::Small, TextDirection::Horizontal, size);
+        canvas.setTextStyle(Font::Small, TextDirection::Horizontal, size);
         int widest = 0;
         for (const std::string& text : texts) {
-            widest = std::max(widest, textWidth(text));
+            widest = std::max(widest, canvas.textWidth(text));
         }
         const MapCell cell = layout.cellAt(0, 0, 0);
         if (widest + 10 <= cell.x2 - cell.x1 + 1 &&
-            textHeight("0") + 4 <= barTop(cell, rippleBarOf(layout.cellHeight)) - cell.y1) {
+            canvas.textHeight("0") + 4 <= barTop(cell, rippleBarOf(layout.cellHeight)) - cell.y1) {
             return size;
         }
     }
     return std::nullopt;
 }
 
-void drawPanelHeader(const Layout& layout, int panel) {
-    setColor(White);
-    setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
+void drawPanelHeader(Canvas& canvas, const Layout& layout, int panel) {
+    canvas.setColor(White);
+    canvas.setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
     const int top = layout.panelTop(panel);
     const std::string name = "АЦП " + std::to_string(layout.shape.adcFirst + panel);
     if (layout.panelColumns == 1) {
-        outTextXY(4, top - kHeaderLine, name);
+        canvas.outTextXY(4, top - kHeaderLine, name);
     } else {
-        outTextXY(layout.panelLeft(panel), top - layout.headerHeight(), name);
+        canvas.outTextXY(layout.panelLeft(panel), top - layout.headerHeight(), name);
     }
     // Every column is labelled when the labels fit, else every second one.
-    const int every = layout.cellWidth >= textWidth("16") + 4 ? 1 : 2;
+    const int every = layout.cellWidth >= canvas.textWidth("16") + 4 ? 1 : 2;
     for (int column = 0; column < layout.shape.columns(); column += every) {
         const MapCell cell = layout.cellAt(panel, 0, column);
         const std::string digits = std::to_string(layout.shape.coeffFirst + column);
-        outTextXY((cell.x1 + cell.x2 + 1 - textWidth(digits)) / 2, top - kHeaderLine, digits);
+        canvas.outTextXY((cell.x1 + cell.x2 + 1 - canvas.textWidth(digits)) / 2, top - kHeaderLine,
+                         digits);
     }
 }
 
-void drawRowLabels(const Layout& layout, int panel) {
-    setColor(White);
-    setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
-    const int labelHeight = textHeight("0");
+void drawRowLabels(Canvas& canvas, const Layout& layout, int panel) {
+    canvas.setColor(White);
+    canvas.setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
+    const int labelHeight = canvas.textHeight("0");
     const int every = layout.cellHeight >= labelHeight + 1 ? 1 : 2;
     for (int row = 0; row < layout.rowCount(); row += every) {
         const MapCell cell = layout.cellAt(panel, row, 0);
         const std::string name = rowName(layout.rows[static_cast<std::size_t>(row)]);
-        outTextXY(cell.x1 - textWidth(name) - 6, (cell.y1 + cell.y2 + 1 - labelHeight) / 2, name);
+        canvas.outTextXY(cell.x1 - canvas.textWidth(name) - 6,
+                         (cell.y1 + cell.y2 + 1 - labelHeight) / 2, name);
     }
 }
 
-void drawTitle(const Mask& mask) {
-    setColor(White);
-    setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
+void drawTitle(Canvas& canvas, const Mask& mask) {
+    canvas.setColor(White);
+    canvas.setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
     std::string title =
         "Запас затухания, дБ: затухание минус " + shortNumber(mask.stopAttenuationDb) + " дБ";
     if (mask.marginDb > 0) {
         title += "; маска требует запаса " + shortNumber(mask.marginDb) + " дБ";
     }
-    outTextXY(8, 4, title);
-    outTextXY(8, 18,
-              "Разрядности: АЛУ по вертикали, коэффициентов по горизонтали, АЦП над панелью");
+    canvas.outTextXY(8, 4, title);
+    canvas.outTextXY(
+        8, 18, "Разрядности: АЛУ по вертикали, коэффициентов по горизонтали, АЦП над панелью");
 }
 
 std::string bandLabel(std::size_t band, double demandedDb) {
@@ -334,36 +336,37 @@ MapCell swatchAt(int x, int y) {
     return {x, y, x + 22, y + 13};
 }
 
-void drawLegend(const ExploreResult& result, int y, const RippleBar& bar) {
-    setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
+void drawLegend(Canvas& canvas, const ExploreResult& result, int y, const RippleBar& bar) {
+    canvas.setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
     int x = kAreaLeft;
     for (std::size_t i = 0; i < std::size(kMarginBands); ++i) {
-        fillCell(swatchAt(x, y), kMarginBands[i].colour);
-        setColor(White);
-        outTextXY(x + 28, y + 3, bandLabel(i, result.mask.marginDb));
+        fillCell(canvas, swatchAt(x, y), kMarginBands[i].colour);
+        canvas.setColor(White);
+        canvas.outTextXY(x + 28, y + 3, bandLabel(i, result.mask.marginDb));
         x += 114;
     }
     const int marks = y + 22;
-    fillCell(swatchAt(kAreaLeft, marks), LightGray);
-    drawRippleBar(swatchAt(kAreaLeft, marks), bar);
-    fillCell(swatchAt(kAreaLeft + 140, marks), LightGray);
-    drawOverflowMark(swatchAt(kAreaLeft + 140, marks));
-    fillCell(swatchAt(kAreaLeft + 270, marks), LightGray);
-    drawUnstableMark(swatchAt(kAreaLeft + 270, marks));
-    setColor(White);
-    setLineStyle(LineStyle::SolidThick);
-    rectangle(kAreaLeft + 400, marks + 1, kAreaLeft + 421, marks + 12);
-    setLineStyle(LineStyle::Solid);
-    outTextXY(kAreaLeft + 28, marks + 3, "неравномерность");
-    outTextXY(kAreaLeft + 168, marks + 3, "переполнение");
-    outTextXY(kAreaLeft + 298, marks + 3, "неустойчиво");
-    outTextXY(kAreaLeft + 428, marks + 3, result.cheapest ? "самое дешевое" : "ближе всех к маске");
+    fillCell(canvas, swatchAt(kAreaLeft, marks), LightGray);
+    drawRippleBar(canvas, swatchAt(kAreaLeft, marks), bar);
+    fillCell(canvas, swatchAt(kAreaLeft + 140, marks), LightGray);
+    drawOverflowMark(canvas, swatchAt(kAreaLeft + 140, marks));
+    fillCell(canvas, swatchAt(kAreaLeft + 270, marks), LightGray);
+    drawUnstableMark(canvas, swatchAt(kAreaLeft + 270, marks));
+    canvas.setColor(White);
+    canvas.setLineStyle(LineStyle::SolidThick);
+    canvas.rectangle(kAreaLeft + 400, marks + 1, kAreaLeft + 421, marks + 12);
+    canvas.setLineStyle(LineStyle::Solid);
+    canvas.outTextXY(kAreaLeft + 28, marks + 3, "неравномерность");
+    canvas.outTextXY(kAreaLeft + 168, marks + 3, "переполнение");
+    canvas.outTextXY(kAreaLeft + 298, marks + 3, "неустойчиво");
+    canvas.outTextXY(kAreaLeft + 428, marks + 3,
+                     result.cheapest ? "самое дешевое" : "ближе всех к маске");
 }
 
 // What the map does not show as the other rows: merged rows, numbers that did not fit.
-void drawNotes(const Layout& layout, bool numbersShown) {
-    setColor(White);
-    setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
+void drawNotes(Canvas& canvas, const Layout& layout, bool numbersShown) {
+    canvas.setColor(White);
+    canvas.setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
     std::string merged;
     for (const RowRun& row : layout.rows) {
         if (row.last > row.first) {
@@ -372,20 +375,20 @@ void drawNotes(const Layout& layout, bool numbersShown) {
     }
     int y = layout.legendTop() + 42;
     if (!merged.empty()) {
-        outTextXY(kAreaLeft, y, "АЛУ " + merged + ": результаты одинаковы, строка одна");
+        canvas.outTextXY(kAreaLeft, y, "АЛУ " + merged + ": результаты одинаковы, строка одна");
         y += 12;
     }
     if (!numbersShown) {
-        outTextXY(kAreaLeft, y, "Числа не помещаются в клетки: сузьте диапазоны");
+        canvas.outTextXY(kAreaLeft, y, "Числа не помещаются в клетки: сузьте диапазоны");
     }
 }
 
 // Around the cell, over the black between the cells, so that it leaves the number clear.
-void frameCell(const MapCell& cell) {
-    setColor(White);
-    setLineStyle(LineStyle::SolidThick);
-    rectangle(cell.x1 - 1, cell.y1 - 1, cell.x2 + 1, cell.y2 + 1);
-    setLineStyle(LineStyle::Solid);
+void frameCell(Canvas& canvas, const MapCell& cell) {
+    canvas.setColor(White);
+    canvas.setLineStyle(LineStyle::SolidThick);
+    canvas.rectangle(cell.x1 - 1, cell.y1 - 1, cell.x2 + 1, cell.y2 + 1);
+    canvas.setLineStyle(LineStyle::Solid);
 }
 
 }  // namespace
@@ -456,17 +459,16 @@ std::vector<std::optional<MapCell>> mapCells(const ExploreResult& result) {
     return cells;
 }
 
-Picture exploreMapPicture(const ExploreResult& all, const std::string& fontDirectory) {
+void renderExploreMap(const ExploreResult& all, Canvas& canvas) {
     // One rounding of the coefficients at a time: the framed combination's.
     const ExploreResult result = ofMappedRounding(all);
     const Layout layout = layoutOf(result);
     const RippleBar bar = rippleBarOf(layout.cellHeight);
-    initGraph(fontDirectory);
     std::vector<std::string> texts;
     for (const CombinationFigures& f : result.grid) {
         texts.push_back(cellMarginText(f.attenuationMarginDb));
     }
-    const std::optional<int> size = numberSize(layout, texts);
+    const std::optional<int> size = numberSize(canvas, layout, texts);
     for (std::size_t i = 0; i < result.grid.size(); ++i) {
         const CombinationFigures& f = result.grid[i];
         const std::optional<MapCell> cell = layout.cellOf(f.bits);
@@ -474,31 +476,35 @@ Picture exploreMapPicture(const ExploreResult& all, const std::string& fontDirec
             continue;
         }
         const MarginBand& band = marginBand(f.attenuationMarginDb, result.mask.marginDb);
-        fillCell(*cell, band.colour);
-        markCell(*cell, f, result.mask, bar);
+        fillCell(canvas, *cell, band.colour);
+        markCell(canvas, *cell, f, result.mask, bar);
         if (size) {
-            setTextStyle(Font::Small, TextDirection::Horizontal, *size);
-            writeMargin(*cell, texts[i], band, bar);
+            canvas.setTextStyle(Font::Small, TextDirection::Horizontal, *size);
+            writeMargin(canvas, *cell, texts[i], band, bar);
         }
     }
     // The cheapest and the nearest have the fewest ALU bits of their run: their row is drawn.
     const std::optional<std::size_t> framed = result.cheapest ? result.cheapest : result.nearest;
     if (const std::optional<MapCell> cell =
             framed ? layout.cellOf(result.grid[*framed].bits) : std::nullopt) {
-        frameCell(*cell);
+        frameCell(canvas, *cell);
     }
-    drawTitle(result.mask);
+    drawTitle(canvas, result.mask);
     for (int panel = 0; panel < layout.shape.panels(); ++panel) {
-        drawPanelHeader(layout, panel);
+        drawPanelHeader(canvas, layout, panel);
         if (panel % layout.panelColumns == 0) {
-            drawRowLabels(layout, panel);
+            drawRowLabels(canvas, layout, panel);
         }
     }
-    drawLegend(result, layout.legendTop(), rippleBarOf(swatchAt(0, 0).y2 + 2));
-    drawNotes(layout, size.has_value());
-    Picture picture = activePage();
-    closeGraph();
-    return picture;
+    drawLegend(canvas, result, layout.legendTop(), rippleBarOf(swatchAt(0, 0).y2 + 2));
+    drawNotes(canvas, layout, size.has_value());
+}
+
+Picture exploreMapPicture(const ExploreResult& result, const std::string& fontDirectory) {
+    FontBook fonts(fontDirectory);
+    Canvas canvas(fonts);
+    renderExploreMap(result, canvas);
+    return canvas.picture();
 }
 
 }  // namespace zel

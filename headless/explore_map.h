@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "headless/explore.h"
+#include "platform/canvas.h"
 #include "platform/picture.h"
 
 namespace zel {
@@ -45,8 +46,10 @@ struct MapCell {
 // coefficients than the framed combination's (the map shows one rounding).
 std::vector<std::optional<MapCell>> mapCells(const ExploreResult& result);
 
-// Fonts are read from `fontDirectory` (empty: the current directory), as the graph reads
-// them.
+// Draws the map on `canvas`, which starts cleared.
+void renderExploreMap(const ExploreResult& result, Canvas& canvas);
+// The map drawn with the fonts of `fontDirectory` (empty: the current directory), as the graph
+// reads them.
 Picture exploreMapPicture(const ExploreResult& result, const std::string& fontDirectory = "");
 
 }  // namespace zel

@@ -115,11 +115,8 @@ void copySlot(KeptAcrossDesigns& kept, int from, int to) {
     kept.curvePointCounts[to] = kept.curvePointCounts[from];
 }
 
-// The first display after a new design moves the curves one slot on.
+// The curves one slot on, as far as there were designs to fill them.
 void shiftHistory(KeptAcrossDesigns& kept) {
-    if (!kept.graphPending) {
-        return;
-    }
     if (kept.designCount > 2) {
         copySlot(kept, 2, 3);
     }
@@ -136,19 +133,17 @@ void storeCurrentCurve(const AnalysisResults& analysis, int n, KeptAcrossDesigns
     kept.curvePointCounts[kCurrentCurve] = static_cast<std::int16_t>(n);
 }
 
-void drawFrameAndAxes() {
-    setActivePage(0);
-    setVisualPage(0);
-    setBkColor(Black);
-    setColor(Yellow);
-    setLineStyle(LineStyle::SolidThick);
-    rectangle(1, 1, getMaxX(), getMaxY());
-    setColor(White);
-    setLineStyle(LineStyle::Solid);
-    line(kAxisX, kMargin, kAxisX, getMaxY() - kMargin);
-    line(kMargin, getMaxY() - kFrequencyAxisRise, getMaxX() - kMargin,
-         getMaxY() - kFrequencyAxisRise);
-    setLineStyle(LineStyle::Dotted);
+void drawFrameAndAxes(Canvas& canvas) {
+    canvas.setBkColor(Black);
+    canvas.setColor(Yellow);
+    canvas.setLineStyle(LineStyle::SolidThick);
+    canvas.rectangle(1, 1, getMaxX(), getMaxY());
+    canvas.setColor(White);
+    canvas.setLineStyle(LineStyle::Solid);
+    canvas.line(kAxisX, kMargin, kAxisX, getMaxY() - kMargin);
+    canvas.line(kMargin, getMaxY() - kFrequencyAxisRise, getMaxX() - kMargin,
+                getMaxY() - kFrequencyAxisRise);
+    canvas.setLineStyle(LineStyle::Dotted);
 }
 
 struct FrequencyUnit {
@@ -174,27 +169,6 @@ FrequencyUnit unitFor(double fmin) {
     return kUnits[k];
 }
 
-// A range the graph cannot show: back to text for the box, then graphics once more and closed.
-template <typename ShowBox>
-void refuse(ShowBox showBox) {
-    restoreCrtMode();
-    showBox();
-    setGraphMode();
-    closeGraph();
-}
-
-bool refusedRange(const Scales& scales, const FrequencyUnit& unit) {
-    if (scales.fmin >= kGraphStartLimitHz) {
-        refuse([] { showFrequencyTooHigh(); });
-        return true;
-    }
-    if ((scales.fmax + scales.fmin) / unit.divisor >= kGraphScaleLimit) {
-        refuse([&] { showFrequencyScaleLimit(unit.divisor); });
-        return true;
-    }
-    return false;
-}
-
 // The pixel column of `value` on a frequency scale whose `start` stands on the axis.
 int columnOf(double value, double start, double pixelsPerUnit) {
     return toCoordinate(value * pixelsPerUnit - (start * pixelsPerUnit - kAxisX));
@@ -217,58 +191,58 @@ struct TextBox {
     }
 };
 
-TextBox boxOf(int x, int y, std::string_view text) {
-    return {x, y, x + textWidth(text), y + textHeight(text)};
+TextBox boxOf(Canvas& canvas, int x, int y, std::string_view text) {
+    return {x, y, x + canvas.textWidth(text), y + canvas.textHeight(text)};
 }
 
 // Draws a text and tells what it covers.
-TextBox drawText(int x, int y, std::string_view text) {
-    outTextXY(x, y, text);
-    return boxOf(x, y, text);
+TextBox drawText(Canvas& canvas, int x, int y, std::string_view text) {
+    canvas.outTextXY(x, y, text);
+    return boxOf(canvas, x, y, text);
 }
 
 // The frequency scale: labels at the rounded-up unit values, the unit, the dotted tick lines. A
 // label that would run into the unit text is left out; its tick line stays.
-void drawFrequencyTicks(const Scales& scales, const FrequencyUnit& unit) {
+void drawFrequencyTicks(Canvas& canvas, const Scales& scales, const FrequencyUnit& unit) {
     const int tickCount = hasRange(scales) ? kTickCount : 0;
     const double step = (scales.fmax - scales.fmin) / kTickCount;
     const double labelScale =
         hasRange(scales) ? (getMaxX() - kMargin) / (scales.fmax / unit.divisor) : 0;
     const double firstLabel = std::ceil(scales.fmin / unit.divisor);
     const int labelY = getMaxY() - kFrequencyLabelRise;
-    setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
-    const TextBox unitBox = boxOf(getMaxX() - kUnitTextInset, labelY, unit.text);
+    canvas.setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
+    const TextBox unitBox = boxOf(canvas, getMaxX() - kUnitTextInset, labelY, unit.text);
     for (int k = 0; k <= tickCount; ++k) {
         const double label = std::ceil((scales.fmin + k * step) / unit.divisor);
         const int x = columnOf(label, firstLabel, labelScale);
         const std::string digits = digitsOf(label);
-        if (!boxOf(x, labelY, digits).overlaps(unitBox)) {
-            outTextXY(x, labelY, digits);
+        if (!boxOf(canvas, x, labelY, digits).overlaps(unitBox)) {
+            canvas.outTextXY(x, labelY, digits);
         }
-        line(x, getMaxY() - kFrequencyAxisRise, x, kMargin);
+        canvas.line(x, getMaxY() - kFrequencyAxisRise, x, kMargin);
     }
-    outTextXY(unitBox.left, unitBox.top, unit.text);
+    canvas.outTextXY(unitBox.left, unitBox.top, unit.text);
 }
 
 // One decibel label, "-" and its digits; 1000 and more draws nothing. A label
 // that would run into a text already standing there ("A(F) [дБ]", "0", the label above it
 // when the grid lines are closer than a text is high) is left out. Returns what it covers.
-TextBox drawDecibelLabel(int y, long value, const std::vector<TextBox>& taken) {
+TextBox drawDecibelLabel(Canvas& canvas, int y, long value, const std::vector<TextBox>& taken) {
     const std::string digits = formatInteger(value);
     const TextBox box{kSignColumn, y,
-                      kDigitsColumn + textWidth(digits) + (value >= 100 ? kHundredsGap : 0),
-                      y + textHeight(digits)};
+                      kDigitsColumn + canvas.textWidth(digits) + (value >= 100 ? kHundredsGap : 0),
+                      y + canvas.textHeight(digits)};
     const bool collides = std::any_of(taken.begin(), taken.end(),
                                       [&](const TextBox& other) { return box.overlaps(other); });
     if (value >= 1000 || collides) {
         return {};
     }
-    outTextXY(kSignColumn, y, "-");
+    canvas.outTextXY(kSignColumn, y, "-");
     if (value >= 100) {
-        outTextXY(kDigitsColumn, y, digits.substr(0, 1));
-        outTextXY(kDigitsColumn + kHundredsGap, y, digits.substr(1));
+        canvas.outTextXY(kDigitsColumn, y, digits.substr(0, 1));
+        canvas.outTextXY(kDigitsColumn + kHundredsGap, y, digits.substr(1));
     } else {
-        outTextXY(kDigitsColumn, y, digits);
+        canvas.outTextXY(kDigitsColumn, y, digits);
     }
     return box;
 }
@@ -276,24 +250,25 @@ TextBox drawDecibelLabel(int y, long value, const std::vector<TextBox>& taken) {
 // The level grid: the 0 dB line, a line per grid step and their labels. A range so small that the
 // grid step rounds to no pixel at all has only its 0 dB line and label: further lines would lie on
 // it.
-void drawLevelGrid(const Scales& scales, double range) {
+void drawLevelGrid(Canvas& canvas, const Scales& scales, double range) {
     const int step = toCoordinate(range * scales.sy / kTickCount);
     const int last = getMaxY() - kLevelScaleInset;
-    line(kAxisX, kZeroDbY, getMaxX() - kMargin, kZeroDbY);
+    canvas.line(kAxisX, kZeroDbY, getMaxX() - kMargin, kZeroDbY);
     if (step >= 1) {
         for (int y = kZeroDbY + step; y < last; y += step) {
-            line(kAxisX, y, getMaxX() - kMargin, y);
+            canvas.line(kAxisX, y, getMaxX() - kMargin, y);
         }
     }
-    const TextBox zero = drawText(kSignColumn, kZeroDbY, "0");
-    const TextBox title = drawText(kDigitsColumn, kMargin, "A(F) [дБ]");
+    const TextBox zero = drawText(canvas, kSignColumn, kZeroDbY, "0");
+    const TextBox title = drawText(canvas, kDigitsColumn, kMargin, "A(F) [дБ]");
     if (step < 1) {
         return;
     }
     std::vector<TextBox> taken{zero, title};
     for (int k = 1; k <= kDbLabelCount; ++k) {
         const double value = std::nearbyint(k * step / scales.sy);
-        taken.push_back(drawDecibelLabel(kZeroDbY + k * step, static_cast<long>(value), taken));
+        taken.push_back(
+            drawDecibelLabel(canvas, kZeroDbY + k * step, static_cast<long>(value), taken));
     }
 }
 
@@ -319,25 +294,29 @@ int yOf(double attenuation, const Scales& scales) {
     return toCoordinate(scales.sy * attenuation + kZeroDbY);
 }
 
-// A curve over the first `points` points of the sweep, `stepHz` apart, from the axis on, each
-// point at the attenuation `levelAt(i)` gives.
+// A curve in `colour` over the first `points` points of the sweep, `stepHz` apart, from the
+// axis on, each point at the attenuation `levelAt(i)` gives.
 template <typename LevelAt>
-void drawCurve(double stepHz, const Scales& scales, int points, LevelAt levelAt) {
+void drawCurve(Canvas& canvas, int colour, double stepHz, const Scales& scales, int points,
+               LevelAt levelAt) {
+    canvas.setColor(colour);
+    canvas.beginCurve();
     if (points < 1) {
         return;
     }
-    moveTo(kAxisX, yOf(levelAt(1), scales));
+    canvas.moveTo(kAxisX, yOf(levelAt(1), scales));
     double f = scales.fmin;
     for (int i = 2; i <= points; ++i) {
         f += stepHz;
-        lineTo(xOf(f, scales), yOf(levelAt(i), scales));
+        canvas.lineTo(xOf(f, scales), yOf(levelAt(i), scales));
     }
 }
 
 // The current curve from the amplitudes, held at the top edge where the response
 // rises above the reference that far.
-void drawCurrentCurve(const AnalysisResults& analysis, double stepHz, const Scales& scales, int n) {
-    drawCurve(stepHz, scales, n, [&](int i) {
+void drawCurrentCurve(Canvas& canvas, const GraphInput& input, const Scales& scales, int n) {
+    const AnalysisResults& analysis = input.analysis;
+    drawCurve(canvas, input.currentColour, input.real.sweepStepHz, scales, n, [&](int i) {
         const double r =
             ratio(analysis.responseAmplitude[i], analysis.referenceAmplitude, kDrawnFloor);
         if (i == 1) {
@@ -349,60 +328,99 @@ void drawCurrentCurve(const AnalysisResults& analysis, double stepHz, const Scal
 }
 
 // An earlier curve against the current sweep, over the points it has.
-void drawStoredCurve(const KeptAcrossDesigns& kept, double stepHz, const Scales& scales, int slot,
-                     int n) {
-    const auto& curve = kept.curveHistory[slot];
-    drawCurve(stepHz, scales, std::min<int>(n, kept.curvePointCounts[slot]),
-              [&](int i) { return double{curve[i]}; });
+void drawEarlierCurve(Canvas& canvas, const EarlierCurve& curve, double stepHz,
+                      const Scales& scales, int n) {
+    drawCurve(canvas, curve.colour, stepHz, scales, std::min(n, curve.pointCount),
+              [&](int i) { return double{(*curve.levels)[i]}; });
 }
 
-void showAndWait() {
-    setVisualPage(0);
-    readLine();
-}
-
-void setCurveStyle(int colour) {
-    setColor(colour);
-    beginCurve();
+// A range the graph cannot show: back to text for the box, then graphics once more and closed.
+void refuse(const GraphRefusal& refusal) {
+    restoreCrtMode();
+    if (refusal.reason == GraphRefusal::Reason::StartTooHigh) {
+        showFrequencyTooHigh();
+    } else {
+        showFrequencyScaleLimit(refusal.unitHz);
+    }
+    setGraphMode();
+    closeGraph();
 }
 
 }  // namespace
 
-double graphFrequencyUnit(double sweepStartHz) {
-    return unitFor(sweepStartHz).divisor;
+std::optional<GraphRefusal> graphRangeRefusal(double sweepStartHz, double sweepEndHz) {
+    const double unit = unitFor(sweepStartHz).divisor;
+    if (sweepStartHz >= kGraphStartLimitHz) {
+        return GraphRefusal{GraphRefusal::Reason::StartTooHigh, unit};
+    }
+    if ((sweepEndHz + sweepStartHz) / unit >= kGraphScaleLimit) {
+        return GraphRefusal{GraphRefusal::Reason::ScaleTooLong, unit};
+    }
+    return std::nullopt;
 }
 
-void showResponseGraph(const Realisation& real, const AnalysisResults& analysis,
-                       KeptAcrossDesigns& kept) {
-    startGraphics();
+GraphInput firstDesignGraph(const Realisation& real, const AnalysisResults& analysis) {
     const int n = shownPointCount(real.sweepPointCount, analysis.responseCount);
-    kept.graphRangeDb = std::max(kept.graphRangeDb, largestAttenuation(analysis, n));
-    const Scales scales = scalesFor(real, kept.graphRangeDb);
-    shiftHistory(kept);
-    storeCurrentCurve(analysis, n, kept);
+    return {real, analysis, largestAttenuation(analysis, n), kFirstCandidateColour, {}};
+}
 
-    drawFrameAndAxes();
-    const FrequencyUnit unit = unitFor(scales.fmin);
-    if (refusedRange(scales, unit)) {
-        return;
-    }
-    drawFrequencyTicks(scales, unit);
-    drawLevelGrid(scales, kept.graphRangeDb);
-
-    kept.curveColours[kCurrentCurve] = currentColour(kept);
-    setCurveStyle(kept.curveColours[kCurrentCurve]);
-    drawCurrentCurve(analysis, real.sweepStepHz, scales, n);
-    showAndWait();
+GraphInput graphOverHistory(const Realisation& real, const AnalysisResults& analysis,
+                            const KeptAcrossDesigns& kept) {
+    GraphInput input{real, analysis, kept.graphRangeDb, currentColour(kept), {}};
     // A slot the history moved on before any curve reached it has nothing to show.
     for (int slot = 2; slot <= kHistorySlots; ++slot) {
         if (kept.designCount > slot - 1 && kept.curveColours[slot] != 0) {
-            setCurveStyle(kept.curveColours[slot]);
-            drawStoredCurve(kept, real.sweepStepHz, scales, slot, n);
-            showAndWait();
+            input.earlier.push_back(
+                {&kept.curveHistory[slot], kept.curvePointCounts[slot], kept.curveColours[slot]});
         }
     }
-    kept.graphPending = false;
+    return input;
+}
+
+GraphRendering renderResponseGraph(const GraphInput& input, Canvas& canvas) {
+    const Scales scales = scalesFor(input.real, input.rangeDb);
+    if (const std::optional<GraphRefusal> refusal = graphRangeRefusal(scales.fmin, scales.fmax)) {
+        return *refusal;
+    }
+    const int n = shownPointCount(input.real.sweepPointCount, input.analysis.responseCount);
+    drawFrameAndAxes(canvas);
+    drawFrequencyTicks(canvas, scales, unitFor(scales.fmin));
+    drawLevelGrid(canvas, scales, input.rangeDb);
+    drawCurrentCurve(canvas, input, scales, n);
+    std::vector<Picture> pictures{canvas.shown()};
+    for (const EarlierCurve& curve : input.earlier) {
+        drawEarlierCurve(canvas, curve, input.real.sweepStepHz, scales, n);
+        pictures.push_back(canvas.shown());
+    }
+    return pictures;
+}
+
+bool showResponseGraph(const GraphInput& input) {
+    startGraphics();
+    const GraphRendering rendering = renderResponseGraph(input, graphicsPage());
+    if (const auto* refusal = std::get_if<GraphRefusal>(&rendering)) {
+        refuse(*refusal);
+        return false;
+    }
+    for (const Picture& picture : std::get<std::vector<Picture>>(rendering)) {
+        showPicture(picture);
+        readLine();
+    }
     closeGraph();
+    return true;
+}
+
+void takeIntoGraphHistory(const Realisation& real, const AnalysisResults& analysis,
+                          KeptAcrossDesigns& kept) {
+    const int n = shownPointCount(real.sweepPointCount, analysis.responseCount);
+    kept.graphRangeDb = std::max(kept.graphRangeDb, largestAttenuation(analysis, n));
+    shiftHistory(kept);
+    storeCurrentCurve(analysis, n, kept);
+}
+
+void keepShownGraph(const GraphInput& shown, KeptAcrossDesigns& kept) {
+    kept.curveColours[kCurrentCurve] = static_cast<std::int16_t>(shown.currentColour);
+    kept.graphPending = false;
 }
 
 }  // namespace zel

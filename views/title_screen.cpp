@@ -54,40 +54,41 @@ constexpr int kPromptSize = 4;
 constexpr int kPromptFromRight = 130;
 constexpr int kPromptFromBottom = 30;
 
-void drawTitle() {
-    setTextStyle(Font::Triplex, TextDirection::Horizontal, kTitleSize);
-    setColor(DarkGray);
-    outTextXY(kShadowX, kShadowY, kTitle);
-    setColor(Yellow);
-    outTextXY(kTitleX, kTitleY, kTitle);
+void drawTitle(Canvas& canvas) {
+    canvas.setTextStyle(Font::Triplex, TextDirection::Horizontal, kTitleSize);
+    canvas.setColor(DarkGray);
+    canvas.outTextXY(kShadowX, kShadowY, kTitle);
+    canvas.setColor(Yellow);
+    canvas.outTextXY(kTitleX, kTitleY, kTitle);
 }
 
-void drawLines(const CreditBlock& block) {
-    setTextStyle(block.font, TextDirection::Horizontal, block.size);
+void drawLines(Canvas& canvas, const CreditBlock& block) {
+    canvas.setTextStyle(block.font, TextDirection::Horizontal, block.size);
     int y = block.top;
     for (const char* text : block.lines) {
-        outTextXY(kCreditLeft, y, text);
+        canvas.outTextXY(kCreditLeft, y, text);
         y += block.spacing;
     }
 }
 
-void drawCredits() {
-    setColor(Yellow);
-    drawLines(kLargeCredits);
-    drawLines(kSmallCredits);
+void drawCredits(Canvas& canvas) {
+    canvas.setColor(Yellow);
+    drawLines(canvas, kLargeCredits);
+    drawLines(canvas, kSmallCredits);
 }
 
-void drawPrompt() {
-    setColor(LightCyan);
-    setTextStyle(Font::Small, TextDirection::Horizontal, kPromptSize);
-    outTextXY(getMaxX() - kPromptFromRight, getMaxY() - kPromptFromBottom, kPrompt);
+void drawPrompt(Canvas& canvas) {
+    canvas.setColor(LightCyan);
+    canvas.setTextStyle(Font::Small, TextDirection::Horizontal, kPromptSize);
+    canvas.outTextXY(getMaxX() - kPromptFromRight, getMaxY() - kPromptFromBottom, kPrompt);
 }
 
 }  // namespace
 
-void loadFontFiles() {
+void loadFontFiles(FontBook& fonts) {
+    fonts.useDirectory(kCurrentDirectory);
     for (const Font font : kFontsChecked) {
-        loadFont(font, kCurrentDirectory);
+        fonts.load(font);
     }
 }
 
@@ -103,13 +104,14 @@ void startGraphics() {
 }
 
 void showTitleScreen() {
-    loadFontFiles();
+    loadFontFiles(screenFonts());
     startGraphics();
-    setBkColor(Blue);
-    drawTitle();
-    drawCredits();
-    drawPrompt();
-    setVisualPage(0);
+    Canvas& page = graphicsPage();
+    page.setBkColor(Blue);
+    drawTitle(page);
+    drawCredits(page);
+    drawPrompt(page);
+    showGraphicsPage();
     readLine();
     closeGraph();
 }

@@ -55,12 +55,14 @@ class GraphTest : public ScreenTest {
     void TearDown() override { std::filesystem::current_path(previous_); }
 
     Picture screenGraph(const HeadlessDesign& design) {
+        const Realisation& real = design.state.real;
+        const AnalysisResults& analysis = design.state.analysis;
         auto kept = std::make_unique<KeptAcrossDesigns>(design.state.kept);
         kept->designCount = 1;
-        kept->graphPending = true;
+        takeIntoGraphHistory(real, analysis, *kept);
         keys.pressEnter();
-        showResponseGraph(design.state.real, design.state.analysis, *kept);
-        EXPECT_FALSE(kept->graphPending) << "the graph was drawn to its end";
+        EXPECT_TRUE(showResponseGraph(graphOverHistory(real, analysis, *kept)))
+            << "the graph was drawn to its end";
         return keys.pictures().back();
     }
 

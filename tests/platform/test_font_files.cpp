@@ -365,10 +365,11 @@ TEST(FontFiles, AFontLoadedAtTheStartIsKeptForTheTextsThatFollow) {
     resetConsole();
     attachDevice(device);
     const FontDirectory fonts;
-    loadFont(Font::Gothic, fonts.path().string());
+    screenFonts().useDirectory(fonts.path().string());
+    screenFonts().load(Font::Gothic);
     fonts.remove("goth.chr");
     initGraph(fonts.path().string());
-    EXPECT_NO_THROW(setTextStyle(Font::Gothic, TextDirection::Horizontal, 4));
+    EXPECT_NO_THROW(graphicsPage().setTextStyle(Font::Gothic, TextDirection::Horizontal, 4));
     closeGraph();
     detachDevice();
 }

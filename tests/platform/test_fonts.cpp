@@ -141,33 +141,33 @@ class FontSizeTest : public ::testing::Test {
 };
 
 TEST_F(FontSizeTest, TheTitleAtSizeSevenFillsMostOfTheWidthFromSixtyWithRoomForItsShadow) {
-    setTextStyle(Font::Triplex, TextDirection::Horizontal, 7);
-    EXPECT_GE(60 + textWidth("ZELMORIN"), 500);
-    EXPECT_LE(90 + textWidth("ZELMORIN"), 639);
-    EXPECT_GE(textHeight("ZELMORIN"), 40);
+    graphicsPage().setTextStyle(Font::Triplex, TextDirection::Horizontal, 7);
+    EXPECT_GE(60 + graphicsPage().textWidth("ZELMORIN"), 500);
+    EXPECT_LE(90 + graphicsPage().textWidth("ZELMORIN"), 639);
+    EXPECT_GE(graphicsPage().textHeight("ZELMORIN"), 40);
 }
 
 TEST_F(FontSizeTest, SmallTextsFitTheRoomTheyAreGiven) {
-    setTextStyle(Font::Small, TextDirection::Horizontal, 4);
-    EXPECT_LE(textWidth("Нажмите-<Enter>"), 130);
-    setTextStyle(Font::Small, TextDirection::Horizontal, 5);
-    EXPECT_LE(textWidth("*1000000 Гц"), 95);
+    graphicsPage().setTextStyle(Font::Small, TextDirection::Horizontal, 4);
+    EXPECT_LE(graphicsPage().textWidth("Нажмите-<Enter>"), 130);
+    graphicsPage().setTextStyle(Font::Small, TextDirection::Horizontal, 5);
+    EXPECT_LE(graphicsPage().textWidth("*1000000 Гц"), 95);
     // dB labels: "-" at x = 10, digits from x = 20, a third digit at x = 30.
-    EXPECT_LE(textWidth("-"), 12);
+    EXPECT_LE(graphicsPage().textWidth("-"), 12);
     for (const char* digit : {"0", "1", "4", "8", "9"}) {
-        EXPECT_LE(textWidth(digit), 10) << digit;
+        EXPECT_LE(graphicsPage().textWidth(digit), 10) << digit;
     }
-    EXPECT_GE(textHeight("0"), 7) << "still readable";
+    EXPECT_GE(graphicsPage().textHeight("0"), 7) << "still readable";
 }
 
 // The decibel labels: "-" at x = 10, the digits at x = 20 and, for a third digit, x = 30.
 TEST_F(FontSizeTest, DecibelLabelPiecesDoNotTouchEachOther) {
-    setTextStyle(Font::Small, TextDirection::Horizontal, 5);
+    graphicsPage().setTextStyle(Font::Small, TextDirection::Horizontal, 5);
     auto columns = [](int colour) {
         std::pair<int, int> range{Picture::kWidth, -1};
         for (int y = 90; y < 130; ++y) {
             for (int x = 0; x < Picture::kWidth; ++x) {
-                if (activePage().at(x, y) == colour) {
+                if (graphicsPage().picture().at(x, y) == colour) {
                     range = {std::min(range.first, x), std::max(range.second, x)};
                 }
             }
@@ -176,13 +176,13 @@ TEST_F(FontSizeTest, DecibelLabelPiecesDoNotTouchEachOther) {
     };
     for (const char* digits : {"0", "1", "4", "7", "8"}) {
         initGraph(ZEL_FONT_DIR);
-        setTextStyle(Font::Small, TextDirection::Horizontal, 5);
-        setColor(1);
-        outTextXY(10, 100, "-");
-        setColor(2);
-        outTextXY(20, 100, digits);
-        setColor(3);
-        outTextXY(30, 100, "88");
+        graphicsPage().setTextStyle(Font::Small, TextDirection::Horizontal, 5);
+        graphicsPage().setColor(1);
+        graphicsPage().outTextXY(10, 100, "-");
+        graphicsPage().setColor(2);
+        graphicsPage().outTextXY(20, 100, digits);
+        graphicsPage().setColor(3);
+        graphicsPage().outTextXY(30, 100, "88");
         EXPECT_LT(columns(1).second + 1, columns(2).first) << digits;
         EXPECT_LT(columns(2).second + 1, columns(3).first) << digits;
     }

@@ -27,7 +27,7 @@ using Pixels = std::set<std::pair<int, int>>;
 // Every pixel of the drawing page that is not black.
 Pixels litPixels() {
     Pixels lit;
-    const Picture& page = activePage();
+    const Picture& page = graphicsPage().picture();
     for (int y = 0; y < Picture::kHeight; ++y) {
         for (int x = 0; x < Picture::kWidth; ++x) {
             if (page.at(x, y) != Black) {
@@ -48,7 +48,7 @@ struct LineCase {
 void expectEachLineLights(std::span<const LineCase> cases) {
     for (const LineCase& c : cases) {
         initGraph("");
-        line(c.x1, c.y1, c.x2, c.y2);
+        graphicsPage().line(c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(litPixels(), c.expected)
             << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
     }
@@ -73,10 +73,10 @@ TEST_F(GraphicsTest, TheScreenIs640By480AndStartsBlackWithWhiteSolidLines) {
     EXPECT_EQ(getMaxX(), 639);
     EXPECT_EQ(getMaxY(), 479);
     EXPECT_TRUE(litPixels().empty());
-    EXPECT_EQ(getColor(), White);
-    line(0, 0, 3, 0);
+    EXPECT_EQ(graphicsPage().getColor(), White);
+    graphicsPage().line(0, 0, 3, 0);
     EXPECT_EQ(litPixels(), (Pixels{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
-    EXPECT_EQ(activePage().at(2, 0), White);
+    EXPECT_EQ(graphicsPage().picture().at(2, 0), White);
 }
 
 TEST_F(GraphicsTest, SolidLinesSetBothEndsAndFollowTheExactLineRounded) {
@@ -94,8 +94,8 @@ TEST_F(GraphicsTest, SolidLinesSetBothEndsAndFollowTheExactLineRounded) {
 }
 
 TEST_F(GraphicsTest, ThickLinesAreThreePixelsAcrossTheirLongerAxis) {
-    setLineStyle(LineStyle::SolidThick);
-    line(10, 20, 14, 20);
+    graphicsPage().setLineStyle(LineStyle::SolidThick);
+    graphicsPage().line(10, 20, 14, 20);
     Pixels horizontal;
     for (int x = 10; x <= 14; ++x) {
         for (int y = 19; y <= 21; ++y) {
@@ -105,8 +105,8 @@ TEST_F(GraphicsTest, ThickLinesAreThreePixelsAcrossTheirLongerAxis) {
     EXPECT_EQ(litPixels(), horizontal);
 
     initGraph("");
-    setLineStyle(LineStyle::SolidThick);
-    line(30, 40, 31, 44);  // steep: widened along x
+    graphicsPage().setLineStyle(LineStyle::SolidThick);
+    graphicsPage().line(30, 40, 31, 44);  // steep: widened along x
     Pixels steep;
     const int columns[] = {30, 30, 31, 31, 31};
     for (int k = 0; k < 5; ++k) {
@@ -119,8 +119,8 @@ TEST_F(GraphicsTest, ThickLinesAreThreePixelsAcrossTheirLongerAxis) {
 
 // 0xCCCC from its highest bit: two pixels set, two left, from the first pixel of each line.
 TEST_F(GraphicsTest, DottedLinesRepeatTheirPatternFromTheFirstPixelOfEachLine) {
-    setLineStyle(LineStyle::Dotted);
-    line(100, 50, 117, 50);
+    graphicsPage().setLineStyle(LineStyle::Dotted);
+    graphicsPage().line(100, 50, 117, 50);
     Pixels expected;
     for (int k = 0; k <= 17; ++k) {
         if (k % 4 < 2) {
@@ -130,19 +130,19 @@ TEST_F(GraphicsTest, DottedLinesRepeatTheirPatternFromTheFirstPixelOfEachLine) {
     EXPECT_EQ(litPixels(), expected);
 
     initGraph("");
-    setLineStyle(LineStyle::Dotted);
-    line(200, 60, 200, 53);  // upwards: the pattern starts at y = 60
+    graphicsPage().setLineStyle(LineStyle::Dotted);
+    graphicsPage().line(200, 60, 200, 53);  // upwards: the pattern starts at y = 60
     EXPECT_EQ(litPixels(), (Pixels{{200, 60}, {200, 59}, {200, 56}, {200, 55}}));
 }
 
 TEST_F(GraphicsTest, ADottedLineEnteringFromOffScreenKeepsThePhaseOfItsFirstPoint) {
-    setLineStyle(LineStyle::Dotted);
-    line(-3, 10, 6, 10);  // steps 0..2 are off screen; step 3 (x = 0) is unset
+    graphicsPage().setLineStyle(LineStyle::Dotted);
+    graphicsPage().line(-3, 10, 6, 10);  // steps 0..2 are off screen; step 3 (x = 0) is unset
     EXPECT_EQ(litPixels(), (Pixels{{1, 10}, {2, 10}, {5, 10}, {6, 10}}));
 }
 
 TEST_F(GraphicsTest, RectanglesDrawTheirFourSidesInTheLineStyle) {
-    rectangle(10, 10, 13, 12);
+    graphicsPage().rectangle(10, 10, 13, 12);
     EXPECT_EQ(litPixels(), (Pixels{{10, 10},
                                    {11, 10},
                                    {12, 10},
@@ -155,10 +155,10 @@ TEST_F(GraphicsTest, RectanglesDrawTheirFourSidesInTheLineStyle) {
                                    {10, 11}}));
 
     initGraph("");
-    setColor(Yellow);
-    setLineStyle(LineStyle::SolidThick);
-    rectangle(1, 1, getMaxX(), getMaxY());
-    const Picture& page = activePage();
+    graphicsPage().setColor(Yellow);
+    graphicsPage().setLineStyle(LineStyle::SolidThick);
+    graphicsPage().rectangle(1, 1, getMaxX(), getMaxY());
+    const Picture& page = graphicsPage().picture();
     for (const auto& [x, y] : {std::pair{1, 0},
                                {639, 0},
                                {0, 479},
@@ -192,25 +192,25 @@ TEST_F(GraphicsTest, DrawingIsClippedAtEveryEdgeOfTheScreen) {
 }
 
 TEST_F(GraphicsTest, AHugeLineCrossesTheScreenWhereItsExactLineDoes) {
-    line(-1'000'000'000, 100, 1'000'000'000, 100);
+    graphicsPage().line(-1'000'000'000, 100, 1'000'000'000, 100);
     const Pixels lit = litPixels();
     EXPECT_EQ(lit.size(), 640u);
     EXPECT_TRUE(lit.count({0, 100}) && lit.count({639, 100}));
 }
 
 TEST_F(GraphicsTest, LineToMovesTheCurrentPointAndLineAndRectangleDoNot) {
-    EXPECT_EQ(std::pair(getX(), getY()), std::pair(0, 0));
-    moveTo(10, 10);
-    line(100, 100, 110, 100);
-    rectangle(200, 200, 210, 210);
-    EXPECT_EQ(std::pair(getX(), getY()), std::pair(10, 10));
-    lineTo(12, 10);
-    EXPECT_EQ(std::pair(getX(), getY()), std::pair(12, 10));
-    lineTo(12, 11);
+    EXPECT_EQ(std::pair(graphicsPage().getX(), graphicsPage().getY()), std::pair(0, 0));
+    graphicsPage().moveTo(10, 10);
+    graphicsPage().line(100, 100, 110, 100);
+    graphicsPage().rectangle(200, 200, 210, 210);
+    EXPECT_EQ(std::pair(graphicsPage().getX(), graphicsPage().getY()), std::pair(10, 10));
+    graphicsPage().lineTo(12, 10);
+    EXPECT_EQ(std::pair(graphicsPage().getX(), graphicsPage().getY()), std::pair(12, 10));
+    graphicsPage().lineTo(12, 11);
     EXPECT_TRUE(litPixels().count({10, 10}));
     EXPECT_TRUE(litPixels().count({12, 11}));
-    moveTo(-50, 20);  // a current point off the screen is kept as it is
-    lineTo(1, 20);
+    graphicsPage().moveTo(-50, 20);  // a current point off the screen is kept as it is
+    graphicsPage().lineTo(1, 20);
     EXPECT_TRUE(litPixels().count({0, 20}) && litPixels().count({1, 20}));
 }
 
@@ -218,55 +218,45 @@ TEST_F(GraphicsTest, LineToMovesTheCurrentPointAndLineAndRectangleDoNot) {
 // in the order the curves were begun, each once; another line style ends a curve.
 TEST_F(GraphicsTest, TheCurvesOfAGraphAreMarkedAndKeptInTheOrderTheyWereDrawn) {
     for (const int colour : {LightRed, Yellow, LightRed, LightMagenta}) {
-        setColor(colour);
-        beginCurve();
-        line(10, 20 + colour, 600, 20 + colour);
+        graphicsPage().setColor(colour);
+        graphicsPage().beginCurve();
+        graphicsPage().line(10, 20 + colour, 600, 20 + colour);
     }
-    EXPECT_EQ(activePage().curveColours,
+    EXPECT_EQ(graphicsPage().picture().curveColours,
               (std::vector<std::uint8_t>{LightRed, Yellow, LightMagenta}));
-    EXPECT_EQ(activePage().kindAt(300, 20 + Yellow), PixelKind::Curve);
-    EXPECT_EQ(activePage().at(300, 20 + Yellow), Yellow);
-    setLineStyle(LineStyle::SolidThick);
-    setLineStyle(LineStyle::Solid);
-    line(10, 400, 600, 400);
-    EXPECT_EQ(activePage().kindAt(300, 400), PixelKind::Line) << "no curve's after a new style";
+    EXPECT_EQ(graphicsPage().picture().kindAt(300, 20 + Yellow), PixelKind::Curve);
+    EXPECT_EQ(graphicsPage().picture().at(300, 20 + Yellow), Yellow);
+    graphicsPage().setLineStyle(LineStyle::SolidThick);
+    graphicsPage().setLineStyle(LineStyle::Solid);
+    graphicsPage().line(10, 400, 600, 400);
+    EXPECT_EQ(graphicsPage().picture().kindAt(300, 400), PixelKind::Line)
+        << "no curve's after a new style";
     restoreCrtMode();
     setGraphMode();
-    EXPECT_TRUE(activePage().curveColours.empty());
+    EXPECT_TRUE(graphicsPage().picture().curveColours.empty());
 }
 
 TEST_F(GraphicsTest, ColoursAreTheSixteenPaletteIndices) {
-    setColor(LightMagenta);
-    line(0, 0, 0, 0);
-    setColor(16 + Green);  // only the palette index counts
-    line(1, 0, 1, 0);
-    EXPECT_EQ(activePage().at(0, 0), LightMagenta);
-    EXPECT_EQ(activePage().at(1, 0), Green);
+    graphicsPage().setColor(LightMagenta);
+    graphicsPage().line(0, 0, 0, 0);
+    graphicsPage().setColor(16 + Green);  // only the palette index counts
+    graphicsPage().line(1, 0, 1, 0);
+    EXPECT_EQ(graphicsPage().picture().at(0, 0), LightMagenta);
+    EXPECT_EQ(graphicsPage().picture().at(1, 0), Green);
 }
 
 TEST_F(GraphicsTest, TheShownPageCarriesTheBackgroundColourInPlaceOfBlack) {
-    setBkColor(Blue);
-    setColor(Yellow);
-    line(0, 0, 1, 0);
-    setVisualPage(0);
+    graphicsPage().setBkColor(Blue);
+    graphicsPage().setColor(Yellow);
+    graphicsPage().line(0, 0, 1, 0);
+    showGraphicsPage();
     ASSERT_FALSE(device.pictures().empty());
     EXPECT_TRUE(device.pictureShown());
     const Picture& shown = device.pictures().back();
     EXPECT_EQ(shown.at(0, 0), Yellow);
     EXPECT_EQ(shown.at(2, 0), Blue);
     EXPECT_EQ(shown.at(639, 479), Blue);
-    EXPECT_EQ(activePage().at(2, 0), Black) << "the page itself keeps colour 0";
-}
-
-TEST_F(GraphicsTest, DrawingGoesToTheActivePageAndTheVisualPageIsShown) {
-    setActivePage(1);
-    line(5, 5, 5, 5);
-    setVisualPage(0);
-    EXPECT_EQ(device.pictures().back().at(5, 5), Black);
-    setVisualPage(1);
-    EXPECT_EQ(device.pictures().back().at(5, 5), White);
-    setActivePage(0);
-    EXPECT_EQ(activePage().at(5, 5), Black);
+    EXPECT_EQ(graphicsPage().picture().at(2, 0), Black) << "the page itself keeps colour 0";
 }
 
 TEST_F(GraphicsTest, LeavingGraphicsShowsAClearedTextScreenAndComingBackAClearedPicture) {
@@ -274,7 +264,7 @@ TEST_F(GraphicsTest, LeavingGraphicsShowsAClearedTextScreenAndComingBackACleared
     textColor(Yellow);
     textBackground(Red);
     write("abc");
-    line(0, 0, 10, 0);
+    graphicsPage().line(0, 0, 10, 0);
     EXPECT_TRUE(graphicsActive());
 
     restoreCrtMode();
@@ -289,7 +279,7 @@ TEST_F(GraphicsTest, LeavingGraphicsShowsAClearedTextScreenAndComingBackACleared
     EXPECT_TRUE(graphicsActive());
     EXPECT_TRUE(device.pictureShown());
     EXPECT_TRUE(litPixels().empty());
-    EXPECT_EQ(std::pair(getX(), getY()), std::pair(0, 0));
+    EXPECT_EQ(std::pair(graphicsPage().getX(), graphicsPage().getY()), std::pair(0, 0));
 
     closeGraph();
     EXPECT_FALSE(graphicsActive());
@@ -366,8 +356,8 @@ class GraphicsTextTest : public GraphicsTest {
 };
 
 TEST_F(GraphicsTextTest, ATextStandsWithItsTopLeftCornerAtThePoint) {
-    setTextStyle(Font::Small, TextDirection::Horizontal, 4);
-    outTextXY(100, 50, "AB");
+    graphicsPage().setTextStyle(Font::Small, TextDirection::Horizontal, 4);
+    graphicsPage().outTextXY(100, 50, "AB");
     Pixels expected;
     for (int x = 100; x <= 104; ++x) {
         expected.insert({x, 50});
@@ -376,23 +366,23 @@ TEST_F(GraphicsTextTest, ATextStandsWithItsTopLeftCornerAtThePoint) {
         expected.insert({106, y});
     }
     EXPECT_EQ(litPixels(), expected);
-    EXPECT_EQ(textWidth("AB"), 10);
-    EXPECT_EQ(textHeight("AB"), 8);
+    EXPECT_EQ(graphicsPage().textWidth("AB"), 10);
+    EXPECT_EQ(graphicsPage().textHeight("AB"), 8);
 }
 
 // Beside its pixels the page records each text and each dotted line, and what drew every
 // pixel: a label (size 5 and less), a dotted line, or a line (the title word at size 7 too).
 // Clearing the pixels clears the record.
 TEST_F(GraphicsTextTest, ThePageRecordsItsTextsAndDottedLinesBesideThePixels) {
-    setColor(LightCyan);
-    setTextStyle(Font::Small, TextDirection::Horizontal, 4);
-    outTextXY(100, 50, "AB");
-    setTextStyle(Font::Triplex, TextDirection::Horizontal, 7);
-    outTextXY(200, 60, "A");
-    setLineStyle(LineStyle::Dotted);
-    setColor(White);
-    line(10, 300, 90, 300);
-    const Picture& page = activePage();
+    graphicsPage().setColor(LightCyan);
+    graphicsPage().setTextStyle(Font::Small, TextDirection::Horizontal, 4);
+    graphicsPage().outTextXY(100, 50, "AB");
+    graphicsPage().setTextStyle(Font::Triplex, TextDirection::Horizontal, 7);
+    graphicsPage().outTextXY(200, 60, "A");
+    graphicsPage().setLineStyle(LineStyle::Dotted);
+    graphicsPage().setColor(White);
+    graphicsPage().line(10, 300, 90, 300);
+    const Picture& page = graphicsPage().picture();
     EXPECT_EQ(page.texts, (std::vector<PictureText>{
                               {100, 50, 10, 8, LightCyan, Font::Small, 4, "AB"},
                               {200, 60, 10, 14, LightCyan, Font::Triplex, 7, "A"},
@@ -403,21 +393,21 @@ TEST_F(GraphicsTextTest, ThePageRecordsItsTextsAndDottedLinesBesideThePixels) {
     EXPECT_EQ(page.kindAt(200, 60), PixelKind::Line);
     EXPECT_EQ(page.kindAt(10, 300), PixelKind::DottedLine);
     EXPECT_EQ(page.kindAt(12, 300), PixelKind::Line) << "a gap of the dots is not the line's";
-    setLineStyle(LineStyle::Solid);
-    line(10, 300, 90, 300);
-    EXPECT_EQ(activePage().kindAt(10, 300), PixelKind::Line) << "a solid line over it";
+    graphicsPage().setLineStyle(LineStyle::Solid);
+    graphicsPage().line(10, 300, 90, 300);
+    EXPECT_EQ(graphicsPage().picture().kindAt(10, 300), PixelKind::Line) << "a solid line over it";
     restoreCrtMode();
     setGraphMode();
-    EXPECT_TRUE(activePage().texts.empty());
-    EXPECT_TRUE(activePage().dottedLines.empty());
-    EXPECT_EQ(activePage().kindAt(100, 50), PixelKind::Line);
+    EXPECT_TRUE(graphicsPage().picture().texts.empty());
+    EXPECT_TRUE(graphicsPage().picture().dottedLines.empty());
+    EXPECT_EQ(graphicsPage().picture().kindAt(100, 50), PixelKind::Line);
 }
 
 TEST_F(GraphicsTextTest, CharacterSizesScaleFromSizeFourAndTextIgnoresTheLineStyle) {
-    setTextStyle(Font::Triplex, TextDirection::Horizontal, 8);
-    setLineStyle(LineStyle::Dotted);
-    moveTo(7, 7);
-    outTextXY(0, 0, "B░A");  // a character without a glyph advances like the blank
+    graphicsPage().setTextStyle(Font::Triplex, TextDirection::Horizontal, 8);
+    graphicsPage().setLineStyle(LineStyle::Dotted);
+    graphicsPage().moveTo(7, 7);
+    graphicsPage().outTextXY(0, 0, "B░A");  // a character without a glyph advances like the blank
     Pixels expected;
     for (int y = 0; y <= 16; ++y) {
         expected.insert({0, y});
@@ -426,18 +416,18 @@ TEST_F(GraphicsTextTest, CharacterSizesScaleFromSizeFourAndTextIgnoresTheLineSty
         expected.insert({x, 0});
     }
     EXPECT_EQ(litPixels(), expected);
-    EXPECT_EQ(textWidth("B░A"), 26);
-    EXPECT_EQ(std::pair(getX(), getY()), std::pair(7, 7));
+    EXPECT_EQ(graphicsPage().textWidth("B░A"), 26);
+    EXPECT_EQ(std::pair(graphicsPage().getX(), graphicsPage().getY()), std::pair(7, 7));
 
-    setTextStyle(Font::Triplex, TextDirection::Horizontal, 2);
-    EXPECT_EQ(textWidth("AB"), 5);
-    EXPECT_EQ(textHeight("AB"), 4);
+    graphicsPage().setTextStyle(Font::Triplex, TextDirection::Horizontal, 2);
+    EXPECT_EQ(graphicsPage().textWidth("AB"), 5);
+    EXPECT_EQ(graphicsPage().textHeight("AB"), 4);
 }
 
 // Choosing `font` fails with a run-time error of `code` that names `fileName`.
 void expectFontError(Font font, int code, const std::string& fileName) {
     try {
-        setTextStyle(font, TextDirection::Horizontal, 4);
+        graphicsPage().setTextStyle(font, TextDirection::Horizontal, 4);
         FAIL() << "no error for " << fileName;
     } catch (const RunTimeError& error) {
         EXPECT_EQ(error.code, code);

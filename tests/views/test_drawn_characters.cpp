@@ -54,7 +54,8 @@ class DrawnCharactersTest : public ScreenTest {
     // Graphics keeps the fonts it read last: the build's, as the other tests expect them.
     void TearDown() override {
         for (const Font font : {Font::Triplex, Font::Small, Font::SansSerif, Font::Gothic}) {
-            loadFont(font, ZEL_FONT_DIR);
+            screenFonts().useDirectory(ZEL_FONT_DIR);
+            screenFonts().load(font);
         }
         ScreenTest::TearDown();
     }
@@ -62,7 +63,7 @@ class DrawnCharactersTest : public ScreenTest {
     // The fonts of the current directory, read again (the graph keeps what was read last).
     void useFonts(Others others) {
         writeFonts(fonts.path(), others);
-        loadFontFiles();
+        loadFontFiles(screenFonts());
     }
 
     Picture graph() {
@@ -76,10 +77,8 @@ class DrawnCharactersTest : public ScreenTest {
         for (int i = 1; i <= 11; ++i) {
             s.analysis.responseAmplitude[i] = 1.0 / i;
         }
-        s.kept.designCount = 1;
-        s.kept.graphPending = true;
         keys.pressEnter();
-        showResponseGraph(s.real, s.analysis, s.kept);
+        showResponseGraph(firstDesignGraph(s.real, s.analysis));
         EXPECT_EQ(keys.keysLeft(), 0u) << "the graph waited for Enter";
         return keys.pictures().back();
     }

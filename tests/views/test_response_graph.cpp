@@ -46,8 +46,8 @@ class TextAtWaits final : public Device {
     ScriptedDevice& keys_;
 };
 
-// Pictures presented before the graph's first wait: entering graphics and the cleared page.
-constexpr std::size_t kPicturesBeforeCurves = 2;
+// Pictures presented before the graph's first wait: entering graphics.
+constexpr std::size_t kPicturesBeforeCurves = 1;
 
 struct Sweep {
     double startHz = 1000;
@@ -81,13 +81,25 @@ class ResponseGraphTest : public ScreenTest {
         s->kept.graphPending = true;
     }
 
+    // The driver's steps around the screen: a new design joins the history before its graph is
+    // first shown, and the history keeps the colour of a graph shown.
+    void showAsTheDriverDoes() {
+        if (s->kept.graphPending) {
+            takeIntoGraphHistory(s->real, s->analysis, s->kept);
+        }
+        const GraphInput input = graphOverHistory(s->real, s->analysis, s->kept);
+        if (showResponseGraph(input)) {
+            keepShownGraph(input, s->kept);
+        }
+    }
+
     // Shows the graph, pressing Enter at every wait; the pictures shown at the waits.
     std::vector<Picture> showGraph() {
         for (int i = 0; i < 3; ++i) {
             keys.pressEnter();
         }
         const std::size_t before = keys.pictures().size();
-        showResponseGraph(s->real, s->analysis, s->kept);
+        showAsTheDriverDoes();
         waitsSeen = 3 - static_cast<int>(keys.keysLeft());
         while (keys.keysLeft() > 0) {
             keys.waitKey(screen());
@@ -122,11 +134,11 @@ class ResponseGraphTest : public ScreenTest {
 
     // Every pixel the text sets in the small font at size 5 is white in the picture.
     static void expectWhiteText(const Picture& picture, int x, int y, const char* text) {
-        initGraph("");
-        setTextStyle(Font::Small, TextDirection::Horizontal, 5);
-        outTextXY(x, y, text);
-        const Picture reference = activePage();
-        closeGraph();
+        FontBook fonts;
+        Canvas canvas(fonts);
+        canvas.setTextStyle(Font::Small, TextDirection::Horizontal, 5);
+        canvas.outTextXY(x, y, text);
+        const Picture& reference = canvas.picture();
         int pixels = 0;
         for (int py = 0; py < Picture::kHeight; ++py) {
             for (int px = 0; px < Picture::kWidth; ++px) {
@@ -144,11 +156,11 @@ class ResponseGraphTest : public ScreenTest {
     // x2 have in its rows: nothing else was drawn into it.
     static void expectOnlyText(const Picture& picture, int x, int y, const char* text, int x1,
                                int x2) {
-        initGraph("");
-        setTextStyle(Font::Small, TextDirection::Horizontal, 5);
-        outTextXY(x, y, text);
-        const Picture reference = activePage();
-        closeGraph();
+        FontBook fonts;
+        Canvas canvas(fonts);
+        canvas.setTextStyle(Font::Small, TextDirection::Horizontal, 5);
+        canvas.outTextXY(x, y, text);
+        const Picture& reference = canvas.picture();
         for (int py = y; py < y + 12; ++py) {
             for (int px = x1; px <= x2; ++px) {
                 ASSERT_EQ(picture.at(px, py), reference.at(px, py) != Black ? White : Black)
@@ -384,7 +396,7 @@ TEST_F(ResponseGraphTest, FrequenciesTooHighOrTooWideAreRefusedInABoxWithNothing
         keys.pressEnter();
         const std::size_t before = keys.pictures().size();
         device.frames.clear();
-        showResponseGraph(s->real, s->analysis, s->kept);
+        showAsTheDriverDoes();
         EXPECT_EQ(keys.keysLeft(), 0u) << c.firstLine;
         EXPECT_TRUE(s->kept.graphPending) << "the graph is still to be drawn";
         EXPECT_FALSE(graphicsActive());

@@ -15,6 +15,7 @@
 #include "app/driver.h"
 #include "model/design_state.h"
 #include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/stroke_font.h"
 #include "platform/terminal/picture_output.h"
 #include "platform/terminal/symbols.h"
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
         const zel::ScratchDirectory scratch;
         // The fonts of the graph are the build's, beside this tool.
         zel::setProgramDirectory(zel::executableDirectory());
-        zel::loadFontFiles();
+        zel::loadFontFiles(zel::screenFonts());
         for (const zel::Shot& shot : zel::shots()) {
             zel::writeFileWhole((folder / shot.file).string(), zel::svgOf(shot));
             std::printf("%s\n", (folder / shot.file).c_str());
