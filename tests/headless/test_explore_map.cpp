@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "headless/design_options.h"
@@ -11,6 +12,8 @@
 #include "headless/explore.h"
 #include "headless/explore_map.h"
 #include "platform/colours.h"
+#include "platform/console.h"
+#include "tests/support/untouchable_device.h"
 
 namespace zel {
 namespace {
@@ -243,6 +246,30 @@ TEST(ExploreMapTest, ACellsNumberIsSignedAndAtMostFiveCharactersWherePossible) {
                           Case{99.96, "+100"}, Case{-123.4, "-123"}}) {
         EXPECT_EQ(cellMarginText(c.margin), c.text) << c.margin;
     }
+}
+
+// The map needs no device: attached, one that fails every use stays untouched; each thread
+// with its own fonts and canvas draws the same pixels.
+TEST(ExploreMapTest, TwoThreadsRenderTheSameMapWithoutADevice) {
+    const ExploreResult result = explored({"--coeff", "6:9", "--alu", "12"});
+    resetConsole();
+    UntouchableDevice untouchable;
+    const AttachedDevice attached(untouchable);
+    Picture first;
+    Picture second;
+    auto render = [&result](Picture& out) {
+        FontBook fonts(ZEL_FONT_DIR);
+        Canvas canvas(fonts);
+        renderExploreMap(result, canvas);
+        out = canvas.picture();
+    };
+    std::thread a(render, std::ref(first));
+    std::thread b(render, std::ref(second));
+    a.join();
+    b.join();
+    EXPECT_TRUE(hasText(first, "ближе всех к маске"));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(exploreMapPicture(result, ZEL_FONT_DIR), first);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The graphics model, pixel by pixel: line styles, rectangles, clipping, the current point,
-// pages and background, text placement, leaving and re-entering graphics.
+// background, text placement (the screen's canvas), leaving and re-entering graphics.
 #include "platform/graphics.h"
 
 #include <gtest/gtest.h>
