@@ -12,11 +12,12 @@ std::string verdictDecibels(double value) {
 
 namespace {
 
-// Whether the exact response of the quantised cascade misses a figure's limit by at least half
-// as much as the measurement does: then the coefficients, not the arithmetic, are the cause.
+// Whether the measurement misses a figure's limit and the exact response of the quantised
+// cascade misses it by at least half as much: then the coefficients, not the arithmetic, are
+// the cause. A figure the measurement meets tells nothing of the cause of the other one.
 // Figures are taken as "at least the limit" (the ripple negated).
 bool coefficientsMissMostly(double measured, double exact, double limit) {
-    return exact < limit && limit - exact >= (limit - measured) / 2;
+    return measured < limit && exact < limit && limit - exact >= (limit - measured) / 2;
 }
 
 }  // namespace

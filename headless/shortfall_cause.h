@@ -1,8 +1,8 @@
 #pragma once
 // Why a combination's measured figures fall short of the mask: the first cause that applies of
 // a section unstable after quantisation, overflows, a run shorter than the cascade needs, the
-// quantised coefficients themselves (their exact response misses by at least half as much as
-// the measurement), and else the arithmetic's noise floor.
+// quantised coefficients themselves (the measurement misses a figure and their exact response
+// misses it by at least half as much), and else the arithmetic's noise floor.
 #include <string>
 
 #include "headless/explore.h"
