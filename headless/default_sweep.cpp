@@ -6,6 +6,7 @@
 #include "fixedpoint/signal_rules.h"
 #include "fixedpoint/sweep_plan.h"
 #include "headless/mask_bands.h"
+#include "headless/report_numbers.h"
 
 namespace zel {
 namespace {
@@ -88,6 +89,16 @@ std::optional<SweepOption> sweepCoveringBands(const Specification& spec) {
         return span;
     }
     return std::nullopt;
+}
+
+std::string coveringSweepAdvice(const Specification& spec) {
+    const std::optional<SweepOption> sweep = sweepCoveringBands(spec);
+    if (!sweep) {
+        return "; полосы слишком узки для одной развертки из " + std::to_string(kMaxResponses) +
+               " частот";
+    }
+    return "; частоты во всех полосах дает, например, --sweep " + shortNumber(sweep->startHz) +
+           ":" + shortNumber(sweep->endHz) + ":" + shortNumber(sweep->stepHz);
 }
 
 }  // namespace zel

@@ -2,6 +2,7 @@
 // The sweep of the commands when --sweep is not given, and the one a refusal names when a
 // sweep misses a band of the mask.
 #include <optional>
+#include <string>
 
 #include "headless/design_options.h"
 #include "model/design_state.h"
@@ -25,5 +26,9 @@ BandPoints bandPoints(const Specification& spec, const Realisation& sweep);
 // narrow for it, one from the first band's upper edge to the last band's lower edge; none when
 // no sweep of 1000 frequencies reaches every band (or the mask has no bands).
 std::optional<SweepOption> sweepCoveringBands(const Specification& spec);
+
+// What to type instead of a sweep that misses a band, to follow a refusal or a notice: "; "
+// and that sweep, or why there is none.
+std::string coveringSweepAdvice(const Specification& spec);
 
 }  // namespace zel

@@ -27,17 +27,6 @@ BitsRange rangeOf(const std::optional<BitsRange>& range, const std::optional<std
     return range.value_or(BitsRange{single, single});
 }
 
-// What to type instead of a sweep that misses a band.
-std::string coveringSweepAdvice(const Specification& spec) {
-    const std::optional<SweepOption> sweep = sweepCoveringBands(spec);
-    if (!sweep) {
-        return "; полосы слишком узки для одной развертки из " + std::to_string(kMaxResponses) +
-               " частот";
-    }
-    return "; частоты во всех полосах дает, например, --sweep " + shortNumber(sweep->startHz) +
-           ":" + shortNumber(sweep->endHz) + ":" + shortNumber(sweep->stepHz);
-}
-
 // The frequencies the sweep will measure, counted as it counts them.
 void countBandPoints(const Specification& spec, const Realisation& real, ExploreResult& result) {
     const BandPoints points = bandPoints(spec, real);

@@ -257,7 +257,7 @@ void addMeasuredVerdict(std::string& out, const ReportedDesign& d) {
         points.pass == 0 || points.stop == 0) {
         addLine(out, std::string("Маска не проверена: развертка не задевает полосу ") +
                          (points.pass == 0 ? "пропускания" : "задержки") +
-                         ", задайте --sweep через нее");
+                         coveringSweepAdvice(d.spec));
         return;
     }
     const CombinationFigures f =

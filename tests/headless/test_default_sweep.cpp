@@ -100,5 +100,17 @@ TEST(SweepCoveringBands, ExploreNamesItWhenTheGivenSweepMissesABand) {
         << result.err;
 }
 
+// The text report of a cascade file whose sweep misses a band names one that would not.
+TEST(SweepCoveringBands, TheTextReportNamesItWhenTheGivenSweepMissesABand) {
+    const CommandResult result = runZelmorin(
+        {"design", "--kind", "lp", "--approx", "chebyshev", "--fs", "8000", "--pass", "1000",
+         "--stop", "1500", "--attenuation", "40", "--ripple", "1", "--sweep", "100:900:100"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("Маска не проверена: развертка не задевает полосу задержки; "
+                              "частоты во всех полосах дает, например, --sweep 40:4000:40\n"),
+              std::string::npos)
+        << result.out;
+}
+
 }  // namespace
 }  // namespace zel
