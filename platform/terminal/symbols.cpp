@@ -152,11 +152,19 @@ constexpr std::array<std::array<unsigned, kBrailleDown>, kBrailleAcross> kBraill
     {0x08, 0x10, 0x20, 0x80},
 }};
 
-// The age of the curve drawn in `colour`, where the cell's dots of that colour are a curve's.
-int curveAge(const Picture& picture, std::uint8_t colour, bool onCurve) {
+// The age of the curve a cell draws, -1 for none: that of its ink (the colour most of its dots
+// have) where those dots are a curve's, but the newest curve's wherever it has a dot, so that
+// without colours it stays solid where the dashed or dotted older ones cross it.
+int cellCurveAge(const Picture& picture, std::uint8_t ink, const std::array<bool, 16>& onCurve) {
     const auto& curves = picture.curveColours;
-    const auto found = std::find(curves.begin(), curves.end(), colour);
-    return onCurve && found != curves.end() ? static_cast<int>(found - curves.begin()) : -1;
+    const auto drawn = [&](std::uint8_t colour) {
+        return colour < onCurve.size() && onCurve[colour];
+    };
+    if (!curves.empty() && drawn(curves.front())) {
+        return 0;
+    }
+    const auto found = std::find(curves.begin(), curves.end(), ink);
+    return drawn(ink) && found != curves.end() ? static_cast<int>(found - curves.begin()) : -1;
 }
 
 SymbolCell brailleCell(const Picture& picture, const Dots& dots, int column, int row) {
@@ -180,7 +188,7 @@ SymbolCell brailleCell(const Picture& picture, const Dots& dots, int column, int
     }
     const auto ink =
         static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-    return {kBrailleBlank + bits, ink, dots.background, curveAge(picture, ink, onCurve[ink])};
+    return {kBrailleBlank + bits, ink, dots.background, cellCurveAge(picture, ink, onCurve)};
 }
 
 std::vector<SymbolCell> brailleCells(const Picture& picture, int columns, int rows,

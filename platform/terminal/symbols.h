@@ -22,7 +22,8 @@ struct SymbolCell {
     char32_t symbol = U' ';
     std::uint8_t foreground = 0;  // palette colours
     std::uint8_t background = 0;
-    // The curve the cell draws, by age: 0 the newest (Picture::curveColours); -1 none.
+    // The curve the cell draws, by age: 0 the newest (Picture::curveColours), also where it
+    // crosses an older one; -1 none.
     int curve = -1;
     bool operator==(const SymbolCell&) const = default;
 };

@@ -395,5 +395,24 @@ TEST(SymbolOutput, WithoutColoursTellsTheCurvesApartByTheirLineStyles) {
     EXPECT_EQ(rows[3], U"⠤⠤⠤⠤⠤⠤⠤7") << "no curve (the frame, say) solid, a character always";
 }
 
+// Where an older curve crosses the newest one, the cell is the newest's even when the older
+// has more of its dots: without colours the newest must stay solid, not take the gaps of the
+// older's dashes.
+TEST(SymbolCells, ACellTheNewestCurvePassesIsTheNewestsWhateverElseItHolds) {
+    Picture p;
+    p.curveColours = {12, 14};
+    for (int x = 0; x < 640; ++x) {
+        p.set(x, 96, 14, PixelKind::Curve);
+        p.set(x, 100, 14, PixelKind::Curve);
+        p.set(x, 104, 12, PixelKind::Curve);
+    }
+    const std::vector<SymbolCell> cells = symbolCells(p, 80, 30, SymbolSet::Braille);
+    const SymbolCell& cell = cells[static_cast<std::size_t>(96 / 16 * 80 + 3)];
+    EXPECT_EQ(cell.foreground, 14) << "the colour most dots have";
+    EXPECT_EQ(cell.curve, 0);
+    const std::string out = symbolOutput(cells, 80, Origin{0, 0}, Palette::Monochrome);
+    EXPECT_EQ(shownCells(out).at({4, 7}).symbol, cell.symbol) << "shown in a dash's gap";
+}
+
 }  // namespace
 }  // namespace zel
