@@ -61,7 +61,7 @@ double worstStopBand(const nlohmann::json& report, const char* column) {
     return worst;
 }
 
-// The rule's 160 samples end while the slowest pole still rings: its stop band read -34.9 dB
+// The rule's 160 samples end while the slowest pole still rings: its stop band read -32.4 dB
 // against -50 dB exact. The run is lengthened until the pole has died away, and the stop band
 // then reads what the longest run reads, within the arithmetic's own noise of the exact one.
 TEST(RunLength, TheEllipticBandPassIsMeasuredOnceItsSlowestPoleHasSettled) {
