@@ -131,9 +131,11 @@ RunOutcome runFixedPointAnalysis(DesignState& s, StageHooks& hooks, ArithmeticRe
 }
 
 void showArithmeticReport(const ArithmeticReport& report, const DesignState& s) {
-    showAnalysisSummary(sectionTroubles(
-        sweepOverflowTotals(report.sweepOverflows, s.analysis.responseCount),
-        report.referenceOverflows, report.unstableBefore, report.unstable, s.design.sectionCount));
+    showAnalysisSummary(
+        sectionTroubles(sweepOverflowTotals(report.sweepOverflows, s.analysis.responseCount),
+                        report.referenceOverflows, report.unstableBefore, report.unstable,
+                        s.design.sectionCount),
+        s.real.aluBits);
 }
 
 // designCount is 8 bits; it stops at 255 rather than wrapping to 0, which would make the

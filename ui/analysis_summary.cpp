@@ -1,9 +1,11 @@
 #include "ui/analysis_summary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
+#include "fixedpoint/simulator.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/number_format.h"
@@ -43,10 +45,11 @@ std::string troubleLine(const SectionTrouble& trouble) {
            std::string(instabilityVerdict(trouble.instability));
 }
 
-// What to change: an overflow wants a wider arithmetic unit or a smaller test signal, a pole
-// the quantisation put on or outside the unit circle more coefficient bits; a cascade
+// What to change: an overflow wants a smaller test signal, or a wider arithmetic unit while it
+// is narrower than 16 bits (from there on it stores no more than ±32765 whatever its width); a
+// pole the quantisation put on or outside the unit circle more coefficient bits; a cascade
 // unstable before its quantisation no word length helps, only other requirements.
-std::string remedy(const std::vector<SectionTrouble>& troubles) {
+std::string remedy(const std::vector<SectionTrouble>& troubles, std::int16_t aluBits) {
     const auto any = [&](auto condition) {
         return std::any_of(troubles.begin(), troubles.end(), condition);
     };
@@ -59,11 +62,16 @@ std::string remedy(const std::vector<SectionTrouble>& troubles) {
         [](const SectionTrouble& t) { return t.sweepOverflows > 0 || t.referenceOverflows > 0; });
     const bool unstable = any(
         [](const SectionTrouble& t) { return t.instability == Instability::AfterQuantisation; });
+    const bool widerAluHelps = std::ldexp(1.0, aluBits - 1) < kAluCeiling;
     if (overflowed && unstable) {
-        return "Увеличьте разрядность коэфф. и АЛУ (или уменьшите амплитуду)";
+        return widerAluHelps ? "Увеличьте разрядность коэфф. и АЛУ (или уменьшите амплитуду)"
+                             : "Увеличьте разрядность коэфф. и уменьшите амплитуду";
     }
-    return unstable ? "Увеличьте разрядность коэффициентов"
-                    : "Увеличьте разрядность АЛУ или уменьшите амплитуду";
+    if (unstable) {
+        return "Увеличьте разрядность коэффициентов";
+    }
+    return widerAluHelps ? "Увеличьте разрядность АЛУ или уменьшите амплитуду"
+                         : "Уменьшите амплитуду (АЛУ шире 16 разрядов не поможет)";
 }
 
 // The column at which a text stands centred inside the frame.
@@ -130,14 +138,14 @@ std::vector<SectionTrouble> sectionTroubles(const SectionOverflows& sweepTotals,
     return troubles;
 }
 
-void showAnalysisSummary(const std::vector<SectionTrouble>& troubles) {
+void showAnalysisSummary(const std::vector<SectionTrouble>& troubles, std::int16_t aluBits) {
     if (troubles.empty()) {
         return;
     }
     // An impatient user presses Enter during the analysis or its tone: that key is not the
     // answer to a box not yet seen.
     discardTypedKeys();
-    const std::string whatToChange = remedy(troubles);
+    const std::string whatToChange = remedy(troubles, aluBits);
     const std::size_t pageCount = (troubles.size() + kTroublesPerPage - 1) / kTroublesPerPage;
     std::size_t page = 1;
     for (auto first = troubles.begin(); first != troubles.end(); ++page) {

@@ -31,7 +31,8 @@ inline constexpr std::size_t kTroublesPerPage = 11;
 
 // Yellow on black in a double frame, as the overflow box, over a cleared black screen; each
 // page waits for Enter, the first for one typed after the box is drawn (keys typed ahead are
-// dropped). Shows nothing and drops no key for an empty list.
-void showAnalysisSummary(const std::vector<SectionTrouble>& troubles);
+// dropped). Shows nothing and drops no key for an empty list. The width of the arithmetic
+// unit decides whether a wider one is among the remedies of an overflow.
+void showAnalysisSummary(const std::vector<SectionTrouble>& troubles, std::int16_t aluBits);
 
 }  // namespace zel

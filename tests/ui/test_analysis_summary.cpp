@@ -56,7 +56,8 @@ TEST_F(AnalysisSummaryTest, ListsEverySectionWithItsCountsInAYellowDoubleFrame) 
 
     showAnalysisSummary({{1, 0, 388, Instability::None},
                          {2, 12, 387, Instability::None},
-                         {3, 0, 387, Instability::AfterQuantisation}});
+                         {3, 0, 387, Instability::AfterQuantisation}},
+                        12);
 
     EXPECT_EQ(keys.keysLeft(), 0u);
     const TextScreen& shown = keys.lastFrame();  // as the box waited for Enter
@@ -94,7 +95,8 @@ TEST_F(AnalysisSummaryTest, ASectionUnstableAsGivenIsToldApartFromOneMadeUnstabl
     keys.pressEnter();
 
     showAnalysisSummary(
-        {{1, 0, 0, Instability::BeforeQuantisation}, {2, 0, 0, Instability::AfterQuantisation}});
+        {{1, 0, 0, Instability::BeforeQuantisation}, {2, 0, 0, Instability::AfterQuantisation}},
+        12);
 
     const TextScreen& shown = keys.lastFrame();
     EXPECT_EQ(shown.text(kFirstSectionRow, 10, 71),
@@ -104,9 +106,11 @@ TEST_F(AnalysisSummaryTest, ASectionUnstableAsGivenIsToldApartFromOneMadeUnstabl
 }
 
 // One line says what to change, centred under the sections: what overflowed wants a wider
-// arithmetic unit or a smaller amplitude, what is unstable more coefficient bits.
+// arithmetic unit or a smaller amplitude, but from 16 bits on a wider unit stores no more,
+// what is unstable more coefficient bits.
 struct RemedyCase : NamedCase {
     std::vector<SectionTrouble> troubles;
+    std::int16_t aluBits;
     const char* remedy;
 };
 
@@ -118,7 +122,7 @@ TEST_P(AnalysisSummaryRemedy, NamesWhatToChange) {
     keys.markKeysTypedLater();
     keys.pressEnter();
 
-    showAnalysisSummary(c.troubles);
+    showAnalysisSummary(c.troubles, c.aluBits);
 
     const TextScreen& shown = keys.lastFrame();
     const int row = kFirstSectionRow + static_cast<int>(c.troubles.size()) + 1;
@@ -134,19 +138,35 @@ TEST_P(AnalysisSummaryRemedy, NamesWhatToChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Troubles, AnalysisSummaryRemedy,
-    ::testing::Values(RemedyCase{"SweepOverflow",
-                                 {{1, 3, 0, Instability::None}},
-                                 "Увеличьте разрядность АЛУ или уменьшите амплитуду"},
-                      RemedyCase{"ReferenceOverflow",
-                                 {{1, 0, 3, Instability::None}, {4, 0, 1, Instability::None}},
-                                 "Увеличьте разрядность АЛУ или уменьшите амплитуду"},
-                      RemedyCase{"Unstable",
-                                 {{2, 0, 0, Instability::AfterQuantisation}},
-                                 "Увеличьте разрядность коэффициентов"},
-                      RemedyCase{
-                          "OverflowInOneUnstableInAnother",
-                          {{1, 5, 0, Instability::None}, {2, 0, 0, Instability::AfterQuantisation}},
-                          "Увеличьте разрядность коэфф. и АЛУ (или уменьшите амплитуду)"}),
+    ::testing::Values(
+        RemedyCase{"SweepOverflow",
+                   {{1, 3, 0, Instability::None}},
+                   12,
+                   "Увеличьте разрядность АЛУ или уменьшите амплитуду"},
+        RemedyCase{"ReferenceOverflow",
+                   {{1, 0, 3, Instability::None}, {4, 0, 1, Instability::None}},
+                   15,
+                   "Увеличьте разрядность АЛУ или уменьшите амплитуду"},
+        RemedyCase{"OverflowAtTheCeiling",
+                   {{1, 3, 0, Instability::None}},
+                   16,
+                   "Уменьшите амплитуду (АЛУ шире 16 разрядов не поможет)"},
+        RemedyCase{"OverflowWithAWideUnit",
+                   {{1, 0, 3, Instability::None}},
+                   32,
+                   "Уменьшите амплитуду (АЛУ шире 16 разрядов не поможет)"},
+        RemedyCase{"Unstable",
+                   {{2, 0, 0, Instability::AfterQuantisation}},
+                   24,
+                   "Увеличьте разрядность коэффициентов"},
+        RemedyCase{"OverflowInOneUnstableInAnother",
+                   {{1, 5, 0, Instability::None}, {2, 0, 0, Instability::AfterQuantisation}},
+                   12,
+                   "Увеличьте разрядность коэфф. и АЛУ (или уменьшите амплитуду)"},
+        RemedyCase{"OverflowInOneUnstableInAnotherAtTheCeiling",
+                   {{1, 5, 0, Instability::None}, {2, 0, 0, Instability::AfterQuantisation}},
+                   24,
+                   "Увеличьте разрядность коэфф. и уменьшите амплитуду"}),
     CaseName());
 
 // Keys typed before the box is drawn (during the analysis or its tone) are not its answer: it
@@ -158,7 +178,7 @@ TEST_F(AnalysisSummaryTest, KeysTypedBeforeTheBoxShowsDoNotDismissIt) {
     keys.markKeysTypedLater();
     keys.pressEnter();
 
-    showAnalysisSummary({{2, 12, 387, Instability::None}});
+    showAnalysisSummary({{2, 12, 387, Instability::None}}, 12);
 
     EXPECT_EQ(keys.keysLeft(), 0u) << "the Enter typed after the box dismissed it";
     EXPECT_EQ(keys.lastFrame().text(6, 22, 58), "Внимание! Результаты анализа искажены");
@@ -168,7 +188,7 @@ TEST_F(AnalysisSummaryTest, NothingWentWrongShowsNothingAndWaitsForNothing) {
     paintScreen(Magenta);
     keys.pressEnter();  // meant for whatever comes next
 
-    showAnalysisSummary({});
+    showAnalysisSummary({}, 12);
 
     EXPECT_EQ(keys.keysLeft(), 1u);
     expectBackground(12, 1, 80, Magenta);
@@ -195,7 +215,7 @@ TEST_P(AnalysisSummaryPages, AFullCascadeTakesTwoPages) {
         keys.pressEnter();
     }
 
-    EXPECT_THROW(showAnalysisSummary(troubles), ScriptExhausted);
+    EXPECT_THROW(showAnalysisSummary(troubles, 12), ScriptExhausted);
 
     const TextScreen& shown = keys.lastFrame();
     const int rows = GetParam().lastSection - GetParam().firstSection + 1;
