@@ -47,14 +47,19 @@ std::string shortfallText(const Shortfall& shortfall) {
 }
 
 // The run length of the combinations: one, with its reason, or the range they span (each
-// combination's slowest pole and ALU limit set its own).
+// combination's slowest pole and ALU limit set its own). One length for all is told with the
+// pole of the combination that needs most, the slowest of the grid.
 void addRunLengths(std::string& out, const ExploreResult& result) {
     const auto [shortest, longest] = std::minmax_element(
         result.grid.begin(), result.grid.end(),
         [](const auto& a, const auto& b) { return a.runLength.samples < b.runLength.samples; });
     if (shortest->runLength.samples == longest->runLength.samples) {
-        addLine(out, "Отсчетов в прогоне: " + std::to_string(shortest->runLength.samples) + " (" +
-                         runLengthInWords(shortest->runLength) + ")");
+        const auto slowest = std::max_element(
+            result.grid.begin(), result.grid.end(), [](const auto& a, const auto& b) {
+                return a.runLength.poleSamples < b.runLength.poleSamples;
+            });
+        addLine(out, "Отсчетов в прогоне: " + std::to_string(slowest->runLength.samples) + " (" +
+                         runLengthInWords(slowest->runLength) + ")");
         return;
     }
     addLine(out, "Отсчетов в прогоне: от " + std::to_string(shortest->runLength.samples) + " до " +

@@ -157,6 +157,42 @@ TEST(ExploreCommandTest, WhenNoneHoldsTheNearestAndWhatItMissesAreNamed) {
         << text.out;
 }
 
+// The part in parentheses of the first line that contains `head`.
+std::string reasonAfter(const std::string& text, const std::string& head) {
+    const std::size_t at = text.find(head);
+    if (at == std::string::npos) {
+        return "no line " + head;
+    }
+    const std::size_t open = text.find('(', at);
+    const std::size_t end = text.find('\n', at);
+    return text.substr(open, text.rfind(')', end) - open + 1);
+}
+
+// The combinations all run the screens' rule, but their quantised cascades differ: the line
+// that says why gives the slowest pole of the grid, that of the combination that needs most,
+// as the text report of that one design says it, not the first combination's.
+TEST(ExploreCommandTest, OneRunLengthForAllNamesTheSlowestPoleOfTheGrid) {
+    std::string slowestBits;
+    double slowest = 0;
+    for (int bits = 6; bits <= 16; ++bits) {
+        const JsonValue report = jsonOf(runZelmorin(command(
+            "design", {"--coeff", std::to_string(bits), "--alu", "16", "--format", "json"})));
+        const double radius = number(*report.member("realisation"), "slowestPoleRadius");
+        if (radius > slowest) {
+            slowest = radius;
+            slowestBits = std::to_string(bits);
+        }
+    }
+    const CommandResult design =
+        runZelmorin(command("design", {"--coeff", slowestBits, "--alu", "16"}));
+    const CommandResult explored =
+        runZelmorin(command("explore", {"--coeff", "6:16", "--alu", "16"}));
+    ASSERT_EQ(explored.exitCode, 0) << explored.err;
+    EXPECT_NE(explored.out.find("Отсчетов в прогоне: 512 ("), std::string::npos) << explored.out;
+    EXPECT_EQ(reasonAfter(explored.out, "Отсчетов в прогоне: "),
+              reasonAfter(design.out, "отсчетов в прогоне: "));
+}
+
 std::vector<std::string> fieldsOf(const std::string& line, char separator) {
     std::vector<std::string> fields;
     std::istringstream in(line);
