@@ -1,10 +1,10 @@
 #include "headless/design_run.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string_view>
+#include <vector>
 
-#include "design/root_finder.h"
+#include "design/refusal_texts.h"
 #include "fixedpoint/sweep_engine.h"
 #include "headless/cascade_source.h"
 #include "headless/kind_check.h"
@@ -27,28 +27,19 @@ std::string orderedEdge(const DesignOptions& options, std::string_view option, b
     return (band ? std::string(low ? "нижняя " : "верхняя ") : std::string()) + std::string(option);
 }
 
+// The kind's edges in the order they must stand in, each as the user gave it.
 std::string edgeOrder(const DesignOptions& options, std::uint8_t filterKind) {
     const bool band = filterKind == BandPass || filterKind == BandStop;
-    const auto edge = [&](std::string_view option, bool low) {
-        return orderedEdge(options, option, low, band);
-    };
-    switch (filterKind) {
-        case LowPass:
-            return "нужно " + edge("--pass", false) + " < " + edge("--stop", false);
-        case HighPass:
-            return "нужно " + edge("--stop", true) + " < " + edge("--pass", true);
-        case BandPass:
-            return "нужно " + edge("--stop", true) + " < " + edge("--pass", true) + " < " +
-                   edge("--pass", false) + " < " + edge("--stop", false);
-        default:
-            return "нужно " + edge("--pass", true) + " < " + edge("--stop", true) + " < " +
-                   edge("--stop", false) + " < " + edge("--pass", false);
+    std::string order;
+    for (const OrderedEdge& edge : edgeOrderOf(filterKind)) {
+        order += (order.empty() ? "" : " < ") + orderedEdge(options, edge.option, edge.low, band);
     }
+    return order;
 }
 
 // The options named, or the fields of the report they came from, separated by commas.
 std::string shownNames(const DesignOptions& options,
-                       std::initializer_list<std::string_view> optionNames) {
+                       const std::vector<std::string_view>& optionNames) {
     std::string names;
     for (const std::string_view option : optionNames) {
         names += (names.empty() ? "" : ", ") + shownName(options, option);
@@ -61,13 +52,6 @@ void refuseDesign(const std::optional<DesignRefusal>& refusal, const DesignOptio
     if (refusal) {
         throw UsageError{specificationRefusal(*refusal, spec, options)};
     }
-}
-
-std::string rootFinderMessage(const RootFinderFailure& failure) {
-    if (failure.reason == RootFinderFailure::Reason::ZeroLeadingCoefficient) {
-        return "разложение полинома невозможно: коэффициент при старшей степени равен нулю";
-    }
-    return "разложение полинома не удалось: решение не найдено за 500 итераций";
 }
 
 // The design stages as the interactive program runs them; the raw cascade is kept for the
@@ -87,7 +71,7 @@ void designCascade(const DesignOptions& options, HeadlessDesign& design) {
     try {
         refuseDesign(designStages(s.spec, s.design, keeper), options, s.spec);
     } catch (const RootFinderFailure& failure) {
-        throw DesignFailure{rootFinderMessage(failure)};
+        throw DesignFailure{rootFinderText(failure.reason).sentence};
     }
 }
 
@@ -138,33 +122,15 @@ class RunLengthChooser final : public StageHooks {
 
 std::string specificationRefusal(const DesignRefusal& refusal, const Specification& spec,
                                  const DesignOptions& options) {
-    const std::string edges = shownNames(options, {"--pass", "--stop"});
-    const std::string requirements =
-        shownNames(options, {"--pass", "--stop", "--attenuation", "--ripple"});
-    switch (refusal.reason) {
-        case Reason::BadSampleRate:
-            return shownName(options, "--fs") + ": частота дискретизации должна быть больше 0";
-        case Reason::EdgeOutOfRange:
-            return edges +
-                   ": граничные частоты должны быть больше 0 и меньше половины частоты "
-                   "дискретизации (" +
-                   shortNumber(spec.sampleRateHz / 2) + " Гц)";
-        case Reason::EdgesOutOfOrder:
-            return edges + ": граничные частоты не по порядку, " +
-                   edgeOrder(options, refusal.filterKind);
-        case Reason::BadLevels:
-            return shownNames(options, {"--attenuation", "--ripple"}) +
-                   ": нужно затухание > неравномерность > 0";
-        case Reason::OrderTooSmall:
-            return requirements + ": порядок фильтра " + std::to_string(refusal.order) +
-                   " меньше 1, проверьте требования";
-        case Reason::OrderTooLarge:
-            return requirements + ": порядок фильтра " + std::to_string(refusal.order) +
-                   " больше допустимого " + std::to_string(refusal.limit) + ", ослабьте требования";
-        case Reason::NotFinite:
-            break;
+    const RefusalText text = refusalText(refusal);
+    std::string line = shownNames(options, refusedOptions(text.concerns)) + ": " + text.sentence;
+    if (refusal.reason == Reason::EdgesOutOfOrder) {
+        line += edgeOrder(options, refusal.filterKind);
     }
-    return requirements + ": расчет фильтра дал недопустимые числа, измените требования";
+    if (refusal.reason == Reason::EdgeOutOfRange) {
+        line += " (" + shortNumber(spec.sampleRateHz / 2) + " Гц)";
+    }
+    return line;
 }
 
 DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& design) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "design/refusal_texts.h"
 #include "platform/console.h"
 #include "platform/number_format.h"
 #include "platform/runtime_error.h"
@@ -106,14 +107,24 @@ void waitForEnter() {
     setCursorVisible(true);
 }
 
-void showNoConvergence() {
-    showMessageBox(rootFinderBox({{29, 11, "Решение не найдено"}, {32, 12, "за 500 итераций"}}));
+namespace {
+
+// The box's two lines start at these columns, each centred as the box was first laid out.
+[[noreturn]] void showRootFinderBox(RootFinderFailure::Reason reason, std::uint8_t column1,
+                                    std::uint8_t column2) {
+    const RootFinderText text = rootFinderText(reason);
+    showMessageBox(rootFinderBox({{column1, 11, text.boxLine1}, {column2, 12, text.boxLine2}}));
     endProgram(1);
 }
 
+}  // namespace
+
+void showNoConvergence() {
+    showRootFinderBox(RootFinderFailure::Reason::NoConvergence, 29, 32);
+}
+
 void showZeroLeadingCoefficient() {
-    showMessageBox(rootFinderBox({{28, 11, "Коэффициент при старшей"}, {33, 12, "равен нулю"}}));
-    endProgram(1);
+    showRootFinderBox(RootFinderFailure::Reason::ZeroLeadingCoefficient, 28, 33);
 }
 
 void showRootFinderFailure(const RootFinderFailure& failure) {
