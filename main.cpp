@@ -10,8 +10,9 @@
 #include "fixedpoint/wavefront_kernel.h"
 #include "headless/design_command.h"
 #include "headless/explore_command.h"
+#include "headless/report_numbers.h"
 #include "platform/console.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "platform/stroke_font.h"
 #include "platform/terminal/terminal_device.h"
 
@@ -54,37 +55,59 @@ std::string capabilities() {
            "; картинки: kitty, sixel, символы; звук: ALSA";
 }
 
+// How a run's errors are told: the interactive program's messages are whole lines of its own; a
+// headless command puts its name before each, and shows no control character of the file
+// names a user gave it.
+struct ErrorVoice {
+    std::string prefix;
+    bool userNamedFiles;
+};
+
+void report(const zel::ProgramError& error, const ErrorVoice& voice) {
+    if (zel::runTimeNumberOf(error.category) != 0) {
+        zel::ProgramError shown = error;
+        if (voice.userNamedFiles) {
+            shown = zel::ProgramError(error.category, zel::withoutControls(error.what()),
+                                      zel::withoutControls(error.fileName), error.reason);
+        }
+        std::fputs(zel::describeRunTimeError(shown).c_str(), stderr);
+    } else if (error.what()[0] != '\0') {
+        std::fprintf(stderr, "%s%s\n", voice.prefix.c_str(), error.what());
+    }
+}
+
 // Runs `program` and turns every way it can end into an exit code; `giveBack` runs first on
 // each of them, so that reports land on a normal screen.
-int exitCodeOf(const std::function<int()>& program, const std::function<void()>& giveBack) {
+int exitCodeOf(const std::function<int()>& program, const std::function<void()>& giveBack,
+               const ErrorVoice& voice) {
     try {
         const int exitCode = program();
         giveBack();
         return exitCode;
-    } catch (const zel::ProgramExit& exit) {
+    } catch (const zel::ProgramError& error) {
         giveBack();
-        std::fputs(exit.message.c_str(), stderr);
-        return exit.code;
-    } catch (const zel::RunTimeError& error) {
-        giveBack();
-        std::fputs(zel::describeRunTimeError(error).c_str(), stderr);
-        return error.code;
+        report(error, voice);
+        return zel::exitCodeOf(error.category);
     } catch (const std::exception& error) {
         giveBack();
         std::fprintf(stderr, "zelmorin: внутренняя ошибка: %s\n", error.what());
-        return 1;
+        return zel::exitCodeOf(zel::ErrorCategory::Internal);
     } catch (...) {
         giveBack();
         std::fputs("zelmorin: внутренняя ошибка\n", stderr);
-        return 1;
+        return zel::exitCodeOf(zel::ErrorCategory::Internal);
     }
 }
 
 // Runs the program on the terminal, given back before any ending is reported.
 int runWithTerminal() {
-    auto terminal = zel::openTerminalDevice();
-    zel::attachDevice(*terminal);
-    return exitCodeOf(zel::runProgram, zel::restoreTerminal);
+    return exitCodeOf(
+        [] {
+            auto terminal = zel::openTerminalDevice();
+            zel::attachDevice(*terminal);
+            return zel::runProgram();
+        },
+        zel::restoreTerminal, {"", false});
 }
 
 // A headless run never touches the terminal, but may end the same ways as the program.
@@ -95,7 +118,7 @@ int runHeadless(zel::HeadlessCommand command, const std::vector<std::string>& ar
                        ? zel::runExploreCommand(arguments)
                        : zel::runDesignCommand(arguments, command);
         },
-        [] {});
+        [] {}, {"zelmorin " + std::string(zel::commandName(command)) + ": ", true});
 }
 
 }  // namespace
@@ -112,7 +135,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(kUsage, stdout);
-        return 0;
+        return zel::exitCodeOf(zel::ErrorCategory::Ended);
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("zelmorin %s\n%s\n", ZEL_VERSION, capabilities().c_str());
@@ -120,12 +143,7 @@ int main(int argc, char** argv) {
     }
     if (argc != 1) {
         std::fputs(kUsage, stderr);
-        return 2;
+        return zel::exitCodeOf(zel::ErrorCategory::Refused);
     }
-    try {
-        return runWithTerminal();
-    } catch (const zel::NotATerminal& error) {
-        std::fprintf(stderr, "zelmorin: %s\n", error.what());
-        return 2;
-    }
+    return runWithTerminal();
 }

@@ -9,7 +9,7 @@
 #include "fixedpoint/stability.h"
 #include "pipeline/stages.h"
 #include "platform/console.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "ui/analysis_summary.h"
 #include "ui/design_refusal.h"
 #include "ui/message_boxes.h"
@@ -186,7 +186,7 @@ void runDesign(DesignState& s) {
     report->unstableBefore = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
     // Esc during the sweep ends the program as a finished session does, with exit code 0.
     if (runFixedPointAnalysis(s, hooks, *report) == RunOutcome::Cancelled) {
-        endProgram(0);
+        endProgram(ErrorCategory::Ended);
     }
     report->unstable = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
 

@@ -8,7 +8,7 @@ namespace zel {
 enum class MenuOutcome { NewDesign, EndProgram };
 
 // Start-up, then designs and the result menu in turn until the user ends the program.
-// Returns the exit code (0); other endings arrive as ProgramExit or RunTimeError.
+// Returns the exit code (0); other endings arrive as a ProgramError.
 int runProgram();
 void startUp(DesignState& s);
 // One pass from the filter-kind menu to the end of the analysis.

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/plain_file.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "platform/whole_file.h"
 
 namespace zel {
@@ -51,16 +51,17 @@ constexpr std::uint8_t kSignBit = 0x80;
 constexpr std::uint8_t kHighFractionBits = 0x7F;
 
 [[noreturn]] void failFloatingPointOverflow() {
-    throw RunTimeError(kFloatingPointOverflow, "переполнение при операции с плавающей точкой");
+    throw ProgramError(ErrorCategory::FloatingPointOverflow,
+                       "переполнение при операции с плавающей точкой");
 }
 
-[[noreturn]] void failFileOperation(int code, const char* what, const char* reason) {
-    throw RunTimeError(code, what, kSettingsFileName, reason);
+[[noreturn]] void failFileOperation(ErrorCategory code, const char* what, const char* reason) {
+    throw ProgramError(code, what, kSettingsFileName, reason);
 }
 
 // A system call failed for `cause`, its errno.
-[[noreturn]] void failSystemCall(int fallbackCode, const char* what, int cause) {
-    failFileOperation(runTimeCodeForErrno(cause, fallbackCode), what, std::strerror(cause));
+[[noreturn]] void failSystemCall(ErrorCategory fallbackCode, const char* what, int cause) {
+    failFileOperation(runTimeErrorForErrno(cause, fallbackCode), what, std::strerror(cause));
 }
 
 constexpr const char* kOpenFailure = "файл настроек не открывается";
@@ -120,10 +121,10 @@ bool settingsFilePresent() {
 FileDescriptor openSettingsForUpdate() {
     OpenedFile opened = openWithoutBlocking(kSettingsFileName, O_RDWR);
     if (opened.error != 0) {
-        failSystemCall(kDiskReadError, kOpenFailure, opened.error);
+        failSystemCall(ErrorCategory::DiskReadError, kOpenFailure, opened.error);
     }
     if (opened.kind != FileKind::Plain) {
-        failFileOperation(kAccessDenied, kOpenFailure, "это не обычный файл");
+        failFileOperation(ErrorCategory::AccessDenied, kOpenFailure, "это не обычный файл");
     }
     return std::move(opened.file);
 }
@@ -132,17 +133,17 @@ RecordBytes readFirstRecord(const FileDescriptor& file) {
     RecordBytes bytes{};
     const ssize_t got = readUpTo(file.get(), reinterpret_cast<char*>(bytes.data()), bytes.size());
     if (got < 0) {
-        failSystemCall(kDiskReadError, kReadFailure, errno);
+        failSystemCall(ErrorCategory::DiskReadError, kReadFailure, errno);
     }
     if (static_cast<std::size_t>(got) < bytes.size()) {
-        failFileOperation(kDiskReadError, kReadFailure, "файл короче 72 байт");
+        failFileOperation(ErrorCategory::DiskReadError, kReadFailure, "файл короче 72 байт");
     }
     return bytes;
 }
 
 void closeChecked(FileDescriptor& file) {
     if (::close(file.release()) != 0) {
-        failSystemCall(kDiskReadError, kReadFailure, errno);
+        failSystemCall(ErrorCategory::DiskReadError, kReadFailure, errno);
     }
 }
 

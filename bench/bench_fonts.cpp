@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "platform/stroke_font.h"
 
 namespace {
@@ -47,8 +47,8 @@ void BM_RefuseAGlyphOfAMillionPoints(benchmark::State& state) {
         try {
             zel::readFontFile(path.filename(), path.parent_path());
             std::abort();
-        } catch (const zel::RunTimeError& refused) {
-            benchmark::DoNotOptimize(refused.code);
+        } catch (const zel::ProgramError& refused) {
+            benchmark::DoNotOptimize(refused.category);
         }
     }
     std::filesystem::remove(path);

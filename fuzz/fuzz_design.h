@@ -60,9 +60,10 @@ inline DesignOptions specificationFrom(FuzzedDataProvider& input) {
 inline bool designed(const DesignOptions& options, HeadlessDesign& design) {
     try {
         runHeadlessDesign(options, design);
-    } catch (const UsageError&) {
-        return false;
-    } catch (const DesignFailure&) {
+    } catch (const ProgramError& error) {
+        if (error.category != ErrorCategory::Refused && error.category != ErrorCategory::Failed) {
+            throw;
+        }
         return false;
     }
     return true;

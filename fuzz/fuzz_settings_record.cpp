@@ -15,7 +15,7 @@
 
 #include "app/settings.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ void checkDouble(double value) {
         } else {
             ZEL_FUZZ_CHECK(std::fabs(stored) <= 0x1p-128);
         }
-    } catch (const zel::RunTimeError& error) {
-        ZEL_FUZZ_CHECK(error.code == zel::kFloatingPointOverflow);
+    } catch (const zel::ProgramError& error) {
+        ZEL_FUZZ_CHECK(error.code == zel::ErrorCategory::FloatingPointOverflow);
         ZEL_FUZZ_CHECK(!std::isfinite(value) || std::fabs(value) >= 0x1p126);
     }
 }

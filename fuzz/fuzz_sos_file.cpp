@@ -19,7 +19,7 @@
 #include "headless/reports.h"
 #include "headless/sos_file.h"
 #include "model/design_state.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 
 namespace {
 
@@ -84,11 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         checkSections(zel::parseSosText("fuzz", text));
         analyseAndReport(text);
-    } catch (const zel::UsageError& refusal) {
-        ZEL_FUZZ_CHECK(!refusal.message.empty());
-    } catch (const zel::RunTimeError& error) {
-        // The program's run-time error report, as the command ends with it.
-        ZEL_FUZZ_CHECK(error.code != 0);
+    } catch (const zel::ProgramError& error) {
+        // A refusal says why; anything else is the program's run-time error report, as the
+        // command ends with it.
+        ZEL_FUZZ_CHECK(error.category == zel::ErrorCategory::Refused
+                           ? error.what()[0] != '\0'
+                           : zel::runTimeNumberOf(error.category) != 0);
     }
     return 0;
 }

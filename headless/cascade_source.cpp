@@ -15,7 +15,7 @@ namespace zel {
 namespace {
 
 [[noreturn]] void refuse(const std::string& name, const std::string& what) {
-    throw UsageError{withoutControls(name + ": " + what)};
+    throw ProgramError{ErrorCategory::Refused, withoutControls(name + ": " + what)};
 }
 
 // A value of the file as the refusals quote it.
@@ -296,7 +296,8 @@ void checkSpecificationGiven(const DesignOptions& options) {
 // The edges given stand in the order of the kind, as the design wants them.
 void refuseEdgesOutOfOrder(const DesignOptions& options, const Specification& spec) {
     if (const std::optional<DesignRefusal> refusal = checkEdgeOrder(spec)) {
-        throw UsageError{withoutControls(specificationRefusal(*refusal, spec, options))};
+        throw ProgramError{ErrorCategory::Refused,
+                           withoutControls(specificationRefusal(*refusal, spec, options))};
     }
 }
 
@@ -310,7 +311,9 @@ void putBandCentre(const DesignOptions& options, bool fromReport, const Specific
     }
     if (options.centreHz) {
         if (!(*options.centreHz > 0 && *options.centreHz < spec.sampleRateHz / 2)) {
-            throw UsageError{"--centre: частота больше 0 и меньше половины частоты дискретизации"};
+            throw ProgramError{
+                ErrorCategory::Refused,
+                "--centre: частота больше 0 и меньше половины частоты дискретизации"};
         }
         design.bandCentreHz = *options.centreHz;
     } else if (fromReport) {
@@ -320,9 +323,10 @@ void putBandCentre(const DesignOptions& options, bool fromReport, const Specific
     } else if (spec.filterKind == BandStop && options.stopHz.size() == 2) {
         design.bandCentreHz = stopBandMiddleHz(spec);
     } else {
-        throw UsageError{spec.filterKind == BandPass
-                             ? "--centre: нужна частота сигнала ПФ (или --pass НИЖНЯЯ,ВЕРХНЯЯ)"
-                             : "--centre: нужна середина полосы задержки ЗФ (или --stop)"};
+        throw ProgramError{ErrorCategory::Refused,
+                           spec.filterKind == BandPass
+                               ? "--centre: нужна частота сигнала ПФ (или --pass НИЖНЯЯ,ВЕРХНЯЯ)"
+                               : "--centre: нужна середина полосы задержки ЗФ (или --stop)"};
     }
 }
 

@@ -9,7 +9,7 @@ namespace zel {
 
 // Fills the specification, order, rawCascade, normalisedCascade and the state's sections,
 // normFactor, overallGain and bandCentreHz. Returns the options completed with what a
-// design report (zelmorin-design/...) in the file gives. Throws UsageError.
+// design report (zelmorin-design/...) in the file gives. Throws ProgramError (Refused).
 DesignOptions prepareSosCascade(const DesignOptions& options, HeadlessDesign& design);
 
 }  // namespace zel

@@ -17,21 +17,13 @@
 #include "headless/report_numbers.h"
 #include "headless/reports.h"
 #include "platform/png_writer.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "platform/whole_file.h"
 
 namespace zel {
 namespace {
 
 constexpr int kDone = 0;
-constexpr int kDesignFailed = 1;
-constexpr int kRefused = 2;
-
-// File names are the user's own text: shown without control characters, as refusals show it.
-RunTimeError shownSafely(const RunTimeError& error) {
-    return RunTimeError(error.code, withoutControls(error.what()), withoutControls(error.fileName),
-                        error.reason);
-}
 
 void report(HeadlessCommand command, const std::string& line) {
     std::fprintf(stderr, "zelmorin %s: %s\n", std::string(commandName(command)).c_str(),
@@ -60,12 +52,14 @@ void refuseOneFileTwice(const Outputs& outputs, const OutputOption& picture) {
     }
     const FileIdentity graph = outputs.graph->identity();
     if (outputs.report && outputs.report->identity() == graph) {
-        throw UsageError{withoutControls("--output, " + std::string(picture.option) +
-                                         ": один и тот же файл " + picture.path + " для отчета и " +
-                                         std::string(picture.what))};
+        throw ProgramError{
+            ErrorCategory::Refused,
+            withoutControls("--output, " + std::string(picture.option) + ": один и тот же файл " +
+                            picture.path + " для отчета и " + std::string(picture.what))};
     }
     if (!outputs.report && identityOfDescriptor(STDOUT_FILENO) == graph) {
-        throw UsageError{
+        throw ProgramError{
+            ErrorCategory::Refused,
             withoutControls(std::string(picture.option) + ": " + picture.path +
                             " - это стандартный вывод, куда идет отчет; задайте отчету --output")};
     }
@@ -79,9 +73,10 @@ void refuseOutputOverInput(const std::optional<FileReplacement>& output, const O
     }
     if (const std::optional<FileIdentity> input = identityOfName(sosPath);
         input && output->identity() == *input) {
-        throw UsageError{withoutControls(std::string(named.option) + ", --sos: " + named.path +
-                                         " - это файл каскада звеньев " + sosPath +
-                                         ", он не перезаписывается")};
+        throw ProgramError{
+            ErrorCategory::Refused,
+            withoutControls(std::string(named.option) + ", --sos: " + named.path +
+                            " - это файл каскада звеньев " + sosPath + ", он не перезаписывается")};
     }
 }
 
@@ -106,8 +101,8 @@ namespace {
 void printReport(const std::string& text) {
     // A full disk or a closed pipe must not pass for a delivered report.
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        throw RunTimeError(kDiskWriteError, "отчет не записывается", "стандартный вывод",
-                           std::strerror(errno));
+        throw ProgramError(ErrorCategory::DiskWriteError, "отчет не записывается",
+                           "стандартный вывод", std::strerror(errno));
     }
 }
 
@@ -141,47 +136,30 @@ void noteUnstableFirstSection(HeadlessCommand command, const DesignOptions& opti
     }
 }
 
-int runGuarded(HeadlessCommand command, const std::function<int()>& body) {
-    try {
-        return body();
-    } catch (const UsageError& error) {
-        report(command, error.message);
-        return kRefused;
-    } catch (const DesignFailure& failure) {
-        report(command, failure.message);
-        return kDesignFailed;
-    } catch (const RunTimeError& error) {
-        std::fputs(describeRunTimeError(shownSafely(error)).c_str(), stderr);
-        return error.code;
-    }
-}
-
 int runDesignCommand(const std::vector<std::string>& arguments, HeadlessCommand command) {
-    return runGuarded(command, [&] {
-        const DesignOptions options = parseHeadlessOptions(command, arguments);
-        if (options.helpWanted) {
-            std::fputs(usageOf(command), stdout);
-            return kDone;
-        }
-        Outputs outputs;
-        openOutputs(outputs, options);
-        // The record is large; it lives on the heap, zero-filled like the program's own.
-        auto design = std::make_unique<HeadlessDesign>();
-        runHeadlessDesign(options, *design);
-        noteUnstableFirstSection(command, options, *design);
-        // Everything is made before anything is written: a refused graph leaves no report.
-        std::optional<Picture> graph;
-        if (outputs.graph) {
-            Realisation real = design->state.real;
-            auto analysis = std::make_unique<AnalysisResults>(design->state.analysis);
-            if (!options.sweep) {
-                keepGraphedPart(real, *analysis);
-            }
-            graph = responseGraphPicture(real, *analysis);
-        }
-        deliver(outputs, formatReport(reportedDesign(*design), options), graph);
+    const DesignOptions options = parseHeadlessOptions(command, arguments);
+    if (options.helpWanted) {
+        std::fputs(usageOf(command), stdout);
         return kDone;
-    });
+    }
+    Outputs outputs;
+    openOutputs(outputs, options);
+    // The record is large; it lives on the heap, zero-filled like the program's own.
+    auto design = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(options, *design);
+    noteUnstableFirstSection(command, options, *design);
+    // Everything is made before anything is written: a refused graph leaves no report.
+    std::optional<Picture> graph;
+    if (outputs.graph) {
+        Realisation real = design->state.real;
+        auto analysis = std::make_unique<AnalysisResults>(design->state.analysis);
+        if (!options.sweep) {
+            keepGraphedPart(real, *analysis);
+        }
+        graph = responseGraphPicture(real, *analysis);
+    }
+    deliver(outputs, formatReport(reportedDesign(*design), options), graph);
+    return kDone;
 }
 
 }  // namespace zel

@@ -1,8 +1,7 @@
 #pragma once
 // `zelmorin design ...`: a design, its quantisation and analysis from the command line, with
 // the report on standard output or in a file. Nothing of the interactive program runs.
-// `zelmorin analyse` and `explore` run through the same guard and write the same way.
-#include <functional>
+// `zelmorin analyse` and `explore` write the same way.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,17 +14,14 @@ namespace zel {
 
 struct HeadlessDesign;
 
-// A headless command's body run with its refusals and failures turned into one line on
-// stderr and the exit code: 2 refused, 1 design failure, a run-time error's code.
-int runGuarded(HeadlessCommand command, const std::function<int()>& body);
-
 // The files a run writes, every one checked before the analysis runs. Without --output the
 // report goes to standard output; the picture is --graph's, or explore's --map.
 struct Outputs {
     std::optional<FileReplacement> report;
     std::optional<FileReplacement> graph;
 };
-// Throws UsageError for one file named twice, RunTimeError for one that cannot be written.
+// Throws ProgramError: Refused for one file named twice, a run-time error for one that
+// cannot be written.
 void openOutputs(Outputs& outputs, const DesignOptions& options);
 // All files or none: the report on standard output is written once every file is prepared
 // (complete in its temporary file), before any takes its place, so that a failed standard
@@ -37,9 +33,9 @@ void deliver(Outputs& outputs, const std::string& text, const std::optional<Pict
 void noteUnstableFirstSection(HeadlessCommand command, const DesignOptions& options,
                               const HeadlessDesign& design);
 
-// The arguments after "design" (or "analyse"); returns the exit code: 0 done, 1 the root
-// finder failed, 2 a refused option or value, a run-time error's code when a file cannot be
-// written.
+// The arguments after "design" (or "analyse"); returns 0 when done. Throws ProgramError:
+// Failed when the root finder fails, Refused for an option or value, a run-time error when a
+// file cannot be written.
 int runDesignCommand(const std::vector<std::string>& arguments,
                      HeadlessCommand command = HeadlessCommand::Design);
 

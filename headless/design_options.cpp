@@ -222,7 +222,8 @@ std::string_view nameOf(Option option) {
 
 // The message repeats what was typed.
 [[noreturn]] void refuse(std::string_view option, std::string_view what) {
-    throw UsageError{withoutControls(std::string(option) + ": " + std::string(what))};
+    throw ProgramError{ErrorCategory::Refused,
+                       withoutControls(std::string(option) + ": " + std::string(what))};
 }
 
 std::string quoted(std::string_view text) {

@@ -95,12 +95,7 @@ std::string_view edgeField(const DesignOptions& options, std::string_view option
 // The name a refusal of the option's value gives: the option, or the file's field it came from.
 std::string shownName(const DesignOptions& options, std::string_view option);
 
-// A value or an option the command refuses: one line naming the option and what it allows.
-struct UsageError {
-    std::string message;
-};
-
-// The arguments after the command's name. Throws UsageError.
+// The arguments after the command's name. Throws ProgramError (Refused).
 DesignOptions parseHeadlessOptions(HeadlessCommand command,
                                    const std::vector<std::string>& arguments);
 inline DesignOptions parseDesignOptions(const std::vector<std::string>& arguments) {
@@ -141,16 +136,16 @@ std::int16_t checkedInteger(std::string_view name, std::string_view what, double
 // "«text» не из списка: a, b, c", the refusal of a name that is none of the names.
 std::string notInList(std::string_view text, std::span<const std::string_view> names);
 
-// Throws UsageError for an option the command needs but was neither given nor taken from
-// the cascade's file.
+// Throws ProgramError (Refused) for an option the command needs but was neither given nor taken
+// from the cascade's file.
 void requireOption(std::string_view option, bool given);
 
-// The specification of the options put into a fresh design. Throws UsageError when the
+// The specification of the options put into a fresh design. Throws ProgramError (Refused) when the
 // number of edges does not fit the kind.
 void applySpecification(const DesignOptions& options, Specification& spec);
 // The word lengths and the test signal, with the dialogs' defaults for what was not given;
 // the default sweep follows the mask of `spec` (headless/default_sweep.h), the check of the
-// sweep its sampling rate. Throws UsageError for a value the dialogs refuse.
+// sweep its sampling rate. Throws ProgramError (Refused) for a value the dialogs refuse.
 void applyRealisation(const DesignOptions& options, const Specification& spec, Realisation& real);
 
 // What `zelmorin design --help`, `analyse --help` and `explore --help` print.

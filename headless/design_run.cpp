@@ -50,7 +50,7 @@ std::string shownNames(const DesignOptions& options,
 void refuseDesign(const std::optional<DesignRefusal>& refusal, const DesignOptions& options,
                   const Specification& spec) {
     if (refusal) {
-        throw UsageError{specificationRefusal(*refusal, spec, options)};
+        throw ProgramError{ErrorCategory::Refused, specificationRefusal(*refusal, spec, options)};
     }
 }
 
@@ -71,7 +71,7 @@ void designCascade(const DesignOptions& options, HeadlessDesign& design) {
     try {
         refuseDesign(designStages(s.spec, s.design, keeper), options, s.spec);
     } catch (const RootFinderFailure& failure) {
-        throw DesignFailure{rootFinderText(failure.reason).sentence};
+        throw ProgramError{ErrorCategory::Failed, rootFinderText(failure.reason).sentence};
     }
 }
 

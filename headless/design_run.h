@@ -30,11 +30,6 @@ struct HeadlessDesign {
     RunLength runLength{};
 };
 
-// The root finder could not factor a band section: the run ends with exit code 1.
-struct DesignFailure {
-    std::string message;
-};
-
 // The one line of a specification the design refuses, naming the options concerned or the
 // fields of the design report they came from.
 std::string specificationRefusal(const DesignRefusal& refusal, const Specification& spec,
@@ -42,11 +37,12 @@ std::string specificationRefusal(const DesignRefusal& refusal, const Specificati
 
 // The normalised cascade: designed from the specification, or read from options.sosPath.
 // Returns the options completed with what a design report in that file gives. Throws
-// UsageError for a value the dialogs, the design or the file refuse, DesignFailure when the
+// a refusal for a value the dialogs, the design or the file refuse, a failure when the
 // root finder fails.
 DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& design);
 // The realisation of the options entered and the analysis run on the prepared cascade, on the
-// caller's thread alone. Throws UsageError for a word length or signal the dialogs refuse.
+// caller's thread alone. Throws ProgramError (Refused) for a word length or signal the dialogs
+// refuse.
 void analyseCascade(const DesignOptions& options, HeadlessDesign& design);
 
 // prepareCascade, then analyseCascade with the completed options.

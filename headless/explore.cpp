@@ -33,9 +33,10 @@ void countBandPoints(const Specification& spec, const Realisation& real, Explore
     result.passPoints = points.pass;
     result.stopPoints = points.stop;
     if (result.passPoints == 0 || result.stopPoints == 0) {
-        throw UsageError{std::string("--sweep: ни одной частоты в полосе ") +
-                         (result.passPoints == 0 ? "пропускания" : "задержки") +
-                         ", маску не проверить" + coveringSweepAdvice(spec)};
+        throw ProgramError{ErrorCategory::Refused,
+                           std::string("--sweep: ни одной частоты в полосе ") +
+                               (result.passPoints == 0 ? "пропускания" : "задержки") +
+                               ", маску не проверить" + coveringSweepAdvice(spec)};
     }
 }
 

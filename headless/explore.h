@@ -82,7 +82,7 @@ struct ExploreResult {
 };
 
 // The combinations of the options' ranges (a missing range is the value given or the
-// default); throws UsageError for a word length the dialogs refuse.
+// default); throws a refusal for a word length the dialogs refuse.
 std::vector<WordLengths> combinations(const DesignOptions& options);
 
 // The figures of an analysed design: `analysed` has run at `bits`; the margins are those to
@@ -98,8 +98,8 @@ using ExploreProgress = std::function<void(std::size_t done, std::size_t total)>
 
 // Every combination analysed from the prepared cascade `base`, on at most `jobs` threads (0:
 // all cores), and judged with the margin of the options (marginDb). The results do not depend
-// on the number of threads. Throws UsageError when the sweep has no point in a pass band or in
-// a stop band, naming a --sweep that has.
+// on the number of threads. Throws ProgramError (Refused) when the sweep has no point in a pass
+// band or in a stop band, naming a --sweep that has.
 ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& options, int jobs,
                           const ExploreProgress& progress);
 

@@ -63,44 +63,43 @@ void requireMask(const DesignOptions& options) {
 // A margin as large as the ripple allowed would ask for a pass band without any ripple.
 void checkMargin(const DesignOptions& options) {
     if (!(options.marginDb >= 0 && options.marginDb < options.passRippleDb)) {
-        throw UsageError{"--margin: запас не меньше 0 и меньше неравномерности " +
-                         shortNumber(options.passRippleDb) + " дБ, задано " +
-                         shortNumber(options.marginDb)};
+        throw ProgramError{ErrorCategory::Refused,
+                           "--margin: запас не меньше 0 и меньше неравномерности " +
+                               shortNumber(options.passRippleDb) + " дБ, задано " +
+                               shortNumber(options.marginDb)};
     }
 }
 
 }  // namespace
 
 int runExploreCommand(const std::vector<std::string>& arguments) {
-    return runGuarded(HeadlessCommand::Explore, [&] {
-        const DesignOptions options = parseHeadlessOptions(HeadlessCommand::Explore, arguments);
-        if (options.helpWanted) {
-            std::fputs(kExploreUsage, stdout);
-            return 0;
-        }
-        Outputs outputs;
-        openOutputs(outputs, options);
-        auto base = std::make_unique<HeadlessDesign>();
-        const DesignOptions completed = prepareCascade(options, *base);
-        requireMask(completed);
-        checkMargin(completed);
-        noteUnstableFirstSection(HeadlessCommand::Explore, completed, *base);
-        ExploreResult result;
-        {
-            ProgressLine progress;
-            result = exploreGrid(
-                *base, completed, options.jobs.value_or(0),
-                [&](std::size_t done, std::size_t total) { progress.update(done, total); });
-        }
-        // Everything is made before anything is written.
-        std::optional<Picture> map;
-        if (outputs.graph) {
-            map = exploreMapPicture(result);
-        }
-        deliver(outputs, formatExploreReport(base->state.spec, base->state.design, result, options),
-                map);
+    const DesignOptions options = parseHeadlessOptions(HeadlessCommand::Explore, arguments);
+    if (options.helpWanted) {
+        std::fputs(kExploreUsage, stdout);
         return 0;
-    });
+    }
+    Outputs outputs;
+    openOutputs(outputs, options);
+    auto base = std::make_unique<HeadlessDesign>();
+    const DesignOptions completed = prepareCascade(options, *base);
+    requireMask(completed);
+    checkMargin(completed);
+    noteUnstableFirstSection(HeadlessCommand::Explore, completed, *base);
+    ExploreResult result;
+    {
+        ProgressLine progress;
+        result =
+            exploreGrid(*base, completed, options.jobs.value_or(0),
+                        [&](std::size_t done, std::size_t total) { progress.update(done, total); });
+    }
+    // Everything is made before anything is written.
+    std::optional<Picture> map;
+    if (outputs.graph) {
+        map = exploreMapPicture(result);
+    }
+    deliver(outputs, formatExploreReport(base->state.spec, base->state.design, result, options),
+            map);
+    return 0;
 }
 
 }  // namespace zel

@@ -5,9 +5,9 @@
 
 namespace zel {
 
-// The arguments after "explore"; returns the exit code: 0 done (whether or not a combination
-// holds), 1 the root finder failed, 2 a refused option, file or sweep, a run-time error's
-// code when a file cannot be written.
+// The arguments after "explore"; returns 0 when done (whether or not a combination holds).
+// Throws ProgramError: Failed when the root finder fails, Refused for an option, file or sweep,
+// a run-time error when a file cannot be written.
 int runExploreCommand(const std::vector<std::string>& arguments);
 
 }  // namespace zel

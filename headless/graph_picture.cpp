@@ -76,7 +76,8 @@ Picture responseGraphPicture(const Realisation& real, const AnalysisResults& ana
     Canvas canvas(fonts);
     GraphRendering rendering = renderResponseGraph(firstDesignGraph(real, analysis), canvas);
     if (const auto* refusal = std::get_if<GraphRefusal>(&rendering)) {
-        throw UsageError{rangeRefusal(real.sweepStartHz, real.sweepEndHz, *refusal)};
+        throw ProgramError{ErrorCategory::Refused,
+                           rangeRefusal(real.sweepStartHz, real.sweepEndHz, *refusal)};
     }
     return std::move(std::get<std::vector<Picture>>(rendering).front());
 }

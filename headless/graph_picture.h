@@ -7,8 +7,8 @@
 
 namespace zel {
 
-// The graph of the sweep `real` describes and `analysis` measured. Throws UsageError when the
-// graph refuses the frequency range of the sweep.
+// The graph of the sweep `real` describes and `analysis` measured. Throws ProgramError (Refused)
+// when the graph refuses the frequency range of the sweep.
 Picture responseGraphPicture(const Realisation& real, const AnalysisResults& analysis);
 
 // The graph's axis shows a sweep from a start s only up to about a hundred units of s (hundreds

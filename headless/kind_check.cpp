@@ -95,9 +95,11 @@ void refuseKindTheCascadeBlocks(const Specification& spec, const CascadeDesign& 
                                 ": каскад почти не пропускает частоту теста " +
                                 kindTestSignal(spec, design);
     if (looksLike == spec.filterKind) {
-        throw UsageError{blocked + ": задайте --centre в его полосе пропускания"};
+        throw ProgramError{ErrorCategory::Refused,
+                           blocked + ": задайте --centre в его полосе пропускания"};
     }
-    throw UsageError{blocked + ": это не " + std::string(kindCaption(looksLike)) + "?"};
+    throw ProgramError{ErrorCategory::Refused,
+                       blocked + ": это не " + std::string(kindCaption(looksLike)) + "?"};
 }
 
 }  // namespace zel

@@ -12,9 +12,9 @@ namespace zel {
 // lies, for messages.
 std::string kindTestSignal(const Specification& spec, const CascadeDesign& design);
 
-// Throws UsageError, naming `kindName` (--kind, or the report's field the kind came from) and
-// the kind the cascade looks like, when the exact response of the normalised cascade at the
-// kind's test frequency lies more than 100 dB below its largest gain.
+// Throws ProgramError (Refused), naming `kindName` (--kind, or the report's field the kind came
+// from) and the kind the cascade looks like, when the exact response of the normalised cascade at
+// the kind's test frequency lies more than 100 dB below its largest gain.
 void refuseKindTheCascadeBlocks(const Specification& spec, const CascadeDesign& design,
                                 const std::string& kindName);
 

@@ -65,7 +65,7 @@ std::string withNames(const std::string& header, const DesignOptions& options) {
 }
 
 [[noreturn]] void refuseHeader(const std::string& what) {
-    throw DesignFailure{"--format c: " + what};
+    throw ProgramError{ErrorCategory::Failed, "--format c: " + what};
 }
 
 // How the simulator runs the cascade, for the firmware that runs it the same way.

@@ -11,8 +11,8 @@ namespace zel {
 std::string textReport(const ReportedDesign& d, const DesignOptions& options);
 std::string jsonReport(const ReportedDesign& d, const DesignOptions& options);
 std::string csvReport(const ReportedDesign& d, const DesignOptions& options);
-// Throws DesignFailure naming the first value that does not fit its C type: a coefficient of
-// 8 or more, a factor that is not finite, an input gain word beyond 2^30.
+// Throws ProgramError (Failed) naming the first value that does not fit its C type: a coefficient
+// of 8 or more, a factor that is not finite, an input gain word beyond 2^30.
 std::string cHeader(const ReportedDesign& d, const DesignOptions& options);
 
 // A designed cascade is stable; a first section unstable as read is most likely a file of

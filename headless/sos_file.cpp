@@ -36,7 +36,7 @@ bool isDesignReport(const JsonValue& document) {
 }
 
 [[noreturn]] void refuseFile(const std::string& path, const std::string& what) {
-    throw UsageError{withoutControls("--sos: " + path + ": " + what)};
+    throw ProgramError{ErrorCategory::Refused, withoutControls("--sos: " + path + ": " + what)};
 }
 
 std::string sectionLabel(std::size_t index, int line) {

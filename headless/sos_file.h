@@ -25,8 +25,8 @@ struct SosFile {
     std::optional<JsonValue> report;
 };
 
-// Throws UsageError ("--sos: FILE: ...") for a file that cannot be read, is not a cascade,
-// or holds a row without six finite numbers or more than kMaxSections rows.
+// Throws ProgramError (Refused) ("--sos: FILE: ...") for a file that cannot be read, is not a
+// cascade, or holds a row without six finite numbers or more than kMaxSections rows.
 SosFile readSosFile(const std::string& path);
 // The same for a file's text, `path` naming it in the refusals.
 SosFile parseSosText(const std::string& path, std::string_view text);
@@ -40,9 +40,9 @@ namespace zel {
 // A section whose b0 or a0 is negative is taken with that polynomial negated, so that A0 and
 // B0 are +1 as the simulator assumes; an odd number of negated polynomials makes overallGain
 // negative, keeping the cascade's response what the file says. rawCascade gets the sections
-// before the normalisation. Throws UsageError for b0 = 0, a0 = 0, a normalisation factor or
-// an overall gain that is not finite or is 0, and a normalised coefficient of magnitude 8 or
-// more.
+// before the normalisation. Throws ProgramError (Refused) for b0 = 0, a0 = 0, a normalisation
+// factor or an overall gain that is not finite or is 0, and a normalised coefficient of magnitude 8
+// or more.
 void putSosCascade(const SosFile& file, const std::string& path, CascadeDesign& design,
                    SectionArray& rawCascade);
 

@@ -12,7 +12,7 @@ std::int64_t roundEven(double x) {
     // 2^63 is exactly representable: -2^63 still fits, 2^63 and beyond do not.
     constexpr double kLimit = 9223372036854775808.0;
     if (!std::isfinite(x) || x >= kLimit || x < -kLimit) {
-        throw RunTimeError(kInvalidFloatingPointOperation,
+        throw ProgramError(ErrorCategory::InvalidFloatingPointOperation,
                            "недопустимая операция с плавающей точкой");
     }
     // Both follow the current rounding mode, which is round-to-nearest-even by default; the
@@ -33,7 +33,7 @@ double fracPart(double x) {
 }
 
 void failRangeCheck() {
-    throw RunTimeError(kRangeCheckError, "выход за границы диапазона");
+    throw ProgramError(ErrorCategory::RangeCheckError, "выход за границы диапазона");
 }
 
 }  // namespace zel

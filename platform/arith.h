@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 
 namespace zel {
 

@@ -13,7 +13,7 @@
 
 #include "platform/cp866.h"
 #include "platform/plain_file.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 
 namespace zel {
 namespace {
@@ -288,7 +288,7 @@ std::string& recordedProgramDirectory() {
 }
 
 [[noreturn]] void failSystemCall(const char* what, const std::string& path, int cause) {
-    throw RunTimeError(runTimeCodeForErrno(cause, kDiskReadError), what, path,
+    throw ProgramError(runTimeErrorForErrno(cause, ErrorCategory::DiskReadError), what, path,
                        std::strerror(cause));
 }
 
@@ -299,10 +299,10 @@ std::string sizeLimitReason() {
 // A directory, a pipe or a device under a font's name is refused before anything is read.
 void checkPlainFile(const OpenedFile& opened, const std::string& path) {
     if (const char* reason = notPlainFileReason(opened.kind)) {
-        throw RunTimeError(kAccessDenied, kOpenFailure, path, reason);
+        throw ProgramError(ErrorCategory::AccessDenied, kOpenFailure, path, reason);
     }
     if (static_cast<std::uintmax_t>(opened.size) > kLargestFontFile) {
-        throw RunTimeError(kDiskReadError, kBrokenFont, path, sizeLimitReason());
+        throw ProgramError(ErrorCategory::DiskReadError, kBrokenFont, path, sizeLimitReason());
     }
 }
 
@@ -314,7 +314,7 @@ std::string readUpToLimit(const FileDescriptor& file, const std::string& path) {
         failSystemCall(kReadFailure, path, errno);
     }
     if (static_cast<std::size_t>(done) > kLargestFontFile) {
-        throw RunTimeError(kDiskReadError, kBrokenFont, path, sizeLimitReason());
+        throw ProgramError(ErrorCategory::DiskReadError, kBrokenFont, path, sizeLimitReason());
     }
     bytes.resize(static_cast<std::size_t>(done));
     return bytes;
@@ -337,10 +337,10 @@ std::optional<std::string> readFontBytes(const std::string& path) {
 StrokeFont completeFont(std::string_view bytes, const std::string& path) {
     ParsedFont parsed = parseStrokeFont(bytes);
     if (!parsed.font) {
-        throw RunTimeError(kDiskReadError, kBrokenFont, path, parsed.problem);
+        throw ProgramError(ErrorCategory::DiskReadError, kBrokenFont, path, parsed.problem);
     }
     if (const auto missing = firstMissingCharacter(*parsed.font)) {
-        throw RunTimeError(kDiskReadError, kBrokenFont, path,
+        throw ProgramError(ErrorCategory::DiskReadError, kBrokenFont, path,
                            "нет знака «" + fromCp866(std::string(1, static_cast<char>(*missing))) +
                                "» (код " + std::to_string(*missing) + "): файл не полон");
     }
@@ -456,11 +456,11 @@ std::string searchedPlaces(const std::vector<FontPlace>& places) {
 }
 
 [[noreturn]] void failNotFound(const std::string& name, const std::vector<FontPlace>& places) {
-    throw RunTimeError(runTimeCodeForErrno(ENOENT, kFileNotFound), kOpenFailure, name,
-                       std::string(std::strerror(ENOENT)) + "; файлы шрифтов ищутся " +
-                           searchedPlaces(places) +
-                           " (сборка кладет их рядом с программой, установка - в "
-                           "share/zelmorin)");
+    throw ProgramError(
+        runTimeErrorForErrno(ENOENT, ErrorCategory::FileNotFound), kOpenFailure, name,
+        std::string(std::strerror(ENOENT)) + "; файлы шрифтов ищутся " + searchedPlaces(places) +
+            " (сборка кладет их рядом с программой, установка - в "
+            "share/zelmorin)");
 }
 
 std::string pathIn(const std::string& directory, const std::string& name) {

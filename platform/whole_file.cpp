@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "platform/plain_file.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 
 namespace zel {
 namespace {
@@ -122,13 +122,14 @@ void forgetTemporary(const std::string& name) {
     }
 }
 
-[[noreturn]] void fail(const FileWording& wording, int code, const std::string& what,
+[[noreturn]] void fail(const FileWording& wording, ErrorCategory code, const std::string& what,
                        const std::string& reason) {
-    throw RunTimeError(code, what, wording.fileName, reason);
+    throw ProgramError(code, what, wording.fileName, reason);
 }
 
 [[noreturn]] void failWithCause(const FileWording& wording, const char* what, int cause) {
-    fail(wording, runTimeCodeForErrno(cause, kDiskWriteError), what, std::strerror(cause));
+    fail(wording, runTimeErrorForErrno(cause, ErrorCategory::DiskWriteError), what,
+         std::strerror(cause));
 }
 
 // Everything up to and including the last '/', or nothing for a name in the working directory.
@@ -212,7 +213,8 @@ FollowedName followLinks(const std::string& name, const FileWording& wording) {
 // can be created in it any more: that is said as it is.
 void checkWorkingDirectoryExists(const FileWording& wording) {
     if (workingDirectoryGone()) {
-        throw RunTimeError(kPathNotFound, "рабочий каталог программы удален", wording.fileName);
+        throw ProgramError(ErrorCategory::PathNotFound, "рабочий каталог программы удален",
+                           wording.fileName);
     }
 }
 
@@ -227,7 +229,9 @@ mode_t newFileMode() {
 // exist is path not found.
 [[noreturn]] void failDirectoryRefusesFile(const FileWording& wording, const std::string& target,
                                            int cause) {
-    const int code = cause == ENOENT ? kPathNotFound : runTimeCodeForErrno(cause, kDiskWriteError);
+    const ErrorCategory code = cause == ENOENT
+                                   ? ErrorCategory::PathNotFound
+                                   : runTimeErrorForErrno(cause, ErrorCategory::DiskWriteError);
     fail(wording, code,
          "в каталоге " + shownDirectory(target) + " нельзя создать " + wording.createdFile,
          std::strerror(cause));
@@ -268,7 +272,7 @@ FileReplacement::FileReplacement(const std::string& name, ReplacementRules rules
     : rules_(std::move(rules)) {
     const FileWording& wording = rules_.wording;
     if (name.empty()) {
-        fail(wording, kFileNotFound, wording.openFailure, "имя файла пусто");
+        fail(wording, ErrorCategory::FileNotFound, wording.openFailure, "имя файла пусто");
     }
     if (directoryOf(name).empty()) {
         checkWorkingDirectoryExists(wording);
@@ -295,10 +299,10 @@ void FileReplacement::classifyTarget(bool kernelName) {
         kind_ = Target::Absent;
         mode_ = newFileMode();
     } else if (S_ISDIR(info.st_mode)) {
-        fail(wording, kAccessDenied, wording.openFailure, "это каталог, а не файл");
+        fail(wording, ErrorCategory::AccessDenied, wording.openFailure, "это каталог, а не файл");
     } else if (S_ISBLK(info.st_mode)) {
         // A report written over a disk would destroy it.
-        fail(wording, kAccessDenied, wording.openFailure, "это блочное устройство");
+        fail(wording, ErrorCategory::AccessDenied, wording.openFailure, "это блочное устройство");
     } else if (S_ISREG(info.st_mode) && !kernelName) {
         kind_ = Target::Regular;
         mode_ = info.st_mode & 0777;
@@ -309,7 +313,7 @@ void FileReplacement::classifyTarget(bool kernelName) {
     } else if (rules_.nonRegularWrittenInPlace) {
         kind_ = Target::InPlace;
     } else {
-        fail(wording, kAccessDenied, wording.openFailure, "это не обычный файл");
+        fail(wording, ErrorCategory::AccessDenied, wording.openFailure, "это не обычный файл");
     }
 }
 
@@ -438,7 +442,7 @@ void FileReplacement::rewriteExistingInPlace() {
         failWithCause(wording, wording.openFailure, opened.error);
     }
     if (opened.kind != FileKind::Plain) {
-        fail(wording, kAccessDenied, wording.openFailure, "это не обычный файл");
+        fail(wording, ErrorCategory::AccessDenied, wording.openFailure, "это не обычный файл");
     }
     fd_ = opened.file.release();
     const auto size = static_cast<off_t>(contents_.size());

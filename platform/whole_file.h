@@ -58,7 +58,7 @@ std::optional<FileIdentity> identityOfDescriptor(int fd);
 // The identity of the file a name stands for, links followed; none when there is none.
 std::optional<FileIdentity> identityOfName(const std::string& path);
 
-// One file being replaced. Every step throws RunTimeError (naming the file and the system's
+// One file being replaced. Every step throws ProgramError (naming the file and the system's
 // reason); until commit() the target stays as it was, and an uncommitted temporary file is
 // removed when the replacement ends.
 class FileReplacement {

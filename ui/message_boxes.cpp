@@ -5,7 +5,7 @@
 #include "design/refusal_texts.h"
 #include "platform/console.h"
 #include "platform/number_format.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "ui/keys.h"
 #include "ui/primitives.h"
 
@@ -114,7 +114,7 @@ namespace {
                                     std::uint8_t column2) {
     const RootFinderText text = rootFinderText(reason);
     showMessageBox(rootFinderBox({{column1, 11, text.boxLine1}, {column2, 12, text.boxLine2}}));
-    endProgram(1);
+    endProgram(ErrorCategory::Failed);
 }
 
 }  // namespace

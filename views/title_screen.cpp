@@ -6,7 +6,7 @@
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 
 namespace zel {
 namespace {
@@ -98,7 +98,7 @@ void startGraphics() {
         const std::string message = "Ошибка графики : " + std::to_string(result);
         writeLn(message);
         device().present(screen());
-        endProgram(1, message + "\n");
+        endProgram(ErrorCategory::Failed, message);
     }
     initGraph(kCurrentDirectory);
 }

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "platform/terminal/alsa_tone.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/key_decoding.h"
@@ -40,7 +40,6 @@ namespace {
 constexpr int kEscapeDelayMs = 25;
 // A waiting program wakes up this often (no busy loop), to notice a terminal that has gone.
 constexpr int kWaitSliceMs = 200;
-constexpr int kHangUpExitCode = 128 + SIGHUP;
 // How long a terminal asked to grow is given to do it before the notice shows.
 constexpr auto kGrowWait = std::chrono::milliseconds(400);
 constexpr int kGrowSliceMs = 20;
@@ -219,8 +218,9 @@ void startCurses() {
     const char* termVariable = std::getenv("TERM");
     const std::string term = termVariable != nullptr ? termVariable : "";
     if (!terminalTypeUsable()) {
-        throw NotATerminal("терминал TERM=" + term +
-                           " неизвестен или не годится для полноэкранной работы");
+        throw ProgramError(ErrorCategory::NoTerminal,
+                           "zelmorin: терминал TERM=" + term +
+                               " неизвестен или не годится для полноэкранной работы");
     }
     session.modes = saveModes();
     installSignalRestore(session.modes);
@@ -237,7 +237,8 @@ void startCurses() {
     startCursesWithinLimits();
     if (session.screen == nullptr) {
         removeSignalRestore();
-        throw NotATerminal("терминал не удалось подготовить к полноэкранной работе");
+        throw ProgramError(ErrorCategory::NoTerminal,
+                           "zelmorin: терминал не удалось подготовить к полноэкранной работе");
     }
     session.exitSequence = exitSequence();
     armSignalRestore(session.exitSequence);  // before the first mode is changed
@@ -290,7 +291,7 @@ bool terminalHungUp() {
 // shown any more. End as the hang-up signal would.
 [[noreturn]] void endAfterHangUp() {
     ::raise(SIGHUP);
-    endProgram(kHangUpExitCode);
+    endProgram(ErrorCategory::HungUp);
 }
 
 class TerminalDevice final : public Device {
@@ -680,8 +681,9 @@ std::unique_ptr<Device> openTerminalDevice() {
     }
     // Checked before anything is written: no escape sequence may reach a file or a pipe.
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        throw NotATerminal(
-            "стандартный ввод и вывод должны быть терминалом; запустите программу в окне "
+        throw ProgramError(
+            ErrorCategory::NoTerminal,
+            "zelmorin: стандартный ввод и вывод должны быть терминалом; запустите программу в окне "
             "терминала, без перенаправления");
     }
     chooseUtf8Locale();

@@ -9,7 +9,7 @@
 #include "app/driver.h"
 #include "app/settings.h"
 #include "fixedpoint/sweep_plan.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "tests/support/screen_fixture.h"
 
 namespace zel {
@@ -278,8 +278,8 @@ TEST_F(DriverTest, EscDuringTheAnalysisEndsTheProgramWithExitCodeZero) {
     try {
         runProgram();
         FAIL() << "the program went on after Esc";
-    } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.code, 0);
+    } catch (const ProgramError& exit) {
+        EXPECT_EQ(exit.category, ErrorCategory::Ended);
     }
     EXPECT_TRUE(keys.tones().empty());
     // The settings were saved before the analysis began.

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/run_time_error_of.h"
 
@@ -90,8 +90,8 @@ TEST(Real6Test, ValuesThatCannotBeStoredAreAFloatingPointOverflow) {
         try {
             encodeReal6(value);
             ADD_FAILURE() << value << " was stored";
-        } catch (const RunTimeError& error) {
-            EXPECT_EQ(error.code, kFloatingPointOverflow) << value;
+        } catch (const ProgramError& error) {
+            EXPECT_EQ(error.category, ErrorCategory::FloatingPointOverflow) << value;
         }
     }
 }
@@ -249,8 +249,8 @@ ChildOutcome asOrdinaryUser(const std::function<void()>& action) {
         int code = 0;
         try {
             action();
-        } catch (const RunTimeError& error) {
-            code = error.code;
+        } catch (const ProgramError& error) {
+            code = runTimeNumberOf(error.category);
             const std::string report = describeRunTimeError(error);
             if (::write(reportPipe[1], report.data(), report.size()) < 0) {
                 code = 253;
@@ -362,7 +362,7 @@ TEST_F(SettingsFileTest, AShortFileIsADiskReadErrorNamingTheFile) {
         SettingsRecord lastInput = distinctRecord();
         const auto error = runTimeErrorOf([&] { loadSettings(lastInput); });
         ASSERT_TRUE(error.has_value()) << size;
-        EXPECT_EQ(error->code, kDiskReadError) << size;
+        EXPECT_EQ(error->category, ErrorCategory::DiskReadError) << size;
         EXPECT_EQ(error->fileName, kSettingsFileName);
         EXPECT_NE(describeRunTimeError(*error).find(kSettingsFileName), std::string::npos);
         EXPECT_EQ(lastInput, distinctRecord()) << size;
@@ -378,7 +378,7 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsAccessDeniedAtStartUp) {
                   SettingsRecord lastInput;
                   loadSettings(lastInput);
               }),
-              kAccessDenied);
+              runTimeNumberOf(ErrorCategory::AccessDenied));
 }
 
 TEST_F(SettingsFileTest, ADirectoryOfThatNameIsAccessDeniedAndLeftAlone) {
@@ -387,13 +387,13 @@ TEST_F(SettingsFileTest, ADirectoryOfThatNameIsAccessDeniedAndLeftAlone) {
     SettingsRecord lastInput = distinctRecord();
     const auto loadError = runTimeErrorOf([&] { loadSettings(lastInput); });
     ASSERT_TRUE(loadError.has_value());
-    EXPECT_EQ(loadError->code, kAccessDenied);
+    EXPECT_EQ(loadError->category, ErrorCategory::AccessDenied);
     EXPECT_FALSE(loadError->reason.empty());
     EXPECT_EQ(lastInput, distinctRecord());
 
     const auto saveError = runTimeErrorOf([&] { saveSettings(lastInput); });
     ASSERT_TRUE(saveError.has_value());
-    EXPECT_EQ(saveError->code, kAccessDenied);
+    EXPECT_EQ(saveError->category, ErrorCategory::AccessDenied);
     EXPECT_EQ(entries(), kOnlyTheSettingsFile);
     EXPECT_TRUE(fs::is_directory(kSettingsFileName));
 }
@@ -403,12 +403,12 @@ TEST_F(SettingsFileTest, APipeOfThatNameIsRefusedWithoutWaitingForDataAndKept) {
     SettingsRecord lastInput;
     const auto error = runTimeErrorOf([&] { loadSettings(lastInput); });
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, kAccessDenied);
+    EXPECT_EQ(error->category, ErrorCategory::AccessDenied);
 
     // Saving neither writes into it nor replaces it.
     const auto saveError = runTimeErrorOf([&] { saveSettings(lastInput); });
     ASSERT_TRUE(saveError.has_value());
-    EXPECT_EQ(saveError->code, kAccessDenied);
+    EXPECT_EQ(saveError->category, ErrorCategory::AccessDenied);
     EXPECT_EQ(saveError->reason, "это не обычный файл");
     EXPECT_TRUE(fs::is_fifo(kSettingsFileName));
     EXPECT_EQ(entries(), kOnlyTheSettingsFile);
@@ -450,7 +450,8 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     // The directory itself is writable: only the file's own protection can refuse the save.
     fs::permissions(dir_, fs::perms::all);
-    EXPECT_EQ(codeAsOrdinaryUser([] { saveSettings(distinctRecord()); }), kAccessDenied);
+    EXPECT_EQ(codeAsOrdinaryUser([] { saveSettings(distinctRecord()); }),
+              runTimeNumberOf(ErrorCategory::AccessDenied));
     EXPECT_EQ(readFile(kSettingsFileName), kHandBuiltBytes);
     EXPECT_EQ(entries(), kOnlyTheSettingsFile);
 }
@@ -487,7 +488,7 @@ TEST_F(SettingsFileTest, ADirectoryWithoutWriteAccessGetsTheFileRewrittenInPlace
 TEST_F(SettingsFileTest, ADirectoryWithoutWriteAccessAndNoFileIsNamedInTheReport) {
     makeReadOnlyForEveryone(dir_);
     const ChildOutcome outcome = asOrdinaryUser([] { saveSettings(distinctRecord()); });
-    EXPECT_EQ(outcome.code, kAccessDenied);
+    EXPECT_EQ(outcome.code, runTimeNumberOf(ErrorCategory::AccessDenied));
     EXPECT_NE(outcome.report.find("в каталоге " + dir_.string()), std::string::npos)
         << outcome.report;
     EXPECT_TRUE(entries().empty());
@@ -499,7 +500,8 @@ TEST_F(SettingsFileTest, AReadOnlyFileInAReadOnlyDirectoryIsAccessDeniedAndKept)
     fs::permissions(kSettingsFileName,
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     makeReadOnlyForEveryone(dir_);
-    EXPECT_EQ(codeAsOrdinaryUser([] { saveSettings(distinctRecord()); }), kAccessDenied);
+    EXPECT_EQ(codeAsOrdinaryUser([] { saveSettings(distinctRecord()); }),
+              runTimeNumberOf(ErrorCategory::AccessDenied));
     EXPECT_EQ(readFile(kSettingsFileName), kHandBuiltBytes);
 }
 
@@ -557,7 +559,7 @@ TEST_F(SettingsFileTest, ALinkIntoAMissingDirectoryIsPathNotFound) {
     fs::create_symlink("nowhere/real.ini", kSettingsFileName);
     const auto error = runTimeErrorOf([] { saveSettings(distinctRecord()); });
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, kPathNotFound);
+    EXPECT_EQ(error->category, ErrorCategory::PathNotFound);
     EXPECT_NE(std::string(error->what()).find("nowhere/"), std::string::npos) << error->what();
     EXPECT_FALSE(fs::exists("nowhere"));
     EXPECT_TRUE(fs::is_symlink(kSettingsFileName));
@@ -568,7 +570,7 @@ TEST_F(SettingsFileTest, ALinkLoopIsAWriteErrorAndChangesNothing) {
     fs::create_symlink(kSettingsFileName, "other.ini");
     const auto error = runTimeErrorOf([] { saveSettings(distinctRecord()); });
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, kDiskWriteError);
+    EXPECT_EQ(error->category, ErrorCategory::DiskWriteError);
     EXPECT_TRUE(fs::is_symlink(kSettingsFileName));
     EXPECT_EQ(entries(), (std::vector<std::string>{kSettingsFileName, "other.ini"}));
 }
@@ -582,12 +584,12 @@ TEST_F(SettingsFileTest, ADeletedWorkingDirectoryIsReportedAsSuch) {
     const auto error = runTimeErrorOf([] { saveSettings(distinctRecord()); });
     fs::current_path(dir_);
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, kPathNotFound);
+    EXPECT_EQ(error->category, ErrorCategory::PathNotFound);
     EXPECT_NE(std::string(error->what()).find("каталог"), std::string::npos) << error->what();
 }
 
 // Lets a write stop part of the way, as on a full disk: files may grow to 40 bytes only.
-std::optional<RunTimeError> saveWithFileSizeLimit(const SettingsRecord& record) {
+std::optional<ProgramError> saveWithFileSizeLimit(const SettingsRecord& record) {
     rlimit saved{};
     EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit limited = saved;
@@ -604,7 +606,7 @@ TEST_F(SettingsFileTest, AWriteFailingHalfWayKeepsTheOldFile) {
     writeFile(kSettingsFileName, kHandBuiltBytes);
     const auto error = saveWithFileSizeLimit(distinctRecord());
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, kDiskWriteError);
+    EXPECT_EQ(error->category, ErrorCategory::DiskWriteError);
     EXPECT_EQ(error->fileName, kSettingsFileName);
     EXPECT_FALSE(error->reason.empty());
     EXPECT_EQ(readFile(kSettingsFileName), kHandBuiltBytes);
@@ -615,7 +617,8 @@ TEST_F(SettingsFileTest, AWriteFailingHalfWayKeepsTheOldFile) {
 // the names in the directory.
 std::string saveOnFullDisk(const std::function<std::vector<std::string>()>& names) {
     const auto error = runTimeErrorOf([] { saveSettings(distinctRecord()); });
-    std::string seen = error ? "error " + std::to_string(error->code) : "saved";
+    std::string seen =
+        error ? "error " + std::to_string(runTimeNumberOf(error->category)) : "saved";
     const Bytes stored = readFile(kSettingsFileName);
     seen += stored == kHandBuiltBytes ? ", old record" : "";
     if (stored.size() == kSettingsRecordSize && stored != kHandBuiltBytes) {
@@ -656,7 +659,7 @@ TEST_F(SettingsFileTest, AValueThatCannotBeStoredKeepsTheOldFile) {
     record.sweepEndHz = 1e300;
     const auto error = runTimeErrorOf([&] { saveSettings(record); });
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, kFloatingPointOverflow);
+    EXPECT_EQ(error->category, ErrorCategory::FloatingPointOverflow);
     EXPECT_EQ(readFile(kSettingsFileName), kHandBuiltBytes);
     EXPECT_EQ(entries(), kOnlyTheSettingsFile);
 }

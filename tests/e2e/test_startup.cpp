@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 
 #include "tests/e2e/pty_terminal.h"
 
@@ -31,9 +31,12 @@ TEST(Arguments, HelpAndVersionPrintAndExitZero) {
 TEST(Arguments, HelpExplainsEveryExitCode) {
     const PlainRun help = runWithoutTerminal({"--help"});
     for (const int code :
-         {0, 1, 2, 128 + SIGHUP, int{kFileNotFound}, int{kPathNotFound}, int{kAccessDenied},
-          int{kDiskReadError}, int{kDiskWriteError}, int{kFileNotOpen}, int{kRangeCheckError},
-          int{kFloatingPointOverflow}, int{kInvalidFloatingPointOperation}}) {
+         {0, 1, 2, 128 + SIGHUP, exitCodeOf(ErrorCategory::FileNotFound),
+          exitCodeOf(ErrorCategory::PathNotFound), exitCodeOf(ErrorCategory::AccessDenied),
+          exitCodeOf(ErrorCategory::DiskReadError), exitCodeOf(ErrorCategory::DiskWriteError),
+          exitCodeOf(ErrorCategory::FileNotOpen), exitCodeOf(ErrorCategory::RangeCheckError),
+          exitCodeOf(ErrorCategory::FloatingPointOverflow),
+          exitCodeOf(ErrorCategory::InvalidFloatingPointOperation)}) {
         const std::string entry = "\n  " + std::to_string(code) + " ";
         EXPECT_NE(help.out.find(entry), std::string::npos) << code << "\n" << help.out;
     }

@@ -13,7 +13,7 @@
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_engine.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
 #include "tests/support/sweep_comparison.h"
@@ -210,7 +210,7 @@ TEST(FastSignalInTheEngine, ASampleNearAHalfFallsBackAndTheRunIsTheReferences) {
 
 struct RefusalCase : NamedCase {
     RunSignal signal;
-    int code;
+    ErrorCategory code;
 };
 
 class FastSignalRefusal : public ::testing::TestWithParam<RefusalCase> {};
@@ -223,8 +223,8 @@ TEST_P(FastSignalRefusal, EndsWithThePerSampleError) {
         try {
             computeRunInput(isa, c.signal, 1, 100, out.data());
             ADD_FAILURE() << nameOf(isa) << ": a refused sample was accepted";
-        } catch (const RunTimeError& e) {
-            EXPECT_EQ(e.code, c.code) << nameOf(isa);
+        } catch (const ProgramError& e) {
+            EXPECT_EQ(e.category, c.code) << nameOf(isa);
         }
     }
 }
@@ -232,19 +232,21 @@ TEST_P(FastSignalRefusal, EndsWithThePerSampleError) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, FastSignalRefusal,
     ::testing::Values(
-        RefusalCase{
-            {"SweepBeyondSixteenBits"}, {{LowPass, 0, 8000, 40000}, true, 1000}, kRangeCheckError},
+        RefusalCase{{"SweepBeyondSixteenBits"},
+                    {{LowPass, 0, 8000, 40000}, true, 1000},
+                    ErrorCategory::RangeCheckError},
         RefusalCase{{"HighPassBeyondSixteenBits"},
                     {{HighPass, 0, 8000, 40000}, false, 0},
-                    kRangeCheckError},
-        RefusalCase{
-            {"ConstantBeyondSixteenBits"}, {{LowPass, 0, 8000, 40000}, false, 0}, kRangeCheckError},
+                    ErrorCategory::RangeCheckError},
+        RefusalCase{{"ConstantBeyondSixteenBits"},
+                    {{LowPass, 0, 8000, 40000}, false, 0},
+                    ErrorCategory::RangeCheckError},
         RefusalCase{{"NaNAmplitude"},
                     {{BandPass, 1000, 8000, std::numeric_limits<double>::quiet_NaN()}, false, 0},
-                    kInvalidFloatingPointOperation},
+                    ErrorCategory::InvalidFloatingPointOperation},
         RefusalCase{{"InfiniteFrequency"},
                     {{LowPass, 0, 8000, 1000}, true, std::numeric_limits<double>::infinity()},
-                    kInvalidFloatingPointOperation}),
+                    ErrorCategory::InvalidFloatingPointOperation}),
     CaseName{});
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/quantisation.h"
 #include "fixedpoint/simulator.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
 #include "tests/support/example_designs.h"
@@ -245,20 +245,20 @@ TEST(SweepEngine, ASignalBeyondSixteenBitsEndsWithTheReferencesError) {
         AnalysisRecorder events;
         try {
             sweep(copy, events);
-        } catch (const RunTimeError& e) {
-            return e.code;
+        } catch (const ProgramError& e) {
+            return std::optional<ErrorCategory>(e.category);
         }
-        return 0;
+        return std::optional<ErrorCategory>();
     };
     EXPECT_EQ(errorOf([](DesignState& d, AnalysisSink& e) {
                   runSweepWith(d.spec, d.design, d.real, d.analysis, e, runFixedPoint);
               }),
-              kRangeCheckError);
+              ErrorCategory::RangeCheckError);
     for (const SweepEngineOptions& options : engineVariants()) {
         EXPECT_EQ(errorOf([&options](DesignState& d, AnalysisSink& e) {
                       runSweepOnEngine(d.spec, d.design, d.real, d.analysis, e, options);
                   }),
-                  kRangeCheckError)
+                  ErrorCategory::RangeCheckError)
             << describe(options);
     }
 }

@@ -373,8 +373,9 @@ TEST_P(CHeaderValueRefusalTest, TheFirstValueThatDoesNotFitItsCTypeIsNamed) {
     try {
         formatReport(reportedDesign(*design), options);
         ADD_FAILURE() << "a header was written";
-    } catch (const DesignFailure& failure) {
-        EXPECT_EQ(failure.message, "--format c: " + GetParam().refusal);
+    } catch (const ProgramError& failure) {
+        EXPECT_EQ(failure.category, ErrorCategory::Failed);
+        EXPECT_EQ(failure.what(), "--format c: " + GetParam().refusal);
     }
 }
 

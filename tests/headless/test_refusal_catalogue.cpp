@@ -7,7 +7,7 @@
 #include "design/refusal_texts.h"
 #include "headless/design_options.h"
 #include "headless/design_run.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/design_refusal.h"
 #include "ui/message_boxes.h"
@@ -89,7 +89,7 @@ TEST_F(RefusalCatalogueTest, TheRootFindersBoxShowsTheCataloguesLines) {
                               RootFinderFailure::Reason::NoConvergence}) {
         resetConsole();
         keys.pressEnter();
-        EXPECT_THROW(showRootFinderFailure(RootFinderFailure{reason}), ProgramExit);
+        EXPECT_THROW(showRootFinderFailure(RootFinderFailure{reason}), ProgramError);
         const RootFinderText catalogue = rootFinderText(reason);
         EXPECT_NE(text(11).find(catalogue.boxLine1), std::string::npos) << text(11);
         EXPECT_NE(text(12).find(catalogue.boxLine2), std::string::npos) << text(12);

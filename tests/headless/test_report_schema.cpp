@@ -143,7 +143,7 @@ TEST_F(ReportSchemaTest, AHeaderIsRefusedForACoefficientBeyondThreeIntegerDigits
               std::string::npos);
     for (const double coefficient : {8.0, -9.5}) {
         design->state.design.sectionCoeffs[1].coef[2][2] = coefficient;
-        EXPECT_THROW(formatReport(reportedDesign(*design), header), DesignFailure) << coefficient;
+        EXPECT_THROW(formatReport(reportedDesign(*design), header), ProgramError) << coefficient;
     }
 }
 

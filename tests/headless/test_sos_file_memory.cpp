@@ -86,7 +86,7 @@ TEST_P(SosFileMemoryTest, AHostileJsonFileIsRefusedHoldingAFewTimesItsSize) {
     const std::string text = GetParam().before + numbers(kNumbers) + GetParam().after;
     const long long start = heldBytes;
     mostHeldBytes = start;
-    EXPECT_THROW(parseSosText("hostile.json", text), UsageError);
+    EXPECT_THROW(parseSosText("hostile.json", text), ProgramError);
     EXPECT_LT(mostHeldBytes - start, 4 * static_cast<long long>(text.size()));
 }
 

@@ -19,7 +19,7 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "platform/stroke_font.h"
 #include "tests/support/font_directory.h"
 #include "tests/support/scripted_device.h"
@@ -102,7 +102,7 @@ class PipeWatchdog {
 };
 
 struct Refusal {
-    int code;
+    ErrorCategory code;
     std::string fileName;
     std::string reason;  // a part of it
 };
@@ -110,10 +110,10 @@ struct Refusal {
 Refusal refusalOf(const std::function<void()>& reading) {
     try {
         reading();
-    } catch (const RunTimeError& error) {
-        return {error.code, error.fileName, error.reason};
+    } catch (const ProgramError& error) {
+        return {error.category, error.fileName, error.reason};
     }
-    return {0, "", "taken"};
+    return {ErrorCategory::Ended, "", "taken"};
 }
 
 Refusal refusalReading(const char* name, const std::string& directory = "") {
@@ -125,57 +125,57 @@ TEST(FontFiles, WhatStandsInPlaceOfAFontIsRefusedSayingWhatItIs) {
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> make;
-        int code;
+        ErrorCategory code;
         const char* reason;
     };
     const Case cases[] = {
         {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-         kAccessDenied, "это не обычный файл"},
-        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, kAccessDenied,
-         "это каталог"},
+         ErrorCategory::AccessDenied, "это не обычный файл"},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); },
+         ErrorCategory::AccessDenied, "это каталог"},
         {"a file of 2 GiB",
          [](const fs::path& p) {
              writeFile(p, "");
              fs::resize_file(p, std::uintmax_t{1} << 31);
          },
-         kDiskReadError, "файл больше 1 МБ"},
+         ErrorCategory::DiskReadError, "файл больше 1 МБ"},
         {"a million-point stroke",
          [](const fs::path& p) {
              writeFile(p, gothicEndingIn("glyph 241 20\n" + strokeOfPoints(1'000'000)));
          },
-         kDiskReadError, "файл больше 1 МБ"},
+         ErrorCategory::DiskReadError, "файл больше 1 МБ"},
         {"a glyph of 1001 points",
          [](const fs::path& p) {
              writeFile(p, gothicEndingIn("glyph 241 20\n" + strokeOfPoints(1001)));
          },
-         kDiskReadError, "у знака больше 1000 точек"},
-        {"an empty file", [](const fs::path& p) { writeFile(p, ""); }, kDiskReadError,
+         ErrorCategory::DiskReadError, "у знака больше 1000 точек"},
+        {"an empty file", [](const fs::path& p) { writeFile(p, ""); }, ErrorCategory::DiskReadError,
          "нет заголовка"},
         {"cut before the Cyrillic letters",
-         [&](const fs::path& p) { writeFile(p, cutBefore(goth, "glyph 128 ")); }, kDiskReadError,
-         "нет строки end: файл не полон"},
+         [&](const fs::path& p) { writeFile(p, cutBefore(goth, "glyph 128 ")); },
+         ErrorCategory::DiskReadError, "нет строки end: файл не полон"},
         {"cut between the strokes of its last glyph",
-         [](const fs::path& p) { writeFile(p, gothicCutInItsLastGlyph()); }, kDiskReadError,
-         "нет строки end: файл не полон"},
+         [](const fs::path& p) { writeFile(p, gothicCutInItsLastGlyph()); },
+         ErrorCategory::DiskReadError, "нет строки end: файл не полон"},
         {"closed without the Cyrillic letters",
          [&](const fs::path& p) { writeFile(p, cutBefore(goth, "glyph 128 ") + "end\n"); },
-         kDiskReadError, "нет знака «А» (код 128)"},
+         ErrorCategory::DiskReadError, "нет знака «А» (код 128)"},
         {"closed without its last glyph",
-         [](const fs::path& p) { writeFile(p, gothicEndingIn("")); }, kDiskReadError,
+         [](const fs::path& p) { writeFile(p, gothicEndingIn("")); }, ErrorCategory::DiskReadError,
          "нет знака «ё» (код 241)"},
         {"closed after its last glyph line",
-         [](const fs::path& p) { writeFile(p, gothicEndingIn("glyph 241 20\n")); }, kDiskReadError,
-         "нет знака «ё» (код 241)"},
+         [](const fs::path& p) { writeFile(p, gothicEndingIn("glyph 241 20\n")); },
+         ErrorCategory::DiskReadError, "нет знака «ё» (код 241)"},
         {"of the version without a closing line",
          [&](const fs::path& p) {
              std::string old = goth;
              old.replace(old.find("\nzelfont 2\n"), 11, "\nzelfont 1\n");
              writeFile(p, old.substr(0, old.size() - 4));
          },
-         kDiskReadError, "«zelfont 1» вместо «zelfont 2»"},
+         ErrorCategory::DiskReadError, "«zelfont 1» вместо «zelfont 2»"},
         {"text after the closing line",
-         [&](const fs::path& p) { writeFile(p, goth + "glyph 241 20\n"); }, kDiskReadError,
-         "после строки end еще текст"},
+         [&](const fs::path& p) { writeFile(p, goth + "glyph 241 20\n"); },
+         ErrorCategory::DiskReadError, "после строки end еще текст"},
     };
     for (const Case& c : cases) {
         const FontDirectory fonts;
@@ -217,7 +217,8 @@ TEST(FontFiles, AFontCutAtAnyLineIsRefusedAndOnlyTheWholeOneLoads) {
         writeFile(fonts.path() / "trip.chr", font.substr(0, end));
         const Refusal refusal = refusalReading("trip.chr");
         const bool beforeHeader = end <= font.find("zelfont");
-        EXPECT_EQ(refusal.code, kDiskReadError) << "cut at " << end << ": " << refusal.reason;
+        EXPECT_EQ(refusal.code, ErrorCategory::DiskReadError)
+            << "cut at " << end << ": " << refusal.reason;
         EXPECT_EQ(refusal.fileName, "trip.chr");
         EXPECT_NE(refusal.reason.find(beforeHeader ? "нет заголовка" : "файл не полон"),
                   std::string::npos)
@@ -255,11 +256,11 @@ TEST(FontFiles, WhatStandsInTheFirstPlaceIsRefusedThoughAFontLiesBesideTheProgra
     const ProgramDirectoryAs program(beside.path());
     fs::create_directory(current.path() / "trip.chr");
     const Refusal inCurrent = refusalReading("trip.chr");
-    EXPECT_EQ(inCurrent.code, kAccessDenied) << inCurrent.reason;
+    EXPECT_EQ(inCurrent.code, ErrorCategory::AccessDenied) << inCurrent.reason;
     EXPECT_EQ(inCurrent.fileName, "trip.chr");
     writeFile(beside.path() / "sans.chr", "not a font\n");
     const Refusal besideProgram = refusalReading("sans.chr");
-    EXPECT_EQ(besideProgram.code, kDiskReadError) << besideProgram.reason;
+    EXPECT_EQ(besideProgram.code, ErrorCategory::DiskReadError) << besideProgram.reason;
     EXPECT_EQ(besideProgram.fileName, (beside.path() / "sans.chr").string())
         << "the file is named where it was found";
 }
@@ -324,7 +325,7 @@ TEST(FontFiles, AFontFoundNowhereNamesThePlacesItWasLookedFor) {
         const DataDirectoriesAs dataDirectories(c.dataDirectories ? c.dataDirectories->c_str()
                                                                   : nullptr);
         const Refusal refusal = refusalReading("goth.chr", c.directory);
-        EXPECT_EQ(refusal.code, kFileNotFound) << c.places;
+        EXPECT_EQ(refusal.code, ErrorCategory::FileNotFound) << c.places;
         EXPECT_EQ(refusal.fileName, "goth.chr");
         const std::string expected = "ищутся " + c.places + installed;
         EXPECT_TRUE(refusal.reason.ends_with(expected)) << refusal.reason << "\nnot ending in\n"

@@ -15,7 +15,7 @@
 
 #include "platform/colours.h"
 #include "platform/console.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "platform/stroke_font.h"
 #include "tests/support/scripted_device.h"
 
@@ -425,12 +425,12 @@ TEST_F(GraphicsTextTest, CharacterSizesScaleFromSizeFourAndTextIgnoresTheLineSty
 }
 
 // Choosing `font` fails with a run-time error of `code` that names `fileName`.
-void expectFontError(Font font, int code, const std::string& fileName) {
+void expectFontError(Font font, ErrorCategory code, const std::string& fileName) {
     try {
         graphicsPage().setTextStyle(font, TextDirection::Horizontal, 4);
         FAIL() << "no error for " << fileName;
-    } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code, code);
+    } catch (const ProgramError& error) {
+        EXPECT_EQ(error.category, code);
         EXPECT_EQ(error.fileName, fileName);
     }
 }
@@ -438,8 +438,9 @@ void expectFontError(Font font, int code, const std::string& fileName) {
 TEST_F(GraphicsTextTest, AFontFileThatIsGoneOrBrokenIsARunTimeErrorNamingIt) {
     std::filesystem::remove(directory / "goth.chr");
     std::ofstream(directory / "sans.chr") << "not a font\n";
-    expectFontError(Font::Gothic, kFileNotFound, "goth.chr");
-    expectFontError(Font::SansSerif, kDiskReadError, (directory / "sans.chr").string());
+    expectFontError(Font::Gothic, ErrorCategory::FileNotFound, "goth.chr");
+    expectFontError(Font::SansSerif, ErrorCategory::DiskReadError,
+                    (directory / "sans.chr").string());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "platform/colours.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "tests/support/png_decoding.h"
 
 namespace zel {
@@ -69,8 +69,9 @@ TEST(PngWriter, WritesTheFileAndNamesOneThatCannotBeWritten) {
     try {
         writePng(picture, missing);
         ADD_FAILURE() << "no error";
-    } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code, kPathNotFound);  // the directory is missing, not a file
+    } catch (const ProgramError& error) {
+        EXPECT_EQ(error.category,
+                  ErrorCategory::PathNotFound);  // the directory is missing, not a file
         EXPECT_EQ(error.fileName, missing);
     }
     std::filesystem::remove_all(directory);

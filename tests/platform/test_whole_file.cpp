@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "tests/support/case_names.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/pipe_reader.h"
@@ -170,7 +170,7 @@ TEST_F(WholeFileTest, ASymbolicLinkIsFollowedToItsTarget) {
 
 struct RefusedTarget : NamedCase {
     std::function<fs::path(const fs::path&)> arrange;  // returns the name written
-    int code;
+    ErrorCategory code;
     const char* mentioned;  // in the report
 };
 
@@ -183,7 +183,7 @@ TEST_P(RefusedTargetTest, IsARunTimeErrorAndChangesNothing) {
     const std::vector<std::string> before = allEntries(dir_);
     const auto error = runTimeErrorOf([&] { writeFileWhole(name.string(), kReport); });
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, refused.code);
+    EXPECT_EQ(error->category, refused.code);
     EXPECT_EQ(error->fileName, name.string());
     EXPECT_NE(describeRunTimeError(*error).find(refused.mentioned), std::string::npos)
         << describeRunTimeError(*error);
@@ -192,51 +192,53 @@ TEST_P(RefusedTargetTest, IsARunTimeErrorAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, RefusedTargetTest,
-    ::testing::Values(
-        RefusedTarget{{"Directory"},
-                      [](const fs::path& dir) {
-                          fs::create_directory(dir / "adir");
-                          return dir / "adir";
-                      },
-                      kAccessDenied,
-                      "это каталог"},
-        RefusedTarget{{"LinkToADirectory"},
-                      [](const fs::path& dir) {
-                          fs::create_directory(dir / "adir");
-                          fs::create_symlink("adir", dir / "link");
-                          return dir / "link";
-                      },
-                      kAccessDenied,
-                      "это каталог"},
-        // A missing directory is its own error, not the 2 of a missing file.
-        RefusedTarget{{"MissingDirectory"},
-                      [](const fs::path& dir) { return dir / "missing" / "report.txt"; },
-                      kPathNotFound,
-                      "missing/"},
-        RefusedTarget{{"DanglingLinkIntoAMissingDirectory"},
-                      [](const fs::path& dir) {
-                          fs::create_symlink("nowhere/report.txt", dir / "link");
-                          return dir / "link";
-                      },
-                      kPathNotFound,
-                      "nowhere/"},
-        RefusedTarget{{"UnderAFile"},
-                      [](const fs::path& dir) {
-                          writeFile(dir / "plain", kOld);
-                          return dir / "plain" / "report.txt";
-                      },
-                      kPathNotFound,
-                      "plain/"},
-        RefusedTarget{{"LinkLoop"},
-                      [](const fs::path& dir) {
-                          fs::create_symlink("b", dir / "a");
-                          fs::create_symlink("a", dir / "b");
-                          return dir / "a";
-                      },
-                      kDiskWriteError,
-                      "symbolic links"},
-        RefusedTarget{
-            {"EmptyName"}, [](const fs::path&) { return fs::path(); }, kFileNotFound, "пусто"}),
+    ::testing::Values(RefusedTarget{{"Directory"},
+                                    [](const fs::path& dir) {
+                                        fs::create_directory(dir / "adir");
+                                        return dir / "adir";
+                                    },
+                                    ErrorCategory::AccessDenied,
+                                    "это каталог"},
+                      RefusedTarget{{"LinkToADirectory"},
+                                    [](const fs::path& dir) {
+                                        fs::create_directory(dir / "adir");
+                                        fs::create_symlink("adir", dir / "link");
+                                        return dir / "link";
+                                    },
+                                    ErrorCategory::AccessDenied,
+                                    "это каталог"},
+                      // A missing directory is its own error, not the 2 of a missing file.
+                      RefusedTarget{
+                          {"MissingDirectory"},
+                          [](const fs::path& dir) { return dir / "missing" / "report.txt"; },
+                          ErrorCategory::PathNotFound,
+                          "missing/"},
+                      RefusedTarget{{"DanglingLinkIntoAMissingDirectory"},
+                                    [](const fs::path& dir) {
+                                        fs::create_symlink("nowhere/report.txt", dir / "link");
+                                        return dir / "link";
+                                    },
+                                    ErrorCategory::PathNotFound,
+                                    "nowhere/"},
+                      RefusedTarget{{"UnderAFile"},
+                                    [](const fs::path& dir) {
+                                        writeFile(dir / "plain", kOld);
+                                        return dir / "plain" / "report.txt";
+                                    },
+                                    ErrorCategory::PathNotFound,
+                                    "plain/"},
+                      RefusedTarget{{"LinkLoop"},
+                                    [](const fs::path& dir) {
+                                        fs::create_symlink("b", dir / "a");
+                                        fs::create_symlink("a", dir / "b");
+                                        return dir / "a";
+                                    },
+                                    ErrorCategory::DiskWriteError,
+                                    "symbolic links"},
+                      RefusedTarget{{"EmptyName"},
+                                    [](const fs::path&) { return fs::path(); },
+                                    ErrorCategory::FileNotFound,
+                                    "пусто"}),
     CaseName());
 
 // A pipe is written, not replaced: its reader gets the contents.
@@ -294,7 +296,7 @@ TEST_F(WholeFileTest, ADeviceIsWrittenInPlaceAndAFullOneIsAWriteError) {
 
     const auto error = runTimeErrorOf([&] { writeFileWhole(full->string(), kReport); });
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, kDiskWriteError);
+    EXPECT_EQ(error->category, ErrorCategory::DiskWriteError);
     EXPECT_TRUE(S_ISCHR(modeOf(*full)));
     EXPECT_EQ(allEntries(dir_), (std::vector<std::string>{"full", "null"}));
 }
@@ -307,7 +309,7 @@ TEST_F(WholeFileTest, ABlockDeviceIsRefusedUnopened) {
     }
     const auto error = runTimeErrorOf([&] { writeFileWhole(node.string(), kReport); });
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->code, kAccessDenied);
+    EXPECT_EQ(error->category, ErrorCategory::AccessDenied);
     EXPECT_NE(error->reason.find("блочное устройство"), std::string::npos) << error->reason;
     EXPECT_TRUE(S_ISBLK(modeOf(node)));
 }
@@ -372,7 +374,8 @@ TEST_F(WholeFileTest, AFullDiskIsAWriteErrorAndKeepsTheOldFile) {
         dir_.string(), [&] { writeFile(path, kOld); },
         [&] {
             const auto error = runTimeErrorOf([&] { writeFileWhole(path.string(), kReport); });
-            std::string seen = error ? std::to_string(error->code) : "no error";
+            std::string seen =
+                error ? std::to_string(runTimeNumberOf(error->category)) : "no error";
             seen += " | " + readFile(path) + " |";
             for (const std::string& entry : allEntries(dir_)) {
                 seen += " " + entry;

@@ -3,15 +3,15 @@
 #include <functional>
 #include <optional>
 
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 
 namespace zel {
 
 // The error `action` threw, or nothing when it ended normally.
-inline std::optional<RunTimeError> runTimeErrorOf(const std::function<void()>& action) {
+inline std::optional<ProgramError> runTimeErrorOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const RunTimeError& error) {
+    } catch (const ProgramError& error) {
         return error;
     }
     return std::nullopt;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "ui/message_boxes.h"
@@ -232,8 +232,8 @@ class BoxLayout : public MessageBoxTest, public ::testing::WithParamInterface<Bo
             try {
                 GetParam().show();
                 ADD_FAILURE() << "the box returned";
-            } catch (const ProgramExit& exit) {
-                EXPECT_EQ(exit.code, 1);
+            } catch (const ProgramError& exit) {
+                EXPECT_EQ(exit.category, ErrorCategory::Failed);
             }
         } else {
             GetParam().show();
@@ -331,8 +331,8 @@ TEST_F(MessageBoxTest, RootFinderFailuresShowTheirBoxAndEndTheProgram) {
         try {
             showRootFinderFailure(RootFinderFailure{c.reason});
             ADD_FAILURE() << "the program goes on after " << c.text;
-        } catch (const ProgramExit& exit) {
-            EXPECT_EQ(exit.code, 1);
+        } catch (const ProgramError& exit) {
+            EXPECT_EQ(exit.category, ErrorCategory::Failed);
         }
         EXPECT_NE(text(c.row).find(c.text), std::string::npos) << text(c.row);
     }

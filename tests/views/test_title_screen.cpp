@@ -13,7 +13,7 @@
 
 #include "platform/colours.h"
 #include "platform/graphics.h"
-#include "platform/runtime_error.h"
+#include "platform/program_error.h"
 #include "tests/support/font_directory.h"
 #include "tests/support/screen_fixture.h"
 
@@ -124,8 +124,8 @@ TEST_F(TitleScreenTest, AMissingFontFileStopsTheStartBeforeAnythingIsShown) {
         try {
             showTitleScreen();
             ADD_FAILURE() << c.named << ": no error";
-        } catch (const RunTimeError& error) {
-            EXPECT_EQ(error.code, kFileNotFound) << c.named;
+        } catch (const ProgramError& error) {
+            EXPECT_EQ(error.category, ErrorCategory::FileNotFound) << c.named;
             EXPECT_EQ(error.fileName, c.named);
             const std::string report = describeRunTimeError(error);
             EXPECT_NE(report.find(c.named), std::string::npos) << report;
@@ -143,7 +143,7 @@ TEST_F(TitleScreenTest, AFontFileThatIsNoCompleteFontStopsTheStartBeforeAnything
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> spoil;
-        int code;
+        ErrorCategory code;
     };
     const auto cutShort = [](const std::filesystem::path& path) {
         std::ifstream in(path);
@@ -159,10 +159,10 @@ TEST_F(TitleScreenTest, AFontFileThatIsNoCompleteFontStopsTheStartBeforeAnything
         std::filesystem::create_directory(path);
     };
     const Case cases[] = {
-        {"goth.chr", cutShort, kDiskReadError},
-        {"sans.chr", notAFont, kDiskReadError},
-        {"goth.chr", directoryInstead, kAccessDenied},
-        {"trip.chr", cutShort, kDiskReadError},
+        {"goth.chr", cutShort, ErrorCategory::DiskReadError},
+        {"sans.chr", notAFont, ErrorCategory::DiskReadError},
+        {"goth.chr", directoryInstead, ErrorCategory::AccessDenied},
+        {"trip.chr", cutShort, ErrorCategory::DiskReadError},
     };
     for (const Case& c : cases) {
         FontDirectory directory;
@@ -171,8 +171,8 @@ TEST_F(TitleScreenTest, AFontFileThatIsNoCompleteFontStopsTheStartBeforeAnything
         try {
             showTitleScreen();
             ADD_FAILURE() << c.name << ": no error";
-        } catch (const RunTimeError& error) {
-            EXPECT_EQ(error.code, c.code) << c.name << ": " << describeRunTimeError(error);
+        } catch (const ProgramError& error) {
+            EXPECT_EQ(error.category, c.code) << c.name << ": " << describeRunTimeError(error);
             EXPECT_EQ(error.fileName, c.name);
         }
         EXPECT_TRUE(keys.pictures().empty()) << c.name;
@@ -194,8 +194,8 @@ TEST_F(TitleScreenTest, FontFilesBesideTheProgramServeAStartFromAnotherDirectory
     try {
         showTitleScreen();
         ADD_FAILURE() << "no error without a program directory";
-    } catch (const RunTimeError& error) {
-        EXPECT_EQ(error.code, kFileNotFound);
+    } catch (const ProgramError& error) {
+        EXPECT_EQ(error.category, ErrorCategory::FileNotFound);
         EXPECT_EQ(error.fileName, "trip.chr");
     }
 }
@@ -206,9 +206,9 @@ TEST_F(TitleScreenTest, ADeviceThatShowsNoPictureEndsWithTheGraphicsError) {
     try {
         showTitleScreen();
         ADD_FAILURE() << "no exit";
-    } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.code, 1);
-        EXPECT_EQ(exit.message, "Ошибка графики : -2\n");
+    } catch (const ProgramError& exit) {
+        EXPECT_EQ(exit.category, ErrorCategory::Failed);
+        EXPECT_EQ(std::string(exit.what()), "Ошибка графики : -2");
     }
     EXPECT_EQ(keys.lastFrame().text(1, 1, 19), "Ошибка графики : -2");
     EXPECT_TRUE(keys.pictures().empty());
