@@ -15,7 +15,9 @@ struct CategoryRule {
     int runTimeNumber;  // 0: not a run-time error
 };
 
-// The exit codes the guide lists; a run-time error exits with its number.
+// The exit codes the guide lists; a run-time error exits with its number, but for a file not
+// found: its number 2 is the exit code of wrong arguments, so it exits 66 (EX_NOINPUT of
+// sysexits.h) and a script can tell the two apart.
 constexpr CategoryRule kRules[] = {
     {ErrorCategory::Ended, 0, 0},
     {ErrorCategory::Failed, 1, 0},
@@ -23,7 +25,7 @@ constexpr CategoryRule kRules[] = {
     {ErrorCategory::Refused, 2, 0},
     {ErrorCategory::NoTerminal, 2, 0},
     {ErrorCategory::HungUp, 129, 0},
-    {ErrorCategory::FileNotFound, 2, 2},
+    {ErrorCategory::FileNotFound, 66, 2},
     {ErrorCategory::PathNotFound, 3, 3},
     {ErrorCategory::AccessDenied, 5, 5},
     {ErrorCategory::DiskReadError, 100, 100},

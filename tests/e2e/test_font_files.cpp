@@ -72,7 +72,7 @@ TEST(FontFiles, FontsFoundNowhereAreNamedWithEveryPlaceTheyWereLookedFor) {
                          .runningTheCopyAt(alone.program())
                          .stayingAtTheTitle());
     const ExitStatus status = term.waitForExit();
-    EXPECT_TRUE(status.exitedWith(2)) << describe(status);
+    EXPECT_TRUE(status.exitedWith(66)) << describe(status);
     const std::string& output = term.output();
     EXPECT_NE(output.find("trip.chr"), std::string::npos) << output;
     const std::string places =

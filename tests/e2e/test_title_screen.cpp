@@ -27,7 +27,7 @@ TEST(TitleScreen, AMissingGothicFontStopsTheProgramAtStartNamingTheFile) {
                          .runningTheCopyAt(alone.program())
                          .stayingAtTheTitle());
     const ExitStatus status = term.waitForExit();
-    EXPECT_TRUE(status.exitedWith(2)) << describe(status);
+    EXPECT_TRUE(status.exitedWith(66)) << describe(status);
     const std::string& output = term.output();
     EXPECT_NE(output.find("Ошибка выполнения 2"), std::string::npos) << output;
     EXPECT_NE(output.find("goth.chr"), std::string::npos) << output;

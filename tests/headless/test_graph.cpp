@@ -192,7 +192,7 @@ TEST(GraphCommandTest, MissingFontsAreTheRunTimeErrorOfTheFontAndWriteNothing) {
     const LoneProgram alone(WithFonts::No);  // the build's fonts lie beside the program
     const CommandResult result =
         runZelmorin(designCommand({"--graph", "g.png", "--output", "r.txt"}), dir, alone.program());
-    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.exitCode, 66) << "not the 2 of a refused option";
     EXPECT_NE(result.err.find("Ошибка выполнения 2"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(".chr"), std::string::npos) << result.err;
     EXPECT_TRUE(directoryEntries(dir).empty());

@@ -27,7 +27,7 @@ TEST(ErrorCategoryTable, EachCategoryHasTheExitCodeAndNumberTheGuideLists) {
         {ErrorCategory::Refused, 2, 0},
         {ErrorCategory::NoTerminal, 2, 0},
         {ErrorCategory::HungUp, 129, 0},
-        {ErrorCategory::FileNotFound, 2, 2},
+        {ErrorCategory::FileNotFound, 66, 2},
         {ErrorCategory::PathNotFound, 3, 3},
         {ErrorCategory::AccessDenied, 5, 5},
         {ErrorCategory::DiskReadError, 100, 100},
@@ -40,6 +40,22 @@ TEST(ErrorCategoryTable, EachCategoryHasTheExitCodeAndNumberTheGuideLists) {
     for (const Case& c : cases) {
         EXPECT_EQ(exitCodeOf(c.category), c.exitCode) << int(c.category);
         EXPECT_EQ(runTimeNumberOf(c.category), c.runTimeNumber) << int(c.category);
+    }
+}
+
+// An exit code tells one thing: two categories share one only where the guide lists them
+// together (1: failed or internal; 2: wrong arguments or no terminal), never a run-time error
+// and another category.
+TEST(ErrorCategoryTable, NoRunTimeErrorSharesAnExitCodeWithAnotherCategory) {
+    const int last = static_cast<int>(ErrorCategory::InvalidFloatingPointOperation);
+    for (int a = 0; a <= last; ++a) {
+        for (int b = a + 1; b <= last; ++b) {
+            const auto first = static_cast<ErrorCategory>(a);
+            const auto second = static_cast<ErrorCategory>(b);
+            if (runTimeNumberOf(first) != 0 || runTimeNumberOf(second) != 0) {
+                EXPECT_NE(exitCodeOf(first), exitCodeOf(second)) << a << " and " << b;
+            }
+        }
     }
 }
 
