@@ -15,6 +15,7 @@
 #include "headless/reports.h"
 #include "model/design_state.h"
 #include "platform/plain_file.h"
+#include "platform/program_error.h"
 
 namespace zel {
 namespace {
@@ -47,15 +48,19 @@ std::string sectionLabel(std::size_t index, int line) {
     return label;
 }
 
-// Read as the program's other files are: a pipe or a device under the name is refused before
-// anything is read, and no more than a piece past the limit is read (the file may grow).
+constexpr const char* kOpenFailure = "файл каскада --sos не открывается";
+
+// Read as the program's other files are, and failing as they fail, with a run-time error: a
+// pipe or a device under the name is refused before anything is read, and no more than a piece
+// past the limit is read (the file may grow).
 std::string readBounded(const std::string& path) {
     const OpenedFile opened = openWithoutBlocking(path.c_str(), O_RDONLY);
     if (opened.error != 0) {
-        refuseFile(path, std::string("не открывается: ") + std::strerror(opened.error));
+        throw ProgramError(runTimeErrorForErrno(opened.error, ErrorCategory::DiskReadError),
+                           kOpenFailure, path, std::strerror(opened.error));
     }
     if (const char* reason = notPlainFileReason(opened.kind)) {
-        refuseFile(path, reason);
+        throw ProgramError(ErrorCategory::AccessDenied, kOpenFailure, path, reason);
     }
     std::string text;
     text.reserve(static_cast<std::size_t>(std::min<off_t>(opened.size, kLargestFile + 1)));
@@ -63,7 +68,8 @@ std::string readBounded(const std::string& path) {
     for (ssize_t got = 1; got > 0;) {
         got = readUpTo(opened.file.get(), piece, sizeof piece);
         if (got < 0) {
-            refuseFile(path, std::string("не читается: ") + std::strerror(errno));
+            throw ProgramError(ErrorCategory::DiskReadError, "файл каскада --sos не читается", path,
+                               std::strerror(errno));
         }
         text.append(piece, static_cast<std::size_t>(got));
         if (text.size() > kLargestFile) {

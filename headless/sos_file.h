@@ -25,8 +25,10 @@ struct SosFile {
     std::optional<JsonValue> report;
 };
 
-// Throws ProgramError (Refused) ("--sos: FILE: ...") for a file that cannot be read, is not a
-// cascade, or holds a row without six finite numbers or more than kMaxSections rows.
+// Throws ProgramError: the run-time error of a file that cannot be opened or read (a directory,
+// a pipe or a device is access denied, as for the program's other files); Refused ("--sos:
+// FILE: ...") for one that is not a cascade, or holds a row without six finite numbers or more
+// than kMaxSections rows.
 SosFile readSosFile(const std::string& path);
 // The same for a file's text, `path` naming it in the refusals.
 SosFile parseSosText(const std::string& path, std::string_view text);

@@ -5,7 +5,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -264,6 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct NotAFile : NamedCase {
     std::string file;  // made by the test in its directory, or a device
     std::string reason;
+    int exitCode = 5;  // access denied, as a directory where a file is to be written
+    std::string runTimeError = "5";
 };
 
 class AnalyseNotAFileTest : public ::testing::TestWithParam<NotAFile> {};
@@ -277,8 +281,8 @@ void makeSocket(const std::string& path) {
     ::close(fd);
 }
 
-// As the fonts are: a pipe with no writer would wait for ever, a device could be read without
-// end. The run is cut short by `timeout` where it would hang.
+// As the fonts are, and with their run-time error: a pipe with no writer would wait for ever, a
+// device could be read without end. The run is cut short by `timeout` where it would hang.
 TEST_P(AnalyseNotAFileTest, IsRefusedBeforeAnythingIsRead) {
     const std::string dir = freshDirectory(std::string("not_a_file_") + GetParam().name);
     ::mkfifo((dir + "/fifo").c_str(), 0600);
@@ -287,9 +291,10 @@ TEST_P(AnalyseNotAFileTest, IsRefusedBeforeAnythingIsRead) {
     const CommandResult result = runZelmorin(
         {"10", ZEL_BINARY, "analyse", "--sos", GetParam().file, "--fs", "8000", "--kind", "lp"},
         dir, "/usr/bin/timeout");
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err,
-              "zelmorin analyse: --sos: " + GetParam().file + ": " + GetParam().reason + "\n");
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    EXPECT_EQ(result.err, "Ошибка выполнения " + GetParam().runTimeError +
+                              ": файл каскада --sos не открывается (файл " + GetParam().file +
+                              "): " + GetParam().reason + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -298,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
         NotAFile{{"namedPipe"}, "fifo", "это не обычный файл (канал, устройство или сокет)"},
         NotAFile{{"device"}, "/dev/zero", "это не обычный файл (канал, устройство или сокет)"},
         NotAFile{{"socket"}, "socket", "это не обычный файл (канал, устройство или сокет)"},
-        NotAFile{{"directory"}, "folder", "это каталог, а не файл"}),
+        NotAFile{{"directory"}, "folder", "это каталог, а не файл"},
+        NotAFile{{"missing"}, "x", std::strerror(ENOENT), 66, "2"}),
     CaseName());
 
 struct OverTheInput : NamedCase {
@@ -649,8 +655,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "--attenuation, --ripple: нужно затухание > неравномерность > 0"},
         MissingOption{{"approximationIsNotAnalysed"},
                       {"--fs", "8000", "--kind", "lp", "--approx", "chebyshev"},
-                      "--approx"},
-        MissingOption{{"missingFile"}, {"--fs", "8000", "--kind", "lp", "--sos", "x"}, "--sos"}),
+                      "--approx"}),
     CaseName());
 
 }  // namespace
