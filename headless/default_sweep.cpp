@@ -1,6 +1,7 @@
 #include "headless/default_sweep.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "fixedpoint/signal_rules.h"
@@ -13,6 +14,33 @@ namespace {
 
 // A step gives a band at least this many frequencies.
 constexpr double kStepsPerBand = 4;
+
+// A sine at f with f/fs = a/p in lowest terms repeats every p samples and takes p phases
+// evenly spaced around the circle, so its largest sample can lie half a phase step, pi/p, from
+// the crest and read cos(pi/p) of it: 3 dB low at p = 4, 0.69 dB at 8. The default sweep has
+// no frequency of a shorter period than this, so a settled peak reads at most cos(pi/16),
+// 0.17 dB, low (measured: 0.05 dB). Its frequencies lie half a step off the multiples of the
+// step, where fs/4, fs/8 and the other short periods of a step of fs/200 are; their periods
+// divide twice the number of steps in fs, so the run, whose last quarter holds a period of the
+// lowest frequency (half a step), sees every phase of each. One hertz off a short period is
+// as bad as on it over such a run, so the start keeps to the half step where it can.
+constexpr int kShortestPeriod = 16;
+
+// How many whole-hertz starts from half a step up are tried for one without a short period.
+constexpr int kStartsTried = 64;
+
+// Whether the sine at `hertz` repeats in fewer than kShortestPeriod samples; a frequency a
+// rounding error away from such a fraction of the rate counts as on it.
+bool hasShortPeriod(double hertz, double sampleRateHz) {
+    const double cycles = hertz / sampleRateHz;
+    for (int period = 1; period < kShortestPeriod; ++period) {
+        const double turns = cycles * period;
+        if (std::fabs(turns - std::round(turns)) < 1e-9) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The finest step a sweep of at most kMaxResponses frequencies from lowHz may take and still
 // reach highHz (less one frequency, against the rounding of the accumulated steps).
@@ -38,6 +66,30 @@ Realisation asRealisation(const SweepOption& sweep) {
     return real;
 }
 
+bool avoidsShortPeriods(const SweepOption& sweep, double sampleRateHz) {
+    const std::vector<PlannedRun> runs = planRuns(asRealisation(sweep));
+    return std::none_of(runs.begin(), runs.end(), [&](const PlannedRun& run) {
+        return run.sweep && hasShortPeriod(run.frequencyHz, sampleRateHz);
+    });
+}
+
+// The first whole-hertz start from half a step up whose sweep has no frequency of a short
+// period (one hertz above the half step is enough at the usual rates), or the half step when
+// none of the starts tried has.
+SweepOption offsetFromShortPeriods(double stepHz, double endHz, double sampleRateHz) {
+    const double halfStep = sweepStartFrom(stepHz / 2);
+    for (int tried = 0; tried < kStartsTried; ++tried) {
+        const SweepOption sweep{halfStep + tried, endHz, stepHz};
+        if (sweep.startHz > stepHz) {
+            break;
+        }
+        if (avoidsShortPeriods(sweep, sampleRateHz)) {
+            return sweep;
+        }
+    }
+    return {halfStep, endHz, stepHz};
+}
+
 bool reachesEveryBand(const Specification& spec, const SweepOption& sweep) {
     const std::vector<PlannedRun> runs = planRuns(asRealisation(sweep));
     for (const MaskBand& band : maskBands(spec)) {
@@ -57,7 +109,7 @@ SweepOption defaultSweep(const Specification& spec) {
     const double half = spec.sampleRateHz / 2;
     const double step =
         stepForBands(maskBands(spec), finestStep(0, half, kMaxResponses), spec.sampleRateHz / 200);
-    return {step, half, step};
+    return offsetFromShortPeriods(step, half, spec.sampleRateHz);
 }
 
 BandPoints bandPoints(const Specification& spec, const Realisation& sweep) {
