@@ -73,23 +73,6 @@ bool avoidsShortPeriods(const SweepOption& sweep, double sampleRateHz) {
     });
 }
 
-// The first whole-hertz start from half a step up whose sweep has no frequency of a short
-// period (one hertz above the half step is enough at the usual rates), or the half step when
-// none of the starts tried has.
-SweepOption offsetFromShortPeriods(double stepHz, double endHz, double sampleRateHz) {
-    const double halfStep = sweepStartFrom(stepHz / 2);
-    for (int tried = 0; tried < kStartsTried; ++tried) {
-        const SweepOption sweep{halfStep + tried, endHz, stepHz};
-        if (sweep.startHz > stepHz) {
-            break;
-        }
-        if (avoidsShortPeriods(sweep, sampleRateHz)) {
-            return sweep;
-        }
-    }
-    return {halfStep, endHz, stepHz};
-}
-
 bool reachesEveryBand(const Specification& spec, const SweepOption& sweep) {
     const std::vector<PlannedRun> runs = planRuns(asRealisation(sweep));
     for (const MaskBand& band : maskBands(spec)) {
@@ -103,13 +86,32 @@ bool reachesEveryBand(const Specification& spec, const SweepOption& sweep) {
     return true;
 }
 
+// The first whole-hertz start from half a step up whose sweep has no frequency of a short
+// period and a frequency in every band of the mask (the half step itself at the usual rates;
+// a later one where a band narrower than a step lies between its points), or the half step
+// when none of the starts up to a whole step has.
+SweepOption offsetFromShortPeriods(const Specification& spec, double stepHz) {
+    const double halfStep = sweepStartFrom(stepHz / 2);
+    const double endHz = spec.sampleRateHz / 2;
+    for (int tried = 0; tried < kStartsTried; ++tried) {
+        const SweepOption sweep{halfStep + tried, endHz, stepHz};
+        if (sweep.startHz > stepHz) {
+            break;
+        }
+        if (avoidsShortPeriods(sweep, spec.sampleRateHz) && reachesEveryBand(spec, sweep)) {
+            return sweep;
+        }
+    }
+    return {halfStep, endHz, stepHz};
+}
+
 }  // namespace
 
 SweepOption defaultSweep(const Specification& spec) {
-    const double half = spec.sampleRateHz / 2;
     const double step =
-        stepForBands(maskBands(spec), finestStep(0, half, kMaxResponses), spec.sampleRateHz / 200);
-    return offsetFromShortPeriods(step, half, spec.sampleRateHz);
+        stepForBands(maskBands(spec), finestStep(0, spec.sampleRateHz / 2, kMaxResponses),
+                     spec.sampleRateHz / 200);
+    return offsetFromShortPeriods(spec, step);
 }
 
 BandPoints bandPoints(const Specification& spec, const Realisation& sweep) {

@@ -29,13 +29,13 @@ TEST(HeadlessDefaultsTest, WordLengthsAmplitudeAndSweepDefaultAsTheDialogsDo) {
     EXPECT_EQ(s.real.aluBits, 24);
     EXPECT_EQ(s.real.coeffBits, 16);
     EXPECT_EQ(s.real.signalAmplitude, 2048.0);
-    // Up to half the sampling rate in steps of fs/200 from one step above 0 Hz: the bands of
-    // the low-pass are wide enough for it.
-    EXPECT_EQ(s.real.sweepStartHz, 40.0);
+    // Up to half the sampling rate in steps of fs/200 from half a step above 0 Hz: the bands
+    // of the low-pass are wide enough for it.
+    EXPECT_EQ(s.real.sweepStartHz, 20.0);
     EXPECT_EQ(s.real.sweepStepHz, 40.0);
     EXPECT_EQ(s.real.sweepEndHz, 4000.0);
     EXPECT_EQ(s.real.sweepPointCount, 99);
-    EXPECT_EQ(s.analysis.responseCount, 99);
+    EXPECT_EQ(s.analysis.responseCount, 100);
 }
 
 TEST(HeadlessDefaultsTest, TheAmplitudeFollowsTheConverterAndAFractionalStartMovesUp) {
