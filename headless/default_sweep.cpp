@@ -20,13 +20,12 @@ constexpr double kStepsPerBand = 4;
 // the crest and read cos(pi/p) of it: 3 dB low at p = 4, 0.69 dB at 8. The default sweep has
 // no frequency of a shorter period than this, so a settled peak reads at most cos(pi/16),
 // 0.17 dB, low (measured: 0.05 dB). Its frequencies lie half a step off the multiples of the
-// step, where fs/4, fs/8 and the other short periods of a step of fs/200 are; their periods
-// divide twice the number of steps in fs, so the run, whose last quarter holds a period of the
-// lowest frequency (half a step), sees every phase of each. One hertz off a short period is
-// as bad as on it over such a run, so the start keeps to the half step where it can.
+// step, where fs/4, fs/8 and the other short periods of a step of fs/200 are, so that their
+// periods divide twice the number of steps in fs. One hertz off a short period is as bad as on
+// it over a run, so the start keeps to the half step where it can.
 constexpr int kShortestPeriod = 16;
 
-// How many whole-hertz starts from half a step up are tried for one without a short period.
+// How many whole-hertz starts are tried for one without a short period.
 constexpr int kStartsTried = 64;
 
 // Whether the sine at `hertz` repeats in fewer than kShortestPeriod samples; a frequency a
@@ -86,23 +85,26 @@ bool reachesEveryBand(const Specification& spec, const SweepOption& sweep) {
     return true;
 }
 
-// The first whole-hertz start from half a step up whose sweep has no frequency of a short
-// period and a frequency in every band of the mask (the half step itself at the usual rates;
-// a later one where a band narrower than a step lies between its points), or the half step
-// when none of the starts up to a whole step has.
+// The first whole-hertz start from a step and a half up whose sweep has no frequency of a
+// short period and a frequency in every band of the mask (a step and a half itself at the
+// usual rates; a later one where a band narrower than a step lies between its points), or a
+// step and a half when none of the starts up to two and a half steps has. Not half a step:
+// below about fs/200 a sine changes so little from sample to sample that the settle rule
+// counts the samples rising to the crest as settled and ends the run before it (20 Hz at
+// 8000 Hz read 0.7 dB low); the first frequency stays above the former start of one step.
 SweepOption offsetFromShortPeriods(const Specification& spec, double stepHz) {
-    const double halfStep = sweepStartFrom(stepHz / 2);
+    const double firstHz = sweepStartFrom(stepHz * 1.5);
     const double endHz = spec.sampleRateHz / 2;
     for (int tried = 0; tried < kStartsTried; ++tried) {
-        const SweepOption sweep{halfStep + tried, endHz, stepHz};
-        if (sweep.startHz > stepHz) {
+        const SweepOption sweep{firstHz + tried, endHz, stepHz};
+        if (sweep.startHz >= stepHz * 2.5) {
             break;
         }
         if (avoidsShortPeriods(sweep, spec.sampleRateHz) && reachesEveryBand(spec, sweep)) {
             return sweep;
         }
     }
-    return {halfStep, endHz, stepHz};
+    return {firstHz, endHz, stepHz};
 }
 
 }  // namespace

@@ -9,13 +9,14 @@
 
 namespace zel {
 
-// From half a step above 0 Hz (a sine of 0 Hz is all zeros and measures nothing) up to half the
-// sampling rate in steps of fs/200; finer where a band of the mask would hold fewer than four
-// steps, but never finer than fs/2000, the 1000 frequencies a sweep may measure. Half a step
-// off the multiples of the step, no frequency is one whose sine repeats in fewer than 16
-// samples (fs/4, fs/8, ...), where a settled peak reads up to 3 dB below the crest; the start
-// moves up by whole hertz where that or a narrow band asks for it. fs/2 is the sweep's end,
-// never one of its frequencies: a sine there is a constant sample of alternating sign.
+// From a step and a half above 0 Hz (a sine of 0 Hz is all zeros and measures nothing, and
+// below about fs/200 the settle rule stops a run before the crest) up to half the sampling rate in
+// steps of fs/200; finer where a band of the mask would hold fewer than four steps, but never finer
+// than fs/2000, the 1000 frequencies a sweep may measure. Half a step off the multiples of the
+// step, no frequency is one whose sine repeats in fewer than 16 samples (fs/4, fs/8, ...), where a
+// settled peak reads up to 3 dB below the crest; the start moves up by whole hertz where that or a
+// narrow band asks for it. fs/2 is the sweep's end, never one of its frequencies: a sine there is a
+// constant sample of alternating sign.
 SweepOption defaultSweep(const Specification& spec);
 
 // How many of the sweep's frequencies, counted as it counts them, lie in the pass bands and

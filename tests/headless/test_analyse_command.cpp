@@ -497,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"("sweepEndHz": 4000)",
             R"("sweepEndHz": 1e9)",
             "design.json: realisation.sweepStartHz:sweepEndHz:sweepStepHz: нужно 0 <= "
-            "НАЧАЛО <= КОНЕЦ <= 4000 Гц (половина частоты дискретизации), задано 20:1000000000"},
+            "НАЧАЛО <= КОНЕЦ <= 4000 Гц (половина частоты дискретизации), задано 60:1000000000"},
         ReportField{{"edgeAboveHalfTheRate"},
                     R"("stopEdgeHighHz": 1500)",
                     R"("stopEdgeHighHz": inf)",

@@ -47,7 +47,7 @@ struct SweepCase : NamedCase {
 
 class DefaultSweep : public ::testing::TestWithParam<SweepCase> {};
 
-// From half a step above 0 Hz to half the sampling rate, with points in every band.
+// From a step and a half above 0 Hz to half the sampling rate, with points in every band.
 TEST_P(DefaultSweep, CoversEveryBandUpToHalfTheSamplingRate) {
     const SweepCase& c = GetParam();
     const SweepOption sweep = defaultSweep(c.spec);
@@ -63,19 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
     Masks, DefaultSweep,
     ::testing::Values(
         // fs/200 where every band holds four steps of it.
-        SweepCase{{"LowPass"}, mask(LowPass, 8000, 0, 1000, 0, 1500), 20, 40, 25, 63},
-        // A stop band below 500 Hz at 48 kHz: the sweep from 1000 Hz missed it. Half of
-        // fs/384 is 62.5 Hz, and the sweep starts on whole hertz.
+        SweepCase{{"LowPass"}, mask(LowPass, 8000, 0, 1000, 0, 1500), 60, 40, 24, 63},
+        // A stop band below 500 Hz at 48 kHz: the sweep from 1000 Hz missed it. A step and a
+        // half of fs/384 is 187.5 Hz, and the sweep starts on whole hertz.
         SweepCase{
-            {"HighPassNarrowStopBand"}, mask(HighPass, 48000, 2000, 0, 500, 0), 63, 125, 176, 4},
+            {"HighPassNarrowStopBand"}, mask(HighPass, 48000, 2000, 0, 500, 0), 188, 125, 176, 3},
         SweepCase{
-            {"NarrowBandPass"}, mask(BandPass, 48000, 4000, 4100, 3900, 4200), 13, 25, 4, 948},
-        // A band narrower than four steps of fs/2000: the finest step, its half step (12 Hz)
-        // jumps over the band, 17 Hz puts one point in it (16 Hz would put 16000 Hz, fs/3, in).
-        SweepCase{{"FinestStep"}, mask(BandPass, 48000, 4000, 4010, 3990, 4020), 17, 24, 1, 999},
+            {"NarrowBandPass"}, mask(BandPass, 48000, 4000, 4100, 3900, 4200), 38, 25, 4, 947},
+        // A band narrower than four steps of fs/2000: the finest step; from its step and a half
+        // (36 Hz) the sweep jumps over the band, from 41 Hz one point lies in it (40 Hz would
+        // put 16000 Hz, fs/3, in).
+        SweepCase{{"FinestStep"}, mask(BandPass, 48000, 4000, 4010, 3990, 4020), 41, 24, 1, 998},
         // No mask (a cascade's file without --pass and --stop): fs/200; every point counts as
         // stop band, none as pass band.
-        SweepCase{{"NoEdges"}, mask(LowPass, 8000, 0, 0, 0, 0), 20, 40, 0, 100}),
+        SweepCase{{"NoEdges"}, mask(LowPass, 8000, 0, 0, 0, 0), 60, 40, 0, 99}),
     CaseName{});
 
 // The samples after which the sine at `hertz` repeats: fs / gcd(f, fs), on half hertz (the
@@ -181,14 +182,14 @@ TEST(SweepCoveringBands, IsTheDefaultWhereItReachesEveryBand) {
     const Specification spec = mask(LowPass, 8000, 0, 1000, 0, 1500);
     const std::optional<SweepOption> sweep = sweepCoveringBands(spec);
     ASSERT_TRUE(sweep);
-    EXPECT_EQ(sweep->startHz, 20);
+    EXPECT_EQ(sweep->startHz, 60);
     EXPECT_EQ(sweep->stepHz, 40);
 }
 
-// A pass band of 4 Hz between stop bands: the default's finest step, 24 Hz, from any start
-// between its half step and a whole step jumps over it; one across the transition bands does.
+// A pass band of a tenth of a hertz between whole hertz and between stop bands: the default's
+// frequencies are whole hertz and jump over it; one sweep across the transition bands does.
 TEST(SweepCoveringBands, SpansTheTransitionsWhereTheDefaultMissesABand) {
-    const Specification spec = mask(BandPass, 48000, 3985, 3989, 3000, 5000);
+    const Specification spec = mask(BandPass, 48000, 3985.9, 3985.99, 3000, 5000);
     const BandPoints missed = bandPoints(spec, realised(defaultSweep(spec)));
     ASSERT_EQ(missed.pass, 0);
     const std::optional<SweepOption> sweep = sweepCoveringBands(spec);
@@ -205,7 +206,7 @@ TEST(SweepCoveringBands, ExploreNamesItWhenTheGivenSweepMissesABand) {
          "--stop", "1500", "--attenuation", "40", "--ripple", "1", "--sweep", "100:900:100"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find("--sweep: ни одной частоты в полосе задержки, маску не проверить; "
-                              "частоты во всех полосах дает, например, --sweep 20:4000:40"),
+                              "частоты во всех полосах дает, например, --sweep 60:4000:40"),
               std::string::npos)
         << result.err;
 }
@@ -217,7 +218,7 @@ TEST(SweepCoveringBands, TheTextReportNamesItWhenTheGivenSweepMissesABand) {
          "--stop", "1500", "--attenuation", "40", "--ripple", "1", "--sweep", "100:900:100"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("Маска не проверена: развертка не задевает полосу задержки; "
-                              "частоты во всех полосах дает, например, --sweep 20:4000:40\n"),
+                              "частоты во всех полосах дает, например, --sweep 60:4000:40\n"),
               std::string::npos)
         << result.out;
 }

@@ -29,13 +29,14 @@ TEST(HeadlessDefaultsTest, WordLengthsAmplitudeAndSweepDefaultAsTheDialogsDo) {
     EXPECT_EQ(s.real.aluBits, 24);
     EXPECT_EQ(s.real.coeffBits, 16);
     EXPECT_EQ(s.real.signalAmplitude, 2048.0);
-    // Up to half the sampling rate in steps of fs/200 from half a step above 0 Hz: the bands
-    // of the low-pass are wide enough for it.
-    EXPECT_EQ(s.real.sweepStartHz, 20.0);
+    // Up to half the sampling rate in steps of fs/200 from a step and a half above 0 Hz: the
+    // bands of the low-pass are wide enough for it. The screens' table count,
+    // Int((end - start)/step), is one below the frequencies measured.
+    EXPECT_EQ(s.real.sweepStartHz, 60.0);
     EXPECT_EQ(s.real.sweepStepHz, 40.0);
     EXPECT_EQ(s.real.sweepEndHz, 4000.0);
-    EXPECT_EQ(s.real.sweepPointCount, 99);
-    EXPECT_EQ(s.analysis.responseCount, 100);
+    EXPECT_EQ(s.real.sweepPointCount, 98);
+    EXPECT_EQ(s.analysis.responseCount, 99);
 }
 
 TEST(HeadlessDefaultsTest, TheAmplitudeFollowsTheConverterAndAFractionalStartMovesUp) {

@@ -96,19 +96,19 @@ TEST_F(GraphTest, ThePictureIsTheOneTheScreenShowsForAFirstDesign) {
     }
 }
 
-// The default sweep starts half a step above 0 Hz, where the axis cannot reach half the sampling
-// rate: the graph draws it from its first point from which it can, 100 Hz here.
+// The default sweep starts a step and a half above 0 Hz, where the axis cannot reach half the
+// sampling rate: the graph draws it from its first point from which it can, 100 Hz here.
 TEST_F(GraphTest, TheCommandWritesAPngThatDecodesToThatPicture) {
     const std::string dir = directoryWithFonts("graph-command");
     const CommandResult result = runZelmorin(designCommand({"--graph", "response.png"}), dir);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("Порядок фильтра"), std::string::npos) << "the report as well";
     const auto design = designed({});
-    EXPECT_EQ(design->state.real.sweepStartHz, 20);
+    EXPECT_EQ(design->state.real.sweepStartHz, 60);
     const int measured = design->state.analysis.responseCount;
     keepGraphedPart(design->state.real, design->state.analysis);
     EXPECT_EQ(design->state.real.sweepStartHz, 100);
-    EXPECT_EQ(design->state.analysis.responseCount, measured - 2);
+    EXPECT_EQ(design->state.analysis.responseCount, measured - 1);
     const Picture expected = screenGraph(*design);
     const std::string png = readFile(dir + "/response.png");
     const std::vector<std::uint8_t> rgb =
