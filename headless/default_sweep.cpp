@@ -89,9 +89,11 @@ bool reachesEveryBand(const Specification& spec, const SweepOption& sweep) {
 // short period and a frequency in every band of the mask (a step and a half itself at the
 // usual rates; a later one where a band narrower than a step lies between its points), or a
 // step and a half when none of the starts up to two and a half steps has. Not half a step:
-// below about fs/200 a sine changes so little from sample to sample that the settle rule
-// counts the samples rising to the crest as settled and ends the run before it (20 Hz at
-// 8000 Hz read 0.7 dB low); the first frequency stays above the former start of one step.
+// below about fs/200 a sine changes so little from sample to sample that the settle rule,
+// whose first run counts samples within a hundredth of the converter's full scale, can take
+// the samples rising to the crest as settled and end the run before it (20 Hz at 8000 Hz
+// read 0.7 dB low, on a louder design 11 dB); the first frequency stays above the former
+// start of one step.
 SweepOption offsetFromShortPeriods(const Specification& spec, double stepHz) {
     const double firstHz = sweepStartFrom(stepHz * 1.5);
     const double endHz = spec.sampleRateHz / 2;

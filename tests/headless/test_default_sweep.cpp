@@ -178,6 +178,42 @@ TEST(DefaultSweepMeasures, TheEllipticBandPassRippleAsItsExactOne) {
     EXPECT_NEAR(pass.measuredRippleDb, pass.exactRippleDb, 0.05);
 }
 
+// With the design's own ripple of 0.5 dB the band-pass's mask holds from 13 coefficient bits
+// rounded to the nearest word; on the former sweep no width held it.
+TEST(DefaultSweepMeasures, TheEllipticBandPassHoldsItsOwnRippleInExplore) {
+    const CommandResult result =
+        runZelmorin({"explore",
+                     "--sos",
+                     std::string(ZEL_SOURCE_DIR) + "/tests/fixtures/scipy_ellip_bandpass/sos.txt",
+                     "--fs",
+                     "48000",
+                     "--kind",
+                     "bp",
+                     "--pass",
+                     "4000,8000",
+                     "--stop",
+                     "3000,10000",
+                     "--attenuation",
+                     "47.5",
+                     "--ripple",
+                     "0.5",
+                     "--adc",
+                     "16",
+                     "--alu",
+                     "16",
+                     "--amplitude",
+                     "20000",
+                     "--coeff",
+                     "12:16",
+                     "--quantise",
+                     "nearest"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("Самое дешевое сочетание, выполняющее маску: коэффициенты 13, АЛУ "
+                              "16, АЦП 16 бит"),
+              std::string::npos)
+        << result.out;
+}
+
 TEST(SweepCoveringBands, IsTheDefaultWhereItReachesEveryBand) {
     const Specification spec = mask(LowPass, 8000, 0, 1000, 0, 1500);
     const std::optional<SweepOption> sweep = sweepCoveringBands(spec);
