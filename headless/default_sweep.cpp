@@ -19,7 +19,7 @@ constexpr double kStepsPerBand = 4;
 // evenly spaced around the circle, so its largest sample can lie half a phase step, pi/p, from
 // the crest and read cos(pi/p) of it: 3 dB low at p = 4, 0.69 dB at 8. The default sweep has
 // no frequency of a shorter period than this, so a settled peak reads at most cos(pi/16),
-// 0.17 dB, low (measured: 0.05 dB). Its frequencies lie half a step off the multiples of the
+// 0.17 dB, low (measured: 0.07 dB). Its frequencies lie half a step off the multiples of the
 // step, where fs/4, fs/8 and the other short periods of a step of fs/200 are, so that their
 // periods divide twice the number of steps in fs. One hertz off a short period is as bad as on
 // it over a run, so the start keeps to the half step where it can.
@@ -92,7 +92,7 @@ bool reachesEveryBand(const Specification& spec, const SweepOption& sweep) {
 // below about fs/200 a sine changes so little from sample to sample that the settle rule,
 // whose first run counts samples within a hundredth of the converter's full scale, can take
 // the samples rising to the crest as settled and end the run before it (20 Hz at 8000 Hz
-// read 0.7 dB low, on a louder design 11 dB); the first frequency stays above the former
+// read 0.7 dB low, at a quarter of full scale 11 dB); the first frequency stays above the former
 // start of one step.
 SweepOption offsetFromShortPeriods(const Specification& spec, double stepHz) {
     const double firstHz = sweepStartFrom(stepHz * 1.5);
