@@ -123,7 +123,7 @@ RunOutcome runFixedPointAnalysis(DesignState& s, StageHooks& hooks, ArithmeticRe
     ProgressDisplay display;
     OverflowCounter counter(display, report.sweepOverflows, report.referenceOverflows);
     const RunOutcome outcome =
-        analysisStages(s.spec, s.design, s.real, s.quant, s.analysis, hooks, counter);
+        analysisStages(s.spec, s.design, s.real, s.quantised, s.analysis, hooks, counter);
     if (outcome == RunOutcome::Completed) {
         presentProgressScreen();
     }
@@ -182,13 +182,12 @@ void runDesign(DesignState& s) {
     enterRealisation(s);
     // The overflow map alone is 80 KB: it lives on the heap, like the record.
     auto report = std::make_unique<ArithmeticReport>();
-    // The quantisation writes over the normalised coefficients.
     report->unstableBefore = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
     // Esc during the sweep ends the program as a finished session does, with exit code 0.
     if (runFixedPointAnalysis(s, hooks, *report) == RunOutcome::Cancelled) {
         endProgram(ErrorCategory::Ended);
     }
-    report->unstable = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
+    report->unstable = unstableSections(s.quantised.cascade.sectionCoeffs, s.design.sectionCount);
 
     countDesign(s);
     s.kept.graphPending = true;

@@ -61,8 +61,8 @@ void analysisAlone(benchmark::State& state) {
     Unwatched sink;
     for (auto _ : state) {
         *s = design->state;
-        runScalingPass(s->spec, s->design, s->real, s->analysis);
-        runSweep(s->spec, s->design, s->real, s->analysis, sink);
+        runScalingPass(s->spec, s->quantised.cascade, s->real, s->analysis);
+        runSweep(s->spec, s->quantised.cascade, s->real, s->analysis, sink);
         benchmark::DoNotOptimize(s->analysis.referenceAmplitude);
     }
 }

@@ -58,7 +58,7 @@ DesignState bandStopCascade(int sections) {
     s.real.aluBits = 16;
     s.real.coeffBits = 16;
     s.real.signalAmplitude = 2000;
-    applyQuantisation(s.real.coeffBits, s.design);
+    s.design = quantiseCascade(s.design, s.real.coeffBits).cascade;
     s.analysis.periodCount = computePeriodCount(s.spec, s.design);
     s.analysis.sampleCount = kRunSamples;
     runScalingPass(s.spec, s.design, s.real, s.analysis);

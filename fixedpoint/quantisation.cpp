@@ -16,18 +16,18 @@ int fractionDigitCount(std::int16_t coeffBits) {
 
 IntegerDigits integerDigits(double c) {
     IntegerDigits d{};
-    d[1] = c < 0 ? 1 : 0;
+    d[4] = c < 0 ? 1 : 0;
     double n = intPart(std::fabs(c));
     if (n < 2) {
-        d[2] = n == 1 ? 1 : 0;
+        d[1] = n == 1 ? 1 : 0;
         return d;
     }
     // Binary digits by repeated halving, least significant first, until the quotient is 1.
-    for (int p = 2; p <= 4; ++p) {
+    for (int p = 1; p <= 3; ++p) {
         const double q = intPart(n / 2);
         d[p] = n - 2 * q != 0 ? 1 : 0;
         if (q == 1) {
-            if (p + 1 <= 4) {
+            if (p + 1 <= 3) {
                 d[p + 1] = 1;
             }
             break;
@@ -87,7 +87,7 @@ CoefficientDigits nearestDigits(double c, std::int16_t coeffBits) {
     const std::int64_t word = nearestWordMagnitude(c, coeffBits);
     const auto whole = static_cast<double>(word >> count);
     CoefficientDigits digits{integerDigits(whole), {}, c < 0 ? -whole : whole};
-    digits.integer[1] = c < 0 ? 1 : 0;
+    digits.integer[4] = c < 0 ? 1 : 0;
     digits.fraction.count = count;
     for (int i = 1; i <= count; ++i) {
         digits.fraction.f[i] = static_cast<std::int16_t>((word >> (count - i)) & 1);
@@ -102,50 +102,36 @@ CoefficientDigits digitsOf(double c, std::int16_t coeffBits, CoefficientRounding
     return {integerDigits(c), fractionDigits(c, coeffBits), intPart(c)};
 }
 
-}  // namespace
-
-QuantisedDigits quantiseDigits(const CascadeDesign& design, std::int16_t coeffBits,
-                               CoefficientRounding rounding) {
-    QuantisedDigits digits;
-    for (int k = 1; k <= design.sectionCount; ++k) {
-        for (int m = 1; m <= 2; ++m) {
-            for (int j = 1; j <= 3; ++j) {
-                const CoefficientDigits c =
-                    digitsOf(design.sectionCoeffs[k].coef[m][j], coeffBits, rounding);
-                auto& intDigits = digits.quantIntDigits[k][m][j];
-                intDigits[1] = c.integer[2];
-                intDigits[2] = c.integer[3];
-                intDigits[3] = c.integer[4];
-                intDigits[4] = c.integer[1];
-                for (int i = 1; i <= c.fraction.count; ++i) {
-                    digits.quantFracDigits[k][m][j][i] = c.fraction.f[i];
-                }
-            }
-        }
+// Int(c) plus the weights of the fraction digits, with the sign of c: Int(c) is below 0, or
+// it is 0 and the fraction is.
+double quantisedValue(double c, const CoefficientDigits& digits) {
+    double sum = 0;
+    for (int i = 1; i <= digits.fraction.count; ++i) {
+        sum = sum + digitWeight(digits.fraction.f[i], static_cast<std::int16_t>(i));
     }
-    return digits;
+    if (digits.integerPart < 0 || fracPart(c) < 0) {
+        sum = -sum;
+    }
+    return digits.integerPart + sum;
 }
 
-void applyQuantisation(std::int16_t coeffBits, CascadeDesign& design,
-                       CoefficientRounding rounding) {
-    for (int k = 1; k <= design.sectionCount; ++k) {
+}  // namespace
+
+QuantisedCascade quantiseCascade(const CascadeDesign& normalised, std::int16_t coeffBits,
+                                 CoefficientRounding rounding) {
+    QuantisedCascade quantised{{}, normalised};
+    for (int k = 1; k <= normalised.sectionCount; ++k) {
         for (int m = 1; m <= 2; ++m) {
             for (int j = 1; j <= 3; ++j) {
-                double& c = design.sectionCoeffs[k].coef[m][j];
+                const double c = normalised.sectionCoeffs[k].coef[m][j];
                 const CoefficientDigits digits = digitsOf(c, coeffBits, rounding);
-                double sum = 0;
-                for (int i = 1; i <= digits.fraction.count; ++i) {
-                    sum = sum + digitWeight(digits.fraction.f[i], static_cast<std::int16_t>(i));
-                }
-                // Int(c) is below 0, or it is 0 and the fraction is: the sign of c.
-                const double t = fracPart(c);
-                if (digits.integerPart < 0 || t < 0) {
-                    sum = -sum;
-                }
-                c = digits.integerPart + sum;
+                quantised.digits.quantIntDigits[k][m][j] = digits.integer;
+                quantised.digits.quantFracDigits[k][m][j] = digits.fraction.f;
+                quantised.cascade.sectionCoeffs[k].coef[m][j] = quantisedValue(c, digits);
             }
         }
     }
+    return quantised;
 }
 
 }  // namespace zel

@@ -6,13 +6,9 @@
 
 namespace zel {
 
-inline constexpr int kMaxFractionDigits = 12;
-
-// d[1] the sign (1 negative), d[2], d[3], d[4] the integer digits of weight 1, 2, 4.
-using IntegerDigits = CheckedArray<std::int16_t, 1, 4>;
 // f[i] the fraction digit of weight 2^-i; only f[1..count] are written.
 struct FractionDigits {
-    CheckedArray<std::int16_t, 1, kMaxFractionDigits> f{};
+    FractionDigitArray f{};
     int count = 0;
 };
 
@@ -31,16 +27,13 @@ double digitWeight(std::int16_t digit, std::int16_t i);
 // coefficient rounded up to 8 (or one of 8 and more) still fits its three integer digits.
 std::int64_t nearestWordMagnitude(double c, std::int16_t coeffBits);
 
-// The digits of every coefficient of sections 1..sectionCount; those of other sections and
-// fraction digits beyond coeffBits - 4 are 0. Truncate: the digits above; Nearest: the digits
-// of nearestWordMagnitude, the integer ones included (a carry reaches them).
-QuantisedDigits quantiseDigits(const CascadeDesign& design, std::int16_t coeffBits,
-                               CoefficientRounding rounding = CoefficientRounding::Truncate);
-// Replaces every coefficient of sections 1..sectionCount by its quantised value. Truncate:
-// Int(c) plus the signed sum of the weights of its fraction digits (those quantiseDigits gives
-// it); Nearest: the signed integer digits of the rounded word plus the weights of its fraction
-// digits.
-void applyQuantisation(std::int16_t coeffBits, CascadeDesign& design,
-                       CoefficientRounding rounding = CoefficientRounding::Truncate);
+// The digits and the value of every coefficient of sections 1..sectionCount of the normalised
+// cascade; digits of other sections and fraction digits beyond coeffBits - 4 are 0, other
+// sections keep their values. Truncate: the digits above, and the value Int(c) plus the
+// signed sum of the weights of the fraction digits; Nearest: the digits of
+// nearestWordMagnitude, the integer ones included (a carry reaches them), and the value the
+// signed integer digits plus the weights of the fraction digits.
+QuantisedCascade quantiseCascade(const CascadeDesign& normalised, std::int16_t coeffBits,
+                                 CoefficientRounding rounding = CoefficientRounding::Truncate);
 
 }  // namespace zel

@@ -363,7 +363,6 @@ DesignOptions prepareSosCascade(const DesignOptions& typed, HeadlessDesign& desi
     putSosCascade(file, options.sosPath, s.design, design.rawCascade);
     s.design.order = file.report ? reportOrder(options.sosPath, options, *file.report, s.design)
                                  : sectionOrder(s.design);
-    design.normalisedCascade = s.design.sectionCoeffs;
     return options;
 }
 

@@ -26,15 +26,15 @@ CoefficientWord coefficientWord(const QuantisedDigits& quant, const Realisation&
     return result;
 }
 
-std::array<SectionWord, 6> sectionWords(const CascadeDesign& design, const QuantisedDigits& quant,
-                                        const Realisation& real, int section) {
+std::array<SectionWord, 6> sectionWords(const QuantisedCascade& quantised, const Realisation& real,
+                                        int section) {
     std::array<SectionWord, 6> words;
     std::size_t i = 0;
     for (int part = 1; part <= 2; ++part) {
         for (int term = 1; term <= 3; ++term) {
             words[i++] = {coefficientName(part, term),
-                          design.sectionCoeffs[section].coef[part][term],
-                          coefficientWord(quant, real, section, part, term)};
+                          quantised.cascade.sectionCoeffs[section].coef[part][term],
+                          coefficientWord(quantised.digits, real, section, part, term)};
         }
     }
     return words;

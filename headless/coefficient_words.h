@@ -28,8 +28,8 @@ struct SectionWord {
 };
 
 // A section's six coefficients in the order every report lists them: A2, A1, A0, B2, B1, B0.
-std::array<SectionWord, 6> sectionWords(const CascadeDesign& design, const QuantisedDigits& quant,
-                                        const Realisation& real, int section);
+std::array<SectionWord, 6> sectionWords(const QuantisedCascade& quantised, const Realisation& real,
+                                        int section);
 
 inline int fractionBits(const Realisation& real) {
     return real.coeffBits - 4;

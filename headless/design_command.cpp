@@ -129,7 +129,8 @@ void deliver(Outputs& outputs, const std::string& text, const std::optional<Pict
 
 void noteUnstableFirstSection(HeadlessCommand command, const DesignOptions& options,
                               const HeadlessDesign& design) {
-    if (!options.sosPath.empty() && poleOnOrOutsideUnitCircle(design.normalisedCascade[1])) {
+    if (!options.sosPath.empty() &&
+        poleOnOrOutsideUnitCircle(design.state.design.sectionCoeffs[1])) {
         report(command, withoutControls("--sos: " + options.sosPath +
                                         ": звено 1 неустойчиво уже до квантования; " +
                                         std::string(kSosRowsHint)));

@@ -143,20 +143,19 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
     }
     applySpecification(options, s.spec);
     designCascade(options, design);
-    design.normalisedCascade = s.design.sectionCoeffs;
     return options;
 }
 
 void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
     applyRealisation(options, s.spec, s.real);
-    design.unstableBefore = unstableSections(design.normalisedCascade, s.design.sectionCount);
+    design.unstableBefore = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
     PeakRecorder peaks(design.largestMagnitude);
     OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
     RunLengthChooser runLength(options, s.spec.sampleRateHz, design.runLength);
     // The recorder never asks to leave, so the sweep always runs to its end.
-    analysisStages(s.spec, s.design, s.real, s.quant, s.analysis, runLength, counter);
-    design.unstable = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
+    analysisStages(s.spec, s.design, s.real, s.quantised, s.analysis, runLength, counter);
+    design.unstable = unstableSections(s.quantised.cascade.sectionCoeffs, s.design.sectionCount);
 }
 
 void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design) {

@@ -14,9 +14,8 @@
 namespace zel {
 
 struct HeadlessDesign {
-    DesignState state{};  // after the analysis; sectionCoeffs holds the quantised cascade
+    DesignState state{};
     SectionArray rawCascade{};
-    SectionArray normalisedCascade{};
     // The overflow map: per sweep frequency 1..responseCount, and the reference run.
     SweepOverflows sweepOverflows{};
     SectionOverflows referenceOverflows{};

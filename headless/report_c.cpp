@@ -205,7 +205,7 @@ bool gainWordFits(double gain) {
 // would compute something else (a gain word cut to 32 bits): the first that does not is named.
 void refuseValuesItCannotHold(const ReportedDesign& d) {
     for (int k = 1; k <= d.design.sectionCount; ++k) {
-        for (const SectionWord& coefficient : sectionWords(d.design, d.quant, d.real, k)) {
+        for (const SectionWord& coefficient : sectionWords(d.quantised, d.real, k)) {
             if (!(std::fabs(coefficient.value) < 8)) {
                 refuseHeader("звено " + std::to_string(k) + ": " + std::string(coefficient.name) +
                              " = " + shortNumber(coefficient.value) +
@@ -304,7 +304,7 @@ std::string cHeader(const ReportedDesign& d, const DesignOptions& options) {
     for (int k = 1; k <= d.design.sectionCount; ++k) {
         std::string row = "    {";
         const char* separator = "";
-        for (const SectionWord& coefficient : sectionWords(d.design, d.quant, d.real, k)) {
+        for (const SectionWord& coefficient : sectionWords(d.quantised, d.real, k)) {
             row += separator;
             row += std::to_string(coefficient.word.word);
             separator = ", ";

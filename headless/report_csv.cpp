@@ -100,16 +100,15 @@ void addCascade(std::string& out, const ReportedDesign& d) {
     startTable(out, "cascade", {"section", "stage", "A2", "A1", "A0", "B2", "B1", "B0"});
     for (int k = 1; k <= d.design.sectionCount; ++k) {
         addRow(out, coefficientRow(k, "raw", d.rawCascade[k]));
-        addRow(out, coefficientRow(k, "normalised", d.normalisedCascade[k]));
-        addRow(out, coefficientRow(k, "quantised", d.design.sectionCoeffs[k]));
+        addRow(out, coefficientRow(k, "normalised", d.design.sectionCoeffs[k]));
+        addRow(out, coefficientRow(k, "quantised", d.quantised.cascade.sectionCoeffs[k]));
     }
 }
 
-void addWords(std::string& out, const CascadeDesign& design, const QuantisedDigits& quant,
-              const Realisation& real) {
+void addWords(std::string& out, const QuantisedCascade& quantised, const Realisation& real) {
     startTable(out, "words", {"section", "coefficient", "value", "word", "digits"});
-    for (int k = 1; k <= design.sectionCount; ++k) {
-        for (const SectionWord& coefficient : sectionWords(design, quant, real, k)) {
+    for (int k = 1; k <= quantised.cascade.sectionCount; ++k) {
+        for (const SectionWord& coefficient : sectionWords(quantised, real, k)) {
             addRow(out, {std::to_string(k), std::string(coefficient.name),
                          exactNumber(coefficient.value), std::to_string(coefficient.word.word),
                          coefficient.word.digits});
@@ -163,7 +162,7 @@ std::string csvReport(const ReportedDesign& d, const DesignOptions& options) {
     std::string out;
     addSpecification(out, d, options);
     addCascade(out, d);
-    addWords(out, d.design, d.quant, d.real);
+    addWords(out, d.quantised, d.real);
     addSectionFactors(out, d);
     const std::vector<ResponseRow> rows = responseRows(d);
     addResponse(out, rows);

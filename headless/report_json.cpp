@@ -99,7 +99,7 @@ void writeRealisation(JsonWriter& w, const Realisation& real, const AnalysisResu
 void writeQuantised(JsonWriter& w, const ReportedDesign& d, int k) {
     w.key("quantised");
     w.beginObject();
-    for (const SectionWord& coefficient : sectionWords(d.design, d.quant, d.real, k)) {
+    for (const SectionWord& coefficient : sectionWords(d.quantised, d.real, k)) {
         w.key(coefficient.name);
         w.beginObject();
         numberField(w, "value", coefficient.value);
@@ -117,7 +117,7 @@ void writeSections(JsonWriter& w, const ReportedDesign& d) {
         w.beginObject();
         integerField(w, "section", k);
         writeCoefficients(w, "raw", d.rawCascade[k]);
-        writeCoefficients(w, "normalised", d.normalisedCascade[k]);
+        writeCoefficients(w, "normalised", d.design.sectionCoeffs[k]);
         numberField(w, "normFactor", d.design.normFactor[k]);
         writeQuantised(w, d, k);
         numberField(w, "measuredGain", d.analysis.measuredGain[k]);

@@ -135,13 +135,12 @@ void addRealisation(std::string& out, const Realisation& real, const AnalysisRes
 
 // The digit words as the screen of quantised coefficients shows them, and the integer each
 // stands for: the coefficient times 2^(coeffBits - 4).
-void addWords(std::string& out, const CascadeDesign& design, const QuantisedDigits& quant,
-              const Realisation& real) {
+void addWords(std::string& out, const QuantisedCascade& quantised, const Realisation& real) {
     addLine(out, "");
     addLine(out, "Разряды коэффициентов (знак, 4, 2, 1, дробные) и слова");
-    for (int k = 1; k <= design.sectionCount; ++k) {
+    for (int k = 1; k <= quantised.cascade.sectionCount; ++k) {
         bool first = true;
-        for (const SectionWord& coefficient : sectionWords(design, quant, real, k)) {
+        for (const SectionWord& coefficient : sectionWords(quantised, real, k)) {
             const std::string prefix = first ? formatInteger(k, 4) : std::string(4, ' ');
             addLine(out, prefix + "  " + std::string(coefficient.name) + "  " +
                              coefficient.word.digits + formatInteger(coefficient.word.word, 8));
@@ -276,11 +275,12 @@ std::string textReport(const ReportedDesign& d, const DesignOptions& options) {
     std::string out;
     addSpecification(out, d.spec, d.design, options);
     addCascade(out, "Звенья фильтра", d.rawCascade, d.design.sectionCount);
-    addCascade(out, "Звенья после нормировки", d.normalisedCascade, d.design.sectionCount);
+    addCascade(out, "Звенья после нормировки", d.design.sectionCoeffs, d.design.sectionCount);
     addOverallGain(out, d.design.overallGain);
     addRealisation(out, d.real, d.analysis, d.runLength);
-    addWords(out, d.design, d.quant, d.real);
-    addCascade(out, "Звенья после квантования", d.design.sectionCoeffs, d.design.sectionCount);
+    addWords(out, d.quantised, d.real);
+    addCascade(out, "Звенья после квантования", d.quantised.cascade.sectionCoeffs,
+               d.design.sectionCount);
     addStability(out, d);
     addSectionFactors(out, d);
     addResponse(out, d);

@@ -7,12 +7,11 @@ namespace zel {
 
 struct ReportedDesign {
     const Specification& spec;
-    const CascadeDesign& design;  // sectionCoeffs holds the quantised cascade
+    const CascadeDesign& design;  // normalised
     const Realisation& real;
-    const QuantisedDigits& quant;
+    const QuantisedCascade& quantised;
     const AnalysisResults& analysis;
     const SectionArray& rawCascade;
-    const SectionArray& normalisedCascade;
     const SweepOverflows& sweepOverflows;
     const SectionOverflows& referenceOverflows;
     const SectionPeaks& largestMagnitude;
@@ -27,10 +26,9 @@ struct ReportedDesign {
 
 // The groups of an analysed headless design; valid while `run` lives.
 inline ReportedDesign reportedDesign(const HeadlessDesign& run) {
-    return {run.state.spec,         run.state.design,     run.state.real,        run.state.quant,
-            run.state.analysis,     run.rawCascade,       run.normalisedCascade, run.sweepOverflows,
-            run.referenceOverflows, run.largestMagnitude, run.unstable,          run.unstableBefore,
-            run.runLength};
+    return {run.state.spec,       run.state.design, run.state.real,     run.state.quantised,
+            run.state.analysis,   run.rawCascade,   run.sweepOverflows, run.referenceOverflows,
+            run.largestMagnitude, run.unstable,     run.unstableBefore, run.runLength};
 }
 
 }  // namespace zel

@@ -12,11 +12,11 @@ std::vector<ResponseRow> responseRows(const ReportedDesign& d) {
     for (int i = 1; i <= d.analysis.responseCount; ++i) {
         const double amplitude = d.analysis.responseAmplitude[i];
         const double quantised =
-            cascadeMagnitudeDb(d.design.sectionCoeffs, d.design.sectionCount, d.design.overallGain,
-                               frequency, d.spec.sampleRateHz);
+            cascadeMagnitudeDb(d.quantised.cascade.sectionCoeffs, d.design.sectionCount,
+                               d.design.overallGain, frequency, d.spec.sampleRateHz);
         rows.push_back({frequency, amplitude, amplitude / d.analysis.referenceAmplitude,
                         gainDb(amplitude, d.real.signalAmplitude),
-                        cascadeMagnitudeDb(d.normalisedCascade, d.design.sectionCount,
+                        cascadeMagnitudeDb(d.design.sectionCoeffs, d.design.sectionCount,
                                            d.design.overallGain, frequency, d.spec.sampleRateHz),
                         quantised, quantised + scaling, &d.sweepOverflows[i]});
         frequency += d.real.sweepStepHz;

@@ -52,14 +52,18 @@ inline constexpr int kMaxOutputSamples = 6000;
 inline constexpr int kMaxResponses = 1000;
 
 using SectionArray = CheckedArray<Biquad, 1, kMaxSections>;
-// [section][part][term][digit]: integer digits of weight 1, 2, 4, then the sign.
+// The digits of one quantised coefficient, as the screen of quantised coefficients shows them
+// from the right: [1], [2], [3] the integer digits of weight 1, 2, 4, [4] the sign (1 negative).
+using IntegerDigits = CheckedArray<std::int16_t, 1, 4>;
+// [i] the fraction digit of weight 2^-i: a 16-bit word has 12.
+inline constexpr int kMaxFractionDigits = 12;
+using FractionDigitArray = CheckedArray<std::int16_t, 1, kMaxFractionDigits>;
+// [section][part][term]: the integer digits of a coefficient.
 using QuantIntDigitTable =
-    CheckedArray<CheckedArray<CheckedArray<CheckedArray<std::int16_t, 1, 4>, 1, 3>, 1, 2>, 1,
-                 kMaxSections>;
-// [section][part][term][digit]: fraction digit i of weight 2^-i.
+    CheckedArray<CheckedArray<CheckedArray<IntegerDigits, 1, 3>, 1, 2>, 1, kMaxSections>;
+// [section][part][term]: the fraction digits of a coefficient.
 using QuantFracDigitTable =
-    CheckedArray<CheckedArray<CheckedArray<CheckedArray<std::int16_t, 1, 12>, 1, 3>, 1, 2>, 1,
-                 kMaxSections>;
+    CheckedArray<CheckedArray<CheckedArray<FractionDigitArray, 1, 3>, 1, 2>, 1, kMaxSections>;
 
 // What the user asked for.
 struct Specification {
@@ -75,8 +79,7 @@ struct Specification {
     bool operator==(const Specification&) const = default;
 };
 
-// The cascade designed from the specification; sectionCoeffs holds the quantised values once
-// the quantisation has run.
+// The cascade designed from the specification.
 struct CascadeDesign {
     double bilinearConstant = 0;
     double bandCentreFactor = 0;
@@ -122,6 +125,14 @@ struct QuantisedDigits {
     bool operator==(const QuantisedDigits&) const = default;
 };
 
+// The normalised cascade quantised to the coefficient word length: the digits of every
+// coefficient, and the cascade the analysis runs, the design with the values of those digits.
+struct QuantisedCascade {
+    QuantisedDigits digits{};
+    CascadeDesign cascade{};
+    bool operator==(const QuantisedCascade&) const = default;
+};
+
 // What the fixed-point analysis measured.
 struct AnalysisResults {
     std::int16_t periodCount = 0;
@@ -150,9 +161,9 @@ struct KeptAcrossDesigns {
 
 struct DesignState {
     Specification spec{};
-    CascadeDesign design{};
+    CascadeDesign design{};  // normalised; the quantisation makes a cascade of its own
     Realisation real{};
-    QuantisedDigits quant{};
+    QuantisedCascade quantised{};
     AnalysisResults analysis{};
     KeptAcrossDesigns kept{};
 };

@@ -20,26 +20,27 @@ std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& de
     return std::nullopt;
 }
 
-RunOutcome analysisStages(const Specification& spec, CascadeDesign& design, Realisation& real,
-                          QuantisedDigits& quant, AnalysisResults& analysis, StageHooks& hooks,
+RunOutcome analysisStages(const Specification& spec, const CascadeDesign& design, Realisation& real,
+                          QuantisedCascade& quantised, AnalysisResults& analysis, StageHooks& hooks,
                           AnalysisSink& sink) {
     countSweepPoints(real);
-    quant = quantiseDigits(design, real.coeffBits, real.rounding);
-    hooks.digitsQuantised(quant, design, real);
+    quantised = quantiseCascade(design, real.coeffBits, real.rounding);
+    hooks.digitsQuantised(quantised.digits, design, real);
     analysis.periodCount = computePeriodCount(spec, design);
-    applyQuantisation(real.coeffBits, design, real.rounding);
-    hooks.cascadeQuantised(design);
+    const CascadeDesign& cascade = quantised.cascade;
+    hooks.cascadeQuantised(cascade);
     hooks.sweepStarting();
     analysis.sampleCount =
-        hooks.runLength(design, real, computeSampleCount(spec, analysis.periodCount));
-    runScalingPass(spec, design, real, analysis);
-    return runSweep(spec, design, real, analysis, sink);
+        hooks.runLength(cascade, real, computeSampleCount(spec, analysis.periodCount));
+    runScalingPass(spec, cascade, real, analysis);
+    return runSweep(spec, cascade, real, analysis, sink);
 }
 
-RunOutcome analysisStages(const Specification& spec, CascadeDesign& design, Realisation& real,
-                          QuantisedDigits& quant, AnalysisResults& analysis, AnalysisSink& sink) {
+RunOutcome analysisStages(const Specification& spec, const CascadeDesign& design, Realisation& real,
+                          QuantisedCascade& quantised, AnalysisResults& analysis,
+                          AnalysisSink& sink) {
     StageHooks nothingBetween;
-    return analysisStages(spec, design, real, quant, analysis, nothingBetween, sink);
+    return analysisStages(spec, design, real, quantised, analysis, nothingBetween, sink);
 }
 
 }  // namespace zel

@@ -22,7 +22,7 @@ class StageHooks {
     virtual void specificationAccepted(Specification&) {}
     // The cascade as designed, before it is normalised.
     virtual void rawCascadeDesigned(const CascadeDesign&) {}
-    // The digits of the quantised coefficients, before the cascade takes their values.
+    // The digits of the quantised coefficients, before their values are shown.
     virtual void digitsQuantised(const QuantisedDigits&, const CascadeDesign&, const Realisation&) {
     }
     // The cascade with its quantised coefficients, before the analysis runs it.
@@ -45,15 +45,15 @@ std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& de
                                           StageHooks& hooks);
 
 // The analysis of a normalised cascade with its word lengths and sweep entered: the point
-// count, the digits, the period count, the quantised coefficients (rounded as the realisation
-// says), the run length, the scaling pass and the sweep, whose events go to the sink. The
-// quantisation writes its values into the design's sections; the realisation gets its point count.
-// Returns how the sweep ended.
-RunOutcome analysisStages(const Specification& spec, CascadeDesign& design, Realisation& real,
-                          QuantisedDigits& quant, AnalysisResults& analysis, StageHooks& hooks,
+// count, the quantised cascade (rounded as the realisation says), the period count, the run
+// length, the scaling pass and the sweep of the quantised cascade, whose events go to the sink.
+// The realisation gets its point count. Returns how the sweep ended.
+RunOutcome analysisStages(const Specification& spec, const CascadeDesign& design, Realisation& real,
+                          QuantisedCascade& quantised, AnalysisResults& analysis, StageHooks& hooks,
                           AnalysisSink& sink);
 // The same with nothing shown between the stages.
-RunOutcome analysisStages(const Specification& spec, CascadeDesign& design, Realisation& real,
-                          QuantisedDigits& quant, AnalysisResults& analysis, AnalysisSink& sink);
+RunOutcome analysisStages(const Specification& spec, const CascadeDesign& design, Realisation& real,
+                          QuantisedCascade& quantised, AnalysisResults& analysis,
+                          AnalysisSink& sink);
 
 }  // namespace zel

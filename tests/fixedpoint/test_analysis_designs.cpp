@@ -40,7 +40,7 @@ void enterRealisation(DesignState& s, const Realisation& r) {
 void analyse(DesignState& s, const Realisation& r) {
     enterRealisation(s, r);
     AnalysisRecorder sink;
-    EXPECT_EQ(analysisStages(s.spec, s.design, s.real, s.quant, s.analysis, sink),
+    EXPECT_EQ(analysisStages(s.spec, s.design, s.real, s.quantised, s.analysis, sink),
               RunOutcome::Completed);
 }
 
@@ -88,7 +88,7 @@ TEST(AnalysisOfDesigns, EscComesBackAsCancelledRightAfterTheSampleItWasPressedAt
     enterRealisation(s, {12, 24, 16, 2048});
     AnalysisRecorder sink;
     sink.escapeAtCount = 500;
-    EXPECT_EQ(analysisStages(s.spec, s.design, s.real, s.quant, s.analysis, sink),
+    EXPECT_EQ(analysisStages(s.spec, s.design, s.real, s.quantised, s.analysis, sink),
               RunOutcome::Cancelled);
     EXPECT_EQ(sink.events.back(), (AnalysisEvent{AnalysisEvent::Progress, 500, 0}));
     EXPECT_EQ(sink.count(AnalysisEvent::Progress), 500);

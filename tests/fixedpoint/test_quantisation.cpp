@@ -27,27 +27,26 @@ struct QuantCase {
 
 class Quantisation : public ::testing::TestWithParam<QuantCase> {};
 
-DesignState oneCoefficient(double c, std::int16_t coeffBits) {
-    DesignState s{};
-    s.design.sectionCount = 1;
-    s.real.coeffBits = coeffBits;
-    s.design.sectionCoeffs[1].coef[1][2] = c;  // A1
-    return s;
+CascadeDesign oneCoefficient(double c) {
+    CascadeDesign design{};
+    design.sectionCount = 1;
+    design.sectionCoeffs[1].coef[1][2] = c;  // A1
+    return design;
 }
 
 TEST_P(Quantisation, DigitsAndValueOfTheCoefficient) {
     const QuantCase& q = GetParam();
-    DesignState s = oneCoefficient(q.c, q.coeffBits);
-    s.quant = quantiseDigits(s.design, s.real.coeffBits, q.rounding);
-    const auto& d = s.quant.quantIntDigits[1][1][2];
+    const CascadeDesign normalised = oneCoefficient(q.c);
+    const QuantisedCascade quantised = quantiseCascade(normalised, q.coeffBits, q.rounding);
+    const auto& d = quantised.digits.quantIntDigits[1][1][2];
     EXPECT_EQ((std::vector<std::int16_t>{d[4], d[3], d[2], d[1]}), q.integer);
     std::vector<std::int16_t> fraction;
     for (int i = 1; i <= q.coeffBits - 4; ++i) {
-        fraction.push_back(s.quant.quantFracDigits[1][1][2][i]);
+        fraction.push_back(quantised.digits.quantFracDigits[1][1][2][i]);
     }
     EXPECT_EQ(fraction, q.fraction);
-    applyQuantisation(s.real.coeffBits, s.design, q.rounding);
-    EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][2], q.quantised);
+    EXPECT_EQ(quantised.cascade.sectionCoeffs[1].coef[1][2], q.quantised);
+    EXPECT_EQ(normalised.sectionCoeffs[1].coef[1][2], q.c) << "the normalised value stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,19 +136,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Quantisation, PowersOfTwoAreFormedThroughTheLogarithm) {
     // Digit weights are exp(-i ln 2): 0.13 with three fraction digits keeps only 2^-3, which
     // comes out one unit in the last place above 1/8.
-    DesignState s = oneCoefficient(0.13, 7);
-    applyQuantisation(s.real.coeffBits, s.design);
-    EXPECT_NE(s.design.sectionCoeffs[1].coef[1][2], 0.125);
-    EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][2], 0.125 + 0x1p-55);
+    const double c = quantiseCascade(oneCoefficient(0.13), 7).cascade.sectionCoeffs[1].coef[1][2];
+    EXPECT_NE(c, 0.125);
+    EXPECT_EQ(c, 0.125 + 0x1p-55);
 }
 
 TEST(Quantisation, IntegerDigitsOfEveryThreeBitValue) {
     for (int n = 0; n <= 7; ++n) {
         const IntegerDigits d = integerDigits(n + 0.25);
-        EXPECT_EQ(d[1], 0) << n;
-        EXPECT_EQ(d[2] + 2 * d[3] + 4 * d[4], n) << n;
+        EXPECT_EQ(d[4], 0) << n;
+        EXPECT_EQ(d[1] + 2 * d[2] + 4 * d[3], n) << n;
     }
-    EXPECT_EQ(integerDigits(-0.0)[1], 0);
+    EXPECT_EQ(integerDigits(-0.0)[4], 0);
+    // The layout of the digit table: weights 1, 2, 4, then the sign.
+    const IntegerDigits minusSix = integerDigits(-6.5);
+    EXPECT_EQ((std::vector<std::int16_t>{minusSix[1], minusSix[2], minusSix[3], minusSix[4]}),
+              (std::vector<std::int16_t>{0, 1, 1, 1}));
 }
 
 TEST(Quantisation, DigitWeight) {
@@ -160,30 +162,30 @@ TEST(Quantisation, DigitWeight) {
 }
 
 TEST(Quantisation, EveryCoefficientOfEverySectionAndOnlyTheDigitsOfTheWordLength) {
-    DesignState s{};
-    s.design.sectionCount = 2;
-    s.real.coeffBits = 6;
+    CascadeDesign design{};
+    design.sectionCount = 2;
     for (int k = 1; k <= 2; ++k) {
         for (int m = 1; m <= 2; ++m) {
             for (int j = 1; j <= 3; ++j) {
-                s.design.sectionCoeffs[k].coef[m][j] = (k == 2 ? -1 : 1) * (j + 0.75);
+                design.sectionCoeffs[k].coef[m][j] = (k == 2 ? -1 : 1) * (j + 0.75);
             }
         }
     }
     // 3.75 = 11.11: digits of a third section and beyond coeffBits - 4 stay 0.
-    s.design.sectionCoeffs[3].coef[1][1] = 3.75;
-    s.quant = quantiseDigits(s.design, s.real.coeffBits);
-    EXPECT_EQ(s.quant.quantFracDigits[2][2][3][3], 0);
-    EXPECT_EQ(s.quant.quantIntDigits[3][1][1][1], 0);
-    EXPECT_EQ(s.quant.quantIntDigits[2][2][3][4], 1);  // sign of -3.75
-    EXPECT_EQ(s.quant.quantIntDigits[2][2][3][1], 1);
-    EXPECT_EQ(s.quant.quantIntDigits[2][2][3][2], 1);
-    applyQuantisation(s.real.coeffBits, s.design);
+    design.sectionCoeffs[3].coef[1][1] = 3.75;
+    const QuantisedCascade quantised = quantiseCascade(design, 6);
+    const QuantisedDigits& digits = quantised.digits;
+    EXPECT_EQ(digits.quantFracDigits[2][2][3][3], 0);
+    EXPECT_EQ(digits.quantIntDigits[3][1][1][1], 0);
+    EXPECT_EQ(digits.quantIntDigits[2][2][3][4], 1);  // sign of -3.75
+    EXPECT_EQ(digits.quantIntDigits[2][2][3][1], 1);
+    EXPECT_EQ(digits.quantIntDigits[2][2][3][2], 1);
     // 0.75 with two digits: 1, then a doubled remainder of exactly 1 gives 0.
-    EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][1], 1.5);
-    EXPECT_EQ(s.design.sectionCoeffs[2].coef[2][3], -3.5);
-    EXPECT_EQ(s.design.sectionCoeffs[1].coef[1][1], s.design.sectionCoeffs[1].coef[2][1]);
-    EXPECT_EQ(s.design.sectionCoeffs[3].coef[1][1], 3.75);
+    const SectionArray& values = quantised.cascade.sectionCoeffs;
+    EXPECT_EQ(values[1].coef[1][1], 1.5);
+    EXPECT_EQ(values[2].coef[2][3], -3.5);
+    EXPECT_EQ(values[1].coef[1][1], values[1].coef[2][1]);
+    EXPECT_EQ(values[3].coef[1][1], 3.75);
 }
 
 }  // namespace

@@ -82,14 +82,18 @@ TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
     EXPECT_FALSE(unstableSections(s.design.sectionCoeffs, s.design.sectionCount)[1])
         << "before quantisation";
     AnalysisRecorder sink;
+    const CascadeDesign normalised = s.design;
 
-    analysisStages(s.spec, s.design, s.real, s.quant, s.analysis, sink);
+    analysisStages(s.spec, s.design, s.real, s.quantised, s.analysis, sink);
 
-    ASSERT_EQ(s.design.sectionCount, 3);
-    EXPECT_EQ(s.design.sectionCoeffs[1].coef[kDenominator][1], 0.5);
-    EXPECT_EQ(s.design.sectionCoeffs[1].coef[kDenominator][2], -1.5);
+    EXPECT_TRUE(s.design == normalised) << "the normalised cascade stays as it was";
+
+    const CascadeDesign& quantised = s.quantised.cascade;
+    ASSERT_EQ(quantised.sectionCount, 3);
+    EXPECT_EQ(quantised.sectionCoeffs[1].coef[kDenominator][1], 0.5);
+    EXPECT_EQ(quantised.sectionCoeffs[1].coef[kDenominator][2], -1.5);
     const SectionInstability unstable =
-        unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
+        unstableSections(quantised.sectionCoeffs, quantised.sectionCount);
     EXPECT_TRUE(unstable[1]);
     EXPECT_FALSE(unstable[2]);
     EXPECT_FALSE(unstable[3]);

@@ -135,7 +135,7 @@ std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
     s.real.signalAmplitude = uniformInt(rng, 0, 3) == 0
                                  ? uniformInt(rng, 1, 32767)
                                  : std::round(std::exp(uniform(rng, 0, 10.39)));
-    applyQuantisation(s.real.coeffBits, s.design);
+    s.design = quantiseCascade(s.design, s.real.coeffBits).cascade;
     s.analysis.periodCount = computePeriodCount(s.spec, s.design);
     s.analysis.sampleCount = computeSampleCount(s.spec, s.analysis.periodCount);
     runScalingPass(s.spec, s.design, s.real, s.analysis);

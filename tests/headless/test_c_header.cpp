@@ -205,8 +205,9 @@ TEST(CHeaderStepTest, TheStepFunctionFollowsTheSimulatorOnTheExamplesSweep) {
         for (std::int32_t n = 1; n <= s.analysis.sampleCount; ++n) {
             const std::int16_t x =
                 sweepSample(n, s.real.signalAmplitude, s.spec.sampleRateHz, row.frequencyHz);
-            fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
-                      overflowFlag, x, n, sink);
+            fixedStep(
+                fixedPointCascadeOf(s.quantised.cascade, s.analysis.measuredGain, s.real.aluBits),
+                r, overflowFlag, x, n, sink);
             simulated.back().push_back(std::lround(r.sectionInput[s.design.sectionCount + 1]));
             inputs += std::to_string(x) + ' ';
         }
@@ -382,9 +383,10 @@ TEST_P(CHeaderValueRefusalTest, TheFirstValueThatDoesNotFitItsCTypeIsNamed) {
 INSTANTIATE_TEST_SUITE_P(
     Values, CHeaderValueRefusalTest,
     ::testing::Values(
-        ValueCase{{"CoefficientOfEight"},
-                  [](HeadlessDesign& d) { d.state.design.sectionCoeffs[2].coef[2][2] = -8; },
-                  "звено 2: B1 = -8, по модулю 8 или больше: не помещается в слово int16_t"},
+        ValueCase{
+            {"CoefficientOfEight"},
+            [](HeadlessDesign& d) { d.state.quantised.cascade.sectionCoeffs[2].coef[2][2] = -8; },
+            "звено 2: B1 = -8, по модулю 8 или больше: не помещается в слово int16_t"},
         ValueCase{{"InfiniteOverallGain"},
                   [](HeadlessDesign& d) { d.state.design.overallGain = INFINITY; },
                   "ZELMORIN_OVERALL_GAIN: общий коэффициент inf не конечен"},

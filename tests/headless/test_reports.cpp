@@ -114,13 +114,13 @@ TEST_P(ReportTest, TextCascadesReadAsTheCoefficientScreensShowThem) {
     showSectionCoefficients(design->rawCascade, s().design.sectionCount);
     EXPECT_EQ(cascadeRows(report, "Звенья фильтра", s().design.sectionCount),
               screenRows(s().design.sectionCount));
-    showSectionCoefficients(design->normalisedCascade, s().design.sectionCount);
+    showSectionCoefficients(s().design.sectionCoeffs, s().design.sectionCount);
     EXPECT_EQ(cascadeRows(report, "Звенья после нормировки", s().design.sectionCount),
               screenRows(s().design.sectionCount));
     showOverallGain(s().design.overallGain);
     EXPECT_NE(report.find("Коэффициент: " + trimmedRight(screen().text(21, 47, 69)) + "\n"),
               std::string::npos);
-    showSectionCoefficients(s().design.sectionCoeffs, s().design.sectionCount);
+    showSectionCoefficients(s().quantised.cascade.sectionCoeffs, s().design.sectionCount);
     EXPECT_EQ(cascadeRows(report, "Звенья после квантования", s().design.sectionCount),
               screenRows(s().design.sectionCount));
 }
@@ -167,8 +167,9 @@ std::vector<std::vector<std::string>> tableRows(int first, int count) {
 
 TEST_P(ReportTest, TextWordsReadAsTheQuantisedCoefficientScreenShowsThem) {
     const std::string report = textReport(reportedDesign(*design), options);
-    showQuantisedCoefficients(s().quant.quantIntDigits, s().quant.quantFracDigits,
-                              s().design.sectionCount, s().real.coeffBits);
+    showQuantisedCoefficients(s().quantised.digits.quantIntDigits,
+                              s().quantised.digits.quantFracDigits, s().design.sectionCount,
+                              s().real.coeffBits);
     // Per section a row of A2 A1 A0 and one of B2 B1 B0; the report lists one per line.
     const auto words = reportRows(report, "Разряды коэффициентов", 6 * s().design.sectionCount, 4);
     ASSERT_EQ(words.size(), static_cast<std::size_t>(6 * s().design.sectionCount));
@@ -226,7 +227,7 @@ TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
         const nlohmann::json& section = sections.at(static_cast<std::size_t>(k - 1));
         EXPECT_EQ(section.at("section").get<int>(), k);
         expectCoefficients(section.at("raw"), design->rawCascade[k]);
-        expectCoefficients(section.at("normalised"), design->normalisedCascade[k]);
+        expectCoefficients(section.at("normalised"), s().design.sectionCoeffs[k]);
         EXPECT_EQ(section.at("normFactor").get<double>(), s().design.normFactor[k]);
         EXPECT_EQ(section.at("measuredGain").get<double>(), s().analysis.measuredGain[k]);
         EXPECT_EQ(section.at("scalingFactor").get<double>(),
@@ -238,7 +239,7 @@ TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
         for (int part = 1; part <= 2; ++part) {
             for (int term = 1; term <= 3; ++term) {
                 const nlohmann::json& q = section.at("quantised").at(names[part - 1][term - 1]);
-                const double value = s().design.sectionCoeffs[k].coef[part][term];
+                const double value = s().quantised.cascade.sectionCoeffs[k].coef[part][term];
                 EXPECT_EQ(q.at("value").get<double>(), value);
                 // The word is the value in units of the last fraction digit. The analysis
                 // adds the digits' weights as exp(-i ln 2), a few units of the last place off
@@ -305,8 +306,8 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
     ASSERT_EQ(cascade.size(), static_cast<std::size_t>(3 * s().design.sectionCount));
     const char* stages[] = {"raw", "normalised", "quantised"};
     for (int k = 1; k <= s().design.sectionCount; ++k) {
-        const Biquad* sections[] = {&design->rawCascade[k], &design->normalisedCascade[k],
-                                    &s().design.sectionCoeffs[k]};
+        const Biquad* sections[] = {&design->rawCascade[k], &s().design.sectionCoeffs[k],
+                                    &s().quantised.cascade.sectionCoeffs[k]};
         for (int stage = 0; stage < 3; ++stage) {
             const auto& row = cascade[static_cast<std::size_t>(3 * (k - 1) + stage)];
             ASSERT_EQ(row.size(), 8U);

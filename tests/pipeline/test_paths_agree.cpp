@@ -172,7 +172,7 @@ TEST_P(PathsAgreeTest, EveryGroupOfTheResultIsTheSame) {
     EXPECT_TRUE(typed->spec == want.spec) << "the specification";
     EXPECT_TRUE(typed->design == want.design) << "the designed cascade";
     EXPECT_TRUE(typed->real == want.real) << "the realisation";
-    EXPECT_TRUE(typed->quant == want.quant) << "the quantised digits";
+    EXPECT_TRUE(typed->quantised == want.quantised) << "the quantised cascade";
     EXPECT_TRUE(typed->analysis == want.analysis) << "the analysis results";
     // Spot checks that say what differs when a group does.
     EXPECT_EQ(typed->design.sectionCount, want.design.sectionCount);
