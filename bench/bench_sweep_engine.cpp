@@ -50,7 +50,7 @@ DesignState bandStopCascade(int sections) {
     s.design.order = static_cast<std::int16_t>(sections);
     buildPrototype(s.spec, s.design.order, s.design.prototypeStopEdge, s.design);
     computeSections(s.spec, s.design);
-    normaliseSections(s.design);
+    s.design = normaliseSections(s.design);
     if (s.design.sectionCount != sections) {
         throw std::logic_error("the band-stop design has another number of sections");
     }

@@ -100,4 +100,12 @@ std::optional<DesignRefusal> designRawCascade(const Specification& spec, Cascade
     return checkSections(spec, design);
 }
 
+NormalisedOrRefusal normaliseCascade(const Specification& spec, const CascadeDesign& raw) {
+    CascadeDesign normalised = normaliseSections(raw);
+    if (auto refusal = checkNormalised(spec, normalised)) {
+        return *refusal;
+    }
+    return normalised;
+}
+
 }  // namespace zel

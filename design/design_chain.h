@@ -3,6 +3,7 @@
 // runs them in order.
 #include <cstdint>
 #include <optional>
+#include <variant>
 
 #include "design/validation.h"
 #include "model/design_state.h"
@@ -23,8 +24,9 @@ void buildPrototype(const Specification& spec, std::int16_t order, double protot
 // The cascade of second-order sections of the kind from the prototype sections; band kinds
 // use the root finder, which throws RootFinderFailure when a quartic cannot be factored.
 void computeSections(const Specification& spec, CascadeDesign& design);
-// Every section scaled to |A0| = |B0| = 1, with normFactor and overallGain.
-void normaliseSections(CascadeDesign& design);
+// The raw cascade with every section scaled to |A0| = |B0| = 1, with normFactor and
+// overallGain.
+CascadeDesign normaliseSections(const CascadeDesign& raw);
 
 // One design pass over a specification that checkSpecification accepted and whose
 // approximation is chosen: normalisation, order, prototype and the raw cascade, each result
@@ -32,5 +34,10 @@ void normaliseSections(CascadeDesign& design);
 // computeSections throws it. The stage sequence (pipeline/stages.h) designs through this one
 // pass.
 std::optional<DesignRefusal> designRawCascade(const Specification& spec, CascadeDesign& design);
+
+// The normalised cascade of a raw one that designRawCascade accepted, or the refusal of a
+// scaling that comes out not finite.
+using NormalisedOrRefusal = std::variant<CascadeDesign, DesignRefusal>;
+NormalisedOrRefusal normaliseCascade(const Specification& spec, const CascadeDesign& raw);
 
 }  // namespace zel

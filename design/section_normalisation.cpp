@@ -61,11 +61,13 @@ void collectGains(const SectionScales& scale, CascadeDesign& design) {
 
 }  // namespace
 
-void normaliseSections(CascadeDesign& design) {
-    clearNormFactors(design);
-    normaliseDenominators(design);
-    const SectionScales scale = normaliseNumerators(design);
-    collectGains(scale, design);
+CascadeDesign normaliseSections(const CascadeDesign& raw) {
+    CascadeDesign normalised = raw;
+    clearNormFactors(normalised);
+    normaliseDenominators(normalised);
+    const SectionScales scale = normaliseNumerators(normalised);
+    collectGains(scale, normalised);
+    return normalised;
 }
 
 }  // namespace zel

@@ -1,10 +1,7 @@
 #include "design/validation.h"
 
-#include "design/design_chain.h"
-
 #include <cmath>
 #include <initializer_list>
-#include <memory>
 #include <vector>
 
 namespace zel {
@@ -40,23 +37,6 @@ bool allFinite(std::initializer_list<double> values) {
         }
     }
     return true;
-}
-
-// The cascade is scaled next: a constant term so small that its reciprocal overflows (a
-// subnormal edge frequency gives one), or factors whose product does, would make the gain and
-// the scaled coefficients infinite. Scaled here on a copy, by the very same steps.
-bool scalesFinitely(const CascadeDesign& design) {
-    const auto scaled = std::make_unique<CascadeDesign>(design);
-    normaliseSections(*scaled);
-    for (int k = 1; k <= scaled->sectionCount; ++k) {
-        for (int part = 1; part <= 2; ++part) {
-            const auto& terms = scaled->sectionCoeffs[k].coef[part];
-            if (!allFinite({terms[1], terms[2], terms[3], scaled->normFactor[k]})) {
-                return false;
-            }
-        }
-    }
-    return std::isfinite(scaled->overallGain);
 }
 
 }  // namespace
@@ -137,8 +117,21 @@ std::optional<DesignRefusal> checkSections(const Specification& spec, const Casc
             }
         }
     }
-    return scalesFinitely(design) ? std::nullopt
-                                  : std::optional{refusal(spec, design.order, Reason::NotFinite)};
+    return std::nullopt;
+}
+
+std::optional<DesignRefusal> checkNormalised(const Specification& spec,
+                                             const CascadeDesign& normalised) {
+    bool finite = std::isfinite(normalised.overallGain);
+    for (int k = 1; finite && k <= normalised.sectionCount; ++k) {
+        finite = std::isfinite(normalised.normFactor[k]);
+        for (int part = 1; finite && part <= 2; ++part) {
+            const auto& terms = normalised.sectionCoeffs[k].coef[part];
+            finite = allFinite({terms[1], terms[2], terms[3]});
+        }
+    }
+    return finite ? std::nullopt
+                  : std::optional{refusal(spec, normalised.order, Reason::NotFinite)};
 }
 
 }  // namespace zel

@@ -37,8 +37,12 @@ int largestOrder(std::uint8_t filterKind, std::uint8_t approximationKind);
 std::optional<DesignRefusal> checkOrder(const Specification& spec, std::int16_t order);
 // After the prototype: its constants, sections and zeros.
 std::optional<DesignRefusal> checkPrototype(const Specification& spec, const CascadeDesign& design);
-// After the cascade is computed: its coefficients, and what scaling the sections would make
-// of them.
+// After the cascade is computed: its coefficients.
 std::optional<DesignRefusal> checkSections(const Specification& spec, const CascadeDesign& design);
+// After the sections are scaled: a constant term so small that its reciprocal overflows (a
+// subnormal edge frequency gives one), or factors whose product does, make the gain or the
+// scaled coefficients infinite.
+std::optional<DesignRefusal> checkNormalised(const Specification& spec,
+                                             const CascadeDesign& normalised);
 
 }  // namespace zel

@@ -290,7 +290,7 @@ void putSosCascade(const SosFile& file, const std::string& path, CascadeDesign& 
         inverted = inverted != putPart(section.coef[kDenominator], a0, a1, a2);
     }
     rawCascade = design.sectionCoeffs;
-    normaliseSections(design);
+    design = normaliseSections(design);
     if (inverted) {
         design.overallGain = -design.overallGain;
     }

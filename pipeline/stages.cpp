@@ -4,6 +4,8 @@
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/quantisation.h"
 
+#include <variant>
+
 namespace zel {
 
 std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& design,
@@ -15,8 +17,12 @@ std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& de
     if (auto refusal = designRawCascade(spec, design)) {
         return refusal;
     }
+    NormalisedOrRefusal normalised = normaliseCascade(spec, design);
+    if (const auto* refusal = std::get_if<DesignRefusal>(&normalised)) {
+        return *refusal;
+    }
     hooks.rawCascadeDesigned(design);
-    normaliseSections(design);
+    design = std::get<CascadeDesign>(normalised);
     return std::nullopt;
 }
 

@@ -49,7 +49,7 @@ struct ResponseCase {
 DesignState finishedDesign(const ResponseCase& c) {
     DesignState s = specification(c.kind, c.approximation, c.edges, c.As, c.Ap, kSampleRateHz);
     EXPECT_EQ(designRawCascade(s.spec, s.design), std::nullopt);
-    normaliseSections(s.design);
+    s.design = normaliseSections(s.design);
     return s;
 }
 
@@ -211,7 +211,7 @@ TEST(ResponseTest, LargestDesignsAreFiniteAndStable) {
         s.design.order = d.order;
         buildPrototype(s.spec, s.design.order, s.design.prototypeStopEdge, s.design);
         computeSections(s.spec, s.design);
-        normaliseSections(s.design);
+        s.design = normaliseSections(s.design);
         ASSERT_EQ(s.design.sectionCount, d.sections);
         EXPECT_TRUE(std::isfinite(s.design.overallGain));
         for (int k = 1; k <= s.design.sectionCount; ++k) {

@@ -57,14 +57,14 @@ TEST(SectionNormalisationTest, EachSectionAloneAndBothInCascade) {
         CascadeDesign design;
         design.sectionCount = 1;
         design.sectionCoeffs[1] = c.raw;
-        normaliseSections(design);
+        design = normaliseSections(design);
         expectTerms(design.sectionCoeffs[1].coef[1], c.numerator, c.name);
         expectTerms(design.sectionCoeffs[1].coef[2], c.denominator, c.name);
         EXPECT_DOUBLE_EQ(design.normFactor[1], c.normFactor) << c.name;
         EXPECT_DOUBLE_EQ(design.overallGain, c.normFactor) << c.name;
         cascade.sectionCoeffs[k] = c.raw;
     }
-    normaliseSections(cascade);
+    cascade = normaliseSections(cascade);
     EXPECT_NEAR(cascade.sectionCoeffs[1].coef[2][1], 3 - 2 * kRoot2, 1e-15);
     EXPECT_NEAR(cascade.normFactor[1], 0.29, 0.005);
     EXPECT_DOUBLE_EQ(cascade.normFactor[2], 0.5);
@@ -100,7 +100,7 @@ TEST(SectionNormalisationTest, ScalesBySignlessConstantTerms) {
         design.sectionCount = 1;
         design.sectionCoeffs[1] = c.raw;
         design.normFactor[1] = 9;  // left by an earlier design
-        normaliseSections(design);
+        design = normaliseSections(design);
         expectTerms(design.sectionCoeffs[1].coef[1], c.numerator, c.name);
         expectTerms(design.sectionCoeffs[1].coef[2], c.denominator, c.name);
         EXPECT_EQ(design.normFactor[1], c.normFactor) << c.name;
@@ -117,7 +117,7 @@ TEST(SectionNormalisationTest, TheGainIsTheProductOfTheFactorsAndLaterSectionsAr
     const Biquad beyond = section(terms(1, 2, 3), terms(4, 5, 6));
     design.sectionCoeffs[4] = beyond;
     design.normFactor[4] = 9;
-    normaliseSections(design);
+    design = normaliseSections(design);
     EXPECT_DOUBLE_EQ(design.normFactor[1], 3.0 / 5);
     EXPECT_DOUBLE_EQ(design.normFactor[2], 4);
     EXPECT_DOUBLE_EQ(design.normFactor[3], 3.5);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <variant>
 
+#include "design/design_chain.h"
 #include "design/validation.h"
 
 namespace zel {
@@ -144,7 +146,7 @@ TEST(ValidationTest, ANonFinitePrototypeOrSectionIsRefused) {
 }
 
 // A high-pass with a subnormal pass edge (2.2e-310 Hz can be typed) gives a denominator whose
-// reciprocal overflows: the design is refused before the scaled cascade shows an infinite gain.
+// reciprocal overflows: the normalisation refuses it rather than hand on an infinite gain.
 TEST(ValidationTest, ACascadeWhoseScalingOverflowsIsRefused) {
     struct Case {
         const char* name;
@@ -168,10 +170,14 @@ TEST(ValidationTest, ACascadeWhoseScalingOverflowsIsRefused) {
             denominator[2] = c.constantTerm;
             denominator[3] = c.constantTerm;
         }
-        const auto refused = checkSections(Specification{}, design);
-        EXPECT_EQ(refused.has_value(), c.refused) << c.name;
+        EXPECT_EQ(checkSections(Specification{}, design), std::nullopt) << c.name;
+        const NormalisedOrRefusal normalised = normaliseCascade(Specification{}, design);
+        const auto* refused = std::get_if<DesignRefusal>(&normalised);
+        EXPECT_EQ(refused != nullptr, c.refused) << c.name;
         if (refused) {
             EXPECT_EQ(refused->reason, Reason::NotFinite) << c.name;
+        } else {
+            EXPECT_TRUE(std::get<CascadeDesign>(normalised) == normaliseSections(design)) << c.name;
         }
     }
 }

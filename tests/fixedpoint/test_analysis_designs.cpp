@@ -60,7 +60,7 @@ TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
                                           std::to_string(r.coeffBits);
                 DesignState s = specification(k.kind, approximation, k.edges, 40, 1);
                 ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value()) << where;
-                normaliseSections(s.design);
+                s.design = normaliseSections(s.design);
                 ASSERT_NO_THROW(analyse(s, r)) << where;
                 EXPECT_GT(s.analysis.sampleCount, 0) << where;
                 EXPECT_EQ(s.analysis.responseCount, countSweepFrequencies(50, 3950, 300, 1000))
@@ -84,7 +84,7 @@ TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
 TEST(AnalysisOfDesigns, EscComesBackAsCancelledRightAfterTheSampleItWasPressedAt) {
     DesignState s = specification(BandPass, Chebyshev, {800, 1000, 1500, 1800}, 40, 1);
     ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value());
-    normaliseSections(s.design);
+    s.design = normaliseSections(s.design);
     enterRealisation(s, {12, 24, 16, 2048});
     AnalysisRecorder sink;
     sink.escapeAtCount = 500;

@@ -71,7 +71,7 @@ TEST(StabilityTest, OnlyTheSectionsOfTheCascadeAreLooked) {
 TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
     DesignState s = specification(LowPass, Chebyshev, {1000, 1500}, 40, 1);
     ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value());
-    normaliseSections(s.design);
+    s.design = normaliseSections(s.design);
     s.real.adcBits = 8;
     s.real.aluBits = 8;
     s.real.coeffBits = 6;

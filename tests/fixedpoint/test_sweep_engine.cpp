@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "design/design_chain.h"
@@ -128,7 +129,11 @@ std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
     if (checkSections(s.spec, s.design)) {
         return std::nullopt;
     }
-    normaliseSections(s.design);
+    NormalisedOrRefusal normalised = normaliseCascade(s.spec, s.design);
+    if (std::holds_alternative<DesignRefusal>(normalised)) {
+        return std::nullopt;
+    }
+    s.design = std::get<CascadeDesign>(normalised);
     s.real.adcBits = static_cast<std::int16_t>(uniformInt(rng, 1, 16));
     s.real.aluBits = static_cast<std::int16_t>(uniformInt(rng, 1, 32));
     s.real.coeffBits = static_cast<std::int16_t>(uniformInt(rng, 4, 16));
