@@ -5,8 +5,6 @@
 #include "app/settings.h"
 #include "design/root_finder.h"
 #include "design/validation.h"
-#include "fixedpoint/overflow_count.h"
-#include "fixedpoint/stability.h"
 #include "pipeline/stages.h"
 #include "platform/console.h"
 #include "platform/program_error.h"
@@ -110,24 +108,16 @@ void enterRealisation(DesignState& s) {
     s.real.coeffBits = enterCoeffBits(s.kept.lastInput);
 }
 
-// What the fixed-point runs and the quantisation told about the arithmetic, for the summary
-// after the closing tone.
-struct ArithmeticReport {
-    SweepOverflows sweepOverflows{};
-    SectionOverflows referenceOverflows{};
-    SectionInstability unstableBefore{};  // the normalised cascade
-    SectionInstability unstable{};        // the quantised one
-};
-
-RunOutcome runFixedPointAnalysis(DesignState& s, StageHooks& hooks, ArithmeticReport& report) {
+// The analysis stages with the progress display; the state takes the realisation, the
+// quantised cascade and the results, the summary after the closing tone the rest.
+std::unique_ptr<AnalysisResult> runFixedPointAnalysis(DesignState& s, StageHooks& hooks) {
     ProgressDisplay display;
-    OverflowCounter counter(display, report.sweepOverflows, report.referenceOverflows);
-    const RunOutcome outcome =
-        analysisStages(s.spec, s.design, s.real, s.quantised, s.analysis, hooks, counter);
-    if (outcome == RunOutcome::Completed) {
+    auto result = analysisStages(s.spec, s.design, s.real, hooks, display);
+    keepAnalysis(*result, s);
+    if (result->outcome == RunOutcome::Completed) {
         presentProgressScreen();
     }
-    return outcome;
+    return result;
 }
 
 void showArithmeticReport(const ArithmeticReport& report, const DesignState& s) {
@@ -180,19 +170,16 @@ void runDesign(DesignState& s) {
     waitForEnter();
 
     enterRealisation(s);
-    // The overflow map alone is 80 KB: it lives on the heap, like the record.
-    auto report = std::make_unique<ArithmeticReport>();
-    report->unstableBefore = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
+    const auto result = runFixedPointAnalysis(s, hooks);
     // Esc during the sweep ends the program as a finished session does, with exit code 0.
-    if (runFixedPointAnalysis(s, hooks, *report) == RunOutcome::Cancelled) {
+    if (result->outcome == RunOutcome::Cancelled) {
         endProgram(ErrorCategory::Ended);
     }
-    report->unstable = unstableSections(s.quantised.cascade.sectionCoeffs, s.design.sectionCount);
 
     countDesign(s);
     s.kept.graphPending = true;
     tone(kClosingToneHz, kClosingToneMs);
-    showArithmeticReport(*report, s);
+    showArithmeticReport(result->arithmetic, s);
 }
 
 MenuOutcome runResultMenu(DesignState& s) {

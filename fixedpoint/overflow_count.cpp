@@ -1,5 +1,7 @@
 #include "fixedpoint/overflow_count.h"
 
+#include <algorithm>
+
 namespace zel {
 
 void OverflowCounter::frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) {
@@ -26,6 +28,9 @@ void OverflowCounter::overflow(std::int16_t section, std::int32_t sample) {
 bool OverflowCounter::runDone(std::int16_t index, const SectionPeaks& peaks) {
     (index == 0 ? reference_ : sweep_[index]) = run_;
     run_ = {};
+    for (int k = 1; k <= kMaxSections; ++k) {
+        largest_[k] = std::max(largest_[k], peaks[k]);
+    }
     return inner_.runDone(index, peaks);
 }
 

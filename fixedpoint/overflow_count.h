@@ -1,7 +1,7 @@
 #pragma once
 // The overflow map of an analysis: how many outputs of each section sat at the arithmetic
-// unit's limit, per sweep frequency and in the reference run. Both the headless reports and
-// the interactive summary read it.
+// unit's limit, per sweep frequency and in the reference run, and the largest output of each
+// section over all runs. Both the headless reports and the interactive summary read it.
 #include <cstdint>
 
 #include "fixedpoint/analysis_sink.h"
@@ -14,12 +14,14 @@ using SectionOverflows = CheckedArray<std::int32_t, 1, kMaxSections>;
 // Per sweep frequency 1..responseCount.
 using SweepOverflows = CheckedArray<SectionOverflows, 1, kMaxResponses>;
 
-// Counts the overflows of every run into the map and passes every report on, unchanged, to
-// the sink it wraps (so a display keeps its fast path for runs of plain samples).
+// Counts the overflows of every run into the map, keeps the largest output of each section,
+// and passes every report on, unchanged, to the sink it wraps (so a display keeps its fast
+// path for runs of plain samples).
 class OverflowCounter final : public AnalysisSink {
   public:
-    OverflowCounter(AnalysisSink& inner, SweepOverflows& sweep, SectionOverflows& reference)
-        : inner_(inner), sweep_(sweep), reference_(reference) {}
+    OverflowCounter(AnalysisSink& inner, SweepOverflows& sweep, SectionOverflows& reference,
+                    SectionPeaks& largest)
+        : inner_(inner), sweep_(sweep), reference_(reference), largest_(largest) {}
 
     void frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) override;
     void progress(std::int32_t iterationCount) override;
@@ -32,6 +34,7 @@ class OverflowCounter final : public AnalysisSink {
     AnalysisSink& inner_;
     SweepOverflows& sweep_;
     SectionOverflows& reference_;
+    SectionPeaks& largest_;
     SectionOverflows run_{};
 };
 

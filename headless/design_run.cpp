@@ -1,6 +1,5 @@
 #include "headless/design_run.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -75,24 +74,14 @@ void designCascade(const DesignOptions& options, HeadlessDesign& design) {
     }
 }
 
-// Keeps the largest output of every section over the fixed-point runs.
-class PeakRecorder final : public AnalysisSink {
+// The headless run shows nothing while the runs go on and never asks to leave.
+class NothingShown final : public AnalysisSink {
   public:
-    explicit PeakRecorder(SectionPeaks& largest) : largest_(largest) {}
-
     void frameRedraw(std::int32_t, std::int16_t) override {}
     void progress(std::int32_t) override {}
     bool escapePressed() override { return false; }
     void overflow(std::int16_t, std::int32_t) override {}
-    bool runDone(std::int16_t, const SectionPeaks& peaks) override {
-        for (int k = 1; k <= kMaxSections; ++k) {
-            largest_[k] = std::max(largest_[k], peaks[k]);
-        }
-        return false;
-    }
-
-  private:
-    SectionPeaks& largest_;
+    bool runDone(std::int16_t, const SectionPeaks&) override { return false; }
 };
 
 // The run length of the options: given, the screens' rule when asked for, else the rule's
@@ -149,13 +138,12 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
 void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
     applyRealisation(options, s.spec, s.real);
-    design.unstableBefore = unstableSections(s.design.sectionCoeffs, s.design.sectionCount);
-    PeakRecorder peaks(design.largestMagnitude);
-    OverflowCounter counter(peaks, design.sweepOverflows, design.referenceOverflows);
     RunLengthChooser runLength(options, s.spec.sampleRateHz, design.runLength);
-    // The recorder never asks to leave, so the sweep always runs to its end.
-    analysisStages(s.spec, s.design, s.real, s.quantised, s.analysis, runLength, counter);
-    design.unstable = unstableSections(s.quantised.cascade.sectionCoeffs, s.design.sectionCount);
+    NothingShown nothingShown;
+    // Nothing asks to leave, so the sweep always runs to its end.
+    const auto result = analysisStages(s.spec, s.design, s.real, runLength, nothingShown);
+    keepAnalysis(*result, s);
+    design.arithmetic = result->arithmetic;
 }
 
 void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design) {

@@ -4,27 +4,17 @@
 #include <string>
 
 #include "design/validation.h"
-#include "fixedpoint/analysis_sink.h"
-#include "fixedpoint/overflow_count.h"
 #include "fixedpoint/run_length.h"
-#include "fixedpoint/stability.h"
 #include "headless/design_options.h"
 #include "model/design_state.h"
+#include "pipeline/stages.h"
 
 namespace zel {
 
 struct HeadlessDesign {
     DesignState state{};
     SectionArray rawCascade{};
-    // The overflow map: per sweep frequency 1..responseCount, and the reference run.
-    SweepOverflows sweepOverflows{};
-    SectionOverflows referenceOverflows{};
-    // The largest |output| of each section over every fixed-point run.
-    SectionPeaks largestMagnitude{};
-    // The sections whose quantised denominator has a pole on or outside the unit circle, and
-    // those whose normalised one has already.
-    SectionInstability unstable{};
-    SectionInstability unstableBefore{};
+    ArithmeticReport arithmetic{};
     // How long the runs were and why.
     RunLength runLength{};
 };

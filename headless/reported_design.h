@@ -26,9 +26,18 @@ struct ReportedDesign {
 
 // The groups of an analysed headless design; valid while `run` lives.
 inline ReportedDesign reportedDesign(const HeadlessDesign& run) {
-    return {run.state.spec,       run.state.design, run.state.real,     run.state.quantised,
-            run.state.analysis,   run.rawCascade,   run.sweepOverflows, run.referenceOverflows,
-            run.largestMagnitude, run.unstable,     run.unstableBefore, run.runLength};
+    return {run.state.spec,
+            run.state.design,
+            run.state.real,
+            run.state.quantised,
+            run.state.analysis,
+            run.rawCascade,
+            run.arithmetic.sweepOverflows,
+            run.arithmetic.referenceOverflows,
+            run.arithmetic.largestMagnitude,
+            run.arithmetic.unstable,
+            run.arithmetic.unstableBefore,
+            run.runLength};
 }
 
 }  // namespace zel

@@ -4,6 +4,7 @@
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/quantisation.h"
 
+#include <memory>
 #include <variant>
 
 namespace zel {
@@ -26,27 +27,44 @@ std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& de
     return std::nullopt;
 }
 
-RunOutcome analysisStages(const Specification& spec, const CascadeDesign& design, Realisation& real,
-                          QuantisedCascade& quantised, AnalysisResults& analysis, StageHooks& hooks,
-                          AnalysisSink& sink) {
+std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
+                                               const CascadeDesign& normalised,
+                                               const Realisation& entered, StageHooks& hooks,
+                                               AnalysisSink& sink) {
+    auto result = std::make_unique<AnalysisResult>();
+    Realisation& real = result->real;
+    AnalysisResults& analysis = result->analysis;
+    real = entered;
     countSweepPoints(real);
-    quantised = quantiseCascade(design, real.coeffBits, real.rounding);
-    hooks.digitsQuantised(quantised.digits, design, real);
-    analysis.periodCount = computePeriodCount(spec, design);
-    const CascadeDesign& cascade = quantised.cascade;
-    hooks.cascadeQuantised(cascade);
+    result->quantised = quantiseCascade(normalised, real.coeffBits, real.rounding);
+    const CascadeDesign& quantised = result->quantised.cascade;
+    hooks.digitsQuantised(result->quantised.digits, normalised, real);
+    analysis.periodCount = computePeriodCount(spec, normalised);
+    hooks.cascadeQuantised(quantised);
     hooks.sweepStarting();
     analysis.sampleCount =
-        hooks.runLength(cascade, real, computeSampleCount(spec, analysis.periodCount));
-    runScalingPass(spec, cascade, real, analysis);
-    return runSweep(spec, cascade, real, analysis, sink);
+        hooks.runLength(quantised, real, computeSampleCount(spec, analysis.periodCount));
+    runScalingPass(spec, quantised, real, analysis);
+    ArithmeticReport& arithmetic = result->arithmetic;
+    OverflowCounter counter(sink, arithmetic.sweepOverflows, arithmetic.referenceOverflows,
+                            arithmetic.largestMagnitude);
+    result->outcome = runSweep(spec, quantised, real, analysis, counter);
+    arithmetic.unstableBefore = unstableSections(normalised.sectionCoeffs, normalised.sectionCount);
+    arithmetic.unstable = unstableSections(quantised.sectionCoeffs, quantised.sectionCount);
+    return result;
 }
 
-RunOutcome analysisStages(const Specification& spec, const CascadeDesign& design, Realisation& real,
-                          QuantisedCascade& quantised, AnalysisResults& analysis,
-                          AnalysisSink& sink) {
+std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
+                                               const CascadeDesign& normalised,
+                                               const Realisation& entered, AnalysisSink& sink) {
     StageHooks nothingBetween;
-    return analysisStages(spec, design, real, quantised, analysis, nothingBetween, sink);
+    return analysisStages(spec, normalised, entered, nothingBetween, sink);
+}
+
+void keepAnalysis(const AnalysisResult& result, DesignState& s) {
+    s.real = result.real;
+    s.quantised = result.quantised;
+    s.analysis = result.analysis;
 }
 
 }  // namespace zel

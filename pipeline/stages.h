@@ -1,13 +1,16 @@
 #pragma once
 // The stage sequence of every design, written once: specification check, design, normalisation,
-// then the analysis of the realised cascade. The interactive program, the headless commands,
-// the benchmarks, the fuzz targets and the screenshot tool all run it through here; what each
-// shows or asks between the stages comes through the hooks.
+// then the analysis of the realised cascade, its overflow map and stability included. The
+// interactive program, the headless commands, the benchmarks, the fuzz targets and the screenshot
+// tool all run it through here; what each shows or asks between the stages comes through the hooks.
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "design/validation.h"
 #include "fixedpoint/analysis_sink.h"
+#include "fixedpoint/overflow_count.h"
+#include "fixedpoint/stability.h"
 #include "model/design_state.h"
 
 namespace zel {
@@ -44,16 +47,45 @@ class StageHooks {
 std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& design,
                                           StageHooks& hooks);
 
+// What the fixed-point runs and the quantisation told about the arithmetic.
+struct ArithmeticReport {
+    // The overflow map: per sweep frequency 1..responseCount, and the reference run.
+    SweepOverflows sweepOverflows{};
+    SectionOverflows referenceOverflows{};
+    // The largest |output| of each section over every fixed-point run.
+    SectionPeaks largestMagnitude{};
+    // The sections whose normalised denominator has a pole on or outside the unit circle, and
+    // those whose quantised one has.
+    SectionInstability unstableBefore{};
+    SectionInstability unstable{};
+};
+
+// What the analysis of a cascade hands on.
+struct AnalysisResult {
+    Realisation real{};  // as entered, with its point count
+    QuantisedCascade quantised{};
+    AnalysisResults analysis{};
+    ArithmeticReport arithmetic{};
+    // Cancelled, when the user asked to leave: the results are then unfinished.
+    RunOutcome outcome = RunOutcome::Completed;
+};
+
 // The analysis of a normalised cascade with its word lengths and sweep entered: the point
 // count, the quantised cascade (rounded as the realisation says), the period count, the run
-// length, the scaling pass and the sweep of the quantised cascade, whose events go to the sink.
-// The realisation gets its point count. Returns how the sweep ended.
-RunOutcome analysisStages(const Specification& spec, const CascadeDesign& design, Realisation& real,
-                          QuantisedCascade& quantised, AnalysisResults& analysis, StageHooks& hooks,
-                          AnalysisSink& sink);
+// length, the scaling pass and the sweep of the quantised cascade, whose events go to the sink,
+// and what the runs and the quantisation tell about the arithmetic. The result is large (the
+// overflow map alone is 80 KB): it lives on the heap.
+std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
+                                               const CascadeDesign& normalised,
+                                               const Realisation& entered, StageHooks& hooks,
+                                               AnalysisSink& sink);
 // The same with nothing shown between the stages.
-RunOutcome analysisStages(const Specification& spec, const CascadeDesign& design, Realisation& real,
-                          QuantisedCascade& quantised, AnalysisResults& analysis,
-                          AnalysisSink& sink);
+std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
+                                               const CascadeDesign& normalised,
+                                               const Realisation& entered, AnalysisSink& sink);
+
+// The groups of the state an analysis fills: the realisation, the quantised cascade and the
+// results.
+void keepAnalysis(const AnalysisResult& result, DesignState& s);
 
 }  // namespace zel

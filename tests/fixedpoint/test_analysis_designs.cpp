@@ -40,8 +40,9 @@ void enterRealisation(DesignState& s, const Realisation& r) {
 void analyse(DesignState& s, const Realisation& r) {
     enterRealisation(s, r);
     AnalysisRecorder sink;
-    EXPECT_EQ(analysisStages(s.spec, s.design, s.real, s.quantised, s.analysis, sink),
-              RunOutcome::Completed);
+    const auto result = analysisStages(s.spec, s.design, s.real, sink);
+    EXPECT_EQ(result->outcome, RunOutcome::Completed);
+    s.analysis = result->analysis;
 }
 
 TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
@@ -88,11 +89,11 @@ TEST(AnalysisOfDesigns, EscComesBackAsCancelledRightAfterTheSampleItWasPressedAt
     enterRealisation(s, {12, 24, 16, 2048});
     AnalysisRecorder sink;
     sink.escapeAtCount = 500;
-    EXPECT_EQ(analysisStages(s.spec, s.design, s.real, s.quantised, s.analysis, sink),
-              RunOutcome::Cancelled);
+    const auto result = analysisStages(s.spec, s.design, s.real, sink);
+    EXPECT_EQ(result->outcome, RunOutcome::Cancelled);
     EXPECT_EQ(sink.events.back(), (AnalysisEvent{AnalysisEvent::Progress, 500, 0}));
     EXPECT_EQ(sink.count(AnalysisEvent::Progress), 500);
-    EXPECT_LT(s.analysis.responseCount, countSweepFrequencies(50, 3950, 300, 1000));
+    EXPECT_LT(result->analysis.responseCount, countSweepFrequencies(50, 3950, 300, 1000));
 }
 
 }  // namespace

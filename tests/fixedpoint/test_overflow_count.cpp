@@ -35,12 +35,13 @@ class RunRecorder final : public AnalysisSink {
 struct Maps {
     SweepOverflows sweep{};
     SectionOverflows reference{};
+    SectionPeaks largest{};
 };
 
 TEST(OverflowCounterTest, CountsEachRunApartAndPassesEveryReportOn) {
     auto maps = std::make_unique<Maps>();
     AnalysisRecorder inner;
-    OverflowCounter counter(inner, maps->sweep, maps->reference);
+    OverflowCounter counter(inner, maps->sweep, maps->reference, maps->largest);
     const SectionPeaks peaks{};
 
     counter.frameRedraw(512, 4);
@@ -75,13 +76,33 @@ TEST(OverflowCounterTest, HandsRunsOfPlainSamplesOnWholeWithTheirEscape) {
     auto maps = std::make_unique<Maps>();
     RunRecorder inner;
     inner.escapeAtRunOf = 5;
-    OverflowCounter counter(inner, maps->sweep, maps->reference);
+    OverflowCounter counter(inner, maps->sweep, maps->reference, maps->largest);
 
     EXPECT_FALSE(counter.progressRun(10, 300));
     EXPECT_TRUE(counter.progressRun(310, 5));
 
     EXPECT_EQ(inner.runs, (std::vector<RunRecorder::Run>{{10, 300}, {310, 5}}));
     EXPECT_EQ(inner.singleProgress, 0);
+}
+
+TEST(OverflowCounterTest, KeepsTheLargestOutputOfEachSectionOverAllRuns) {
+    auto maps = std::make_unique<Maps>();
+    AnalysisRecorder inner;
+    OverflowCounter counter(inner, maps->sweep, maps->reference, maps->largest);
+    SectionPeaks first{};
+    first[1] = 3;
+    first[2] = 7;
+    SectionPeaks second{};
+    second[1] = 5;
+    second[2] = 2;
+
+    counter.runDone(1, first);
+    counter.runDone(0, second);
+
+    EXPECT_EQ(maps->largest[1], 5);
+    EXPECT_EQ(maps->largest[2], 7);
+    EXPECT_EQ(maps->largest[3], 0);
+    EXPECT_EQ(inner.runIndices(), (std::vector<std::int32_t>{1, 0}));
 }
 
 TEST(OverflowCounterTest, SweepTotalsAddTheMeasuredFrequenciesOnly) {

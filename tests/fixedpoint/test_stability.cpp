@@ -82,22 +82,22 @@ TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
     EXPECT_FALSE(unstableSections(s.design.sectionCoeffs, s.design.sectionCount)[1])
         << "before quantisation";
     AnalysisRecorder sink;
-    const CascadeDesign normalised = s.design;
 
-    analysisStages(s.spec, s.design, s.real, s.quantised, s.analysis, sink);
+    const auto result = analysisStages(s.spec, s.design, s.real, sink);
 
-    EXPECT_TRUE(s.design == normalised) << "the normalised cascade stays as it was";
-
-    const CascadeDesign& quantised = s.quantised.cascade;
+    const CascadeDesign& quantised = result->quantised.cascade;
     ASSERT_EQ(quantised.sectionCount, 3);
     EXPECT_EQ(quantised.sectionCoeffs[1].coef[kDenominator][1], 0.5);
     EXPECT_EQ(quantised.sectionCoeffs[1].coef[kDenominator][2], -1.5);
-    const SectionInstability unstable =
-        unstableSections(quantised.sectionCoeffs, quantised.sectionCount);
+    EXPECT_TRUE(result->arithmetic.unstableBefore ==
+                unstableSections(s.design.sectionCoeffs, s.design.sectionCount))
+        << "the normalised cascade, as it stays";
+    const SectionInstability& unstable = result->arithmetic.unstable;
     EXPECT_TRUE(unstable[1]);
     EXPECT_FALSE(unstable[2]);
     EXPECT_FALSE(unstable[3]);
-    EXPECT_GT(s.analysis.responseCount, 0);
+    EXPECT_TRUE(unstable == unstableSections(quantised.sectionCoeffs, quantised.sectionCount));
+    EXPECT_GT(result->analysis.responseCount, 0);
 }
 
 }  // namespace

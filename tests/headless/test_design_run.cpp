@@ -53,9 +53,9 @@ TEST(HeadlessDefaultsTest, TheAmplitudeFollowsTheConverterAndAFractionalStartMov
 }
 
 int overflowsOf(const HeadlessDesign& design, int k) {
-    int count = design.referenceOverflows[k];
+    int count = design.arithmetic.referenceOverflows[k];
     for (int i = 1; i <= design.state.analysis.responseCount; ++i) {
-        count += design.sweepOverflows[i][k];
+        count += design.arithmetic.sweepOverflows[i][k];
     }
     return count;
 }
@@ -72,17 +72,20 @@ TEST(OverflowMapTest, ASectionOverflowsExactlyWhenItsLargestMagnitudeReachesTheL
         const DesignState& s = design->state;
         int overflowingSections = 0;
         for (int k = 1; k <= s.design.sectionCount; ++k) {
-            EXPECT_LE(design->largestMagnitude[k], c.limit) << c.aluBits << " section " << k;
-            EXPECT_EQ(overflowsOf(*design, k) > 0, design->largestMagnitude[k] == c.limit)
+            EXPECT_LE(design->arithmetic.largestMagnitude[k], c.limit)
+                << c.aluBits << " section " << k;
+            EXPECT_EQ(overflowsOf(*design, k) > 0,
+                      design->arithmetic.largestMagnitude[k] == c.limit)
                 << c.aluBits << " section " << k;
             overflowingSections += overflowsOf(*design, k) > 0 ? 1 : 0;
         }
         // The last section's output is the response: its peak bounds every measured amplitude.
         for (int i = 1; i <= s.analysis.responseCount; ++i) {
             EXPECT_LE(s.analysis.responseAmplitude[i],
-                      design->largestMagnitude[s.design.sectionCount]);
+                      design->arithmetic.largestMagnitude[s.design.sectionCount]);
         }
-        EXPECT_LE(s.analysis.referenceAmplitude, design->largestMagnitude[s.design.sectionCount]);
+        EXPECT_LE(s.analysis.referenceAmplitude,
+                  design->arithmetic.largestMagnitude[s.design.sectionCount]);
         if (c.aluBits == "24") {
             EXPECT_EQ(overflowingSections, 0);
         } else {
@@ -96,11 +99,11 @@ TEST(OverflowMapTest, ASectionOverflowsExactlyWhenItsLargestMagnitudeReachesTheL
 TEST(OverflowMapTest, TheMapTellsFrequenciesApart) {
     const auto design = designed(kLowPass, {"--alu", "8", "--sweep", "100:3900:200"});
     const DesignState& s = design->state;
-    EXPECT_GT(design->referenceOverflows[1], 0);
+    EXPECT_GT(design->arithmetic.referenceOverflows[1], 0);
     int quietFrequencies = 0;
     int loudFrequencies = 0;
     for (int i = 1; i <= s.analysis.responseCount; ++i) {
-        (design->sweepOverflows[i][1] > 0 ? loudFrequencies : quietFrequencies) += 1;
+        (design->arithmetic.sweepOverflows[i][1] > 0 ? loudFrequencies : quietFrequencies) += 1;
     }
     EXPECT_GT(loudFrequencies, 0);
     EXPECT_GT(quietFrequencies, 0);

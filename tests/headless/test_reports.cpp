@@ -232,9 +232,11 @@ TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
         EXPECT_EQ(section.at("measuredGain").get<double>(), s().analysis.measuredGain[k]);
         EXPECT_EQ(section.at("scalingFactor").get<double>(),
                   scalingFactor(s().analysis.measuredGain[k]));
-        EXPECT_EQ(section.at("largestMagnitude").get<double>(), design->largestMagnitude[k]);
-        EXPECT_EQ(section.at("referenceOverflows").get<int>(), design->referenceOverflows[k]);
-        EXPECT_EQ(section.at("unstable").get<bool>(), design->unstable[k]);
+        EXPECT_EQ(section.at("largestMagnitude").get<double>(),
+                  design->arithmetic.largestMagnitude[k]);
+        EXPECT_EQ(section.at("referenceOverflows").get<int>(),
+                  design->arithmetic.referenceOverflows[k]);
+        EXPECT_EQ(section.at("unstable").get<bool>(), design->arithmetic.unstable[k]);
         const char* names[2][3] = {{"A2", "A1", "A0"}, {"B2", "B1", "B0"}};
         for (int part = 1; part <= 2; ++part) {
             for (int term = 1; term <= 3; ++term) {
@@ -275,7 +277,7 @@ TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
         ASSERT_EQ(point.at("overflows").size(), static_cast<std::size_t>(s().design.sectionCount));
         for (int k = 1; k <= s().design.sectionCount; ++k) {
             EXPECT_EQ(point.at("overflows").at(static_cast<std::size_t>(k - 1)).get<int>(),
-                      design->sweepOverflows[i][k]);
+                      design->arithmetic.sweepOverflows[i][k]);
         }
         frequency += s().real.sweepStepHz;
     }
@@ -329,9 +331,9 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
         EXPECT_EQ(std::strtod(row[2].c_str(), nullptr), s().analysis.measuredGain[k]);
         EXPECT_EQ(std::strtod(row[3].c_str(), nullptr),
                   scalingFactor(s().analysis.measuredGain[k]));
-        EXPECT_EQ(std::strtod(row[4].c_str(), nullptr), design->largestMagnitude[k]);
-        EXPECT_EQ(row[5], std::to_string(design->referenceOverflows[k]));
-        EXPECT_EQ(row[6], design->unstable[k] ? "true" : "false");
+        EXPECT_EQ(std::strtod(row[4].c_str(), nullptr), design->arithmetic.largestMagnitude[k]);
+        EXPECT_EQ(row[5], std::to_string(design->arithmetic.referenceOverflows[k]));
+        EXPECT_EQ(row[6], design->arithmetic.unstable[k] ? "true" : "false");
     }
     EXPECT_EQ(csvTable(report, "words").size(),
               static_cast<std::size_t>(6 * s().design.sectionCount));
@@ -352,7 +354,7 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
         EXPECT_EQ(counts[0], row[0]) << "the same frequency";
         for (int k = 1; k <= s().design.sectionCount; ++k) {
             EXPECT_EQ(counts[static_cast<std::size_t>(k)],
-                      std::to_string(design->sweepOverflows[i][k]));
+                      std::to_string(design->arithmetic.sweepOverflows[i][k]));
         }
     }
 }
