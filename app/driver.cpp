@@ -29,9 +29,9 @@ constexpr int kClosingToneMs = 1000;
 
 void clearPoles(DesignState& s) {
     for (int i = 1; i <= kMaxPoles; ++i) {
-        s.design.poleRe[i] = 0;
-        s.design.poleIm[i] = 0;
-        s.design.realPole[i] = 0;
+        s.raw.poleRe[i] = 0;
+        s.raw.poleIm[i] = 0;
+        s.raw.realPole[i] = 0;
     }
 }
 
@@ -89,7 +89,7 @@ class DialogueHooks final : public StageHooks {
 std::optional<DesignRefusal> tryDesign(DesignState& s, StageHooks& hooks) {
     enterSpecification(s);
     try {
-        return designStages(s.spec, s.design, hooks);
+        return keepNormalised(designStages(s.spec, s.raw, hooks), s.design);
     } catch (const RootFinderFailure& failure) {
         showRootFinderFailure(failure);
     }

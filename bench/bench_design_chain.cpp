@@ -46,7 +46,8 @@ void designChain(benchmark::State& state, std::uint8_t kind, std::uint8_t approx
     StageHooks nothingBetween;
     for (auto _ : state) {
         DesignState s = spec;
-        if (designStages(s.spec, s.design, nothingBetween) || s.design.order != order) {
+        if (keepNormalised(designStages(s.spec, s.raw, nothingBetween), s.design) ||
+            s.design.order != order) {
             state.SkipWithError(
                 ("the design did not reach order " + std::to_string(order)).c_str());
             break;

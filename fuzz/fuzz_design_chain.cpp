@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const zel::DesignState& s = design.state;
     ZEL_FUZZ_CHECK(s.design.sectionCount >= 1 && s.design.sectionCount <= zel::kMaxSections);
-    ZEL_FUZZ_CHECK(finite(design.rawCascade, s.design.sectionCount));
+    ZEL_FUZZ_CHECK(finite(s.raw.sectionCoeffs, s.design.sectionCount));
     ZEL_FUZZ_CHECK(finite(s.design.sectionCoeffs, s.design.sectionCount));
     for (int k = 1; k <= s.design.sectionCount; ++k) {
         ZEL_FUZZ_CHECK(std::isfinite(s.design.normFactor[k]));

@@ -26,8 +26,7 @@ namespace {
 void checkSections(const zel::SosFile& file) {
     ZEL_FUZZ_CHECK(!file.rows.empty() && file.rows.size() <= zel::kMaxSections);
     auto s = std::make_unique<zel::DesignState>();
-    zel::SectionArray raw{};
-    zel::putSosCascade(file, "fuzz", s->design, raw);
+    zel::putSosCascade(file, "fuzz", s->design, s->raw);
     for (int k = 1; k <= s->design.sectionCount; ++k) {
         const zel::Biquad& section = s->design.sectionCoeffs[k];
         ZEL_FUZZ_CHECK(section.coef[zel::kNumerator][3] == 1);

@@ -360,7 +360,7 @@ DesignOptions prepareSosCascade(const DesignOptions& typed, HeadlessDesign& desi
     applySpecification(options, s.spec);
     refuseEdgesOutOfOrder(options, s.spec);
     putBandCentre(options, file.report.has_value(), s.spec, s.design);
-    putSosCascade(file, options.sosPath, s.design, design.rawCascade);
+    putSosCascade(file, options.sosPath, s.design, s.raw);
     s.design.order = file.report ? reportOrder(options.sosPath, options, *file.report, s.design)
                                  : sectionOrder(s.design);
     return options;

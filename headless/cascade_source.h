@@ -7,7 +7,7 @@
 
 namespace zel {
 
-// Fills the specification, order, rawCascade and the state's normalised sections,
+// Fills the specification, order, the raw cascade and the state's normalised sections,
 // normFactor, overallGain and bandCentreHz. Returns the options completed with what a
 // design report (zelmorin-design/...) in the file gives. Throws ProgramError (Refused).
 DesignOptions prepareSosCascade(const DesignOptions& options, HeadlessDesign& design);

@@ -53,22 +53,12 @@ void refuseDesign(const std::optional<DesignRefusal>& refusal, const DesignOptio
     }
 }
 
-// The design stages as the interactive program runs them; the raw cascade is kept for the
-// reports.
-class RawCascadeKeeper final : public StageHooks {
-  public:
-    explicit RawCascadeKeeper(SectionArray& raw) : raw_(raw) {}
-    void rawCascadeDesigned(const CascadeDesign& design) override { raw_ = design.sectionCoeffs; }
-
-  private:
-    SectionArray& raw_;
-};
-
 void designCascade(const DesignOptions& options, HeadlessDesign& design) {
-    RawCascadeKeeper keeper(design.rawCascade);
     DesignState& s = design.state;
+    StageHooks nothingBetween;
     try {
-        refuseDesign(designStages(s.spec, s.design, keeper), options, s.spec);
+        refuseDesign(keepNormalised(designStages(s.spec, s.raw, nothingBetween), s.design), options,
+                     s.spec);
     } catch (const RootFinderFailure& failure) {
         throw ProgramError{ErrorCategory::Failed, rootFinderText(failure.reason).sentence};
     }

@@ -13,7 +13,6 @@ namespace zel {
 
 struct HeadlessDesign {
     DesignState state{};
-    SectionArray rawCascade{};
     ArithmeticReport arithmetic{};
     // How long the runs were and why.
     RunLength runLength{};

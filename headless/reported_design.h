@@ -31,7 +31,7 @@ inline ReportedDesign reportedDesign(const HeadlessDesign& run) {
             run.state.real,
             run.state.quantised,
             run.state.analysis,
-            run.rawCascade,
+            run.state.raw.sectionCoeffs,
             run.arithmetic.sweepOverflows,
             run.arithmetic.referenceOverflows,
             run.arithmetic.largestMagnitude,

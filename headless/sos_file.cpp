@@ -278,7 +278,7 @@ void refuseUnusableScales(const std::string& path, const SosFile& file,
 }  // namespace
 
 void putSosCascade(const SosFile& file, const std::string& path, CascadeDesign& design,
-                   SectionArray& rawCascade) {
+                   CascadeDesign& raw) {
     design.sectionCount = static_cast<std::int16_t>(file.rows.size());
     bool inverted = false;
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
@@ -289,8 +289,8 @@ void putSosCascade(const SosFile& file, const std::string& path, CascadeDesign& 
         inverted = inverted != putPart(section.coef[kNumerator], b0, b1, b2);
         inverted = inverted != putPart(section.coef[kDenominator], a0, a1, a2);
     }
-    rawCascade = design.sectionCoeffs;
-    design = normaliseSections(design);
+    raw = design;
+    design = normaliseSections(raw);
     if (inverted) {
         design.overallGain = -design.overallGain;
     }

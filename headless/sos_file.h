@@ -41,11 +41,11 @@ namespace zel {
 // normalised as a designed cascade is: sectionCount, sectionCoeffs, normFactor, overallGain.
 // A section whose b0 or a0 is negative is taken with that polynomial negated, so that A0 and
 // B0 are +1 as the simulator assumes; an odd number of negated polynomials makes overallGain
-// negative, keeping the cascade's response what the file says. rawCascade gets the sections
+// negative, keeping the cascade's response what the file says. raw gets the design as read,
 // before the normalisation. Throws ProgramError (Refused) for b0 = 0, a0 = 0, a normalisation
-// factor or an overall gain that is not finite or is 0, and a normalised coefficient of magnitude 8
-// or more.
+// factor or an overall gain that is not finite or is 0, and a normalised coefficient of magnitude
+// 8 or more.
 void putSosCascade(const SosFile& file, const std::string& path, CascadeDesign& design,
-                   SectionArray& rawCascade);
+                   CascadeDesign& raw);
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 #pragma once
 // All data of a design, created zero-filled at start-up and alive until the program ends, as
-// the groups each stage reads and writes. Arrays are 1-based and every index is checked.
+// the values the stages hand on: each stage reads those before it and makes its own. Arrays
+// are 1-based and every index is checked.
 #include <cstdint>
 
 #include "platform/checked_array.h"
@@ -161,6 +162,7 @@ struct KeptAcrossDesigns {
 
 struct DesignState {
     Specification spec{};
+    CascadeDesign raw{};     // as designed or read, before the normalisation
     CascadeDesign design{};  // normalised; the quantisation makes a cascade of its own
     Realisation real{};
     QuantisedCascade quantised{};

@@ -9,21 +9,27 @@
 
 namespace zel {
 
-std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& design,
-                                          StageHooks& hooks) {
+NormalisedOrRefusal designStages(Specification& spec, CascadeDesign& raw, StageHooks& hooks) {
     if (auto refusal = checkSpecification(spec)) {
-        return refusal;
-    }
-    hooks.specificationAccepted(spec);
-    if (auto refusal = designRawCascade(spec, design)) {
-        return refusal;
-    }
-    NormalisedOrRefusal normalised = normaliseCascade(spec, design);
-    if (const auto* refusal = std::get_if<DesignRefusal>(&normalised)) {
         return *refusal;
     }
-    hooks.rawCascadeDesigned(design);
-    design = std::get<CascadeDesign>(normalised);
+    hooks.specificationAccepted(spec);
+    if (auto refusal = designRawCascade(spec, raw)) {
+        return *refusal;
+    }
+    NormalisedOrRefusal normalised = normaliseCascade(spec, raw);
+    if (std::holds_alternative<CascadeDesign>(normalised)) {
+        hooks.rawCascadeDesigned(raw);
+    }
+    return normalised;
+}
+
+std::optional<DesignRefusal> keepNormalised(const NormalisedOrRefusal& designed,
+                                            CascadeDesign& normalised) {
+    if (const auto* refusal = std::get_if<DesignRefusal>(&designed)) {
+        return *refusal;
+    }
+    normalised = std::get<CascadeDesign>(designed);
     return std::nullopt;
 }
 

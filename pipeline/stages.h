@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "design/design_chain.h"
 #include "design/validation.h"
 #include "fixedpoint/analysis_sink.h"
 #include "fixedpoint/overflow_count.h"
@@ -40,12 +41,16 @@ class StageHooks {
     }
 };
 
-// From the specification to the normalised cascade (the specification is written only by the
-// hook that chooses the approximation). The first refusal, of the specification
-// or of a design result, ends the stages and is returned; RootFinderFailure is thrown as the
-// design throws it.
-std::optional<DesignRefusal> designStages(Specification& spec, CascadeDesign& design,
-                                          StageHooks& hooks);
+// From the specification to the normalised cascade, which is returned (the specification is
+// written only by the hook that chooses the approximation). The design works in `raw`, the
+// record of the raw cascade, which holds it afterwards. The first refusal, of the
+// specification or of a design result, ends the stages and is returned; RootFinderFailure is
+// thrown as the design throws it.
+NormalisedOrRefusal designStages(Specification& spec, CascadeDesign& raw, StageHooks& hooks);
+// The normalised cascade of the design stages into `normalised`, or their refusal, which leaves
+// it as it was.
+std::optional<DesignRefusal> keepNormalised(const NormalisedOrRefusal& designed,
+                                            CascadeDesign& normalised);
 
 // What the fixed-point runs and the quantisation told about the arithmetic.
 struct ArithmeticReport {

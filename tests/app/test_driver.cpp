@@ -234,7 +234,7 @@ TEST_F(DriverTest, ABrokenSpecificationIsRefusedAndAskedAgainWithTheTypedValues)
     EXPECT_THROW(runDesign(*s), ScriptExhausted);
     EXPECT_EQ(s->kept.lastInput.passEdgeHighHz, 1500);
     EXPECT_EQ(s->kept.lastInput.stopEdgeHighHz, 1000);
-    EXPECT_EQ(s->design.order, 0) << "no order was estimated for the broken specification";
+    EXPECT_EQ(s->raw.order, 0) << "no order was estimated for the broken specification";
     EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    ( 1500.0 ):");
 }
 
@@ -245,8 +245,8 @@ TEST_F(DriverTest, AnOrderThatDoesNotFitSendsTheUserBackToTheSpecification) {
     keys.pressEnter();  // Butterworth
     keys.pressEnter();  // the refusal box
     EXPECT_THROW(runDesign(*s), ScriptExhausted);
-    EXPECT_GT(s->design.order, 30);
-    EXPECT_EQ(s->design.sectionCount, 0) << "no cascade for an order that does not fit";
+    EXPECT_GT(s->raw.order, 30);
+    EXPECT_EQ(s->raw.sectionCount, 0) << "no cascade for an order that does not fit";
     EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    ( 1000.0 ):");
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "design/design_chain.h"
+#include "fixedpoint/quantisation.h"
 #include "headless/design_options.h"
 #include "headless/design_run.h"
 
@@ -37,6 +39,18 @@ TEST(HeadlessDefaultsTest, WordLengthsAmplitudeAndSweepDefaultAsTheDialogsDo) {
     EXPECT_EQ(s.real.sweepEndHz, 4000.0);
     EXPECT_EQ(s.real.sweepPointCount, 98);
     EXPECT_EQ(s.analysis.responseCount, 99);
+}
+
+// Each stage's value stays as that stage made it: the raw cascade, the normalised one made from
+// it, and the quantised one the analysis ran.
+TEST(HeadlessStagesTest, EveryStageKeepsItsOwnCascade) {
+    const auto design = designed(kLowPass, {"--coeff", "8"});
+    const DesignState& s = design->state;
+    ASSERT_EQ(s.design.sectionCount, 4);
+    EXPECT_TRUE(normaliseSections(s.raw) == s.design);
+    EXPECT_NE(s.raw.sectionCoeffs[1], s.design.sectionCoeffs[1]);
+    EXPECT_TRUE(quantiseCascade(s.design, 8) == s.quantised);
+    EXPECT_NE(s.quantised.cascade.sectionCoeffs[1], s.design.sectionCoeffs[1]);
 }
 
 TEST(HeadlessDefaultsTest, TheAmplitudeFollowsTheConverterAndAFractionalStartMovesUp) {

@@ -111,7 +111,7 @@ std::vector<std::string> screenRows(int sectionCount) {
 
 TEST_P(ReportTest, TextCascadesReadAsTheCoefficientScreensShowThem) {
     const std::string report = textReport(reportedDesign(*design), options);
-    showSectionCoefficients(design->rawCascade, s().design.sectionCount);
+    showSectionCoefficients(s().raw.sectionCoeffs, s().design.sectionCount);
     EXPECT_EQ(cascadeRows(report, "Звенья фильтра", s().design.sectionCount),
               screenRows(s().design.sectionCount));
     showSectionCoefficients(s().design.sectionCoeffs, s().design.sectionCount);
@@ -226,7 +226,7 @@ TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
     for (int k = 1; k <= s().design.sectionCount; ++k) {
         const nlohmann::json& section = sections.at(static_cast<std::size_t>(k - 1));
         EXPECT_EQ(section.at("section").get<int>(), k);
-        expectCoefficients(section.at("raw"), design->rawCascade[k]);
+        expectCoefficients(section.at("raw"), s().raw.sectionCoeffs[k]);
         expectCoefficients(section.at("normalised"), s().design.sectionCoeffs[k]);
         EXPECT_EQ(section.at("normFactor").get<double>(), s().design.normFactor[k]);
         EXPECT_EQ(section.at("measuredGain").get<double>(), s().analysis.measuredGain[k]);
@@ -308,7 +308,7 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
     ASSERT_EQ(cascade.size(), static_cast<std::size_t>(3 * s().design.sectionCount));
     const char* stages[] = {"raw", "normalised", "quantised"};
     for (int k = 1; k <= s().design.sectionCount; ++k) {
-        const Biquad* sections[] = {&design->rawCascade[k], &s().design.sectionCoeffs[k],
+        const Biquad* sections[] = {&s().raw.sectionCoeffs[k], &s().design.sectionCoeffs[k],
                                     &s().quantised.cascade.sectionCoeffs[k]};
         for (int stage = 0; stage < 3; ++stage) {
             const auto& row = cascade[static_cast<std::size_t>(3 * (k - 1) + stage)];

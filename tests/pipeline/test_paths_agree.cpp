@@ -171,7 +171,8 @@ TEST_P(PathsAgreeTest, EveryGroupOfTheResultIsTheSame) {
     EXPECT_EQ(keys.keysLeft(), 0u) << "every dialog asked what the script typed";
     const DesignState& want = expected->state;
     EXPECT_TRUE(typed->spec == want.spec) << "the specification";
-    EXPECT_TRUE(typed->design == want.design) << "the designed cascade";
+    EXPECT_TRUE(typed->raw == want.raw) << "the raw cascade";
+    EXPECT_TRUE(typed->design == want.design) << "the normalised cascade";
     EXPECT_TRUE(typed->real == want.real) << "the realisation";
     EXPECT_TRUE(typed->quantised == want.quantised) << "the quantised cascade";
     EXPECT_TRUE(typed->analysis == want.analysis) << "the analysis results";
