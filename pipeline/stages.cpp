@@ -33,30 +33,48 @@ std::optional<DesignRefusal> keepNormalised(const NormalisedOrRefusal& designed,
     return std::nullopt;
 }
 
+namespace {
+
+// The quantised cascade shown, the period count, the run length (the hooks may change it) and
+// the gains of the scaling pass.
+void scalingStages(const Specification& spec, const CascadeDesign& normalised,
+                   const QuantisedCascade& quantised, const Realisation& real, StageHooks& hooks,
+                   AnalysisResults& analysis) {
+    analysis.periodCount = computePeriodCount(spec, normalised);
+    hooks.cascadeQuantised(quantised.cascade);
+    hooks.sweepStarting();
+    analysis.sampleCount =
+        hooks.runLength(quantised.cascade, real, computeSampleCount(spec, analysis.periodCount));
+    runScalingPass(spec, quantised.cascade, real, analysis);
+}
+
+// The sweep, with the overflow map and the largest outputs counted around the caller's sink,
+// and the sections unstable before and after the quantisation.
+RunOutcome sweepAndReport(const Specification& spec, const CascadeDesign& normalised,
+                          AnalysisResult& result, AnalysisSink& sink) {
+    const CascadeDesign& quantised = result.quantised.cascade;
+    ArithmeticReport& arithmetic = result.arithmetic;
+    OverflowCounter counter(sink, arithmetic.sweepOverflows, arithmetic.referenceOverflows,
+                            arithmetic.largestMagnitude);
+    const RunOutcome outcome = runSweep(spec, quantised, result.real, result.analysis, counter);
+    arithmetic.unstableBefore = unstableSections(normalised.sectionCoeffs, normalised.sectionCount);
+    arithmetic.unstable = unstableSections(quantised.sectionCoeffs, quantised.sectionCount);
+    return outcome;
+}
+
+}  // namespace
+
 std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
                                                const CascadeDesign& normalised,
                                                const Realisation& entered, StageHooks& hooks,
                                                AnalysisSink& sink) {
     auto result = std::make_unique<AnalysisResult>();
-    Realisation& real = result->real;
-    AnalysisResults& analysis = result->analysis;
-    real = entered;
-    countSweepPoints(real);
-    result->quantised = quantiseCascade(normalised, real.coeffBits, real.rounding);
-    const CascadeDesign& quantised = result->quantised.cascade;
-    hooks.digitsQuantised(result->quantised.digits, normalised, real);
-    analysis.periodCount = computePeriodCount(spec, normalised);
-    hooks.cascadeQuantised(quantised);
-    hooks.sweepStarting();
-    analysis.sampleCount =
-        hooks.runLength(quantised, real, computeSampleCount(spec, analysis.periodCount));
-    runScalingPass(spec, quantised, real, analysis);
-    ArithmeticReport& arithmetic = result->arithmetic;
-    OverflowCounter counter(sink, arithmetic.sweepOverflows, arithmetic.referenceOverflows,
-                            arithmetic.largestMagnitude);
-    result->outcome = runSweep(spec, quantised, real, analysis, counter);
-    arithmetic.unstableBefore = unstableSections(normalised.sectionCoeffs, normalised.sectionCount);
-    arithmetic.unstable = unstableSections(quantised.sectionCoeffs, quantised.sectionCount);
+    result->real = entered;
+    countSweepPoints(result->real);
+    result->quantised = quantiseCascade(normalised, result->real.coeffBits, result->real.rounding);
+    hooks.digitsQuantised(result->quantised.digits, normalised, result->real);
+    scalingStages(spec, normalised, result->quantised, result->real, hooks, result->analysis);
+    result->outcome = sweepAndReport(spec, normalised, *result, sink);
     return result;
 }
 
