@@ -37,13 +37,14 @@ void clearPoles(DesignState& s) {
 
 void enterSpecification(DesignState& s) {
     switch (s.spec.filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             enterLowPassSpec(s.spec, s.kept.lastInput);
             break;
-        case HighPass:
+        case FilterKind::HighPass:
             enterHighPassSpec(s.spec, s.kept.lastInput);
             break;
-        default:
+        case FilterKind::BandPass:
+        case FilterKind::BandStop:
             enterBandSpec(s.spec, s.kept.lastInput);
             break;
     }

@@ -12,7 +12,7 @@
 namespace zel {
 namespace {
 
-DesignState specification(std::uint8_t kind, std::uint8_t approximation, double As) {
+DesignState specification(FilterKind kind, std::uint8_t approximation, double As) {
     DesignState s;
     s.spec.filterKind = kind;
     s.spec.approximationKind = approximation;
@@ -20,17 +20,17 @@ DesignState specification(std::uint8_t kind, std::uint8_t approximation, double 
     s.spec.stopAttenuationDb = As;
     s.spec.passRippleDb = 1;
     switch (kind) {
-        case LowPass:
+        case FilterKind::LowPass:
             s.spec.passEdgeHighHz = 1000;
             s.spec.stopEdgeHighHz = 1500;
             break;
-        case BandPass:
+        case FilterKind::BandPass:
             s.spec.stopEdgeLowHz = 800;
             s.spec.passEdgeLowHz = 1000;
             s.spec.passEdgeHighHz = 1500;
             s.spec.stopEdgeHighHz = 1800;
             break;
-        case BandStop:
+        case FilterKind::BandStop:
             s.spec.passEdgeLowHz = 1000;
             s.spec.stopEdgeLowHz = 1200;
             s.spec.stopEdgeHighHz = 1600;
@@ -40,7 +40,7 @@ DesignState specification(std::uint8_t kind, std::uint8_t approximation, double 
     return s;
 }
 
-void designChain(benchmark::State& state, std::uint8_t kind, std::uint8_t approximation, double As,
+void designChain(benchmark::State& state, FilterKind kind, std::uint8_t approximation, double As,
                  std::int16_t order) {
     const DesignState spec = specification(kind, approximation, As);
     StageHooks nothingBetween;
@@ -57,13 +57,13 @@ void designChain(benchmark::State& state, std::uint8_t kind, std::uint8_t approx
     }
 }
 
-BENCHMARK_CAPTURE(designChain, BandPassButterworth20, BandPass, Butterworth, 115, 20);
-BENCHMARK_CAPTURE(designChain, BandPassChebyshev20, BandPass, Chebyshev, 213, 20);
-BENCHMARK_CAPTURE(designChain, BandPassZolotarev20, BandPass, Zolotarev, 321, 20);
-BENCHMARK_CAPTURE(designChain, BandStopButterworth20, BandStop, Butterworth, 118, 20);
-BENCHMARK_CAPTURE(designChain, BandStopChebyshev20, BandStop, Chebyshev, 216, 20);
-BENCHMARK_CAPTURE(designChain, BandStopZolotarev20, BandStop, Zolotarev, 324, 20);
-BENCHMARK_CAPTURE(designChain, LowPassZolotarev40, LowPass, Zolotarev, 575, 40);
+BENCHMARK_CAPTURE(designChain, BandPassButterworth20, FilterKind::BandPass, Butterworth, 115, 20);
+BENCHMARK_CAPTURE(designChain, BandPassChebyshev20, FilterKind::BandPass, Chebyshev, 213, 20);
+BENCHMARK_CAPTURE(designChain, BandPassZolotarev20, FilterKind::BandPass, Zolotarev, 321, 20);
+BENCHMARK_CAPTURE(designChain, BandStopButterworth20, FilterKind::BandStop, Butterworth, 118, 20);
+BENCHMARK_CAPTURE(designChain, BandStopChebyshev20, FilterKind::BandStop, Chebyshev, 216, 20);
+BENCHMARK_CAPTURE(designChain, BandStopZolotarev20, FilterKind::BandStop, Zolotarev, 324, 20);
+BENCHMARK_CAPTURE(designChain, LowPassZolotarev40, FilterKind::LowPass, Zolotarev, 575, 40);
 
 }  // namespace
 }  // namespace zel

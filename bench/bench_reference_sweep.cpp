@@ -19,7 +19,7 @@ namespace {
 // angles spread over the pass band.
 std::unique_ptr<zel::DesignState> cascade(int sections) {
     auto s = std::make_unique<zel::DesignState>();
-    s->spec.filterKind = zel::LowPass;
+    s->spec.filterKind = zel::FilterKind::LowPass;
     s->design.sectionCount = static_cast<std::int16_t>(sections);
     s->spec.sampleRateHz = 8000;
     s->real.signalAmplitude = 2048;

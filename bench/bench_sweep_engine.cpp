@@ -37,7 +37,7 @@ constexpr int kRunsPerIteration = 40;
 // section per prototype pole), quantised to 16-bit coefficients, 16-bit arithmetic, scaled.
 DesignState bandStopCascade(int sections) {
     DesignState s;
-    s.spec.filterKind = BandStop;
+    s.spec.filterKind = FilterKind::BandStop;
     s.spec.approximationKind = Butterworth;
     s.spec.sampleRateHz = 8000;
     s.spec.passEdgeLowHz = 1000;
@@ -277,7 +277,7 @@ void BM_FastTestSignal(benchmark::State& state) {
         state.SkipWithError("this processor lacks these instructions");
         return;
     }
-    const TestSignal signal{BandStop, 0, 8000, 2000};
+    const TestSignal signal{FilterKind::BandStop, 0, 8000, 2000};
     std::vector<double> out(kRunSamples + 1);
     double frequencyHz = 1234.5;
     std::int64_t fallbacks = 0;

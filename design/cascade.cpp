@@ -6,16 +6,16 @@ namespace zel {
 
 void computeSections(const Specification& spec, CascadeDesign& design) {
     switch (spec.filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             fillLowPassSections(spec.approximationKind, design);
             break;
-        case HighPass:
+        case FilterKind::HighPass:
             fillHighPassSections(spec.approximationKind, design);
             break;
-        case BandPass:
+        case FilterKind::BandPass:
             fillBandPassSections(spec.approximationKind, design);
             break;
-        case BandStop:
+        case FilterKind::BandStop:
             fillBandStopSections(spec.approximationKind, design);
             break;
     }

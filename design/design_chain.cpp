@@ -29,23 +29,23 @@ void takeBandNormalisation(const BandNormalisation& n, double bandCentreHz, Casc
 
 void normaliseSpecification(const Specification& spec, CascadeDesign& design) {
     switch (spec.filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             takeEdgeNormalisation(
                 normaliseLowPass(spec.sampleRateHz, spec.passEdgeHighHz, spec.stopEdgeHighHz),
                 design);
             break;
-        case HighPass:
+        case FilterKind::HighPass:
             takeEdgeNormalisation(
                 normaliseHighPass(spec.sampleRateHz, spec.stopEdgeLowHz, spec.passEdgeLowHz),
                 design);
             break;
-        case BandPass:
+        case FilterKind::BandPass:
             takeBandNormalisation(
                 normaliseBandPass(spec.sampleRateHz, spec.passEdgeHighHz, spec.passEdgeLowHz,
                                   spec.stopEdgeLowHz, spec.stopEdgeHighHz),
                 (spec.passEdgeHighHz - spec.passEdgeLowHz) / 2 + spec.passEdgeLowHz, design);
             break;
-        case BandStop:
+        case FilterKind::BandStop:
             takeBandNormalisation(
                 normaliseBandStop(spec.sampleRateHz, spec.passEdgeHighHz, spec.passEdgeLowHz,
                                   spec.stopEdgeLowHz, spec.stopEdgeHighHz),

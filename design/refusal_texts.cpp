@@ -7,20 +7,21 @@ using Reason = DesignRefusal::Reason;
 
 // The box's lines saying in which order the edges of a kind must stand, as the dialog names
 // them.
-std::vector<std::string> edgeOrderLines(std::uint8_t filterKind) {
+std::vector<std::string> edgeOrderLines(FilterKind filterKind) {
     switch (filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             return {"пропускания < задержки"};
-        case HighPass:
+        case FilterKind::HighPass:
             return {"задержки < пропускания"};
-        case BandPass:
+        case FilterKind::BandPass:
             return {"задержки 1 < пропускания 1 <", "< пропускания 2 < задержки 2"};
-        default:
+        case FilterKind::BandStop:
             return {"пропускания 1 < задержки 1 <", "< задержки 2 < пропускания 2"};
     }
+    failRangeCheck();
 }
 
-RefusalText edgesOutOfOrder(std::uint8_t filterKind) {
+RefusalText edgesOutOfOrder(FilterKind filterKind) {
     std::vector<std::string> lines{"Граничные частоты не по порядку. Нужно:"};
     for (std::string& line : edgeOrderLines(filterKind)) {
         lines.push_back(std::move(line));
@@ -69,17 +70,18 @@ RefusalText refusalText(const DesignRefusal& refusal) {
             "расчет фильтра дал недопустимые числа, измените требования"};
 }
 
-std::vector<OrderedEdge> edgeOrderOf(std::uint8_t filterKind) {
+std::vector<OrderedEdge> edgeOrderOf(FilterKind filterKind) {
     switch (filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             return {{"--pass", false}, {"--stop", false}};
-        case HighPass:
+        case FilterKind::HighPass:
             return {{"--stop", true}, {"--pass", true}};
-        case BandPass:
+        case FilterKind::BandPass:
             return {{"--stop", true}, {"--pass", true}, {"--pass", false}, {"--stop", false}};
-        default:
+        case FilterKind::BandStop:
             return {{"--pass", true}, {"--stop", true}, {"--stop", false}, {"--pass", false}};
     }
+    failRangeCheck();
 }
 
 std::vector<std::string_view> refusedOptions(RefusedValues concerns) {

@@ -31,7 +31,7 @@ struct OrderedEdge {
     bool low;
 };
 // The edges of a kind in the order they must stand in: what the box's lines say, by option.
-std::vector<OrderedEdge> edgeOrderOf(std::uint8_t filterKind);
+std::vector<OrderedEdge> edgeOrderOf(FilterKind filterKind);
 
 // The option names of each value concerned, in the order a command lists them.
 std::vector<std::string_view> refusedOptions(RefusedValues concerns);

@@ -17,17 +17,18 @@ DesignRefusal refusal(const Specification& spec, int order, Reason reason) {
 // Low to high, as the edges of the kind must stand.
 std::vector<double> edgesInOrder(const Specification& spec) {
     switch (spec.filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             return {spec.passEdgeHighHz, spec.stopEdgeHighHz};
-        case HighPass:
+        case FilterKind::HighPass:
             return {spec.stopEdgeLowHz, spec.passEdgeLowHz};
-        case BandPass:
+        case FilterKind::BandPass:
             return {spec.stopEdgeLowHz, spec.passEdgeLowHz, spec.passEdgeHighHz,
                     spec.stopEdgeHighHz};
-        default:
+        case FilterKind::BandStop:
             return {spec.passEdgeLowHz, spec.stopEdgeLowHz, spec.stopEdgeHighHz,
                     spec.passEdgeHighHz};
     }
+    failRangeCheck();
 }
 
 bool allFinite(std::initializer_list<double> values) {
@@ -75,8 +76,8 @@ std::optional<DesignRefusal> checkEdgeOrder(const Specification& spec) {
     return std::nullopt;
 }
 
-int largestOrder(std::uint8_t filterKind, std::uint8_t approximationKind) {
-    const bool band = filterKind == BandPass || filterKind == BandStop;
+int largestOrder(FilterKind filterKind, std::uint8_t approximationKind) {
+    const bool band = filterKind == FilterKind::BandPass || filterKind == FilterKind::BandStop;
     if (band) {
         return kMaxSections;  // every pole becomes a section of its own
     }

@@ -20,7 +20,7 @@ struct DesignRefusal {
         NotFinite,        // a NaN or infinity appeared in the design
     };
     Reason reason;
-    std::uint8_t filterKind = 0;
+    FilterKind filterKind{};
     int order = 0;  // for the order refusals
     int limit = 0;  // the largest order that fits, for OrderTooLarge
     bool operator==(const DesignRefusal&) const = default;
@@ -32,7 +32,7 @@ std::optional<DesignRefusal> checkSpecification(const Specification& spec);
 // which may come with some edges or none.
 std::optional<DesignRefusal> checkEdgeOrder(const Specification& spec);
 // The largest order the pole arrays and the 20-section cascade hold for this design.
-int largestOrder(std::uint8_t filterKind, std::uint8_t approximationKind);
+int largestOrder(FilterKind filterKind, std::uint8_t approximationKind);
 // After the order estimate.
 std::optional<DesignRefusal> checkOrder(const Specification& spec, std::int16_t order);
 // After the prototype: its constants, sections and zeros.

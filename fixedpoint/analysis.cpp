@@ -94,16 +94,16 @@ void countSweepPoints(Realisation& real) {
 std::int16_t computePeriodCount(const Specification& spec, const CascadeDesign& design) {
     double periods = 0;
     switch (spec.filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             periods = spec.sampleRateHz * 8 / spec.passEdgeHighHz;
             break;
-        case HighPass:
+        case FilterKind::HighPass:
             periods = spec.sampleRateHz * 4 / spec.stopEdgeLowHz;
             break;
-        case BandPass:
+        case FilterKind::BandPass:
             periods = design.bandCentreHz * 7 / (spec.passEdgeHighHz - spec.passEdgeLowHz);
             break;
-        default:
+        case FilterKind::BandStop:
             periods = design.bandCentreHz * 7 / (spec.stopEdgeHighHz - spec.stopEdgeLowHz);
             break;
     }
@@ -113,14 +113,14 @@ std::int16_t computePeriodCount(const Specification& spec, const CascadeDesign& 
 std::int32_t computeSampleCount(const Specification& spec, std::int16_t periodCount) {
     double samples = 0;
     switch (spec.filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             samples = spec.sampleRateHz / spec.passEdgeHighHz * periodCount;
             break;
-        case HighPass:
-        case BandPass:
+        case FilterKind::HighPass:
+        case FilterKind::BandPass:
             samples = spec.sampleRateHz / spec.stopEdgeLowHz * periodCount;
             break;
-        default:
+        case FilterKind::BandStop:
             samples = spec.sampleRateHz / spec.passEdgeLowHz * periodCount;
             break;
     }

@@ -15,12 +15,12 @@ WaveForm waveFormOf(const RunSignal& r) {
         w.wave = WaveForm::Wave::Sine;
         w.first = (r.frequencyHz * 2) * kCircle;
         w.divisor = t.sampleRateHz;
-    } else if (t.filterKind == BandPass) {
+    } else if (t.filterKind == FilterKind::BandPass) {
         w.wave = WaveForm::Wave::Sine;
         w.first = kFullCircle;
         w.second = t.bandCentreHz;
         w.divisor = t.sampleRateHz;
-    } else if (t.filterKind == HighPass) {
+    } else if (t.filterKind == FilterKind::HighPass) {
         w.wave = WaveForm::Wave::Cosine;
         w.first = kCircle;
     }

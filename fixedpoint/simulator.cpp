@@ -35,17 +35,19 @@ double powerOfTwo(double x) {
     return std::exp(x * std::log(2.0));
 }
 
-std::int16_t kindTestSample(std::uint8_t filterKind, std::int32_t n, double bandCentreHz,
+std::int16_t kindTestSample(FilterKind filterKind, std::int32_t n, double bandCentreHz,
                             double sampleRateHz, double signalAmplitude) {
     switch (filterKind) {
-        case HighPass:
+        case FilterKind::LowPass:
+        case FilterKind::BandStop:
+            return roundToInt16(signalAmplitude);
+        case FilterKind::HighPass:
             return roundToInt16(signalAmplitude * std::cos(n * kCircle));
-        case BandPass:
+        case FilterKind::BandPass:
             return roundToInt16(signalAmplitude *
                                 std::sin(((n * kFullCircle) * bandCentreHz) / sampleRateHz));
-        default:
-            return roundToInt16(signalAmplitude);
     }
+    failRangeCheck();
 }
 
 std::int16_t sweepSample(std::int32_t n, double signalAmplitude, double sampleRateHz,

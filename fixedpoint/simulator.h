@@ -32,14 +32,14 @@ double powerOfTwo(double x);
 
 // Low-pass and band-stop: the constant A; high-pass: A cos(nP); band-pass: a sine at the band
 // centre. Rounded halves to even.
-std::int16_t kindTestSample(std::uint8_t filterKind, std::int32_t n, double bandCentreHz,
+std::int16_t kindTestSample(FilterKind filterKind, std::int32_t n, double bandCentreHz,
                             double sampleRateHz, double signalAmplitude);
 // A sine at frequencyHz, 0 for n <= 0.
 std::int16_t sweepSample(std::int32_t n, double signalAmplitude, double sampleRateHz,
                          double frequencyHz);
 // What the inputs of the runs depend on besides a sweep run's frequency.
 struct TestSignal {
-    std::uint8_t filterKind;
+    FilterKind filterKind;
     double bandCentreHz;
     double sampleRateHz;
     double signalAmplitude;

@@ -37,13 +37,13 @@ inline double valueIn(FuzzedDataProvider& input, double low, double high) {
 
 inline DesignOptions specificationFrom(FuzzedDataProvider& input) {
     DesignOptions options;
-    options.filterKind = input.ConsumeIntegralInRange<std::uint8_t>(LowPass, BandStop);
+    options.filterKind = static_cast<FilterKind>(input.ConsumeIntegralInRange<std::uint8_t>(1, 4));
     options.approximationKind = input.ConsumeIntegralInRange<std::uint8_t>(Butterworth, Zolotarev);
     options.sampleRateHz = valueIn(input, 1.0, 1e6);
     const double nyquist = std::isfinite(options.sampleRateHz) && options.sampleRateHz > 0
                                ? options.sampleRateHz / 2
                                : 1.0;
-    const int edges = options.filterKind <= HighPass ? 1 : 2;
+    const int edges = *options.filterKind <= FilterKind::HighPass ? 1 : 2;
     for (int i = 0; i < edges; ++i) {
         options.passHz.push_back(valueIn(input, 0.0, nyquist));
         options.stopHz.push_back(valueIn(input, 0.0, nyquist));

@@ -25,7 +25,8 @@ double constant(FuzzedDataProvider& input) {
 
 zel::DesignState cascadeFrom(FuzzedDataProvider& input) {
     zel::DesignState s{};
-    s.spec.filterKind = input.ConsumeIntegralInRange<std::uint8_t>(zel::LowPass, zel::BandStop);
+    s.spec.filterKind =
+        static_cast<zel::FilterKind>(input.ConsumeIntegralInRange<std::uint8_t>(1, 4));
     s.design.sectionCount = input.ConsumeIntegralInRange<std::int16_t>(1, zel::kMaxSections);
     for (int k = 1; k <= s.design.sectionCount; ++k) {
         for (int part = 1; part <= 2; ++part) {

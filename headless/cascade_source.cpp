@@ -156,15 +156,16 @@ void takeEdges(ReportDefaults& report, std::vector<double>& edges, std::string_v
 void takeSpecification(ReportDefaults& report, DesignOptions& options,
                        const JsonValue& specification) {
     // In the order of the kinds' and approximations' numbers.
-    const std::string_view kinds[] = {kindName(LowPass), kindName(HighPass), kindName(BandPass),
-                                      kindName(BandStop)};
+    const std::string_view kinds[] = {kindName(FilterKind::LowPass), kindName(FilterKind::HighPass),
+                                      kindName(FilterKind::BandPass),
+                                      kindName(FilterKind::BandStop)};
     const std::string_view approximations[] = {approximationName(0), approximationName(Butterworth),
                                                approximationName(Chebyshev),
                                                approximationName(Zolotarev)};
     const std::optional<std::uint8_t> kind =
         report.choice(specification, "specification", "kind", kinds);
-    if (options.filterKind == 0 && kind) {
-        options.filterKind = static_cast<std::uint8_t>(LowPass + *kind);
+    if (!options.filterKind && kind) {
+        options.filterKind = static_cast<FilterKind>(*kind + 1);
         report.taken("--kind", report.fieldName("specification", "kind"));
     }
     options.approximationKind =
@@ -281,7 +282,7 @@ void refuseBadLevels(const DesignOptions& options) {
 }
 
 void checkSpecificationGiven(const DesignOptions& options) {
-    requireOption("--kind", options.filterKind != 0);
+    requireOption("--kind", options.filterKind.has_value());
     // A rate of 0, typed or in a report, is a rate to refuse, not one left out.
     requireOption("--fs", options.sampleRateHz != 0 || isTyped(options, "--fs") ||
                               shownName(options, "--fs") != "--fs");
@@ -306,7 +307,7 @@ void refuseEdgesOutOfOrder(const DesignOptions& options, const Specification& sp
 // or the middle of the stop band (band-stop, as the design has it).
 void putBandCentre(const DesignOptions& options, bool fromReport, const Specification& spec,
                    CascadeDesign& design) {
-    if (spec.filterKind != BandPass && spec.filterKind != BandStop) {
+    if (spec.filterKind != FilterKind::BandPass && spec.filterKind != FilterKind::BandStop) {
         return;
     }
     if (options.centreHz) {
@@ -318,13 +319,13 @@ void putBandCentre(const DesignOptions& options, bool fromReport, const Specific
         design.bandCentreHz = *options.centreHz;
     } else if (fromReport) {
         normaliseSpecification(spec, design);
-    } else if (spec.filterKind == BandPass && options.passHz.size() == 2) {
+    } else if (spec.filterKind == FilterKind::BandPass && options.passHz.size() == 2) {
         design.bandCentreHz = std::sqrt(spec.passEdgeLowHz * spec.passEdgeHighHz);
-    } else if (spec.filterKind == BandStop && options.stopHz.size() == 2) {
+    } else if (spec.filterKind == FilterKind::BandStop && options.stopHz.size() == 2) {
         design.bandCentreHz = stopBandMiddleHz(spec);
     } else {
         throw ProgramError{ErrorCategory::Refused,
-                           spec.filterKind == BandPass
+                           spec.filterKind == FilterKind::BandPass
                                ? "--centre: нужна частота сигнала ПФ (или --pass НИЖНЯЯ,ВЕРХНЯЯ)"
                                : "--centre: нужна середина полосы задержки ЗФ (или --stop)"};
     }

@@ -402,10 +402,12 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
     const std::string_view name = nameOf(option);
     switch (option) {
         case Option::Kind:
-            options.filterKind = choice<std::uint8_t>(
-                name, text,
-                {kindName(LowPass), kindName(HighPass), kindName(BandPass), kindName(BandStop)},
-                {LowPass, HighPass, BandPass, BandStop});
+            options.filterKind =
+                choice<FilterKind>(name, text,
+                                   {kindName(FilterKind::LowPass), kindName(FilterKind::HighPass),
+                                    kindName(FilterKind::BandPass), kindName(FilterKind::BandStop)},
+                                   {FilterKind::LowPass, FilterKind::HighPass, FilterKind::BandPass,
+                                    FilterKind::BandStop});
             break;
         case Option::Approx:
             options.approximationKind =
@@ -512,8 +514,8 @@ bool isGiven(const std::vector<Option>& given, Option option) {
 
 // Low-pass and high-pass take one edge per option, the band kinds two.
 void checkEdgeCount(std::string_view option, const std::vector<double>& edges,
-                    std::uint8_t filterKind) {
-    const bool band = filterKind == BandPass || filterKind == BandStop;
+                    FilterKind filterKind) {
+    const bool band = filterKind == FilterKind::BandPass || filterKind == FilterKind::BandStop;
     if (band && edges.size() != 2) {
         refuse(option, "для bp и bs нужны две частоты через запятую: нижняя,верхняя");
     }
@@ -524,13 +526,13 @@ void checkEdgeCount(std::string_view option, const std::vector<double>& edges,
 
 // The pass edges go into the low edge for high-pass, the high one for low-pass, both for the
 // band kinds; the stop edges alike. A cascade read from a file may come without either.
-void putEdgePair(std::string_view option, const std::vector<double>& edges, std::uint8_t filterKind,
+void putEdgePair(std::string_view option, const std::vector<double>& edges, FilterKind filterKind,
                  double& low, double& high) {
     if (edges.empty()) {
         return;
     }
     checkEdgeCount(option, edges, filterKind);
-    if (filterKind == LowPass) {
+    if (filterKind == FilterKind::LowPass) {
         high = edges[0];
     } else {
         low = edges[0];
@@ -539,10 +541,10 @@ void putEdgePair(std::string_view option, const std::vector<double>& edges, std:
 }
 
 void putEdges(const DesignOptions& options, Specification& spec) {
-    putEdgePair(shownName(options, "--pass"), options.passHz, options.filterKind,
-                spec.passEdgeLowHz, spec.passEdgeHighHz);
-    putEdgePair(shownName(options, "--stop"), options.stopHz, options.filterKind,
-                spec.stopEdgeLowHz, spec.stopEdgeHighHz);
+    putEdgePair(shownName(options, "--pass"), options.passHz, spec.filterKind, spec.passEdgeLowHz,
+                spec.passEdgeHighHz);
+    putEdgePair(shownName(options, "--stop"), options.stopHz, spec.filterKind, spec.stopEdgeLowHz,
+                spec.stopEdgeHighHz);
 }
 
 std::int16_t wordLength(const DesignOptions& options, const WordLengthOption& length,
@@ -692,7 +694,9 @@ void requireOption(std::string_view option, bool given) {
 }
 
 void applySpecification(const DesignOptions& options, Specification& spec) {
-    spec.filterKind = options.filterKind;
+    if (options.filterKind) {
+        spec.filterKind = *options.filterKind;
+    }
     spec.approximationKind = options.approximationKind;
     spec.sampleRateHz = options.sampleRateHz;
     spec.stopAttenuationDb = options.stopAttenuationDb;

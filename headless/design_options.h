@@ -42,7 +42,7 @@ struct SweepOption {
 
 struct DesignOptions {
     HeadlessCommand commandKind = HeadlessCommand::Design;
-    std::uint8_t filterKind = 0;
+    std::optional<FilterKind> filterKind;
     std::uint8_t approximationKind = 0;
     double sampleRateHz = 0;
     std::vector<double> passHz;  // one edge for lp and hp, low and high for bp and bs

@@ -27,8 +27,8 @@ std::string orderedEdge(const DesignOptions& options, std::string_view option, b
 }
 
 // The kind's edges in the order they must stand in, each as the user gave it.
-std::string edgeOrder(const DesignOptions& options, std::uint8_t filterKind) {
-    const bool band = filterKind == BandPass || filterKind == BandStop;
+std::string edgeOrder(const DesignOptions& options, FilterKind filterKind) {
+    const bool band = filterKind == FilterKind::BandPass || filterKind == FilterKind::BandStop;
     std::string order;
     for (const OrderedEdge& edge : edgeOrderOf(filterKind)) {
         order += (order.empty() ? "" : " < ") + orderedEdge(options, edge.option, edge.low, band);

@@ -18,26 +18,29 @@ constexpr int kGridPoints = 4096;
 
 double testFrequencyHz(const Specification& spec, const CascadeDesign& design) {
     switch (spec.filterKind) {
-        case HighPass:
-            return spec.sampleRateHz / 2;
-        case BandPass:
-            return design.bandCentreHz;
-        default:
+        case FilterKind::LowPass:
+        case FilterKind::BandStop:
             return 0;
+        case FilterKind::HighPass:
+            return spec.sampleRateHz / 2;
+        case FilterKind::BandPass:
+            return design.bandCentreHz;
     }
+    failRangeCheck();
 }
 
-std::string_view kindCaption(std::uint8_t filterKind) {
+std::string_view kindCaption(FilterKind filterKind) {
     switch (filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             return "ФНЧ";
-        case HighPass:
+        case FilterKind::HighPass:
             return "ФВЧ";
-        case BandPass:
+        case FilterKind::BandPass:
             return "ПФ";
-        default:
+        case FilterKind::BandStop:
             return "ЗФ";
     }
+    failRangeCheck();
 }
 
 struct CascadeResponse {
@@ -62,23 +65,24 @@ double largestFiniteDb(const CascadeResponse& response) {
 }
 
 // The kind whose test the cascade would pass: where it passes 0 Hz and fs/2.
-std::uint8_t kindItLooksLike(const CascadeResponse& response, double largestDb) {
+FilterKind kindItLooksLike(const CascadeResponse& response, double largestDb) {
     const bool low = response.at(0) >= largestDb - kPassedDb;
     const bool high = response.at(response.sampleRateHz / 2) >= largestDb - kPassedDb;
     if (low && high) {
-        return BandStop;
+        return FilterKind::BandStop;
     }
     if (low || high) {
-        return low ? LowPass : HighPass;
+        return low ? FilterKind::LowPass : FilterKind::HighPass;
     }
-    return BandPass;
+    return FilterKind::BandPass;
 }
 
 }  // namespace
 
 std::string kindTestSignal(const Specification& spec, const CascadeDesign& design) {
-    const std::string where =
-        spec.filterKind == HighPass ? "fs/2" : shortNumber(testFrequencyHz(spec, design)) + " Гц";
+    const std::string where = spec.filterKind == FilterKind::HighPass
+                                  ? "fs/2"
+                                  : shortNumber(testFrequencyHz(spec, design)) + " Гц";
     return std::string(kindCaption(spec.filterKind)) + " (" + where + ")";
 }
 
@@ -90,7 +94,7 @@ void refuseKindTheCascadeBlocks(const Specification& spec, const CascadeDesign& 
     if (!(response.at(testFrequencyHz(spec, design)) < largestDb - kBlockedDb)) {
         return;
     }
-    const std::uint8_t looksLike = kindItLooksLike(response, largestDb);
+    const FilterKind looksLike = kindItLooksLike(response, largestDb);
     const std::string blocked = withoutControls(kindName) +
                                 ": каскад почти не пропускает частоту теста " +
                                 kindTestSignal(spec, design);

@@ -4,28 +4,30 @@ namespace zel {
 
 bool inPassBand(const Specification& spec, double hertz) {
     switch (spec.filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             return hertz <= spec.passEdgeHighHz;
-        case HighPass:
+        case FilterKind::HighPass:
             return hertz >= spec.passEdgeLowHz;
-        case BandPass:
+        case FilterKind::BandPass:
             return hertz >= spec.passEdgeLowHz && hertz <= spec.passEdgeHighHz;
-        default:
+        case FilterKind::BandStop:
             return hertz <= spec.passEdgeLowHz || hertz >= spec.passEdgeHighHz;
     }
+    failRangeCheck();
 }
 
 bool inStopBand(const Specification& spec, double hertz) {
     switch (spec.filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             return hertz >= spec.stopEdgeHighHz;
-        case HighPass:
+        case FilterKind::HighPass:
             return hertz <= spec.stopEdgeLowHz;
-        case BandPass:
+        case FilterKind::BandPass:
             return hertz <= spec.stopEdgeLowHz || hertz >= spec.stopEdgeHighHz;
-        default:
+        case FilterKind::BandStop:
             return hertz >= spec.stopEdgeLowHz && hertz <= spec.stopEdgeHighHz;
     }
+    failRangeCheck();
 }
 
 std::vector<MaskBand> maskBands(const Specification& spec) {
@@ -36,19 +38,17 @@ std::vector<MaskBand> maskBands(const Specification& spec) {
     const double stopHigh = spec.stopEdgeHighHz;
     std::vector<MaskBand> bands;
     switch (spec.filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             bands = {{true, 0, passHigh}, {false, stopHigh, half}};
             break;
-        case HighPass:
+        case FilterKind::HighPass:
             bands = {{false, 0, stopLow}, {true, passLow, half}};
             break;
-        case BandPass:
+        case FilterKind::BandPass:
             bands = {{false, 0, stopLow}, {true, passLow, passHigh}, {false, stopHigh, half}};
             break;
-        case BandStop:
+        case FilterKind::BandStop:
             bands = {{true, 0, passLow}, {false, stopLow, stopHigh}, {true, passHigh, half}};
-            break;
-        default:
             break;
     }
     for (const MaskBand& band : bands) {

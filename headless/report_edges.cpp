@@ -5,18 +5,20 @@ namespace {
 
 std::vector<NamedEdge> kindEdges(const Specification& spec) {
     switch (spec.filterKind) {
-        case LowPass:
+        case FilterKind::LowPass:
             return {{"passEdgeHighHz", "граничная пропускания", spec.passEdgeHighHz},
                     {"stopEdgeHighHz", "граничная задержки", spec.stopEdgeHighHz}};
-        case HighPass:
+        case FilterKind::HighPass:
             return {{"stopEdgeLowHz", "граничная задержки", spec.stopEdgeLowHz},
                     {"passEdgeLowHz", "граничная пропускания", spec.passEdgeLowHz}};
-        default:
+        case FilterKind::BandPass:
+        case FilterKind::BandStop:
             return {{"stopEdgeLowHz", "граничная задержки 1", spec.stopEdgeLowHz},
                     {"passEdgeLowHz", "граничная пропускания 1", spec.passEdgeLowHz},
                     {"stopEdgeHighHz", "граничная задержки 2", spec.stopEdgeHighHz},
                     {"passEdgeHighHz", "граничная пропускания 2", spec.passEdgeHighHz}};
     }
+    failRangeCheck();
 }
 
 }  // namespace

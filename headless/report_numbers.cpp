@@ -52,9 +52,9 @@ std::string withoutControls(std::string_view text) {
     return shown;
 }
 
-std::string_view kindName(std::uint8_t filterKind) {
+std::string_view kindName(FilterKind filterKind) {
     constexpr std::array<std::string_view, 4> kNames{"lp", "hp", "bp", "bs"};
-    return nth(kNames, filterKind);
+    return nth(kNames, static_cast<int>(filterKind));
 }
 
 std::string_view approximationName(std::uint8_t approximationKind) {

@@ -25,7 +25,7 @@ std::string withoutControls(std::string_view text);
 
 // The option values of the kind and the approximation ("lp", "chebyshev"); a cascade read
 // from a file has no approximation of the program's: "external".
-std::string_view kindName(std::uint8_t filterKind);
+std::string_view kindName(FilterKind filterKind);
 std::string_view approximationName(std::uint8_t approximationKind);
 
 // A section's instability as JSON and CSV write it: "before" (already the normalised cascade

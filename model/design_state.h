@@ -2,13 +2,19 @@
 // All data of a design, created zero-filled at start-up and alive until the program ends, as
 // the values the stages hand on: each stage reads those before it and makes its own. Arrays
 // are 1-based and every index is checked.
+#include <array>
 #include <cstdint>
 
 #include "platform/checked_array.h"
 
 namespace zel {
 
-enum FilterKind : std::uint8_t { LowPass = 1, HighPass = 2, BandPass = 3, BandStop = 4 };
+// The numbers are those of the kind menu's items and of the reports. A switch over the kind
+// names all four, so that the compiler finds one left out; it falls out of the switch only
+// for a value outside them, which is a range check error.
+enum class FilterKind : std::uint8_t { LowPass = 1, HighPass = 2, BandPass = 3, BandStop = 4 };
+inline constexpr std::array<FilterKind, 4> kFilterKinds{FilterKind::LowPass, FilterKind::HighPass,
+                                                        FilterKind::BandPass, FilterKind::BandStop};
 enum ApproximationKind : std::uint8_t { Butterworth = 1, Chebyshev = 2, Zolotarev = 3 };
 // The items of the result menu bar, left to right.
 enum class ResultMenuItem : std::uint8_t {
@@ -68,7 +74,7 @@ using QuantFracDigitTable =
 
 // What the user asked for.
 struct Specification {
-    std::uint8_t filterKind = 0;
+    FilterKind filterKind{};  // none (0) until the kind menu has been answered
     std::uint8_t approximationKind = 0;
     double passEdgeHighHz = 0;
     double passEdgeLowHz = 0;

@@ -131,7 +131,7 @@ void askRealRow(const RealRow& row, double& value, double& remembered, const Rea
     readRealField(value, remembered, accepts);
 }
 
-std::uint8_t chooseFilterKind() {
+FilterKind chooseFilterKind() {
     clearScreen(Cyan);
     drawShadow(7, 7, 19, 14);
     openFilledBox({.foreground = Yellow,
@@ -141,16 +141,17 @@ std::uint8_t chooseFilterKind() {
                    .fillRows = 8});
     gotoXY(2, 2);
     writeLn("ТИП ФИЛЬТРА");
-    return verticalMenu({.column = 2,
-                         .topRow = 3,
-                         .count = 4,
-                         .normal = {Yellow, Red},
-                         .highlight = {Yellow, Black},
-                         .frameX1 = 1,
-                         .frameY1 = 1,
-                         .frameX2 = 13,
-                         .frameY2 = 8},
-                        kFilterKindItems);
+    // The items stand in the order of the kinds' numbers.
+    return static_cast<FilterKind>(verticalMenu({.column = 2,
+                                                 .topRow = 3,
+                                                 .count = 4,
+                                                 .normal = {Yellow, Red},
+                                                 .highlight = {Yellow, Black},
+                                                 .frameX1 = 1,
+                                                 .frameY1 = 1,
+                                                 .frameX2 = 13,
+                                                 .frameY2 = 8},
+                                                kFilterKindItems));
 }
 
 void enterLowPassSpec(Specification& spec, SettingsRecord& lastInput) {

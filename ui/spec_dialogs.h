@@ -11,7 +11,7 @@ namespace zel {
 
 // Each dialog fills the specification's fields it asks; lastInput holds their defaults and
 // takes every value accepted.
-std::uint8_t chooseFilterKind();
+FilterKind chooseFilterKind();
 void enterLowPassSpec(Specification& spec, SettingsRecord& lastInput);
 void enterHighPassSpec(Specification& spec, SettingsRecord& lastInput);
 void enterBandSpec(Specification& spec, SettingsRecord& lastInput);

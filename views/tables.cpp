@@ -54,9 +54,10 @@ constexpr std::array<std::size_t, 4> kCellBlanks{13, 14, 13, 13};
 // The section number stands inside the first cell.
 constexpr int kSectionNumberColumn = 5;
 
-std::string_view filterKindCaption(std::uint8_t filterKind) {
+std::string_view filterKindCaption(FilterKind filterKind) {
     constexpr std::array<std::string_view, 4> kCaptions{"ФНЧ", "ФВЧ", "ПФ", "РФ"};
-    return filterKind >= 1 && filterKind <= kCaptions.size() ? kCaptions[filterKind - 1u] : "";
+    const auto number = static_cast<std::size_t>(filterKind);
+    return number >= 1 && number <= kCaptions.size() ? kCaptions[number - 1] : "";
 }
 
 std::string_view approximationCaption(std::uint8_t approximationKind) {
@@ -77,7 +78,7 @@ void clearScreenBlack() {
     clrScr();
 }
 
-void drawCaption(std::uint8_t filterKind, std::uint8_t approximationKind) {
+void drawCaption(FilterKind filterKind, std::uint8_t approximationKind) {
     setColors(Blue, LightGray);
     setCursorVisible(false);
     window(1, 1, 80, 5);

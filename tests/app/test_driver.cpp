@@ -100,7 +100,7 @@ TEST_F(DriverTest, ADesignRunsEveryStageAndEndsWithOneTone) {
     runDesign(*s);
     // Nothing overflowed: no summary waited for a key.
     EXPECT_EQ(keys.keysLeft(), 0u);
-    EXPECT_EQ(s->spec.filterKind, LowPass);
+    EXPECT_EQ(s->spec.filterKind, FilterKind::LowPass);
     EXPECT_EQ(s->spec.approximationKind, Chebyshev);
     EXPECT_EQ(s->design.order, 6);
     EXPECT_EQ(s->design.sectionCount, 3);

@@ -16,8 +16,8 @@
 namespace zel {
 namespace {
 
-DesignState bandDesign(std::uint8_t kind, std::uint8_t approximation) {
-    const std::vector<double> edges = kind == BandPass
+DesignState bandDesign(FilterKind kind, std::uint8_t approximation) {
+    const std::vector<double> edges = kind == FilterKind::BandPass
                                           ? std::vector<double>{800, 1000, 1500, 1800}
                                           : std::vector<double>{1000, 1200, 1600, 1900};
     DesignState s = specification(kind, approximation, edges, 40, 1);
@@ -69,7 +69,7 @@ TEST(BandSectionsTest, QuarticsOfOnePair) {
 
 struct BandCase {
     const char* what;
-    std::uint8_t kind;
+    FilterKind kind;
     std::uint8_t approximation;
     std::int16_t order;
     std::vector<SectionValues> sections;
@@ -77,7 +77,7 @@ struct BandCase {
 
 const BandCase kBandCases[] = {
     {"band-pass Butterworth",
-     BandPass,
+     FilterKind::BandPass,
      Butterworth,
      8,
      {
@@ -91,7 +91,7 @@ const BandCase kBandCases[] = {
          {{-1, 0, 1}, {1, -0.7734755499681403, 1.096690048819076}},
      }},
     {"band-pass Chebyshev",
-     BandPass,
+     FilterKind::BandPass,
      Chebyshev,
      5,
      {
@@ -102,7 +102,7 @@ const BandCase kBandCases[] = {
          {{-1, 0, 1}, {4.7378505084438745, -5.69552994732261, 5.316837190914591}},
      }},
     {"band-pass Zolotarev",
-     BandPass,
+     FilterKind::BandPass,
      Zolotarev,
      4,
      {
@@ -115,7 +115,7 @@ const BandCase kBandCases[] = {
           {1, -0.7907605176003475, 1.0547097793935354}},
      }},
     {"band-stop Butterworth",
-     BandStop,
+     FilterKind::BandStop,
      Butterworth,
      8,
      {
@@ -129,7 +129,7 @@ const BandCase kBandCases[] = {
          {{1, -0.8924843983642543, 1}, {1, -0.24727270832900772, 1.1477708251559}},
      }},
     {"band-stop Chebyshev",
-     BandStop,
+     FilterKind::BandStop,
      Chebyshev,
      5,
      {
@@ -141,7 +141,7 @@ const BandCase kBandCases[] = {
           {-0.07942579671540612, -0.25836829048289633, 0.6584124791861223}},
      }},
     {"band-stop Zolotarev",
-     BandStop,
+     FilterKind::BandStop,
      Zolotarev,
      4,
      {
@@ -186,7 +186,7 @@ TEST(BandSectionsTest, SectionsOfAPairMultiplyBackToItsQuartics) {
             const Biquad& second = s.design.sectionCoeffs[2 * m];
             Quartic denominator;
             Quartic numerator;
-            if (c.kind == BandPass) {
+            if (c.kind == FilterKind::BandPass) {
                 bandPassDenominatorQuartic(denominator, C, alpha, s.design.poleRe[m],
                                            s.design.poleIm[m]);
                 bandPassNumeratorQuartic(numerator, C, alpha, s.design.zeroFreq[m]);
@@ -216,8 +216,8 @@ TEST(BandSectionsTest, SectionsOfAPairMultiplyBackToItsQuartics) {
 // The Zolotarev numerator quartics are palindromic, so each factor w^2 + A1 w + A0 has its
 // two zeros on the unit circle: A0 = 1 and |A1| < 2.
 TEST(BandSectionsTest, ZolotarevNumeratorZerosLieOnTheUnitCircle) {
-    for (std::uint8_t kind : {BandPass, BandStop}) {
-        SCOPED_TRACE(kind == BandPass ? "band-pass" : "band-stop");
+    for (FilterKind kind : {FilterKind::BandPass, FilterKind::BandStop}) {
+        SCOPED_TRACE(kind == FilterKind::BandPass ? "band-pass" : "band-stop");
         const DesignState s = bandDesign(kind, Zolotarev);
         for (int k = 1; k <= s.design.sectionCount; ++k) {
             const auto& a = s.design.sectionCoeffs[k].coef[kNumerator];

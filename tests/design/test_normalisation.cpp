@@ -22,7 +22,7 @@ struct Expected {
 
 struct Case {
     const char* name;
-    std::uint8_t kind;
+    FilterKind kind;
     double stopLow, passLow, passHigh, stopHigh;
     Expected exact;
     Expected rounded;
@@ -42,7 +42,7 @@ Specification specOf(const Case& c) {
 
 const Case kCases[] = {
     {"low-pass 1000/1500",
-     LowPass,
+     FilterKind::LowPass,
      0,
      0,
      1000,
@@ -51,7 +51,7 @@ const Case kCases[] = {
      {2.41, 0, 1.61, 0},
      0.005},
     {"low-pass 2000/3000",
-     LowPass,
+     FilterKind::LowPass,
      0,
      0,
      2000,
@@ -60,7 +60,7 @@ const Case kCases[] = {
      {1, 0, 2.41, 0},
      0.005},
     {"high-pass 1000/1500",
-     HighPass,
+     FilterKind::HighPass,
      1000,
      1500,
      0,
@@ -69,7 +69,7 @@ const Case kCases[] = {
      {0.67, 0, 1.61, 0},
      0.005},
     {"band-pass 800/1000/1500/1800",
-     BandPass,
+     FilterKind::BandPass,
      800,
      1000,
      1500,
@@ -78,7 +78,7 @@ const Case kCases[] = {
      {5.03, 0.57, 2.07, 1250},
      0.005},
     {"band-stop 1000/1200/1600/1900",
-     BandStop,
+     FilterKind::BandStop,
      1200,
      1000,
      1900,
@@ -97,7 +97,7 @@ TEST(NormalisationTest, EveryKindGivesItsConstantsAndPrototypeStopEdge) {
         EXPECT_NEAR(design.bilinearConstant, c.rounded.c, c.roundedTolerance) << c.name;
         EXPECT_NEAR(design.prototypeStopEdge, c.rounded.prototypeStopEdge, c.roundedTolerance)
             << c.name;
-        if (c.kind == BandPass || c.kind == BandStop) {
+        if (c.kind == FilterKind::BandPass || c.kind == FilterKind::BandStop) {
             EXPECT_DOUBLE_EQ(design.bandCentreFactor, c.exact.alpha) << c.name;
             EXPECT_NEAR(design.bandCentreFactor, c.rounded.alpha, c.roundedTolerance) << c.name;
             EXPECT_EQ(design.bandCentreHz, c.exact.bandCentreHz) << c.name;
@@ -112,11 +112,11 @@ TEST(NormalisationTest, AQuarterRatePassEdgeShowsTheErrorOfTheCircleConstant) {
 }
 
 TEST(NormalisationTest, LowAndHighPassLeaveTheBandFieldsAlone) {
-    for (const std::uint8_t kind : {LowPass, HighPass}) {
+    for (const FilterKind kind : {FilterKind::LowPass, FilterKind::HighPass}) {
         CascadeDesign design;
         design.bandCentreHz = 1234.5;
         design.bandCentreFactor = 0.25;
-        normaliseSpecification(specOf(kCases[kind == LowPass ? 0 : 2]), design);
+        normaliseSpecification(specOf(kCases[kind == FilterKind::LowPass ? 0 : 2]), design);
         EXPECT_EQ(design.bandCentreHz, 1234.5) << int(kind);
         EXPECT_EQ(design.bandCentreFactor, 0.25) << int(kind);
     }
@@ -129,24 +129,24 @@ TEST(NormalisationTest, LowAndHighPassLeaveTheBandFieldsAlone) {
 // Ω(1800) = 1.2573113213520517. Equal stop edges have images of equal magnitude.
 TEST(NormalisationTest, TheStricterStopEdgeSetsThePrototype) {
     struct BandCase {
-        std::uint8_t kind;
+        FilterKind kind;
         double stopLow, stopHigh;
         double prototypeStopEdge;
     };
     const BandCase cases[] = {
-        {BandPass, 800, 1800, 2.074642212573347},    // lower edge stricter
-        {BandPass, 800, 1700, 1.72172109045123},     // upper edge stricter
-        {BandPass, 1800, 1800, 2.0870040718091465},  // equal magnitudes
-        {BandStop, 1200, 1600, 2.1086186494803494},  // lower edge stricter
-        {BandStop, 1200, 1800, 1.2573113213520517},  // upper edge stricter
-        {BandStop, 1600, 1600, 2.5568583463355865},  // equal magnitudes
+        {FilterKind::BandPass, 800, 1800, 2.074642212573347},    // lower edge stricter
+        {FilterKind::BandPass, 800, 1700, 1.72172109045123},     // upper edge stricter
+        {FilterKind::BandPass, 1800, 1800, 2.0870040718091465},  // equal magnitudes
+        {FilterKind::BandStop, 1200, 1600, 2.1086186494803494},  // lower edge stricter
+        {FilterKind::BandStop, 1200, 1800, 1.2573113213520517},  // upper edge stricter
+        {FilterKind::BandStop, 1600, 1600, 2.5568583463355865},  // equal magnitudes
     };
     for (const BandCase& c : cases) {
         Specification spec;
         spec.filterKind = c.kind;
         spec.sampleRateHz = 8000;
         spec.passEdgeLowHz = 1000;
-        spec.passEdgeHighHz = c.kind == BandPass ? 1500 : 1900;
+        spec.passEdgeHighHz = c.kind == FilterKind::BandPass ? 1500 : 1900;
         spec.stopEdgeLowHz = c.stopLow;
         spec.stopEdgeHighHz = c.stopHigh;
         CascadeDesign design;

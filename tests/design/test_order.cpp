@@ -106,7 +106,7 @@ TEST(OrderTest, ABrokenEstimateGivesAnOrderTheCheckRefuses) {
     };
     for (const Case& c : cases) {
         Specification spec;
-        spec.filterKind = LowPass;
+        spec.filterKind = FilterKind::LowPass;
         spec.approximationKind = c.approximation;
         spec.stopAttenuationDb = c.as;
         spec.passRippleDb = c.ap;

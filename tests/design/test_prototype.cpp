@@ -190,7 +190,7 @@ TEST(PrototypeTest, ZolotarevResponseMeetsTheExamples) {
     };
     for (const Case& c : cases) {
         Specification spec;
-        spec.filterKind = LowPass;
+        spec.filterKind = FilterKind::LowPass;
         spec.approximationKind = Zolotarev;
         spec.sampleRateHz = 8000;
         spec.passEdgeHighHz = c.passEdge;

@@ -35,7 +35,7 @@ struct Band {
 
 struct ResponseCase {
     const char* what;
-    std::uint8_t kind;
+    FilterKind kind;
     std::uint8_t approximation;
     // Low-pass: pass, stop. High-pass: stop, pass. Band kinds: the four edges upwards.
     std::vector<double> edges;
@@ -79,29 +79,31 @@ std::vector<double> gainsOver(const CascadeDesign& design, const std::vector<Ban
 std::vector<Band> passBands(const ResponseCase& c) {
     const auto& e = c.edges;
     switch (c.kind) {
-        case LowPass:
+        case FilterKind::LowPass:
             return {{0, e[0]}};
-        case HighPass:
+        case FilterKind::HighPass:
             return {{e[1], kSampleRateHz / 2}};
-        case BandPass:
+        case FilterKind::BandPass:
             return {{e[1], e[2]}};
-        default:
+        case FilterKind::BandStop:
             return {{0, e[0]}, {e[3], kSampleRateHz / 2}};
     }
+    failRangeCheck();
 }
 
 std::vector<Band> stopBands(const ResponseCase& c) {
     const auto& e = c.edges;
     switch (c.kind) {
-        case LowPass:
+        case FilterKind::LowPass:
             return {{e[1], kSampleRateHz / 2}};
-        case HighPass:
+        case FilterKind::HighPass:
             return {{0, e[0]}};
-        case BandPass:
+        case FilterKind::BandPass:
             return {{0, e[0]}, {e[3], kSampleRateHz / 2}};
-        default:
+        case FilterKind::BandStop:
             return {{e[1], e[2]}};
     }
+    failRangeCheck();
 }
 
 const std::vector<double> kLowPass{1000, 1500};
@@ -110,22 +112,30 @@ const std::vector<double> kBandPass{800, 1000, 1500, 1800};
 const std::vector<double> kBandStop{1000, 1200, 1600, 1900};
 
 const ResponseCase kCases[] = {
-    {"low-pass Butterworth", LowPass, Butterworth, kLowPass, 40, 1, 12, 6, 40},
-    {"low-pass Chebyshev", LowPass, Chebyshev, kLowPass, 40, 1, 6, 3, 40},
+    {"low-pass Butterworth", FilterKind::LowPass, Butterworth, kLowPass, 40, 1, 12, 6, 40},
+    {"low-pass Chebyshev", FilterKind::LowPass, Chebyshev, kLowPass, 40, 1, 6, 3, 40},
     // Order 4 reaches at least 42.8 dB from 1.5 kHz on, beyond the 40 dB asked for.
-    {"low-pass Zolotarev", LowPass, Zolotarev, kLowPass, 40, 1, 4, 2, 42.8},
+    {"low-pass Zolotarev", FilterKind::LowPass, Zolotarev, kLowPass, 40, 1, 4, 2, 42.8},
     // Order 7 on the narrower transition reaches at least 60.9 dB from 1.2 kHz on, with 0.5 dB
     // of ripple.
-    {"low-pass Zolotarev order 7", LowPass, Zolotarev, {1000, 1200}, 50, 0.5, 7, 4, 60.9},
-    {"high-pass Butterworth", HighPass, Butterworth, kHighPass, 40, 1, 12, 6, 40},
-    {"high-pass Chebyshev", HighPass, Chebyshev, kHighPass, 40, 1, 6, 3, 40},
-    {"high-pass Zolotarev", HighPass, Zolotarev, kHighPass, 40, 1, 4, 2, 40},
-    {"band-pass Butterworth", BandPass, Butterworth, kBandPass, 40, 1, 8, 8, 40},
-    {"band-pass Chebyshev", BandPass, Chebyshev, kBandPass, 40, 1, 5, 5, 40},
-    {"band-pass Zolotarev", BandPass, Zolotarev, kBandPass, 40, 1, 4, 4, 40},
-    {"band-stop Butterworth", BandStop, Butterworth, kBandStop, 40, 1, 8, 8, 40},
-    {"band-stop Chebyshev", BandStop, Chebyshev, kBandStop, 40, 1, 5, 5, 40},
-    {"band-stop Zolotarev", BandStop, Zolotarev, kBandStop, 40, 1, 4, 4, 40},
+    {"low-pass Zolotarev order 7",
+     FilterKind::LowPass,
+     Zolotarev,
+     {1000, 1200},
+     50,
+     0.5,
+     7,
+     4,
+     60.9},
+    {"high-pass Butterworth", FilterKind::HighPass, Butterworth, kHighPass, 40, 1, 12, 6, 40},
+    {"high-pass Chebyshev", FilterKind::HighPass, Chebyshev, kHighPass, 40, 1, 6, 3, 40},
+    {"high-pass Zolotarev", FilterKind::HighPass, Zolotarev, kHighPass, 40, 1, 4, 2, 40},
+    {"band-pass Butterworth", FilterKind::BandPass, Butterworth, kBandPass, 40, 1, 8, 8, 40},
+    {"band-pass Chebyshev", FilterKind::BandPass, Chebyshev, kBandPass, 40, 1, 5, 5, 40},
+    {"band-pass Zolotarev", FilterKind::BandPass, Zolotarev, kBandPass, 40, 1, 4, 4, 40},
+    {"band-stop Butterworth", FilterKind::BandStop, Butterworth, kBandStop, 40, 1, 8, 8, 40},
+    {"band-stop Chebyshev", FilterKind::BandStop, Chebyshev, kBandStop, 40, 1, 5, 5, 40},
+    {"band-stop Zolotarev", FilterKind::BandStop, Zolotarev, kBandStop, 40, 1, 4, 4, 40},
 };
 
 TEST(ResponseTest, EveryKindAndApproximationMeetsItsSpecification) {
@@ -157,12 +167,12 @@ TEST(ResponseTest, EveryKindAndApproximationMeetsItsSpecification) {
 // the band-pass Zolotarev design, whose ripple troughs lie inside the band.
 TEST(ResponseTest, BandDesignsAtTheirEdges) {
     for (const ResponseCase& c : kCases) {
-        if (c.kind != BandPass && c.kind != BandStop) {
+        if (c.kind != FilterKind::BandPass && c.kind != FilterKind::BandStop) {
             continue;
         }
         SCOPED_TRACE(c.what);
         const DesignState s = finishedDesign(c);
-        const bool bandPass = c.kind == BandPass;
+        const bool bandPass = c.kind == FilterKind::BandPass;
         const double reference = gainDb(s.design, bandPass ? 1250 : 0);
         const double passEdges[] = {bandPass ? c.edges[1] : c.edges[0],
                                     bandPass ? c.edges[2] : c.edges[3]};
@@ -181,7 +191,7 @@ TEST(ResponseTest, BandDesignsAtTheirEdges) {
 // all coefficients finite and every pole (root of B0 z^2 + B1 z + B2) inside the unit circle.
 TEST(ResponseTest, LargestDesignsAreFiniteAndStable) {
     struct Largest {
-        std::uint8_t kind;
+        FilterKind kind;
         std::uint8_t approximation;
         std::int16_t order;
         std::int16_t sections;
@@ -189,15 +199,17 @@ TEST(ResponseTest, LargestDesignsAreFiniteAndStable) {
     std::vector<Largest> designs;
     for (std::uint8_t approximation : {Butterworth, Chebyshev, Zolotarev}) {
         const std::int16_t lowOrder = approximation == Zolotarev ? 40 : 30;
-        designs.push_back({LowPass, approximation, lowOrder, std::int16_t(lowOrder / 2)});
-        designs.push_back({HighPass, approximation, lowOrder, std::int16_t(lowOrder / 2)});
-        designs.push_back({BandPass, approximation, 20, 20});
-        designs.push_back({BandStop, approximation, 20, 20});
-        designs.push_back({BandPass, approximation, 19, 19});
-        designs.push_back({BandStop, approximation, 19, 19});
+        designs.push_back(
+            {FilterKind::LowPass, approximation, lowOrder, std::int16_t(lowOrder / 2)});
+        designs.push_back(
+            {FilterKind::HighPass, approximation, lowOrder, std::int16_t(lowOrder / 2)});
+        designs.push_back({FilterKind::BandPass, approximation, 20, 20});
+        designs.push_back({FilterKind::BandStop, approximation, 20, 20});
+        designs.push_back({FilterKind::BandPass, approximation, 19, 19});
+        designs.push_back({FilterKind::BandStop, approximation, 19, 19});
     }
     for (const Largest& d : designs) {
-        SCOPED_TRACE("kind " + std::to_string(d.kind) + " approximation " +
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(d.kind)) + " approximation " +
                      std::to_string(d.approximation) + " order " + std::to_string(d.order));
         const ResponseCase* example = nullptr;
         for (const ResponseCase& c : kCases) {

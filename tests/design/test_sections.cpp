@@ -15,7 +15,7 @@ namespace {
 
 // The chain up to the raw cascade for a low-pass (pass, stop) or high-pass (stop, pass) at
 // 8 kHz.
-DesignState designed(std::uint8_t kind, std::uint8_t approximation, double lowEdgeHz,
+DesignState designed(FilterKind kind, std::uint8_t approximation, double lowEdgeHz,
                      double highEdgeHz, double As, double Ap) {
     DesignState s = specification(kind, approximation, {lowEdgeHz, highEdgeHz}, As, Ap);
     EXPECT_EQ(designRawCascade(s.spec, s.design), std::nullopt);
@@ -55,16 +55,16 @@ TEST(SectionsTest, ButterworthPairAndFirstOrderSectionAtCOne) {
     const double r2 = std::sqrt(2.0);
     struct Case {
         const char* what;
-        std::uint8_t kind;
+        FilterKind kind;
         std::int16_t pairs;
         std::int16_t realPoles;
         SectionValues expected;
     };
     const Case cases[] = {
-        {"low-pass pair", LowPass, 1, 0, {{1, 2, 1}, {2 - r2, 0, 2 + r2}}},
-        {"high-pass pair", HighPass, 1, 0, {{1, -2, 1}, {2 - r2, 0, 2 + r2}}},
-        {"low-pass first order", LowPass, 0, 1, {{0, 1, 1}, {0, 0, 2}}},
-        {"high-pass first order", HighPass, 0, 1, {{0, -1, 1}, {0, 0, 2}}},
+        {"low-pass pair", FilterKind::LowPass, 1, 0, {{1, 2, 1}, {2 - r2, 0, 2 + r2}}},
+        {"high-pass pair", FilterKind::HighPass, 1, 0, {{1, -2, 1}, {2 - r2, 0, 2 + r2}}},
+        {"low-pass first order", FilterKind::LowPass, 0, 1, {{0, 1, 1}, {0, 0, 2}}},
+        {"high-pass first order", FilterKind::HighPass, 0, 1, {{0, -1, 1}, {0, 0, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,7 +84,7 @@ TEST(SectionsTest, ButterworthPairAndFirstOrderSectionAtCOne) {
 }
 
 TEST(SectionsTest, ChebyshevOrderSixOfTheLowPass1000To1500) {
-    const DesignState s = designed(LowPass, Chebyshev, 1000, 1500, 40, 1);
+    const DesignState s = designed(FilterKind::LowPass, Chebyshev, 1000, 1500, 40, 1);
     ASSERT_EQ(s.design.order, 6);
     expectSections(s.design,
                    {
@@ -105,7 +105,7 @@ TEST(SectionsTest, ChebyshevOrderSixOfTheLowPass1000To1500) {
 }
 
 TEST(SectionsTest, ZolotarevOrderFourOfTheLowPass1000To1500) {
-    const DesignState s = designed(LowPass, Zolotarev, 1000, 1500, 40, 1);
+    const DesignState s = designed(FilterKind::LowPass, Zolotarev, 1000, 1500, 40, 1);
     ASSERT_EQ(s.design.order, 4);
     expectSections(s.design, {
                                  {{20.39325265397894, 17.472753063743173, 20.39325265397894},
@@ -131,7 +131,7 @@ TEST(SectionsTest, ZolotarevOrderFourOfTheLowPass1000To1500) {
 // Order 7 (1000/1200 Hz, As = 50, Ap = 0.5): three pairs with the zeros' numerators and the
 // first-order section last, for both kinds.
 TEST(SectionsTest, ZolotarevOddOrderLowPassAndHighPass) {
-    const DesignState low = designed(LowPass, Zolotarev, 1000, 1200, 50, 0.5);
+    const DesignState low = designed(FilterKind::LowPass, Zolotarev, 1000, 1200, 50, 0.5);
     ASSERT_EQ(low.design.order, 7);
     expectSections(low.design, {
                                    {{11.227702602243696, -0.8583470397273221, 11.227702602243696},
@@ -142,7 +142,7 @@ TEST(SectionsTest, ZolotarevOddOrderLowPassAndHighPass) {
                                     {6.68662508571615, -9.634652759925286, 6.992474398573275}},
                                    {{0, 1, 1}, {0, -2.0780834617210746, 2.750348192989874}},
                                });
-    const DesignState high = designed(HighPass, Zolotarev, 1000, 1200, 50, 0.5);
+    const DesignState high = designed(FilterKind::HighPass, Zolotarev, 1000, 1200, 50, 0.5);
     ASSERT_EQ(high.design.order, 7);
     expectSections(high.design,
                    {
@@ -157,10 +157,10 @@ TEST(SectionsTest, ZolotarevOddOrderLowPassAndHighPass) {
 }
 
 TEST(SectionsTest, SectionCountAndFirstOrderSectionLast) {
-    for (std::uint8_t kind : {LowPass, HighPass}) {
+    for (FilterKind kind : {FilterKind::LowPass, FilterKind::HighPass}) {
         for (std::uint8_t approximation : {Butterworth, Chebyshev, Zolotarev}) {
             for (std::int16_t order = 1; order <= 9; ++order) {
-                SCOPED_TRACE("kind " + std::to_string(kind) + " approximation " +
+                SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + " approximation " +
                              std::to_string(approximation) + " order " + std::to_string(order));
                 DesignState s = designed(kind, approximation, 1000, 1500, 40, 1);
                 s.design.order = order;

@@ -6,6 +6,7 @@
 
 #include "design/design_chain.h"
 #include "design/validation.h"
+#include "platform/program_error.h"
 
 namespace zel {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using Reason = DesignRefusal::Reason;
 
 struct Spec {
-    std::uint8_t kind;
+    FilterKind kind;
     double stopLow, passLow, passHigh, stopHigh, fs, as, ap;
 };
 
@@ -32,16 +33,32 @@ Specification specificationOf(const Spec& spec) {
 
 TEST(ValidationTest, ConsistentSpecificationsOfEveryKindPass) {
     const Spec specs[] = {
-        {LowPass, 0, 0, 1000, 1500, 8000, 40, 1},
-        {HighPass, 1000, 1500, 0, 0, 8000, 40, 1},
-        {BandPass, 800, 1000, 1500, 1800, 8000, 40, 1},
-        {BandStop, 1200, 1000, 1900, 1600, 8000, 40, 1},
+        {FilterKind::LowPass, 0, 0, 1000, 1500, 8000, 40, 1},
+        {FilterKind::HighPass, 1000, 1500, 0, 0, 8000, 40, 1},
+        {FilterKind::BandPass, 800, 1000, 1500, 1800, 8000, 40, 1},
+        {FilterKind::BandStop, 1200, 1000, 1900, 1600, 8000, 40, 1},
         // The unused edges of a low-pass or high-pass design are not looked at.
-        {LowPass, -5, 9000, 1000, 1500, 8000, 40, 1},
-        {HighPass, 1000, 1500, 1e9, -1, 8000, 40, 1},
+        {FilterKind::LowPass, -5, 9000, 1000, 1500, 8000, 40, 1},
+        {FilterKind::HighPass, 1000, 1500, 1e9, -1, 8000, 40, 1},
     };
     for (const auto& spec : specs) {
         EXPECT_EQ(checkSpecification(specificationOf(spec)), std::nullopt) << int(spec.kind);
+    }
+}
+
+// A kind that is none of the four (none chosen yet, or a stray number) stops with a range check
+// error instead of being checked as a band-stop design.
+TEST(ValidationTest, AKindOutsideTheFourIsARangeCheckError) {
+    for (const int number : {0, 5}) {
+        Specification spec =
+            specificationOf({FilterKind::BandStop, 1200, 1000, 1900, 1600, 8000, 40, 1});
+        spec.filterKind = static_cast<FilterKind>(number);
+        try {
+            checkSpecification(spec);
+            ADD_FAILURE() << "kind " << number << " was checked";
+        } catch (const ProgramError& e) {
+            EXPECT_EQ(e.category, ErrorCategory::RangeCheckError) << "kind " << number;
+        }
     }
 }
 
@@ -51,24 +68,24 @@ TEST(ValidationTest, BrokenSpecificationsAreRefusedWithTheirReason) {
         Reason reason;
     };
     const Case cases[] = {
-        {{LowPass, 0, 0, 1000, 1500, 0, 40, 1}, Reason::BadSampleRate},
-        {{LowPass, 0, 0, 1000, 1500, -8000, 40, 1}, Reason::BadSampleRate},
-        {{LowPass, 0, 0, 0, 1500, 8000, 40, 1}, Reason::EdgeOutOfRange},
-        {{LowPass, 0, 0, 1000, 4000, 8000, 40, 1}, Reason::EdgeOutOfRange},
-        {{HighPass, -100, 1500, 0, 0, 8000, 40, 1}, Reason::EdgeOutOfRange},
-        {{BandPass, 800, 1000, 1500, 4000, 8000, 40, 1}, Reason::EdgeOutOfRange},
-        {{LowPass, 0, 0, 1500, 1000, 8000, 40, 1}, Reason::EdgesOutOfOrder},
-        {{LowPass, 0, 0, 1000, 1000, 8000, 40, 1}, Reason::EdgesOutOfOrder},
-        {{HighPass, 1500, 1000, 0, 0, 8000, 40, 1}, Reason::EdgesOutOfOrder},
-        {{BandPass, 800, 1000, 1000, 1800, 8000, 40, 1}, Reason::EdgesOutOfOrder},
-        {{BandPass, 1000, 800, 1500, 1800, 8000, 40, 1}, Reason::EdgesOutOfOrder},
-        {{BandPass, 800, 1000, 1500, 1400, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{FilterKind::LowPass, 0, 0, 1000, 1500, 0, 40, 1}, Reason::BadSampleRate},
+        {{FilterKind::LowPass, 0, 0, 1000, 1500, -8000, 40, 1}, Reason::BadSampleRate},
+        {{FilterKind::LowPass, 0, 0, 0, 1500, 8000, 40, 1}, Reason::EdgeOutOfRange},
+        {{FilterKind::LowPass, 0, 0, 1000, 4000, 8000, 40, 1}, Reason::EdgeOutOfRange},
+        {{FilterKind::HighPass, -100, 1500, 0, 0, 8000, 40, 1}, Reason::EdgeOutOfRange},
+        {{FilterKind::BandPass, 800, 1000, 1500, 4000, 8000, 40, 1}, Reason::EdgeOutOfRange},
+        {{FilterKind::LowPass, 0, 0, 1500, 1000, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{FilterKind::LowPass, 0, 0, 1000, 1000, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{FilterKind::HighPass, 1500, 1000, 0, 0, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{FilterKind::BandPass, 800, 1000, 1000, 1800, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{FilterKind::BandPass, 1000, 800, 1500, 1800, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{FilterKind::BandPass, 800, 1000, 1500, 1400, 8000, 40, 1}, Reason::EdgesOutOfOrder},
         // Band-stop edges in band-pass order.
-        {{BandStop, 800, 1000, 1500, 1800, 8000, 40, 1}, Reason::EdgesOutOfOrder},
-        {{LowPass, 0, 0, 1000, 1500, 8000, 40, 0}, Reason::BadLevels},
-        {{LowPass, 0, 0, 1000, 1500, 8000, 40, -1}, Reason::BadLevels},
-        {{LowPass, 0, 0, 1000, 1500, 8000, 1, 1}, Reason::BadLevels},
-        {{LowPass, 0, 0, 1000, 1500, 8000, 0.5, 1}, Reason::BadLevels},
+        {{FilterKind::BandStop, 800, 1000, 1500, 1800, 8000, 40, 1}, Reason::EdgesOutOfOrder},
+        {{FilterKind::LowPass, 0, 0, 1000, 1500, 8000, 40, 0}, Reason::BadLevels},
+        {{FilterKind::LowPass, 0, 0, 1000, 1500, 8000, 40, -1}, Reason::BadLevels},
+        {{FilterKind::LowPass, 0, 0, 1000, 1500, 8000, 1, 1}, Reason::BadLevels},
+        {{FilterKind::LowPass, 0, 0, 1000, 1500, 8000, 0.5, 1}, Reason::BadLevels},
     };
     for (const auto& c : cases) {
         const auto refusal = checkSpecification(specificationOf(c.spec));
@@ -81,23 +98,24 @@ TEST(ValidationTest, BrokenSpecificationsAreRefusedWithTheirReason) {
 
 TEST(ValidationTest, OrdersMustFitThePolesAndTheTwentySections) {
     struct Case {
-        std::uint8_t kind, approximation;
+        FilterKind kind;
+        std::uint8_t approximation;
         int order;
         std::optional<Reason> reason;
         int limit;
     };
     const Case cases[] = {
-        {LowPass, Butterworth, 1, std::nullopt, 0},
-        {LowPass, Butterworth, 30, std::nullopt, 0},
-        {LowPass, Butterworth, 31, Reason::OrderTooLarge, 30},
-        {HighPass, Chebyshev, 31, Reason::OrderTooLarge, 30},
-        {LowPass, Zolotarev, 40, std::nullopt, 0},
-        {HighPass, Zolotarev, 41, Reason::OrderTooLarge, 40},
-        {BandPass, Butterworth, 20, std::nullopt, 0},
-        {BandPass, Zolotarev, 21, Reason::OrderTooLarge, 20},
-        {BandStop, Chebyshev, 21, Reason::OrderTooLarge, 20},
-        {LowPass, Chebyshev, 0, Reason::OrderTooSmall, 0},
-        {BandStop, Zolotarev, -3, Reason::OrderTooSmall, 0},
+        {FilterKind::LowPass, Butterworth, 1, std::nullopt, 0},
+        {FilterKind::LowPass, Butterworth, 30, std::nullopt, 0},
+        {FilterKind::LowPass, Butterworth, 31, Reason::OrderTooLarge, 30},
+        {FilterKind::HighPass, Chebyshev, 31, Reason::OrderTooLarge, 30},
+        {FilterKind::LowPass, Zolotarev, 40, std::nullopt, 0},
+        {FilterKind::HighPass, Zolotarev, 41, Reason::OrderTooLarge, 40},
+        {FilterKind::BandPass, Butterworth, 20, std::nullopt, 0},
+        {FilterKind::BandPass, Zolotarev, 21, Reason::OrderTooLarge, 20},
+        {FilterKind::BandStop, Chebyshev, 21, Reason::OrderTooLarge, 20},
+        {FilterKind::LowPass, Chebyshev, 0, Reason::OrderTooSmall, 0},
+        {FilterKind::BandStop, Zolotarev, -3, Reason::OrderTooSmall, 0},
     };
     for (const auto& c : cases) {
         Specification spec;
@@ -118,7 +136,7 @@ TEST(ValidationTest, ANonFinitePrototypeOrSectionIsRefused) {
     const double inf = std::numeric_limits<double>::infinity();
     Specification spec;
     spec.approximationKind = Zolotarev;
-    spec.filterKind = BandStop;
+    spec.filterKind = FilterKind::BandStop;
     CascadeDesign design;
     design.order = 4;
     design.complexPairCount = 2;
@@ -136,10 +154,12 @@ TEST(ValidationTest, ANonFinitePrototypeOrSectionIsRefused) {
     design.poleRe[3] = nan;
     EXPECT_EQ(checkPrototype(spec, design), std::nullopt);
     design.bilinearConstant = inf;
-    EXPECT_EQ(checkPrototype(spec, design), (DesignRefusal{Reason::NotFinite, BandStop, 4, 0}));
+    EXPECT_EQ(checkPrototype(spec, design),
+              (DesignRefusal{Reason::NotFinite, FilterKind::BandStop, 4, 0}));
 
     design.sectionCoeffs[2].coef[2][3] = nan;
-    EXPECT_EQ(checkSections(spec, design), (DesignRefusal{Reason::NotFinite, BandStop, 4, 0}));
+    EXPECT_EQ(checkSections(spec, design),
+              (DesignRefusal{Reason::NotFinite, FilterKind::BandStop, 4, 0}));
     design.sectionCoeffs[2].coef[2][3] = 1;
     design.sectionCoeffs[3].coef[1][1] = inf;  // beyond sectionCount
     EXPECT_EQ(checkSections(spec, design), std::nullopt);
@@ -190,17 +210,17 @@ TEST(ValidationTest, TheEdgesGivenStandInTheOrderOfTheKind) {
         bool refused;
     };
     const Case cases[] = {
-        {{LowPass, 0, 0, 1000, 0, 8000, 0, 0}, false},
-        {{LowPass, 0, 0, 0, 0, 8000, 0, 0}, false},
-        {{LowPass, 0, 0, 1500, 1000, 8000, 0, 0}, true},
-        {{HighPass, 0, 1500, 0, 0, 8000, 0, 0}, false},
-        {{HighPass, 1500, 1000, 0, 0, 8000, 0, 0}, true},
-        {{BandPass, 0, 1000, 1500, 0, 8000, 0, 0}, false},
-        {{BandPass, 0, 1500, 1000, 0, 8000, 0, 0}, true},
-        {{BandPass, 1100, 1000, 1500, 1800, 8000, 0, 0}, true},
-        {{BandStop, 1200, 1000, 1900, 1600, 8000, 0, 0}, false},
-        {{BandStop, 500, 1000, 3000, 2000, 8000, 0, 0}, true},
-        {{BandStop, 500, 0, 0, 2000, 8000, 0, 0}, false},
+        {{FilterKind::LowPass, 0, 0, 1000, 0, 8000, 0, 0}, false},
+        {{FilterKind::LowPass, 0, 0, 0, 0, 8000, 0, 0}, false},
+        {{FilterKind::LowPass, 0, 0, 1500, 1000, 8000, 0, 0}, true},
+        {{FilterKind::HighPass, 0, 1500, 0, 0, 8000, 0, 0}, false},
+        {{FilterKind::HighPass, 1500, 1000, 0, 0, 8000, 0, 0}, true},
+        {{FilterKind::BandPass, 0, 1000, 1500, 0, 8000, 0, 0}, false},
+        {{FilterKind::BandPass, 0, 1500, 1000, 0, 8000, 0, 0}, true},
+        {{FilterKind::BandPass, 1100, 1000, 1500, 1800, 8000, 0, 0}, true},
+        {{FilterKind::BandStop, 1200, 1000, 1900, 1600, 8000, 0, 0}, false},
+        {{FilterKind::BandStop, 500, 1000, 3000, 2000, 8000, 0, 0}, true},
+        {{FilterKind::BandStop, 500, 0, 0, 2000, 8000, 0, 0}, false},
     };
     for (const Case& c : cases) {
         const auto refusal = checkEdgeOrder(specificationOf(c.spec));

@@ -18,7 +18,7 @@ namespace {
 
 struct LengthCase {
     const char* name;
-    std::uint8_t kind;
+    FilterKind kind;
     double fs, passLow, passHigh, stopLow, stopHigh, centre;
     std::int16_t periodCount;
     std::int32_t sampleCount;
@@ -45,22 +45,22 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, RunLength,
     ::testing::Values(
         // Round(8000 * 8 / 1000) = 64; Round(8000 / 1000 * 64) = 512.
-        LengthCase{"LowPass", LowPass, 8000, 0, 1000, 0, 1500, 0, 64, 512},
+        LengthCase{"LowPass", FilterKind::LowPass, 8000, 0, 1000, 0, 1500, 0, 64, 512},
         // Round(8000 * 4 / 1500) = Round(21.33) = 21; Round(8000 / 1500 * 21) = 112.
-        LengthCase{"HighPass", HighPass, 8000, 2000, 0, 1500, 0, 0, 21, 112},
+        LengthCase{"HighPass", FilterKind::HighPass, 8000, 2000, 0, 1500, 0, 0, 21, 112},
         // Round(1000 * 7 / 200) = 35; Round(8000 / 800 * 35) = 350.
-        LengthCase{"BandPass", BandPass, 8000, 900, 1100, 800, 1200, 1000, 35, 350},
+        LengthCase{"BandPass", FilterKind::BandPass, 8000, 900, 1100, 800, 1200, 1000, 35, 350},
         // Round(1000 * 7 / 400) = Round(17.5) = 18 (halves to even); Round(8000 / 700 * 18).
-        LengthCase{"BandStop", BandStop, 8000, 700, 1300, 800, 1200, 1000, 18, 206},
+        LengthCase{"BandStop", FilterKind::BandStop, 8000, 700, 1300, 800, 1200, 1000, 18, 206},
         // Round(640) periods, 51200 samples cut to 6000.
-        LengthCase{"LongRunIsCut", LowPass, 8000, 0, 100, 0, 150, 0, 640, 6000},
+        LengthCase{"LongRunIsCut", FilterKind::LowPass, 8000, 0, 100, 0, 150, 0, 640, 6000},
         // 8000 * 8 / 0.1 = 640000 periods: saturated at 32767, the run cut to 6000.
-        LengthCase{"PeriodsBeyondSixteenBitsSaturate", LowPass, 8000, 0, 0.1, 0, 1, 0, 32767,
-                   6000}),
+        LengthCase{"PeriodsBeyondSixteenBitsSaturate", FilterKind::LowPass, 8000, 0, 0.1, 0, 1, 0,
+                   32767, 6000}),
     CaseName{});
 
 // A cascade of pass-through sections with the given factors (all other coefficients 0).
-DesignState passThrough(std::uint8_t kind, const std::vector<double>& factors,
+DesignState passThrough(FilterKind kind, const std::vector<double>& factors,
                         std::int32_t sampleCount, double amplitude) {
     DesignState s{};
     s.spec.filterKind = kind;
@@ -77,7 +77,7 @@ DesignState passThrough(std::uint8_t kind, const std::vector<double>& factors,
 TEST(ScalingPass, StoresTheSecondHalfOfTheRun) {
     // High-pass signal through one section: -1000 at odd n, 1000 at even n. 512 samples are
     // stored from n = 257 on, 256 places.
-    DesignState s = passThrough(HighPass, {1}, 512, 1000);
+    DesignState s = passThrough(FilterKind::HighPass, {1}, 512, 1000);
     const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(
         testSignalOf(s.spec, s.design, s.real), s.design, s.analysis.sampleCount));
     EXPECT_EQ(stored->storedCount, 256);
@@ -90,7 +90,7 @@ TEST(ScalingPass, StoresTheSecondHalfOfTheRun) {
 }
 
 TEST(ScalingPass, SectionsAreStoredInterleavedAndMeasuredAgainstTheSectionBefore) {
-    DesignState s = passThrough(LowPass, {0.5, 3, 0.25}, 10, 100);
+    DesignState s = passThrough(FilterKind::LowPass, {0.5, 3, 0.25}, 10, 100);
     const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(
         testSignalOf(s.spec, s.design, s.real), s.design, s.analysis.sampleCount));
     // n = 6..10, sections 1, 2, 3 each.
@@ -109,7 +109,7 @@ TEST(ScalingPass, SectionsAreStoredInterleavedAndMeasuredAgainstTheSectionBefore
 
 TEST(ScalingPass, StopsAtTheLastPlaceButOne) {
     // 20 sections, 3000 stored samples: the pass ends when 5999 places are full.
-    DesignState s = passThrough(LowPass, std::vector<double>(20, 1), 6000, 100);
+    DesignState s = passThrough(FilterKind::LowPass, std::vector<double>(20, 1), 6000, 100);
     const auto stored = std::make_unique<ScalingOutputs>(storeScalingOutputs(
         testSignalOf(s.spec, s.design, s.real), s.design, s.analysis.sampleCount));
     EXPECT_EQ(stored->storedCount, 5999);
@@ -123,7 +123,7 @@ TEST(ScalingPass, StopsAtTheLastPlaceButOne) {
 
 TEST(ScalingPass, AZeroPeakGivesAGainOfZeroNotADivisionByZero) {
     // Section 1 passes nothing: its gain is 0 and section 2 has nothing to be measured against.
-    DesignState s = passThrough(LowPass, {0, 2}, 100, 100);
+    DesignState s = passThrough(FilterKind::LowPass, {0, 2}, 100, 100);
     runScalingPass(s.spec, s.design, s.real, s.analysis);
     EXPECT_EQ(s.analysis.measuredGain[1], 0);
     EXPECT_EQ(s.analysis.measuredGain[2], 0);
@@ -131,7 +131,7 @@ TEST(ScalingPass, AZeroPeakGivesAGainOfZeroNotADivisionByZero) {
 
 // One sweep frequency and the reference run through a cascade with measured gains 1.
 DesignState sweepSetup(std::vector<double> factors, double start, double end, double step) {
-    DesignState s = passThrough(LowPass, factors, 64, 1000);
+    DesignState s = passThrough(FilterKind::LowPass, factors, 64, 1000);
     for (int k = 1; k <= s.design.sectionCount; ++k) {
         s.analysis.measuredGain[k] = 1;
     }
@@ -350,7 +350,7 @@ TEST(Sweep, StopsAfterAThousandFrequencies) {
 // One low-pass section 0.1 (1 + 2 z^-1 + z^-2) / (1 - z^-1 + 0.25 z^-2): zeros at -1, a double
 // pole at 0.5, gain 1.6 at 0 Hz. Its response, from the transfer function itself.
 DesignState dampedLowPass() {
-    DesignState s = passThrough(LowPass, {0.1}, 4000, 1000);
+    DesignState s = passThrough(FilterKind::LowPass, {0.1}, 4000, 1000);
     auto& c = s.design.sectionCoeffs[1].coef;
     c[1][1] = 1;
     c[1][2] = 2;

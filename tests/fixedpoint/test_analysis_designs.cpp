@@ -23,7 +23,7 @@ struct Realisation {
 };
 
 struct KindEdges {
-    std::uint8_t kind;
+    FilterKind kind;
     std::vector<double> edges;
 };
 
@@ -46,18 +46,18 @@ void analyse(DesignState& s, const Realisation& r) {
 }
 
 TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
-    const std::vector<KindEdges> kinds{{LowPass, {1000, 1500}},
-                                       {HighPass, {1500, 2000}},
-                                       {BandPass, {800, 1000, 1500, 1800}},
-                                       {BandStop, {800, 1000, 1500, 1800}}};
+    const std::vector<KindEdges> kinds{{FilterKind::LowPass, {1000, 1500}},
+                                       {FilterKind::HighPass, {1500, 2000}},
+                                       {FilterKind::BandPass, {800, 1000, 1500, 1800}},
+                                       {FilterKind::BandStop, {800, 1000, 1500, 1800}}};
     const std::vector<Realisation> realisations{
         {12, 24, 16, 2048}, {1, 1, 4, 1}, {16, 32, 4, 32767}, {8, 8, 5, 32767}, {16, 16, 16, 1}};
     for (const KindEdges& k : kinds) {
         for (const std::uint8_t approximation : {Butterworth, Chebyshev, Zolotarev}) {
             for (const Realisation& r : realisations) {
-                const std::string where = "kind " + std::to_string(k.kind) + " approximation " +
-                                          std::to_string(approximation) + " alu " +
-                                          std::to_string(r.aluBits) + " coeff " +
+                const std::string where = "kind " + std::to_string(static_cast<int>(k.kind)) +
+                                          " approximation " + std::to_string(approximation) +
+                                          " alu " + std::to_string(r.aluBits) + " coeff " +
                                           std::to_string(r.coeffBits);
                 DesignState s = specification(k.kind, approximation, k.edges, 40, 1);
                 ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value()) << where;
@@ -83,7 +83,7 @@ TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
 }
 
 TEST(AnalysisOfDesigns, EscComesBackAsCancelledRightAfterTheSampleItWasPressedAt) {
-    DesignState s = specification(BandPass, Chebyshev, {800, 1000, 1500, 1800}, 40, 1);
+    DesignState s = specification(FilterKind::BandPass, Chebyshev, {800, 1000, 1500, 1800}, 40, 1);
     ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value());
     s.design = normaliseSections(s.design);
     enterRealisation(s, {12, 24, 16, 2048});

@@ -63,20 +63,22 @@ TEST_P(FastSignal, GivesThePerSampleValuesBitForBit) {
 INSTANTIATE_TEST_SUITE_P(
     Signals, FastSignal,
     ::testing::Values(
-        SignalCase{{"Sweep"}, {{BandStop, 0, 8000, 2000}, true, 1234.5}},
-        SignalCase{{"SweepOfAmplitudeOne"}, {{LowPass, 0, 8000, 1}, true, 97.3}},
-        SignalCase{{"SweepAtFullScale"}, {{BandPass, 0, 44100, 32767}, true, 440}},
-        SignalCase{{"SweepAtTheSamplingRate"}, {{LowPass, 0, 8000, 1000}, true, 8000}},
-        SignalCase{{"SweepAtZero"}, {{LowPass, 0, 8000, 1000}, true, 0}},
-        SignalCase{{"SweepFarAboveTheSamplingRate"}, {{LowPass, 0, 8, 3000}, true, 1.5e9}},
+        SignalCase{{"Sweep"}, {{FilterKind::BandStop, 0, 8000, 2000}, true, 1234.5}},
+        SignalCase{{"SweepOfAmplitudeOne"}, {{FilterKind::LowPass, 0, 8000, 1}, true, 97.3}},
+        SignalCase{{"SweepAtFullScale"}, {{FilterKind::BandPass, 0, 44100, 32767}, true, 440}},
+        SignalCase{{"SweepAtTheSamplingRate"}, {{FilterKind::LowPass, 0, 8000, 1000}, true, 8000}},
+        SignalCase{{"SweepAtZero"}, {{FilterKind::LowPass, 0, 8000, 1000}, true, 0}},
+        SignalCase{{"SweepFarAboveTheSamplingRate"},
+                   {{FilterKind::LowPass, 0, 8, 3000}, true, 1.5e9}},
         // Arguments pass 2^24 near sample 1000, inside a vector: the polynomial's last ones,
         // then the library's.
-        SignalCase{{"SweepAcrossThePolynomialsRange"}, {{LowPass, 0, 8, 3000}, true, 21361.5}},
-        SignalCase{{"BandPass"}, {{BandPass, 1234, 8000, 3000}, false, 0}},
-        SignalCase{{"HighPass"}, {{HighPass, 0, 8000, 3000}, false, 0}},
-        SignalCase{{"HighPassOfAmplitudeOne"}, {{HighPass, 0, 8000, 1}, false, 0}},
-        SignalCase{{"LowPass"}, {{LowPass, 0, 8000, 2047.5}, false, 0}},
-        SignalCase{{"BandStop"}, {{BandStop, 0, 8000, 100}, false, 0}}),
+        SignalCase{{"SweepAcrossThePolynomialsRange"},
+                   {{FilterKind::LowPass, 0, 8, 3000}, true, 21361.5}},
+        SignalCase{{"BandPass"}, {{FilterKind::BandPass, 1234, 8000, 3000}, false, 0}},
+        SignalCase{{"HighPass"}, {{FilterKind::HighPass, 0, 8000, 3000}, false, 0}},
+        SignalCase{{"HighPassOfAmplitudeOne"}, {{FilterKind::HighPass, 0, 8000, 1}, false, 0}},
+        SignalCase{{"LowPass"}, {{FilterKind::LowPass, 0, 8000, 2047.5}, false, 0}},
+        SignalCase{{"BandStop"}, {{FilterKind::BandStop, 0, 8000, 100}, false, 0}}),
     CaseName{});
 
 // The wave's value at sample n, as the per-sample functions compute it.
@@ -85,7 +87,7 @@ double waveAt(const RunSignal& r, std::int32_t n) {
     if (r.sweep) {
         return std::sin(((r.frequencyHz * 2) * kCircle * n) / t.sampleRateHz);
     }
-    if (t.filterKind == HighPass) {
+    if (t.filterKind == FilterKind::HighPass) {
         return std::cos(n * kCircle);
     }
     return std::sin(((n * kFullCircle) * t.bandCentreHz) / t.sampleRateHz);
@@ -142,26 +144,50 @@ TEST_P(FastSignalNearAHalf, FallsBackToStdSinExactlyThere) {
 INSTANTIATE_TEST_SUITE_P(
     Waves, FastSignalNearAHalf,
     ::testing::Values(
-        NearHalfCase{{"SweepSineOnTheHalf"}, {{LowPass, 0, 8000, 0}, true, 1000}, 1, 0.5, true},
         NearHalfCase{
-            {"SweepSineJustAbove"}, {{LowPass, 0, 8000, 0}, true, 1000}, 1, 0.5 + 3e-13, true},
-        NearHalfCase{
-            {"SweepSineJustBelow"}, {{LowPass, 0, 8000, 0}, true, 1000}, 1, 0.5 - 3e-13, true},
-        NearHalfCase{
-            {"NegativeSweepSine"}, {{LowPass, 0, 8000, 0}, true, 1000}, 5, 0.5 + 3e-13, true},
-        NearHalfCase{{"BandPassSine"}, {{BandPass, 1234, 8000, 0}, false, 0}, 2, 0.5 - 3e-13, true},
-        NearHalfCase{{"HighPassCosine"}, {{HighPass, 0, 8000, 0}, false, 0}, 5, 0.5 + 3e-13, true},
-        NearHalfCase{
-            {"SweepSineAQuarterAway"}, {{LowPass, 0, 8000, 0}, true, 1000}, 1, 0.25, false},
-        NearHalfCase{
-            {"HighPassCosineAQuarterAway"}, {{HighPass, 0, 8000, 0}, false, 0}, 5, 0.25, false}),
+            {"SweepSineOnTheHalf"}, {{FilterKind::LowPass, 0, 8000, 0}, true, 1000}, 1, 0.5, true},
+        NearHalfCase{{"SweepSineJustAbove"},
+                     {{FilterKind::LowPass, 0, 8000, 0}, true, 1000},
+                     1,
+                     0.5 + 3e-13,
+                     true},
+        NearHalfCase{{"SweepSineJustBelow"},
+                     {{FilterKind::LowPass, 0, 8000, 0}, true, 1000},
+                     1,
+                     0.5 - 3e-13,
+                     true},
+        NearHalfCase{{"NegativeSweepSine"},
+                     {{FilterKind::LowPass, 0, 8000, 0}, true, 1000},
+                     5,
+                     0.5 + 3e-13,
+                     true},
+        NearHalfCase{{"BandPassSine"},
+                     {{FilterKind::BandPass, 1234, 8000, 0}, false, 0},
+                     2,
+                     0.5 - 3e-13,
+                     true},
+        NearHalfCase{{"HighPassCosine"},
+                     {{FilterKind::HighPass, 0, 8000, 0}, false, 0},
+                     5,
+                     0.5 + 3e-13,
+                     true},
+        NearHalfCase{{"SweepSineAQuarterAway"},
+                     {{FilterKind::LowPass, 0, 8000, 0}, true, 1000},
+                     1,
+                     0.25,
+                     false},
+        NearHalfCase{{"HighPassCosineAQuarterAway"},
+                     {{FilterKind::HighPass, 0, 8000, 0}, false, 0},
+                     5,
+                     0.25,
+                     false}),
     CaseName{});
 
 // A cascade of identical sections, g = 1, A1 = 0.5, A2 = 0.25, B1 = -0.5, B2 = 0.25, in
 // 16-bit arithmetic, ready for runs of 100 samples.
 DesignState plainCascade(int sections) {
     DesignState s{};
-    s.spec.filterKind = LowPass;
+    s.spec.filterKind = FilterKind::LowPass;
     s.design.sectionCount = static_cast<std::int16_t>(sections);
     for (int k = 1; k <= sections; ++k) {
         s.design.sectionCoeffs[k].coef[1][2] = 0.5;
@@ -233,20 +259,23 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, FastSignalRefusal,
     ::testing::Values(
         RefusalCase{{"SweepBeyondSixteenBits"},
-                    {{LowPass, 0, 8000, 40000}, true, 1000},
+                    {{FilterKind::LowPass, 0, 8000, 40000}, true, 1000},
                     ErrorCategory::RangeCheckError},
         RefusalCase{{"HighPassBeyondSixteenBits"},
-                    {{HighPass, 0, 8000, 40000}, false, 0},
+                    {{FilterKind::HighPass, 0, 8000, 40000}, false, 0},
                     ErrorCategory::RangeCheckError},
         RefusalCase{{"ConstantBeyondSixteenBits"},
-                    {{LowPass, 0, 8000, 40000}, false, 0},
+                    {{FilterKind::LowPass, 0, 8000, 40000}, false, 0},
                     ErrorCategory::RangeCheckError},
         RefusalCase{{"NaNAmplitude"},
-                    {{BandPass, 1000, 8000, std::numeric_limits<double>::quiet_NaN()}, false, 0},
+                    {{FilterKind::BandPass, 1000, 8000, std::numeric_limits<double>::quiet_NaN()},
+                     false,
+                     0},
                     ErrorCategory::InvalidFloatingPointOperation},
-        RefusalCase{{"InfiniteFrequency"},
-                    {{LowPass, 0, 8000, 1000}, true, std::numeric_limits<double>::infinity()},
-                    ErrorCategory::InvalidFloatingPointOperation}),
+        RefusalCase{
+            {"InfiniteFrequency"},
+            {{FilterKind::LowPass, 0, 8000, 1000}, true, std::numeric_limits<double>::infinity()},
+            ErrorCategory::InvalidFloatingPointOperation}),
     CaseName{});
 
 }  // namespace

@@ -72,22 +72,22 @@ TEST(OverflowCheck, AValueAboveBothLimitsIsReportedTwice) {
 }
 
 TEST(TestSignals, HighPassAlternates) {
-    EXPECT_EQ(kindTestSample(HighPass, 1, 0, 8000, 100), -100);
-    EXPECT_EQ(kindTestSample(HighPass, 2, 0, 8000, 100), 100);
-    EXPECT_EQ(kindTestSample(HighPass, 3, 0, 8000, 100), -100);
+    EXPECT_EQ(kindTestSample(FilterKind::HighPass, 1, 0, 8000, 100), -100);
+    EXPECT_EQ(kindTestSample(FilterKind::HighPass, 2, 0, 8000, 100), 100);
+    EXPECT_EQ(kindTestSample(FilterKind::HighPass, 3, 0, 8000, 100), -100);
 }
 
 TEST(TestSignals, LowPassAndBandStopAreConstantRoundedToEven) {
-    EXPECT_EQ(kindTestSample(LowPass, 5, 0, 8000, 100.4), 100);
-    EXPECT_EQ(kindTestSample(BandStop, 9, 1000, 8000, 2.5), 2);
-    EXPECT_EQ(kindTestSample(BandStop, 9, 1000, 8000, 3.5), 4);
+    EXPECT_EQ(kindTestSample(FilterKind::LowPass, 5, 0, 8000, 100.4), 100);
+    EXPECT_EQ(kindTestSample(FilterKind::BandStop, 9, 1000, 8000, 2.5), 2);
+    EXPECT_EQ(kindTestSample(FilterKind::BandStop, 9, 1000, 8000, 3.5), 4);
 }
 
 TEST(TestSignals, BandPassIsASineAtTheBandCentre) {
     // 1000 sin(6.28318 * 1000 / 8000) = 707.1056...; at n = 2, 999.99999...
-    EXPECT_EQ(kindTestSample(BandPass, 1, 1000, 8000, 1000), 707);
-    EXPECT_EQ(kindTestSample(BandPass, 2, 1000, 8000, 1000), 1000);
-    EXPECT_EQ(kindTestSample(BandPass, 4, 1000, 8000, 1000), 0);
+    EXPECT_EQ(kindTestSample(FilterKind::BandPass, 1, 1000, 8000, 1000), 707);
+    EXPECT_EQ(kindTestSample(FilterKind::BandPass, 2, 1000, 8000, 1000), 1000);
+    EXPECT_EQ(kindTestSample(FilterKind::BandPass, 4, 1000, 8000, 1000), 0);
 }
 
 TEST(TestSignals, SweepSampleIsASineFromTheFirstSample) {

@@ -69,7 +69,7 @@ TEST(StabilityTest, OnlyTheSectionsOfTheCascadeAreLooked) {
 // The low-pass Chebyshev example with 6-bit coefficients: its first section becomes
 // (z - 1)(z - 0.5), the others stay inside; the analysis still runs to the end.
 TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
-    DesignState s = specification(LowPass, Chebyshev, {1000, 1500}, 40, 1);
+    DesignState s = specification(FilterKind::LowPass, Chebyshev, {1000, 1500}, 40, 1);
     ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value());
     s.design = normaliseSections(s.design);
     s.real.adcBits = 8;

@@ -86,10 +86,10 @@ int uniformInt(std::mt19937_64& rng, int low, int high) {
 
 // Band edges of the kind in ascending order (as `specification` takes them), within (0, fs/2).
 // One design in three is steep, so that long cascades (up to 20 sections) come up often.
-std::vector<double> randomEdges(std::mt19937_64& rng, std::uint8_t kind, double fs, bool steep) {
+std::vector<double> randomEdges(std::mt19937_64& rng, FilterKind kind, double fs, bool steep) {
     const double nyquist = fs / 2;
     const double ratio = steep ? uniform(rng, 1.02, 1.2) : uniform(rng, 1.2, 2.5);
-    if (kind == LowPass || kind == HighPass) {
+    if (kind == FilterKind::LowPass || kind == FilterKind::HighPass) {
         const double low = uniform(rng, 0.04, 0.3) * nyquist;
         return {low, std::min(low * ratio, 0.9 * nyquist)};
     }
@@ -101,7 +101,7 @@ std::vector<double> randomEdges(std::mt19937_64& rng, std::uint8_t kind, double 
 
 // A design as the driver makes it, up to the scaling pass, with random word lengths, amplitude
 // and sweep; nothing when the design refuses the specification.
-std::optional<DesignState> randomDesign(std::mt19937_64& rng, std::uint8_t kind,
+std::optional<DesignState> randomDesign(std::mt19937_64& rng, FilterKind kind,
                                         std::uint8_t approximation) {
     const bool steep = uniformInt(rng, 0, 2) == 0;
     const double fs = uniform(rng, 2000, 48000);
@@ -158,18 +158,18 @@ TEST(SweepEngine, MatchesTheReferenceOnRandomDesignsOfEveryKind) {
     int designs = 0;
     int overflowing = 0;
     for (int round = 0; round < 30; ++round) {
-        for (std::uint8_t kind = LowPass; kind <= BandStop; ++kind) {
+        for (const FilterKind kind : kFilterKinds) {
             for (std::uint8_t approximation = Butterworth; approximation <= Zolotarev;
                  ++approximation) {
                 // Every third band design is drawn until it is a long cascade.
-                const bool long_ = kind >= BandPass && round % 3 == 0;
+                const bool long_ = kind >= FilterKind::BandPass && round % 3 == 0;
                 std::optional<DesignState> s;
                 while (!s || (long_ && s->design.sectionCount < 16)) {
                     s = randomDesign(rng, kind, approximation);
                 }
                 const std::string where = "design " + std::to_string(designs) + ": kind " +
-                                          std::to_string(kind) + " approximation " +
-                                          std::to_string(approximation) + ", " +
+                                          std::to_string(static_cast<int>(kind)) +
+                                          " approximation " + std::to_string(approximation) + ", " +
                                           std::to_string(s->design.sectionCount) + " sections, " +
                                           std::to_string(s->analysis.sampleCount) +
                                           " samples, aluBits " + std::to_string(s->real.aluBits) +
@@ -194,7 +194,7 @@ TEST(SweepEngine, MatchesTheReferenceOnRandomDesignsOfEveryKind) {
 // A band-stop design of 20 sections that saturates often, as the base of the edge cases.
 DesignState longCascade(std::mt19937_64& rng) {
     for (;;) {
-        std::optional<DesignState> s = randomDesign(rng, BandStop, Butterworth);
+        std::optional<DesignState> s = randomDesign(rng, FilterKind::BandStop, Butterworth);
         if (s && s->design.sectionCount == 20) {
             s->real.aluBits = 12;
             s->real.signalAmplitude = 30000;

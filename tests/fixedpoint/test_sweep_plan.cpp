@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, ShownPointCount,
 // A sweep armed as the analysis starts it, on a band-pass design of one pass-through section.
 DesignState sweepOf(double startHz, double stepHz, double endHz, std::int32_t samples) {
     DesignState s{};
-    s.spec.filterKind = BandPass;
+    s.spec.filterKind = FilterKind::BandPass;
     s.spec.sampleRateHz = 8000;
     s.design.bandCentreHz = 1234;
     s.design.sectionCount = 1;

@@ -17,7 +17,7 @@
 namespace zel {
 namespace {
 
-Specification mask(std::uint8_t kind, double fs, double passLow, double passHigh, double stopLow,
+Specification mask(FilterKind kind, double fs, double passLow, double passHigh, double stopLow,
                    double stopHigh) {
     Specification spec;
     spec.filterKind = kind;
@@ -63,20 +63,33 @@ INSTANTIATE_TEST_SUITE_P(
     Masks, DefaultSweep,
     ::testing::Values(
         // fs/200 where every band holds four steps of it.
-        SweepCase{{"LowPass"}, mask(LowPass, 8000, 0, 1000, 0, 1500), 60, 40, 24, 63},
+        SweepCase{{"LowPass"}, mask(FilterKind::LowPass, 8000, 0, 1000, 0, 1500), 60, 40, 24, 63},
         // A stop band below 500 Hz at 48 kHz: the sweep from 1000 Hz missed it. A step and a
         // half of fs/384 is 187.5 Hz, and the sweep starts on whole hertz.
-        SweepCase{
-            {"HighPassNarrowStopBand"}, mask(HighPass, 48000, 2000, 0, 500, 0), 188, 125, 176, 3},
-        SweepCase{
-            {"NarrowBandPass"}, mask(BandPass, 48000, 4000, 4100, 3900, 4200), 38, 25, 4, 947},
+        SweepCase{{"HighPassNarrowStopBand"},
+                  mask(FilterKind::HighPass, 48000, 2000, 0, 500, 0),
+                  188,
+                  125,
+                  176,
+                  3},
+        SweepCase{{"NarrowBandPass"},
+                  mask(FilterKind::BandPass, 48000, 4000, 4100, 3900, 4200),
+                  38,
+                  25,
+                  4,
+                  947},
         // A band narrower than four steps of fs/2000: the finest step; from its step and a half
         // (36 Hz) the sweep jumps over the band, from 41 Hz one point lies in it (40 Hz would
         // put 16000 Hz, fs/3, in).
-        SweepCase{{"FinestStep"}, mask(BandPass, 48000, 4000, 4010, 3990, 4020), 41, 24, 1, 998},
+        SweepCase{{"FinestStep"},
+                  mask(FilterKind::BandPass, 48000, 4000, 4010, 3990, 4020),
+                  41,
+                  24,
+                  1,
+                  998},
         // No mask (a cascade's file without --pass and --stop): fs/200; every point counts as
         // stop band, none as pass band.
-        SweepCase{{"NoEdges"}, mask(LowPass, 8000, 0, 0, 0, 0), 60, 40, 0, 99}),
+        SweepCase{{"NoEdges"}, mask(FilterKind::LowPass, 8000, 0, 0, 0, 0), 60, 40, 0, 99}),
     CaseName{});
 
 // The samples after which the sine at `hertz` repeats: fs / gcd(f, fs), on half hertz (the
@@ -107,13 +120,14 @@ TEST_P(DefaultSweepPeriods, NoFrequencyRepeatsInFewerThanSixteenSamples) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, DefaultSweepPeriods,
-    ::testing::Values(PeriodCase{{"LowPass8000"}, mask(LowPass, 8000, 0, 1000, 0, 1500)},
-                      PeriodCase{{"HighPass48000"}, mask(HighPass, 48000, 4000, 0, 1000, 0)},
-                      PeriodCase{{"BandPass48000"}, mask(BandPass, 48000, 4000, 8000, 3000, 10000)},
-                      PeriodCase{{"HighPass44100"}, mask(HighPass, 44100, 4000, 0, 1000, 0)},
-                      PeriodCase{{"FinestStep"}, mask(BandPass, 48000, 4000, 4010, 3990, 4020)},
-                      PeriodCase{{"NarrowBandPass"}, mask(BandPass, 48000, 4000, 4100, 3900, 4200)},
-                      PeriodCase{{"NoEdges96000"}, mask(LowPass, 96000, 0, 0, 0, 0)}),
+    ::testing::Values(
+        PeriodCase{{"LowPass8000"}, mask(FilterKind::LowPass, 8000, 0, 1000, 0, 1500)},
+        PeriodCase{{"HighPass48000"}, mask(FilterKind::HighPass, 48000, 4000, 0, 1000, 0)},
+        PeriodCase{{"BandPass48000"}, mask(FilterKind::BandPass, 48000, 4000, 8000, 3000, 10000)},
+        PeriodCase{{"HighPass44100"}, mask(FilterKind::HighPass, 44100, 4000, 0, 1000, 0)},
+        PeriodCase{{"FinestStep"}, mask(FilterKind::BandPass, 48000, 4000, 4010, 3990, 4020)},
+        PeriodCase{{"NarrowBandPass"}, mask(FilterKind::BandPass, 48000, 4000, 4100, 3900, 4200)},
+        PeriodCase{{"NoEdges96000"}, mask(FilterKind::LowPass, 96000, 0, 0, 0, 0)}),
     CaseName{});
 
 using Arguments = std::vector<std::string>;
@@ -215,7 +229,7 @@ TEST(DefaultSweepMeasures, TheEllipticBandPassHoldsItsOwnRippleInExplore) {
 }
 
 TEST(SweepCoveringBands, IsTheDefaultWhereItReachesEveryBand) {
-    const Specification spec = mask(LowPass, 8000, 0, 1000, 0, 1500);
+    const Specification spec = mask(FilterKind::LowPass, 8000, 0, 1000, 0, 1500);
     const std::optional<SweepOption> sweep = sweepCoveringBands(spec);
     ASSERT_TRUE(sweep);
     EXPECT_EQ(sweep->startHz, 60);
@@ -225,7 +239,7 @@ TEST(SweepCoveringBands, IsTheDefaultWhereItReachesEveryBand) {
 // A pass band of a tenth of a hertz between whole hertz and between stop bands: the default's
 // frequencies are whole hertz and jump over it; one sweep across the transition bands does.
 TEST(SweepCoveringBands, SpansTheTransitionsWhereTheDefaultMissesABand) {
-    const Specification spec = mask(BandPass, 48000, 3985.9, 3985.99, 3000, 5000);
+    const Specification spec = mask(FilterKind::BandPass, 48000, 3985.9, 3985.99, 3000, 5000);
     const BandPoints missed = bandPoints(spec, realised(defaultSweep(spec)));
     ASSERT_EQ(missed.pass, 0);
     const std::optional<SweepOption> sweep = sweepCoveringBands(spec);

@@ -40,7 +40,7 @@ class RefusalCatalogueTest : public ScreenTest {};
 // The box's lines start at column 14 from row 14 on.
 TEST_F(RefusalCatalogueTest, TheBoxShowsTheCataloguesLines) {
     for (const Reason reason : kReasons) {
-        for (std::uint8_t kind = LowPass; kind <= BandStop; ++kind) {
+        for (const FilterKind kind : kFilterKinds) {
             const DesignRefusal refusal{reason, kind, 97, 30};
             resetConsole();
             keys.pressEnter();
@@ -64,7 +64,7 @@ TEST(RefusalCatalogue, TheCommandsLineEndsInTheCataloguesSentence) {
     Specification spec{};
     spec.sampleRateHz = 8000;
     for (const Reason reason : kReasons) {
-        for (std::uint8_t kind = LowPass; kind <= BandStop; ++kind) {
+        for (const FilterKind kind : kFilterKinds) {
             const DesignRefusal refusal{reason, kind, 97, 30};
             const RefusalText catalogue = refusalText(refusal);
             const std::string line = specificationRefusal(refusal, spec, options);
@@ -78,7 +78,7 @@ TEST(RefusalCatalogue, TheCommandsLineEndsInTheCataloguesSentence) {
 TEST(RefusalCatalogue, TheEdgeRangeNamesHalfTheSamplingRate) {
     Specification spec{};
     spec.sampleRateHz = 8000;
-    const DesignRefusal refusal{Reason::EdgeOutOfRange, LowPass, 0, 0};
+    const DesignRefusal refusal{Reason::EdgeOutOfRange, FilterKind::LowPass, 0, 0};
     EXPECT_EQ(specificationRefusal(refusal, spec, lowPassOptions()),
               "--pass, --stop: " + refusalText(refusal).sentence + " (4000 Гц)");
 }

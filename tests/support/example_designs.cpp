@@ -6,7 +6,7 @@
 
 namespace zel {
 
-DesignState specification(std::uint8_t kind, std::uint8_t approximation,
+DesignState specification(FilterKind kind, std::uint8_t approximation,
                           const std::vector<double>& edgesHz, double As, double Ap,
                           double sampleRateHz) {
     DesignState s;
@@ -17,22 +17,22 @@ DesignState specification(std::uint8_t kind, std::uint8_t approximation,
     s.spec.passRippleDb = Ap;
     std::vector<double*> fields;
     switch (kind) {
-        case LowPass:
+        case FilterKind::LowPass:
             fields = {&s.spec.passEdgeHighHz, &s.spec.stopEdgeHighHz};
             break;
-        case HighPass:
+        case FilterKind::HighPass:
             fields = {&s.spec.stopEdgeLowHz, &s.spec.passEdgeLowHz};
             break;
-        case BandPass:
+        case FilterKind::BandPass:
             fields = {&s.spec.stopEdgeLowHz, &s.spec.passEdgeLowHz, &s.spec.passEdgeHighHz,
                       &s.spec.stopEdgeHighHz};
             break;
-        default:
+        case FilterKind::BandStop:
             fields = {&s.spec.passEdgeLowHz, &s.spec.stopEdgeLowHz, &s.spec.stopEdgeHighHz,
                       &s.spec.passEdgeHighHz};
             break;
     }
-    EXPECT_EQ(fields.size(), edgesHz.size()) << "edges of filter kind " << int(kind);
+    EXPECT_EQ(fields.size(), edgesHz.size()) << "edges of filter kind " << static_cast<int>(kind);
     for (std::size_t i = 0; i < fields.size() && i < edgesHz.size(); ++i) {
         *fields[i] = edgesHz[i];
     }

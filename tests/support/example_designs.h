@@ -11,7 +11,7 @@ namespace zel {
 
 // The edges of the kind in ascending order of frequency: low-pass pass, stop; high-pass
 // stop, pass; band-pass stop, pass, pass, stop; band-stop pass, stop, stop, pass.
-DesignState specification(std::uint8_t kind, std::uint8_t approximation,
+DesignState specification(FilterKind kind, std::uint8_t approximation,
                           const std::vector<double>& edgesHz, double As, double Ap,
                           double sampleRateHz = 8000);
 

@@ -15,7 +15,7 @@ constexpr int kLeft = 13, kTop = 13, kRight = 60, kBottom = 18;
 
 TEST_F(DesignRefusalTest, TheBoxTellsWhatIsWrongInTheGraphBoxStyle) {
     keys.typeLine("abc");
-    showDesignRefusal(DesignRefusal{Reason::OrderTooLarge, LowPass, 97, 30});
+    showDesignRefusal(DesignRefusal{Reason::OrderTooLarge, FilterKind::LowPass, 97, 30});
     EXPECT_EQ(keys.keysLeft(), 0u);
     EXPECT_EQ(ch(kLeft, kTop), 0xDA);
     EXPECT_EQ(ch(kRight, kTop), 0xBF);
@@ -37,7 +37,7 @@ TEST_F(DesignRefusalTest, EveryExplanationFitsInsideTheFrame) {
         Reason::BadSampleRate, Reason::EdgeOutOfRange, Reason::EdgesOutOfOrder, Reason::BadLevels,
         Reason::OrderTooSmall, Reason::OrderTooLarge,  Reason::NotFinite};
     for (const Reason reason : reasons) {
-        for (std::uint8_t kind = LowPass; kind <= BandStop; ++kind) {
+        for (const FilterKind kind : kFilterKinds) {
             resetConsole();
             keys.pressEnter();
             showDesignRefusal(DesignRefusal{reason, kind, -32768, 40});
@@ -52,7 +52,7 @@ TEST_F(DesignRefusalTest, EveryExplanationFitsInsideTheFrame) {
 
 TEST_F(DesignRefusalTest, TheEdgeOrderOfTheKindIsNamed) {
     keys.pressEnter();
-    showDesignRefusal(DesignRefusal{Reason::EdgesOutOfOrder, BandStop, 0, 0});
+    showDesignRefusal(DesignRefusal{Reason::EdgesOutOfOrder, FilterKind::BandStop, 0, 0});
     EXPECT_EQ(text(15, 14, 41), "пропускания 1 < задержки 1 <");
     EXPECT_EQ(text(16, 14, 41), "< задержки 2 < пропускания 2");
 }

@@ -53,7 +53,7 @@ class RecordingDevice final : public Device {
 // Pass-through sections of gain `factor` each; with a small word every section saturates.
 DesignState cascade(int sections, double factor, std::int16_t aluBits, std::int32_t samples) {
     DesignState s{};
-    s.spec.filterKind = LowPass;
+    s.spec.filterKind = FilterKind::LowPass;
     s.design.sectionCount = static_cast<std::int16_t>(sections);
     s.spec.sampleRateHz = 8000;
     s.real.signalAmplitude = 1000;

@@ -51,7 +51,7 @@ TEST_F(SpecDialogTest, FilterKindMenuStandsInARedBoxOnACyanScreen) {
 
 struct KindCase : NamedCase {
     std::vector<std::uint8_t> scans;
-    int kind;
+    FilterKind kind;
 };
 
 class FilterKindChoice : public SpecDialogTest, public ::testing::WithParamInterface<KindCase> {};
@@ -69,15 +69,16 @@ TEST_P(FilterKindChoice, SetsFilterKind) {
 constexpr std::uint8_t D = kScanDown;
 constexpr std::uint8_t U = kScanUp;
 
-INSTANTIATE_TEST_SUITE_P(Keys, FilterKindChoice,
-                         ::testing::Values(KindCase{"LowPass", {}, LowPass},
-                                           KindCase{"HighPass", {D}, HighPass},
-                                           KindCase{"BandPass", {D, D}, BandPass},
-                                           KindCase{"BandStop", {D, D, D}, BandStop},
-                                           KindCase{"DownFromLastWraps", {D, D, D, D}, LowPass},
-                                           KindCase{"UpOnFirstDoesNothing", {U}, LowPass},
-                                           KindCase{"UpFromThird", {D, D, U}, HighPass}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FilterKindChoice,
+    ::testing::Values(KindCase{"LowPass", {}, FilterKind::LowPass},
+                      KindCase{"HighPass", {D}, FilterKind::HighPass},
+                      KindCase{"BandPass", {D, D}, FilterKind::BandPass},
+                      KindCase{"BandStop", {D, D, D}, FilterKind::BandStop},
+                      KindCase{"DownFromLastWraps", {D, D, D, D}, FilterKind::LowPass},
+                      KindCase{"UpOnFirstDoesNothing", {U}, FilterKind::LowPass},
+                      KindCase{"UpFromThird", {D, D, U}, FilterKind::HighPass}),
+    CaseName());
 
 // ---- low-pass and high-pass -------------------------------------------------------------
 
@@ -252,7 +253,7 @@ TEST_F(SpecDialogTest, BandDialogShowsUnpaddedPromptsAndTwoClosingTexts) {
 }
 
 TEST_F(SpecDialogTest, BandDialogAsksLowerStopLowerPassUpperStopUpperPass) {
-    s.spec.filterKind = BandStop;
+    s.spec.filterKind = FilterKind::BandStop;
     typeLines({"1", "2", "3", "4", "5", "6", "7"});
     enterBandSpec(s.spec, s.kept.lastInput);
 

@@ -99,7 +99,7 @@ class ResponseTableTest : public TableTest {
   protected:
     void SetUp() override {
         TableTest::SetUp();
-        s->spec.filterKind = 1;
+        s->spec.filterKind = FilterKind::LowPass;
         s->spec.approximationKind = 2;
         s->analysis.referenceAmplitude = 0.5;
         s->real.signalAmplitude = 0.25;
@@ -127,7 +127,7 @@ TEST_F(ResponseTableTest, ACaptionBoxStandsOverTheFramedColumnsOnABlackScreen) {
 
 struct CaptionCase {
     const char* name;
-    std::uint8_t filterKind;
+    FilterKind filterKind;
     std::uint8_t approximationKind;
     std::string kind;
     std::string approximation;
@@ -147,10 +147,11 @@ TEST_P(ResponseCaptionTest, NamesTheFilterKindAndTheApproximation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Captions, ResponseCaptionTest,
-    ::testing::Values(CaptionCase{"LowPassButterworth", 1, 1, "ФНЧ", "Баттерворта"},
-                      CaptionCase{"HighPassChebyshev", 2, 2, "ФВЧ", "Чебышева"},
-                      CaptionCase{"BandPassZolotarev", 3, 3, "ПФ", "Золотарева"},
-                      CaptionCase{"BandStopIsCalledRfHere", 4, 1, "РФ", "Баттерворта"}),
+    ::testing::Values(
+        CaptionCase{"LowPassButterworth", FilterKind::LowPass, 1, "ФНЧ", "Баттерворта"},
+        CaptionCase{"HighPassChebyshev", FilterKind::HighPass, 2, "ФВЧ", "Чебышева"},
+        CaptionCase{"BandPassZolotarev", FilterKind::BandPass, 3, "ПФ", "Золотарева"},
+        CaptionCase{"BandStopIsCalledRfHere", FilterKind::BandStop, 1, "РФ", "Баттерворта"}),
     CaseName());
 
 TEST_F(ResponseTableTest, ARowShowsFrequencyAmplitudeRelativeAmplitudeAndDecibels) {
