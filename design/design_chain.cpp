@@ -4,12 +4,9 @@
 #include "design/normalisation.h"
 #include "design/order.h"
 #include "design/prototype.h"
+#include "model/band_centre.h"
 
 namespace zel {
-
-double stopBandMiddleHz(const Specification& spec) {
-    return (spec.stopEdgeHighHz - spec.stopEdgeLowHz) / 2 + spec.stopEdgeLowHz;
-}
 
 namespace {
 
@@ -43,13 +40,13 @@ void normaliseSpecification(const Specification& spec, CascadeDesign& design) {
             takeBandNormalisation(
                 normaliseBandPass(spec.sampleRateHz, spec.passEdgeHighHz, spec.passEdgeLowHz,
                                   spec.stopEdgeLowHz, spec.stopEdgeHighHz),
-                (spec.passEdgeHighHz - spec.passEdgeLowHz) / 2 + spec.passEdgeLowHz, design);
+                designedCentreHz(spec), design);
             break;
         case FilterKind::BandStop:
             takeBandNormalisation(
                 normaliseBandStop(spec.sampleRateHz, spec.passEdgeHighHz, spec.passEdgeLowHz,
                                   spec.stopEdgeLowHz, spec.stopEdgeHighHz),
-                stopBandMiddleHz(spec), design);
+                designedCentreHz(spec), design);
             break;
     }
 }

@@ -10,8 +10,6 @@
 
 namespace zel {
 
-// The middle of a band-stop filter's stop band: its test signal's frequency.
-double stopBandMiddleHz(const Specification& spec);
 // Normalisation of the specification of the kind: bilinearConstant and prototypeStopEdge, for
 // band kinds also bandCentreFactor and bandCentreHz; the other fields are left as they are.
 void normaliseSpecification(const Specification& spec, CascadeDesign& design);

@@ -1,6 +1,5 @@
 #include "headless/cascade_source.h"
 
-#include <cmath>
 #include <span>
 
 #include "design/design_chain.h"
@@ -9,6 +8,7 @@
 #include "headless/report_numbers.h"
 #include "headless/run_length_report.h"
 #include "headless/sos_file.h"
+#include "model/band_centre.h"
 #include "model/number_entry.h"
 
 namespace zel {
@@ -303,13 +303,15 @@ void refuseEdgesOutOfOrder(const DesignOptions& options, const Specification& sp
 }
 
 // The band-pass test signal's frequency, and the band-stop run length's: typed, as the
-// design sets it for a design report, else the geometric mean of the pass edges (band-pass)
-// or the middle of the stop band (band-stop, as the design has it).
+// design sets it for a design report, else the centre of a cascade read from a file, from the
+// edges of the band it is taken from.
 void putBandCentre(const DesignOptions& options, bool fromReport, const Specification& spec,
                    CascadeDesign& design) {
     if (spec.filterKind != FilterKind::BandPass && spec.filterKind != FilterKind::BandStop) {
         return;
     }
+    const std::vector<double>& centreEdges =
+        spec.filterKind == FilterKind::BandPass ? options.passHz : options.stopHz;
     if (options.centreHz) {
         if (!(*options.centreHz > 0 && *options.centreHz < spec.sampleRateHz / 2)) {
             throw ProgramError{
@@ -319,10 +321,8 @@ void putBandCentre(const DesignOptions& options, bool fromReport, const Specific
         design.bandCentreHz = *options.centreHz;
     } else if (fromReport) {
         normaliseSpecification(spec, design);
-    } else if (spec.filterKind == FilterKind::BandPass && options.passHz.size() == 2) {
-        design.bandCentreHz = std::sqrt(spec.passEdgeLowHz * spec.passEdgeHighHz);
-    } else if (spec.filterKind == FilterKind::BandStop && options.stopHz.size() == 2) {
-        design.bandCentreHz = stopBandMiddleHz(spec);
+    } else if (centreEdges.size() == 2) {
+        design.bandCentreHz = readCascadeCentreHz(spec);
     } else {
         throw ProgramError{ErrorCategory::Refused,
                            spec.filterKind == FilterKind::BandPass
