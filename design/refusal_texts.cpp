@@ -70,20 +70,6 @@ RefusalText refusalText(const DesignRefusal& refusal) {
             "расчет фильтра дал недопустимые числа, измените требования"};
 }
 
-std::vector<OrderedEdge> edgeOrderOf(FilterKind filterKind) {
-    switch (filterKind) {
-        case FilterKind::LowPass:
-            return {{"--pass", false}, {"--stop", false}};
-        case FilterKind::HighPass:
-            return {{"--stop", true}, {"--pass", true}};
-        case FilterKind::BandPass:
-            return {{"--stop", true}, {"--pass", true}, {"--pass", false}, {"--stop", false}};
-        case FilterKind::BandStop:
-            return {{"--pass", true}, {"--stop", true}, {"--stop", false}, {"--pass", false}};
-    }
-    failRangeCheck();
-}
-
 std::vector<std::string_view> refusedOptions(RefusedValues concerns) {
     switch (concerns) {
         case RefusedValues::SampleRate:

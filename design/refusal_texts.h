@@ -19,19 +19,11 @@ struct RefusalText {
     std::vector<std::string> boxLines;  // two or three lines of at most 45 characters
     RefusedValues concerns;
     // The command's line, after the names of the values concerned; for edges out of order
-    // the command follows it with the edges in the order of edgeOrderOf.
+    // the command follows it with the edges in the order they must stand in (kindRules).
     std::string sentence;
 };
 
 RefusalText refusalText(const DesignRefusal& refusal);
-
-// An edge by its option; of a band kind, the lower or the upper one.
-struct OrderedEdge {
-    std::string_view option;
-    bool low;
-};
-// The edges of a kind in the order they must stand in: what the box's lines say, by option.
-std::vector<OrderedEdge> edgeOrderOf(FilterKind filterKind);
 
 // The option names of each value concerned, in the order a command lists them.
 std::vector<std::string_view> refusedOptions(RefusedValues concerns);

@@ -1,5 +1,7 @@
 #include "design/validation.h"
 
+#include "model/kind_rules.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -16,19 +18,12 @@ DesignRefusal refusal(const Specification& spec, int order, Reason reason) {
 
 // Low to high, as the edges of the kind must stand.
 std::vector<double> edgesInOrder(const Specification& spec) {
-    switch (spec.filterKind) {
-        case FilterKind::LowPass:
-            return {spec.passEdgeHighHz, spec.stopEdgeHighHz};
-        case FilterKind::HighPass:
-            return {spec.stopEdgeLowHz, spec.passEdgeLowHz};
-        case FilterKind::BandPass:
-            return {spec.stopEdgeLowHz, spec.passEdgeLowHz, spec.passEdgeHighHz,
-                    spec.stopEdgeHighHz};
-        case FilterKind::BandStop:
-            return {spec.passEdgeLowHz, spec.stopEdgeLowHz, spec.stopEdgeHighHz,
-                    spec.passEdgeHighHz};
+    const KindRules& rules = kindRules(spec.filterKind);
+    std::vector<double> edges;
+    for (const std::size_t i : rules.ascending) {
+        edges.push_back(spec.*rules.edges[i].field);
     }
-    failRangeCheck();
+    return edges;
 }
 
 bool allFinite(std::initializer_list<double> values) {

@@ -8,6 +8,7 @@
 #include "headless/cascade_source.h"
 #include "headless/kind_check.h"
 #include "headless/report_numbers.h"
+#include "model/kind_rules.h"
 #include "pipeline/stages.h"
 
 namespace zel {
@@ -30,7 +31,9 @@ std::string orderedEdge(const DesignOptions& options, std::string_view option, b
 std::string edgeOrder(const DesignOptions& options, FilterKind filterKind) {
     const bool band = filterKind == FilterKind::BandPass || filterKind == FilterKind::BandStop;
     std::string order;
-    for (const OrderedEdge& edge : edgeOrderOf(filterKind)) {
+    const KindRules& rules = kindRules(filterKind);
+    for (const std::size_t i : rules.ascending) {
+        const KindEdge& edge = rules.edges[i];
         order += (order.empty() ? "" : " < ") + orderedEdge(options, edge.option, edge.low, band);
     }
     return order;

@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "model/kind_rules.h"
 #include "platform/console.h"
 #include "ui/menus.h"
 #include "ui/primitives.h"
@@ -26,18 +27,6 @@ struct SpecRow {
 };
 
 // Low-pass and high-pass: the prompts are padded to 30 characters so that the fields line up.
-constexpr SpecRow kLowPassEdge{" граничная пропускания =    ( ", 1,
-                               " ):", &Specification::passEdgeHighHz,
-                               &SettingsRecord::passEdgeHighHz};
-constexpr SpecRow kLowStopEdge{" граничная задержки =       ( ", 1,
-                               " ):", &Specification::stopEdgeHighHz,
-                               &SettingsRecord::stopEdgeHighHz};
-constexpr SpecRow kHighStopEdge{" граничная задержки =       ( ", 1,
-                                " ):", &Specification::stopEdgeLowHz,
-                                &SettingsRecord::stopEdgeLowHz};
-constexpr SpecRow kHighPassEdge{" граничная пропускания =    ( ", 1,
-                                " ):", &Specification::passEdgeLowHz,
-                                &SettingsRecord::passEdgeLowHz};
 constexpr std::array<SpecRow, 3> kRateAndLevelRows{{
     {" дискретизации =            ( ", 1, " ):", &Specification::sampleRateHz,
      &SettingsRecord::sampleRateHz},
@@ -47,16 +36,8 @@ constexpr std::array<SpecRow, 3> kRateAndLevelRows{{
      &SettingsRecord::passRippleDb},
 }};
 
-// The band dialog's prompts are not padded, and its stop edges close with two blanks.
-constexpr std::array<SpecRow, 7> kBandRows{{
-    {" граничная задержки 1 = ( ", 1, " ):  ", &Specification::stopEdgeLowHz,
-     &SettingsRecord::stopEdgeLowHz},
-    {" граничная пропускания 1 = ( ", 1, " ): ", &Specification::passEdgeLowHz,
-     &SettingsRecord::passEdgeLowHz},
-    {" граничная задержки 2 = ( ", 1, " ):  ", &Specification::stopEdgeHighHz,
-     &SettingsRecord::stopEdgeHighHz},
-    {" граничная пропускания 2 = ( ", 1, " ): ", &Specification::passEdgeHighHz,
-     &SettingsRecord::passEdgeHighHz},
+// The band dialog's prompts are not padded.
+constexpr std::array<SpecRow, 3> kBandRateAndLevelRows{{
     {" дискретизации = ( ", 1, " ): ", &Specification::sampleRateHz, &SettingsRecord::sampleRateHz},
     {" затухание гарант.(дБ) = ( ", 1, " ): ", &Specification::stopAttenuationDb,
      &SettingsRecord::stopAttenuationDb},
@@ -101,13 +82,22 @@ void drawSpecBox(int top, std::uint8_t rows) {
     write(kFrequencyTitle);
 }
 
+// The kind's edge rows one after the other, the first on `firstRow`; frequencies are shown
+// with one decimal. Returns the row after the last.
+std::uint8_t askEdgeRows(FilterKind kind, std::uint8_t firstRow, Specification& spec,
+                         SettingsRecord& lastInput) {
+    for (const KindEdge& edge : kindRules(kind).edges) {
+        askSpecRow({edge.prompt, 1, edge.closing, edge.field, edge.remembered}, firstRow++, spec,
+                   lastInput);
+    }
+    return firstRow;
+}
+
 // The low-pass and high-pass layout: the two edges in the kind's order, then the rest.
-void enterEdgeSpec(const SpecRow& firstEdge, const SpecRow& secondEdge, Specification& spec,
-                   SettingsRecord& lastInput) {
+void enterEdgeSpec(FilterKind kind, Specification& spec, SettingsRecord& lastInput) {
     drawSpecBox(11, 10);
-    askSpecRow(firstEdge, kFirstFieldRow, spec, lastInput);
-    askSpecRow(secondEdge, kFirstFieldRow + 1, spec, lastInput);
-    askSpecRows(kRateAndLevelRows, kFirstFieldRow + 2, spec, lastInput);
+    askSpecRows(kRateAndLevelRows, askEdgeRows(kind, kFirstFieldRow, spec, lastInput), spec,
+                lastInput);
 }
 
 // The approximation menu's shadow is cleared in light grey on black and carries a double
@@ -155,16 +145,19 @@ FilterKind chooseFilterKind() {
 }
 
 void enterLowPassSpec(Specification& spec, SettingsRecord& lastInput) {
-    enterEdgeSpec(kLowPassEdge, kLowStopEdge, spec, lastInput);
+    enterEdgeSpec(FilterKind::LowPass, spec, lastInput);
 }
 
 void enterHighPassSpec(Specification& spec, SettingsRecord& lastInput) {
-    enterEdgeSpec(kHighStopEdge, kHighPassEdge, spec, lastInput);
+    enterEdgeSpec(FilterKind::HighPass, spec, lastInput);
 }
 
 void enterBandSpec(Specification& spec, SettingsRecord& lastInput) {
     drawSpecBox(10, 11);
-    askSpecRows(kBandRows, kFirstFieldRow, spec, lastInput);
+    // Both band kinds ask the same edges.
+    askSpecRows(kBandRateAndLevelRows,
+                askEdgeRows(FilterKind::BandPass, kFirstFieldRow, spec, lastInput), spec,
+                lastInput);
 }
 
 std::uint8_t chooseApproximation() {

@@ -1,0 +1,65 @@
+#include "model/kind_rules.h"
+
+#include <array>
+
+namespace zel {
+namespace {
+
+using S = Specification;
+using R = SettingsRecord;
+
+// Low-pass and high-pass: the prompts are padded to 30 characters so that the fields line up
+// with the rows below them.
+constexpr std::array<KindEdge, 2> kLowPassEdges{{
+    {&S::passEdgeHighHz, &R::passEdgeHighHz, "--pass", false, "passEdgeHighHz",
+     "граничная пропускания", " граничная пропускания =    ( ", " ):"},
+    {&S::stopEdgeHighHz, &R::stopEdgeHighHz, "--stop", false, "stopEdgeHighHz",
+     "граничная задержки", " граничная задержки =       ( ", " ):"},
+}};
+constexpr std::array<KindEdge, 2> kHighPassEdges{{
+    {&S::stopEdgeLowHz, &R::stopEdgeLowHz, "--stop", true, "stopEdgeLowHz", "граничная задержки",
+     " граничная задержки =       ( ", " ):"},
+    {&S::passEdgeLowHz, &R::passEdgeLowHz, "--pass", true, "passEdgeLowHz", "граничная пропускания",
+     " граничная пропускания =    ( ", " ):"},
+}};
+// Both band kinds ask the same four rows; the prompts are not padded, and the stop edges close
+// with two blanks.
+constexpr std::array<KindEdge, 4> kBandEdges{{
+    {&S::stopEdgeLowHz, &R::stopEdgeLowHz, "--stop", true, "stopEdgeLowHz", "граничная задержки 1",
+     " граничная задержки 1 = ( ", " ):  "},
+    {&S::passEdgeLowHz, &R::passEdgeLowHz, "--pass", true, "passEdgeLowHz",
+     "граничная пропускания 1", " граничная пропускания 1 = ( ", " ): "},
+    {&S::stopEdgeHighHz, &R::stopEdgeHighHz, "--stop", false, "stopEdgeHighHz",
+     "граничная задержки 2", " граничная задержки 2 = ( ", " ):  "},
+    {&S::passEdgeHighHz, &R::passEdgeHighHz, "--pass", false, "passEdgeHighHz",
+     "граничная пропускания 2", " граничная пропускания 2 = ( ", " ): "},
+}};
+
+constexpr std::array<std::size_t, 2> kInDialogOrder{0, 1};
+// Band-pass: the pass band between the stop edges; band-stop: the stop band between the pass
+// edges.
+constexpr std::array<std::size_t, 4> kBandPassAscending{0, 1, 3, 2};
+constexpr std::array<std::size_t, 4> kBandStopAscending{1, 0, 2, 3};
+
+constexpr KindRules kLowPass{kLowPassEdges, kInDialogOrder};
+constexpr KindRules kHighPass{kHighPassEdges, kInDialogOrder};
+constexpr KindRules kBandPass{kBandEdges, kBandPassAscending};
+constexpr KindRules kBandStop{kBandEdges, kBandStopAscending};
+
+}  // namespace
+
+const KindRules& kindRules(FilterKind kind) {
+    switch (kind) {
+        case FilterKind::LowPass:
+            return kLowPass;
+        case FilterKind::HighPass:
+            return kHighPass;
+        case FilterKind::BandPass:
+            return kBandPass;
+        case FilterKind::BandStop:
+            return kBandStop;
+    }
+    failRangeCheck();
+}
+
+}  // namespace zel

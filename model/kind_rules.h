@@ -1,0 +1,34 @@
+#pragma once
+// What sets the filter kinds apart, in one table: the band edges each kind asks for, with every
+// name an edge goes by, in the order the dialog asks them and in the order they must stand.
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "model/design_state.h"
+
+namespace zel {
+
+// One band edge of a kind and the names it goes by.
+struct KindEdge {
+    double Specification::*field;
+    double SettingsRecord::*remembered;  // the dialog's default for it
+    std::string_view option;             // the command's option giving it: "--pass" or "--stop"
+    bool low;                            // the lower edge of its band (a ...LowHz field)
+    std::string_view key;                // the JSON and CSV reports' key
+    std::string_view label;              // the text and C reports' label: the dialog's words
+    std::string_view prompt;             // the dialog row before the default
+    std::string_view closing;            // the dialog row after the default
+};
+
+struct KindRules {
+    // As the dialog asks them and the reports list them.
+    std::span<const KindEdge> edges;
+    // Positions in `edges` from the lowest frequency to the highest, the order the edges must
+    // stand in.
+    std::span<const std::size_t> ascending;
+};
+
+const KindRules& kindRules(FilterKind kind);
+
+}  // namespace zel
