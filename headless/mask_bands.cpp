@@ -1,55 +1,39 @@
 #include "headless/mask_bands.h"
 
+#include "model/kind_rules.h"
+
 namespace zel {
+namespace {
+
+bool inBand(const Specification& spec, const KindBand& band, double hertz) {
+    return (!band.low || hertz >= spec.*band.low) && (!band.high || hertz <= spec.*band.high);
+}
+
+bool inBandOf(const Specification& spec, bool pass, double hertz) {
+    for (const KindBand& band : kindRules(spec.filterKind).bands) {
+        if (band.pass == pass && inBand(spec, band, hertz)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 bool inPassBand(const Specification& spec, double hertz) {
-    switch (spec.filterKind) {
-        case FilterKind::LowPass:
-            return hertz <= spec.passEdgeHighHz;
-        case FilterKind::HighPass:
-            return hertz >= spec.passEdgeLowHz;
-        case FilterKind::BandPass:
-            return hertz >= spec.passEdgeLowHz && hertz <= spec.passEdgeHighHz;
-        case FilterKind::BandStop:
-            return hertz <= spec.passEdgeLowHz || hertz >= spec.passEdgeHighHz;
-    }
-    failRangeCheck();
+    return inBandOf(spec, true, hertz);
 }
 
 bool inStopBand(const Specification& spec, double hertz) {
-    switch (spec.filterKind) {
-        case FilterKind::LowPass:
-            return hertz >= spec.stopEdgeHighHz;
-        case FilterKind::HighPass:
-            return hertz <= spec.stopEdgeLowHz;
-        case FilterKind::BandPass:
-            return hertz <= spec.stopEdgeLowHz || hertz >= spec.stopEdgeHighHz;
-        case FilterKind::BandStop:
-            return hertz >= spec.stopEdgeLowHz && hertz <= spec.stopEdgeHighHz;
-    }
-    failRangeCheck();
+    return inBandOf(spec, false, hertz);
 }
 
 std::vector<MaskBand> maskBands(const Specification& spec) {
     const double half = spec.sampleRateHz / 2;
-    const double passLow = spec.passEdgeLowHz;
-    const double passHigh = spec.passEdgeHighHz;
-    const double stopLow = spec.stopEdgeLowHz;
-    const double stopHigh = spec.stopEdgeHighHz;
     std::vector<MaskBand> bands;
-    switch (spec.filterKind) {
-        case FilterKind::LowPass:
-            bands = {{true, 0, passHigh}, {false, stopHigh, half}};
-            break;
-        case FilterKind::HighPass:
-            bands = {{false, 0, stopLow}, {true, passLow, half}};
-            break;
-        case FilterKind::BandPass:
-            bands = {{false, 0, stopLow}, {true, passLow, passHigh}, {false, stopHigh, half}};
-            break;
-        case FilterKind::BandStop:
-            bands = {{true, 0, passLow}, {false, stopLow, stopHigh}, {true, passHigh, half}};
-            break;
+    for (const KindBand& band : kindRules(spec.filterKind).bands) {
+        bands.push_back(
+            {band.pass, band.low ? spec.*band.low : 0, band.high ? spec.*band.high : half});
     }
     for (const MaskBand& band : bands) {
         if (!(band.lowHz < band.highHz) || band.highHz <= 0) {

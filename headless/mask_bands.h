@@ -15,6 +15,7 @@ struct MaskBand {
     bool pass;
     double lowHz;
     double highHz;
+    bool operator==(const MaskBand&) const = default;
 };
 // The pass and stop bands of the kind, lowest first; none when an edge is missing (a cascade
 // read from a file without --pass or --stop).

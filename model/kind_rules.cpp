@@ -41,10 +41,29 @@ constexpr std::array<std::size_t, 2> kInDialogOrder{0, 1};
 constexpr std::array<std::size_t, 4> kBandPassAscending{0, 1, 3, 2};
 constexpr std::array<std::size_t, 4> kBandStopAscending{1, 0, 2, 3};
 
-constexpr KindRules kLowPass{kLowPassEdges, kInDialogOrder};
-constexpr KindRules kHighPass{kHighPassEdges, kInDialogOrder};
-constexpr KindRules kBandPass{kBandEdges, kBandPassAscending};
-constexpr KindRules kBandStop{kBandEdges, kBandStopAscending};
+constexpr std::array<KindBand, 2> kLowPassBands{{
+    {true, nullptr, &S::passEdgeHighHz},
+    {false, &S::stopEdgeHighHz, nullptr},
+}};
+constexpr std::array<KindBand, 2> kHighPassBands{{
+    {false, nullptr, &S::stopEdgeLowHz},
+    {true, &S::passEdgeLowHz, nullptr},
+}};
+constexpr std::array<KindBand, 3> kBandPassBands{{
+    {false, nullptr, &S::stopEdgeLowHz},
+    {true, &S::passEdgeLowHz, &S::passEdgeHighHz},
+    {false, &S::stopEdgeHighHz, nullptr},
+}};
+constexpr std::array<KindBand, 3> kBandStopBands{{
+    {true, nullptr, &S::passEdgeLowHz},
+    {false, &S::stopEdgeLowHz, &S::stopEdgeHighHz},
+    {true, &S::passEdgeHighHz, nullptr},
+}};
+
+constexpr KindRules kLowPass{kLowPassEdges, kInDialogOrder, kLowPassBands};
+constexpr KindRules kHighPass{kHighPassEdges, kInDialogOrder, kHighPassBands};
+constexpr KindRules kBandPass{kBandEdges, kBandPassAscending, kBandPassBands};
+constexpr KindRules kBandStop{kBandEdges, kBandStopAscending, kBandStopBands};
 
 }  // namespace
 

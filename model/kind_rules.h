@@ -1,6 +1,7 @@
 #pragma once
 // What sets the filter kinds apart, in one table: the band edges each kind asks for, with every
-// name an edge goes by, in the order the dialog asks them and in the order they must stand.
+// name an edge goes by, in the order the dialog asks them and in the order they must stand, and
+// the pass and stop bands between them.
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -21,12 +22,22 @@ struct KindEdge {
     std::string_view closing;            // the dialog row after the default
 };
 
+// A pass or stop band between two edges, each end included; an end without an edge (nullptr)
+// is open: the band reaches down to 0 or up to half the sampling rate and beyond.
+struct KindBand {
+    bool pass;
+    double Specification::*low;
+    double Specification::*high;
+};
+
 struct KindRules {
     // As the dialog asks them and the reports list them.
     std::span<const KindEdge> edges;
     // Positions in `edges` from the lowest frequency to the highest, the order the edges must
     // stand in.
     std::span<const std::size_t> ascending;
+    // Lowest first.
+    std::span<const KindBand> bands;
 };
 
 const KindRules& kindRules(FilterKind kind);
