@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/kind_rules.h"
+
 namespace zel {
 
 WaveForm waveFormOf(const RunSignal& r) {
@@ -15,14 +17,21 @@ WaveForm waveFormOf(const RunSignal& r) {
         w.wave = WaveForm::Wave::Sine;
         w.first = (r.frequencyHz * 2) * kCircle;
         w.divisor = t.sampleRateHz;
-    } else if (t.filterKind == FilterKind::BandPass) {
-        w.wave = WaveForm::Wave::Sine;
-        w.first = kFullCircle;
-        w.second = t.bandCentreHz;
-        w.divisor = t.sampleRateHz;
-    } else if (t.filterKind == FilterKind::HighPass) {
-        w.wave = WaveForm::Wave::Cosine;
-        w.first = kCircle;
+        return w;
+    }
+    switch (kindRules(t.filterKind).testWave) {
+        case TestWave::Constant:
+            break;
+        case TestWave::HalfRateCosine:
+            w.wave = WaveForm::Wave::Cosine;
+            w.first = kCircle;
+            break;
+        case TestWave::CentreSine:
+            w.wave = WaveForm::Wave::Sine;
+            w.first = kFullCircle;
+            w.second = t.bandCentreHz;
+            w.divisor = t.sampleRateHz;
+            break;
     }
     return w;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/kind_rules.h"
 #include "platform/arith.h"
 
 namespace zel {
@@ -37,13 +38,12 @@ double powerOfTwo(double x) {
 
 std::int16_t kindTestSample(FilterKind filterKind, std::int32_t n, double bandCentreHz,
                             double sampleRateHz, double signalAmplitude) {
-    switch (filterKind) {
-        case FilterKind::LowPass:
-        case FilterKind::BandStop:
+    switch (kindRules(filterKind).testWave) {
+        case TestWave::Constant:
             return roundToInt16(signalAmplitude);
-        case FilterKind::HighPass:
+        case TestWave::HalfRateCosine:
             return roundToInt16(signalAmplitude * std::cos(n * kCircle));
-        case FilterKind::BandPass:
+        case TestWave::CentreSine:
             return roundToInt16(signalAmplitude *
                                 std::sin(((n * kFullCircle) * bandCentreHz) / sampleRateHz));
     }

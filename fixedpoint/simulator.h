@@ -30,8 +30,8 @@ inline constexpr double kAluCeiling = 32765;
 // 2^x as exp(x ln 2): not exact for most x (2^7 comes out just below 128).
 double powerOfTwo(double x);
 
-// Low-pass and band-stop: the constant A; high-pass: A cos(nP); band-pass: a sine at the band
-// centre. Rounded halves to even.
+// The kind's test wave (kindRules): the constant A (low-pass, band-stop), A cos(nP) (high-pass)
+// or a sine at the band centre (band-pass). Rounded halves to even.
 std::int16_t kindTestSample(FilterKind filterKind, std::int32_t n, double bandCentreHz,
                             double sampleRateHz, double signalAmplitude);
 // A sine at frequencyHz, 0 for n <= 0.

@@ -5,6 +5,7 @@
 #include "headless/design_options.h"
 #include "headless/ideal_response.h"
 #include "headless/report_numbers.h"
+#include "model/kind_rules.h"
 
 namespace zel {
 namespace {
@@ -17,13 +18,12 @@ constexpr double kPassedDb = 20;
 constexpr int kGridPoints = 4096;
 
 double testFrequencyHz(const Specification& spec, const CascadeDesign& design) {
-    switch (spec.filterKind) {
-        case FilterKind::LowPass:
-        case FilterKind::BandStop:
+    switch (kindRules(spec.filterKind).testWave) {
+        case TestWave::Constant:
             return 0;
-        case FilterKind::HighPass:
+        case TestWave::HalfRateCosine:
             return spec.sampleRateHz / 2;
-        case FilterKind::BandPass:
+        case TestWave::CentreSine:
             return design.bandCentreHz;
     }
     failRangeCheck();
@@ -80,7 +80,7 @@ FilterKind kindItLooksLike(const CascadeResponse& response, double largestDb) {
 }  // namespace
 
 std::string kindTestSignal(const Specification& spec, const CascadeDesign& design) {
-    const std::string where = spec.filterKind == FilterKind::HighPass
+    const std::string where = kindRules(spec.filterKind).testWave == TestWave::HalfRateCosine
                                   ? "fs/2"
                                   : shortNumber(testFrequencyHz(spec, design)) + " Гц";
     return std::string(kindCaption(spec.filterKind)) + " (" + where + ")";

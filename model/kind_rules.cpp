@@ -60,10 +60,11 @@ constexpr std::array<KindBand, 3> kBandStopBands{{
     {true, &S::passEdgeHighHz, nullptr},
 }};
 
-constexpr KindRules kLowPass{kLowPassEdges, kInDialogOrder, kLowPassBands};
-constexpr KindRules kHighPass{kHighPassEdges, kInDialogOrder, kHighPassBands};
-constexpr KindRules kBandPass{kBandEdges, kBandPassAscending, kBandPassBands};
-constexpr KindRules kBandStop{kBandEdges, kBandStopAscending, kBandStopBands};
+constexpr KindRules kLowPass{kLowPassEdges, kInDialogOrder, kLowPassBands, TestWave::Constant};
+constexpr KindRules kHighPass{kHighPassEdges, kInDialogOrder, kHighPassBands,
+                              TestWave::HalfRateCosine};
+constexpr KindRules kBandPass{kBandEdges, kBandPassAscending, kBandPassBands, TestWave::CentreSine};
+constexpr KindRules kBandStop{kBandEdges, kBandStopAscending, kBandStopBands, TestWave::Constant};
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 #pragma once
 // What sets the filter kinds apart, in one table: the band edges each kind asks for, with every
-// name an edge goes by, in the order the dialog asks them and in the order they must stand, and
-// the pass and stop bands between them.
+// name an edge goes by, in the order the dialog asks them and in the order they must stand, the
+// pass and stop bands between them, and the test signal of the reference run.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -30,6 +31,13 @@ struct KindBand {
     double Specification::*high;
 };
 
+// The reference run's input, a signal the kind's pass band passes.
+enum class TestWave : std::uint8_t {
+    Constant,        // the amplitude A, at 0 Hz
+    HalfRateCosine,  // A cos(nP), at half the sampling rate
+    CentreSine,      // A sin(2P n fc / fs), at the band centre fc
+};
+
 struct KindRules {
     // As the dialog asks them and the reports list them.
     std::span<const KindEdge> edges;
@@ -38,6 +46,7 @@ struct KindRules {
     std::span<const std::size_t> ascending;
     // Lowest first.
     std::span<const KindBand> bands;
+    TestWave testWave;
 };
 
 const KindRules& kindRules(FilterKind kind);

@@ -84,6 +84,40 @@ TEST(KindRulesTest, TheNamesOfAnEdgeAgree) {
     }
 }
 
+// Where each kind's test wave stands, for pass band 1000..1500 Hz (band-stop: 800 and 1800) at
+// 8000 Hz.
+double waveHz(TestWave wave) {
+    switch (wave) {
+        case TestWave::Constant:
+            return 0;
+        case TestWave::HalfRateCosine:
+            return 4000;
+        case TestWave::CentreSine:
+            return 1250;
+    }
+    return -1;
+}
+
+TEST(KindRulesTest, EachKindsTestWaveLiesInOneOfItsPassBands) {
+    // Kind, approximation, pass high, pass low, stop low, stop high, rate, attenuation, ripple.
+    const Specification edges[] = {
+        {FilterKind::LowPass, 0, 1000, 0, 0, 1500, 8000, 0, 0},
+        {FilterKind::HighPass, 0, 0, 1500, 1000, 0, 8000, 0, 0},
+        {FilterKind::BandPass, 0, 1500, 1000, 800, 1800, 8000, 0, 0},
+        {FilterKind::BandStop, 0, 1800, 800, 1000, 1500, 8000, 0, 0},
+    };
+    for (const Specification& spec : edges) {
+        const KindRules& rules = kindRules(spec.filterKind);
+        const double hertz = waveHz(rules.testWave);
+        bool passed = false;
+        for (const KindBand& band : rules.bands) {
+            passed = passed || (band.pass && (!band.low || hertz >= spec.*band.low) &&
+                                (!band.high || hertz <= spec.*band.high));
+        }
+        EXPECT_TRUE(passed) << "kind " << static_cast<int>(spec.filterKind) << " at " << hertz;
+    }
+}
+
 TEST(KindRulesTest, AKindOutsideTheFourIsARangeCheckError) {
     EXPECT_THROW(kindRules(static_cast<FilterKind>(0)), ProgramError);
     EXPECT_THROW(kindRules(static_cast<FilterKind>(5)), ProgramError);
