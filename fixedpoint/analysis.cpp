@@ -7,6 +7,7 @@
 
 #include "fixedpoint/quantisation.h"
 #include "fixedpoint/simulator.h"
+#include "model/kind_rules.h"
 #include "platform/arith.h"
 
 namespace zel {
@@ -92,38 +93,15 @@ void countSweepPoints(Realisation& real) {
 }
 
 std::int16_t computePeriodCount(const Specification& spec, const CascadeDesign& design) {
-    double periods = 0;
-    switch (spec.filterKind) {
-        case FilterKind::LowPass:
-            periods = spec.sampleRateHz * 8 / spec.passEdgeHighHz;
-            break;
-        case FilterKind::HighPass:
-            periods = spec.sampleRateHz * 4 / spec.stopEdgeLowHz;
-            break;
-        case FilterKind::BandPass:
-            periods = design.bandCentreHz * 7 / (spec.passEdgeHighHz - spec.passEdgeLowHz);
-            break;
-        case FilterKind::BandStop:
-            periods = design.bandCentreHz * 7 / (spec.stopEdgeHighHz - spec.stopEdgeLowHz);
-            break;
-    }
-    return roundSaturated<std::int16_t>(periods);
+    const RunLengthRule& rule = kindRules(spec.filterKind).runLength;
+    const double base = rule.fromCentre ? design.bandCentreHz : spec.sampleRateHz;
+    const double width = rule.lower ? spec.*rule.upper - spec.*rule.lower : spec.*rule.upper;
+    return roundSaturated<std::int16_t>(base * rule.factor / width);
 }
 
 std::int32_t computeSampleCount(const Specification& spec, std::int16_t periodCount) {
-    double samples = 0;
-    switch (spec.filterKind) {
-        case FilterKind::LowPass:
-            samples = spec.sampleRateHz / spec.passEdgeHighHz * periodCount;
-            break;
-        case FilterKind::HighPass:
-        case FilterKind::BandPass:
-            samples = spec.sampleRateHz / spec.stopEdgeLowHz * periodCount;
-            break;
-        case FilterKind::BandStop:
-            samples = spec.sampleRateHz / spec.passEdgeLowHz * periodCount;
-            break;
-    }
+    const RunLengthRule& rule = kindRules(spec.filterKind).runLength;
+    const double samples = spec.sampleRateHz / spec.*rule.periodEdge * periodCount;
     return std::clamp(roundSaturated<std::int32_t>(samples), 0, kMaxOutputSamples);
 }
 

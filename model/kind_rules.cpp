@@ -60,11 +60,36 @@ constexpr std::array<KindBand, 3> kBandStopBands{{
     {true, &S::passEdgeHighHz, nullptr},
 }};
 
-constexpr KindRules kLowPass{kLowPassEdges, kInDialogOrder, kLowPassBands, TestWave::Constant};
-constexpr KindRules kHighPass{kHighPassEdges, kInDialogOrder, kHighPassBands,
-                              TestWave::HalfRateCosine};
-constexpr KindRules kBandPass{kBandEdges, kBandPassAscending, kBandPassBands, TestWave::CentreSine};
-constexpr KindRules kBandStop{kBandEdges, kBandStopAscending, kBandStopBands, TestWave::Constant};
+// The run lengths: low-pass and high-pass count periods from the rate over an edge, the band
+// kinds from the centre over the width of a band.
+constexpr KindRules kLowPass{
+    .edges = kLowPassEdges,
+    .ascending = kInDialogOrder,
+    .bands = kLowPassBands,
+    .testWave = TestWave::Constant,
+    .runLength = {false, 8, &S::passEdgeHighHz, nullptr, &S::passEdgeHighHz},
+};
+constexpr KindRules kHighPass{
+    .edges = kHighPassEdges,
+    .ascending = kInDialogOrder,
+    .bands = kHighPassBands,
+    .testWave = TestWave::HalfRateCosine,
+    .runLength = {false, 4, &S::stopEdgeLowHz, nullptr, &S::stopEdgeLowHz},
+};
+constexpr KindRules kBandPass{
+    .edges = kBandEdges,
+    .ascending = kBandPassAscending,
+    .bands = kBandPassBands,
+    .testWave = TestWave::CentreSine,
+    .runLength = {true, 7, &S::passEdgeHighHz, &S::passEdgeLowHz, &S::stopEdgeLowHz},
+};
+constexpr KindRules kBandStop{
+    .edges = kBandEdges,
+    .ascending = kBandStopAscending,
+    .bands = kBandStopBands,
+    .testWave = TestWave::Constant,
+    .runLength = {true, 7, &S::stopEdgeHighHz, &S::stopEdgeLowHz, &S::passEdgeLowHz},
+};
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // What sets the filter kinds apart, in one table: the band edges each kind asks for, with every
 // name an edge goes by, in the order the dialog asks them and in the order they must stand, the
-// pass and stop bands between them, and the test signal of the reference run.
+// pass and stop bands between them, and the test signal and length of the reference run.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -38,6 +38,17 @@ enum class TestWave : std::uint8_t {
     CentreSine,      // A sin(2P n fc / fs), at the band centre fc
 };
 
+// The reference run's length: periods = base * factor / width, the base being the band centre
+// or the sampling rate and the width upper - lower (or the upper edge alone); then
+// samples = rate / periodEdge * periods.
+struct RunLengthRule {
+    bool fromCentre;
+    double factor;
+    double Specification::*upper;
+    double Specification::*lower;  // nullptr: the width is the upper edge
+    double Specification::*periodEdge;
+};
+
 struct KindRules {
     // As the dialog asks them and the reports list them.
     std::span<const KindEdge> edges;
@@ -47,6 +58,7 @@ struct KindRules {
     // Lowest first.
     std::span<const KindBand> bands;
     TestWave testWave;
+    RunLengthRule runLength;
 };
 
 const KindRules& kindRules(FilterKind kind);
