@@ -2,38 +2,25 @@
 
 #include <cmath>
 
+#include "model/kind_rules.h"
+
 namespace zel {
-namespace {
-
-double bandMiddleHz(double lowHz, double highHz) {
-    return (highHz - lowHz) / 2 + lowHz;
-}
-
-}  // namespace
 
 double designedCentreHz(const Specification& spec) {
-    switch (spec.filterKind) {
-        case FilterKind::LowPass:
-        case FilterKind::HighPass:
-            return 0;
-        case FilterKind::BandPass:
-            return bandMiddleHz(spec.passEdgeLowHz, spec.passEdgeHighHz);
-        case FilterKind::BandStop:
-            return bandMiddleHz(spec.stopEdgeLowHz, spec.stopEdgeHighHz);
+    const CentreRule& centre = kindRules(spec.filterKind).centre;
+    if (!centre.low) {
+        return 0;
     }
-    failRangeCheck();
+    const double lowHz = spec.*centre.low;
+    return (spec.*centre.high - lowHz) / 2 + lowHz;
 }
 
 double readCascadeCentreHz(const Specification& spec) {
-    switch (spec.filterKind) {
-        case FilterKind::LowPass:
-        case FilterKind::HighPass:
-        case FilterKind::BandStop:
-            return designedCentreHz(spec);
-        case FilterKind::BandPass:
-            return std::sqrt(spec.passEdgeLowHz * spec.passEdgeHighHz);
+    const CentreRule& centre = kindRules(spec.filterKind).centre;
+    if (!centre.geometricWhenRead) {
+        return designedCentreHz(spec);
     }
-    failRangeCheck();
+    return std::sqrt(spec.*centre.low * spec.*centre.high);
 }
 
 }  // namespace zel

@@ -66,6 +66,7 @@ constexpr KindRules kLowPass{
     .edges = kLowPassEdges,
     .ascending = kInDialogOrder,
     .bands = kLowPassBands,
+    .centre = {nullptr, nullptr, false},
     .testWave = TestWave::Constant,
     .runLength = {false, 8, &S::passEdgeHighHz, nullptr, &S::passEdgeHighHz},
 };
@@ -73,6 +74,7 @@ constexpr KindRules kHighPass{
     .edges = kHighPassEdges,
     .ascending = kInDialogOrder,
     .bands = kHighPassBands,
+    .centre = {nullptr, nullptr, false},
     .testWave = TestWave::HalfRateCosine,
     .runLength = {false, 4, &S::stopEdgeLowHz, nullptr, &S::stopEdgeLowHz},
 };
@@ -80,6 +82,7 @@ constexpr KindRules kBandPass{
     .edges = kBandEdges,
     .ascending = kBandPassAscending,
     .bands = kBandPassBands,
+    .centre = {&S::passEdgeLowHz, &S::passEdgeHighHz, true},
     .testWave = TestWave::CentreSine,
     .runLength = {true, 7, &S::passEdgeHighHz, &S::passEdgeLowHz, &S::stopEdgeLowHz},
 };
@@ -87,6 +90,7 @@ constexpr KindRules kBandStop{
     .edges = kBandEdges,
     .ascending = kBandStopAscending,
     .bands = kBandStopBands,
+    .centre = {&S::stopEdgeLowHz, &S::stopEdgeHighHz, false},
     .testWave = TestWave::Constant,
     .runLength = {true, 7, &S::stopEdgeHighHz, &S::stopEdgeLowHz, &S::passEdgeLowHz},
 };

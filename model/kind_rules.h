@@ -1,7 +1,8 @@
 #pragma once
 // What sets the filter kinds apart, in one table: the band edges each kind asks for, with every
 // name an edge goes by, in the order the dialog asks them and in the order they must stand, the
-// pass and stop bands between them, and the test signal and length of the reference run.
+// pass and stop bands between them, the band centre, and the test signal and length of the
+// reference run.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,6 +32,14 @@ struct KindBand {
     double Specification::*high;
 };
 
+// The band whose middle is the centre (model/band_centre.h), and whether a cascade read from a
+// file takes the geometric mean of its edges instead.
+struct CentreRule {
+    double Specification::*low;  // nullptr, with high: a kind without a band centre
+    double Specification::*high;
+    bool geometricWhenRead;
+};
+
 // The reference run's input, a signal the kind's pass band passes.
 enum class TestWave : std::uint8_t {
     Constant,        // the amplitude A, at 0 Hz
@@ -57,6 +66,7 @@ struct KindRules {
     std::span<const std::size_t> ascending;
     // Lowest first.
     std::span<const KindBand> bands;
+    CentreRule centre;
     TestWave testWave;
     RunLengthRule runLength;
 };
