@@ -36,7 +36,7 @@ bool isHeaviest(const DesignState& s) {
 }
 
 void headlessRun(benchmark::State& state, ReportFormat format) {
-    DesignOptions options = parseDesignOptions(kHeaviest);
+    DesignOptions options = parseHeadlessOptions(HeadlessCommand::Design, kHeaviest);
     options.format = format;
     for (auto _ : state) {
         auto design = std::make_unique<HeadlessDesign>();
@@ -52,7 +52,7 @@ void headlessRun(benchmark::State& state, ReportFormat format) {
 // The sweep and the reference run again on the quantised, scaled design of a headless run.
 void analysisAlone(benchmark::State& state) {
     auto design = std::make_unique<HeadlessDesign>();
-    runHeadlessDesign(parseDesignOptions(kHeaviest), *design);
+    runHeadlessDesign(parseHeadlessOptions(HeadlessCommand::Design, kHeaviest), *design);
     if (!isHeaviest(design->state)) {
         state.SkipWithError("the design is not the heaviest one");
         return;

@@ -98,9 +98,6 @@ std::string shownName(const DesignOptions& options, std::string_view option);
 // The arguments after the command's name. Throws ProgramError (Refused).
 DesignOptions parseHeadlessOptions(HeadlessCommand command,
                                    const std::vector<std::string>& arguments);
-inline DesignOptions parseDesignOptions(const std::vector<std::string>& arguments) {
-    return parseHeadlessOptions(HeadlessCommand::Design, arguments);
-}
 
 // "design", "analyse" or "explore".
 std::string_view commandName(HeadlessCommand command);

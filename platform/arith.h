@@ -35,16 +35,10 @@ inline std::int16_t toInt16(std::int64_t v) {
 inline std::int32_t toInt32(std::int64_t v) {
     return narrowTo<std::int32_t>(v);
 }
-inline std::uint8_t toUint8(std::int64_t v) {
-    return narrowTo<std::uint8_t>(v);
-}
 
-// Round(x) stored into a 16-bit or 32-bit field.
+// Round(x) stored into a 16-bit field.
 inline std::int16_t roundToInt16(double x) {
     return toInt16(roundEven(x));
-}
-inline std::int32_t roundToInt32(double x) {
-    return toInt32(roundEven(x));
 }
 
 }  // namespace zel

@@ -193,7 +193,7 @@ TEST(CHeaderStepTest, TheStepFunctionFollowsTheSimulatorOnTheExamplesSweep) {
     ASSERT_EQ(runZelmorin(header, dir).exitCode, 0);
 
     auto design = std::make_unique<HeadlessDesign>();
-    runHeadlessDesign(parseDesignOptions(example), *design);
+    runHeadlessDesign(parseHeadlessOptions(HeadlessCommand::Design, example), *design);
     DesignState& s = design->state;
     std::string inputs;
     std::vector<std::vector<long>> simulated;
@@ -366,7 +366,7 @@ TEST_P(CHeaderValueRefusalTest, TheFirstValueThatDoesNotFitItsCTypeIsNamed) {
     const std::vector<std::string> arguments{
         "--kind", "lp",   "--approx",      "chebyshev", "--fs",     "8000", "--pass",   "1000",
         "--stop", "1500", "--attenuation", "40",        "--ripple", "0.5",  "--format", "c"};
-    const DesignOptions options = parseDesignOptions(arguments);
+    const DesignOptions options = parseHeadlessOptions(HeadlessCommand::Design, arguments);
     auto design = std::make_unique<HeadlessDesign>();
     runHeadlessDesign(options, *design);
     ASSERT_NO_THROW(formatReport(reportedDesign(*design), options));

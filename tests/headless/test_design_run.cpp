@@ -20,7 +20,7 @@ std::unique_ptr<HeadlessDesign> designed(std::vector<std::string> arguments,
                                          const std::vector<std::string>& more = {}) {
     arguments.insert(arguments.end(), more.begin(), more.end());
     auto design = std::make_unique<HeadlessDesign>();
-    runHeadlessDesign(parseDesignOptions(arguments), *design);
+    runHeadlessDesign(parseHeadlessOptions(HeadlessCommand::Design, arguments), *design);
     return design;
 }
 

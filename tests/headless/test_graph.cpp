@@ -74,7 +74,7 @@ std::unique_ptr<HeadlessDesign> designed(const std::vector<std::string>& more) {
     std::vector<std::string> arguments = kLowPass;
     arguments.insert(arguments.end(), more.begin(), more.end());
     auto design = std::make_unique<HeadlessDesign>();
-    runHeadlessDesign(parseDesignOptions(arguments), *design);
+    runHeadlessDesign(parseHeadlessOptions(HeadlessCommand::Design, arguments), *design);
     return design;
 }
 

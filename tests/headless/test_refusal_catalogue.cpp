@@ -31,8 +31,10 @@ int lengthOf(const std::string& text) {
 }
 
 DesignOptions lowPassOptions() {
-    return parseDesignOptions({"--kind", "lp", "--approx", "chebyshev", "--fs", "8000", "--pass",
-                               "1000", "--stop", "1500", "--attenuation", "40", "--ripple", "0.5"});
+    return parseHeadlessOptions(
+        HeadlessCommand::Design,
+        {"--kind", "lp", "--approx", "chebyshev", "--fs", "8000", "--pass", "1000", "--stop",
+         "1500", "--attenuation", "40", "--ripple", "0.5"});
 }
 
 class RefusalCatalogueTest : public ScreenTest {};

@@ -28,7 +28,8 @@ Keys keysOf(const nlohmann::ordered_json& object) {
 class ReportSchemaTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        options = parseDesignOptions({"--kind", "bs", "--approx", "zolotarev", "--fs", "8000",
+        options = parseHeadlessOptions(
+            HeadlessCommand::Design, {"--kind", "bs", "--approx", "zolotarev", "--fs", "8000",
                                       "--pass", "800,1800", "--stop", "1000,1500", "--attenuation",
                                       "30", "--ripple", "1", "--sweep", "500:2500:500"});
         design = std::make_unique<HeadlessDesign>();
@@ -121,7 +122,8 @@ TEST_F(ReportSchemaTest, CsvSpecificationHoldsTheDocumentedFields) {
 }
 
 TEST(ReportSchemaEdgesTest, EdgesTheKindDoesNotUseAreNull) {
-    const DesignOptions options = parseDesignOptions(
+    const DesignOptions options = parseHeadlessOptions(
+        HeadlessCommand::Design,
         {"--kind", "hp", "--approx", "butterworth", "--fs", "8000", "--pass", "2000", "--stop",
          "1000", "--attenuation", "30", "--ripple", "1", "--sweep", "1000:3000:500"});
     auto design = std::make_unique<HeadlessDesign>();

@@ -55,7 +55,7 @@ class ReportTest : public ScreenTest, public ::testing::WithParamInterface<Examp
     void SetUp() override {
         ScreenTest::SetUp();
         std::vector<std::string> arguments = GetParam().arguments;
-        options = parseDesignOptions(arguments);
+        options = parseHeadlessOptions(HeadlessCommand::Design, arguments);
         design = std::make_unique<HeadlessDesign>();
         runHeadlessDesign(options, *design);
         ASSERT_LE(design->state.design.sectionCount, 5);
@@ -363,7 +363,7 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
 TEST(ReportTextTest, TheCommandSurvivesQuotesBackslashesAndLineEndsInJsonAndCsv) {
     std::vector<std::string> arguments = kExamples.front().arguments;
     arguments.insert(arguments.end(), {"--output", "a \"b\" \\c,\nd\te"});
-    const DesignOptions typed = parseDesignOptions(arguments);
+    const DesignOptions typed = parseHeadlessOptions(HeadlessCommand::Design, arguments);
     auto design = std::make_unique<HeadlessDesign>();
     runHeadlessDesign(typed, *design);
     EXPECT_EQ(nlohmann::json::parse(jsonReport(reportedDesign(*design), typed)).at("command"),
@@ -384,7 +384,8 @@ class ReportStabilityTest : public ::testing::TestWithParam<StabilityCase> {};
 
 TEST_P(ReportStabilityTest, EveryFormatSaysWhichSectionsAreUnstableAfterQuantisation) {
     const StabilityCase& c = GetParam();
-    const DesignOptions options = parseDesignOptions(
+    const DesignOptions options = parseHeadlessOptions(
+        HeadlessCommand::Design,
         {"--kind",   "lp",        "--approx", "chebyshev",   "--fs",          "8000",
          "--pass",   "1000",      "--stop",   "1500",        "--attenuation", "40",
          "--ripple", "1",         "--adc",    "8",           "--alu",         "8",

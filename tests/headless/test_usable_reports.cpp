@@ -394,7 +394,8 @@ struct SpoiledValue : NamedCase {
 class TextReportSpoiledTest : public ::testing::TestWithParam<SpoiledValue> {};
 
 TEST_P(TextReportSpoiledTest, AValueThatIsNoNumberShowsAsDashes) {
-    const DesignOptions options = parseDesignOptions(
+    const DesignOptions options = parseHeadlessOptions(
+        HeadlessCommand::Design,
         {"--kind", "lp", "--approx", "chebyshev", "--fs", "8000", "--pass", "1000", "--stop",
          "1500", "--attenuation", "40", "--ripple", "0.5", "--sweep", "100:3900:1000"});
     auto design = std::make_unique<HeadlessDesign>();

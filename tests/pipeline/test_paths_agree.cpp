@@ -95,7 +95,7 @@ std::unique_ptr<HeadlessDesign> headless(const Case& c) {
                                        r.sweepStart + ":" + r.sweepEnd + ":" + r.sweepStep, "--alu",
                                        r.aluBits, "--coeff", r.coeffBits, "--samples", "rule"});
     auto design = std::make_unique<HeadlessDesign>();
-    runHeadlessDesign(parseDesignOptions(arguments), *design);
+    runHeadlessDesign(parseHeadlessOptions(HeadlessCommand::Design, arguments), *design);
     return design;
 }
 

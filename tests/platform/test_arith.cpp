@@ -59,12 +59,12 @@ TEST(ArithTest, NarrowingOutsideTheTargetTypeIsARangeCheckError) {
     } catch (const ProgramError& e) {
         EXPECT_EQ(e.category, ErrorCategory::RangeCheckError);
     }
-    EXPECT_THROW(toUint8(256), ProgramError);
-    EXPECT_THROW(toUint8(-1), ProgramError);
+    EXPECT_THROW(narrowTo<std::uint8_t>(256), ProgramError);
+    EXPECT_THROW(narrowTo<std::uint8_t>(-1), ProgramError);
     EXPECT_THROW(toInt32(std::int64_t{1} << 31), ProgramError);
     EXPECT_EQ(roundToInt16(-32768.4), -32768);
-    EXPECT_EQ(toUint8(255), 255);
-    EXPECT_EQ(toUint8(0), 0);
+    EXPECT_EQ(narrowTo<std::uint8_t>(255), 255);
+    EXPECT_EQ(narrowTo<std::uint8_t>(0), 0);
     EXPECT_EQ(toInt32(std::numeric_limits<std::int32_t>::min()),
               std::numeric_limits<std::int32_t>::min());
     EXPECT_THROW(toInt32(std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1), ProgramError);
@@ -74,8 +74,8 @@ TEST(ArithTest, RoundingIntoANarrowFieldHalvesToEvenBeforeTheRangeCheck) {
     EXPECT_EQ(roundToInt16(-32768.5), -32768);  // the even neighbour fits
     EXPECT_EQ(roundToInt16(32766.5), 32766);
     EXPECT_THROW(roundToInt16(32767.5), ProgramError);  // 32768 does not
-    EXPECT_EQ(roundToInt32(2147483646.5), 2147483646);
-    EXPECT_THROW(roundToInt32(2147483647.5), ProgramError);
+    EXPECT_EQ(toInt32(roundEven(2147483646.5)), 2147483646);
+    EXPECT_THROW(toInt32(roundEven(2147483647.5)), ProgramError);
 }
 
 TEST(ArithTest, RoundingANonFiniteValueIsAnInvalidOperation) {
