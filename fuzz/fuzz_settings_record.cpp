@@ -63,7 +63,7 @@ void checkDouble(double value) {
             ZEL_FUZZ_CHECK(std::fabs(stored) <= 0x1p-128);
         }
     } catch (const zel::ProgramError& error) {
-        ZEL_FUZZ_CHECK(error.code == zel::ErrorCategory::FloatingPointOverflow);
+        ZEL_FUZZ_CHECK(error.category == zel::ErrorCategory::FloatingPointOverflow);
         ZEL_FUZZ_CHECK(!std::isfinite(value) || std::fabs(value) >= 0x1p126);
     }
 }
