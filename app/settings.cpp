@@ -167,7 +167,7 @@ double decodeReal6(const Real6& bytes) {
         return 0.0;
     }
     std::uint64_t fraction = bytes[5] & kHighFractionBits;
-    for (int i = 4; i >= 1; --i) {
+    for (std::size_t i = 4; i >= 1; --i) {
         fraction = fraction << 8 | bytes[i];
     }
     // At most 40 significant bits: the product is exact.
@@ -205,7 +205,7 @@ Real6 encodeReal6(double value) {
     const std::uint64_t fraction = significand & (kHiddenBit - 1);
     Real6 bytes{};
     bytes[0] = static_cast<std::uint8_t>(biasedExponent);
-    for (int i = 1; i <= 5; ++i) {
+    for (std::size_t i = 1; i <= 5; ++i) {
         bytes[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)) & 0xFF);
     }
     if (std::signbit(value)) {

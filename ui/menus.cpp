@@ -33,6 +33,11 @@ int shownCount(std::uint8_t count) {
     return std::clamp<int>(count, 1, 7);
 }
 
+// Items are numbered from 1 on the screen and in the key loop; the arrays hold them from 0.
+std::size_t slotOf(int item) {
+    return static_cast<std::size_t>(item - 1);
+}
+
 void selectColours(MenuColours colours) {
     setColors(colours.foreground, colours.background);
 }
@@ -40,7 +45,7 @@ void selectColours(MenuColours colours) {
 // Cut by characters, not bytes: the text is converted first.
 std::array<std::string, 7> itemTexts(const MenuItems& items, int count, std::size_t longest) {
     std::array<std::string, 7> texts;
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
         texts[i] = toCp866(items[i]).substr(0, longest);
     }
     return texts;
@@ -53,13 +58,13 @@ void selectHighlight(const Menu& menu) {
 }
 
 void writeItem(const Menu& menu, int item, bool selected) {
-    gotoXY(menu.columns[item - 1], menu.rows[item - 1]);
+    gotoXY(menu.columns[slotOf(item)], menu.rows[slotOf(item)]);
     if (selected) {
         selectHighlight(menu);
     } else {
         selectColours(menu.normal);
     }
-    writeCp866(menu.texts[item - 1]);
+    writeCp866(menu.texts[slotOf(item)]);
 }
 
 void moveSelection(const Menu& menu, int from, int to) {
@@ -129,7 +134,7 @@ std::uint8_t chooseItem(const Menu& menu) {
 
 int totalLength(const Menu& menu) {
     int total = 0;
-    for (int i = 0; i < menu.count; ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(menu.count); ++i) {
         total += static_cast<int>(menu.texts[i].size());
     }
     return total;
@@ -157,9 +162,9 @@ void layOutBar(Menu& menu, int row) {
         } else {
             selectColours(menu.normal);
         }
-        menu.columns[i - 1] = whereX();
-        menu.rows[i - 1] = row;
-        writeCp866(menu.texts[i - 1]);
+        menu.columns[slotOf(i)] = whereX();
+        menu.rows[slotOf(i)] = row;
+        writeCp866(menu.texts[slotOf(i)]);
         selectColours(menu.normal);
         writeBlanks(i == menu.count ? kBlanksAfterLastItem : gap);
     }
@@ -167,8 +172,8 @@ void layOutBar(Menu& menu, int row) {
 
 void layOutList(Menu& menu, int column, int topRow) {
     for (int i = 1; i <= menu.count; ++i) {
-        menu.columns[i - 1] = column;
-        menu.rows[i - 1] = topRow + i;
+        menu.columns[slotOf(i)] = column;
+        menu.rows[slotOf(i)] = topRow + i;
         writeItem(menu, i, i == 1);
     }
     selectColours(menu.normal);

@@ -197,14 +197,14 @@ TEST(BandSectionsTest, SectionsOfAPairMultiplyBackToItsQuartics) {
             }
             const auto den = productOf(first.coef[kDenominator], second.coef[kDenominator]);
             for (int i = 1; i <= 5; ++i) {
-                EXPECT_NEAR(denominator[5] * den[i - 1], denominator[i],
+                EXPECT_NEAR(denominator[5] * den[static_cast<std::size_t>(i - 1)], denominator[i],
                             1e-11 * std::fabs(denominator[1]))
                     << "pair " << m << " denominator w^" << i - 1;
             }
             if (c.approximation == Zolotarev) {
                 const auto num = productOf(first.coef[kNumerator], second.coef[kNumerator]);
                 for (int i = 1; i <= 5; ++i) {
-                    EXPECT_NEAR(numerator[5] * num[i - 1], numerator[i],
+                    EXPECT_NEAR(numerator[5] * num[static_cast<std::size_t>(i - 1)], numerator[i],
                                 1e-11 * std::fabs(numerator[1]))
                         << "pair " << m << " numerator w^" << i - 1;
                 }

@@ -72,9 +72,10 @@ std::vector<std::string> childEnvironment(const PtyOptions& options) {
     environment.emplace_back("TERM=xterm-256color");
     environment.emplace_back("LANG=C.UTF-8");
     for (const auto& [name, value] : options.environment) {
+        const std::string assignment = name + "=";
         std::erase_if(environment,
-                      [&](const std::string& entry) { return entry.starts_with(name + "="); });
-        environment.push_back(name + "=" + value);
+                      [&](const std::string& entry) { return entry.starts_with(assignment); });
+        environment.push_back(assignment + value);
     }
     return environment;
 }

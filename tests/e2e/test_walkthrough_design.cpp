@@ -85,7 +85,7 @@ void expectSections(const std::vector<ShownSection>& shown,
                     const std::vector<ExpectedSection>& expected) {
     ASSERT_EQ(shown.size(), expected.size());
     for (std::size_t k = 0; k < shown.size(); ++k) {
-        for (int t = 0; t < 3; ++t) {
+        for (std::size_t t = 0; t < 3; ++t) {
             EXPECT_EQ(shown[k].numerator[t], expected[k].numerator[t])
                 << "section " << k + 1 << ", A" << 2 - t;
             EXPECT_EQ(shown[k].denominator[t], expected[k].denominator[t])
@@ -223,15 +223,15 @@ TEST(WalkDesign, BandPassZolotarevShowsFourSectionsOfMonicFactors) {
     expectCascadeForm(term);
     const std::vector<ShownSection> raw = readCascade(term, 4);
     ASSERT_EQ(raw.size(), 4u);
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(raw[k].numerator[0], "  1.000000") << "A2 of section " << k + 1;
         EXPECT_EQ(raw[k].denominator[0], "  1.000000") << "B2 of section " << k + 1;
         // A palindromic numerator quartic: both factors have their zeros on the unit circle.
         EXPECT_EQ(raw[k].numerator[2], "  1.000000") << "A0 of section " << k + 1;
     }
-    const auto factors = [&](int first, bool numerator) {
+    const auto factors = [&](std::size_t first, bool numerator) {
         std::vector<Factor> pair;
-        for (int k = first; k < first + 2; ++k) {
+        for (std::size_t k = first; k < first + 2; ++k) {
             const auto& part = numerator ? raw[k].numerator : raw[k].denominator;
             pair.emplace_back(number(part[1]), number(part[2]));
         }

@@ -22,7 +22,8 @@ constexpr const char* kSummaryTitle = "Внимание! Результаты а
 ::testing::AssertionResult waitForBlankedField(PtyTerminal& term, const Field& field, int cells) {
     return term.waitUntil(
         [&] {
-            return term.text(field.inputColumn(), field.row, cells) == std::string(cells, ' ') &&
+            return term.text(field.inputColumn(), field.row, cells) ==
+                       std::string(static_cast<std::size_t>(cells), ' ') &&
                    term.cursorPosition() == std::pair{field.inputColumn(), field.row};
         },
         "the field at row " + std::to_string(field.row) + " blanked for " + std::to_string(cells) +

@@ -233,8 +233,8 @@ std::vector<ShownSection> readCascade(const PtyTerminal& term, int sectionCount)
     std::vector<ShownSection> sections;
     for (int k = 1; k <= sectionCount; ++k) {
         ShownSection section;
-        for (int index = 0; index < 3; ++index) {
-            const int column = 2 + 11 * index;
+        for (std::size_t index = 0; index < 3; ++index) {
+            const int column = 2 + 11 * static_cast<int>(index);
             section.numerator[index] = term.text(column, 4 * k - 1, 10);
             section.denominator[index] = term.text(column, 4 * k + 1, 10);
         }

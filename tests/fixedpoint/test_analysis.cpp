@@ -158,7 +158,7 @@ TEST_P(Sweep, MeasuresEveryFrequencyBelowTheEndThenTheReference) {
     EXPECT_EQ(s.analysis.responseCount, c.responseCount);
     // The runs were those of the plan: its frequencies, then the reference run.
     const std::vector<PlannedRun> plan = planRuns(s.real);
-    ASSERT_EQ(plan.size(), c.responseCount + 1u);
+    ASSERT_EQ(plan.size(), static_cast<std::size_t>(c.responseCount) + 1);
     EXPECT_EQ(plan[plan.size() - 2].frequencyHz, c.lastFrequency);
     std::vector<std::int32_t> runs;
     for (int i = 1; i <= c.responseCount; ++i) {

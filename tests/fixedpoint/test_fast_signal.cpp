@@ -54,8 +54,9 @@ TEST_P(FastSignal, GivesThePerSampleValuesBitForBit) {
         EXPECT_EQ(out[kLast + 1], kUntouched) << nameOf(isa);
         for (std::int32_t n = 1; n <= kLast; ++n) {
             const double expected = runInputSample(r.signal, r.sweep, r.frequencyHz, n);
-            ASSERT_TRUE(sameBits(out[n], expected))
-                << nameOf(isa) << " sample " << n << ": " << out[n] << " vs " << expected;
+            const auto at = static_cast<std::size_t>(n);
+            ASSERT_TRUE(sameBits(out[at], expected))
+                << nameOf(isa) << " sample " << n << ": " << out[at] << " vs " << expected;
         }
     }
 }
@@ -134,10 +135,11 @@ TEST_P(FastSignalNearAHalf, FallsBackToStdSinExactlyThere) {
     ASSERT_LT(std::fabs(product - (k + c.fraction)), 1e-13);
     const double expected = std::nearbyint(product);
     for (LaneIsa isa : availableLaneIsas()) {
-        std::vector<double> out(c.n + 1, 0.0);
+        const auto last = static_cast<std::size_t>(c.n);
+        std::vector<double> out(last + 1, 0.0);
         EXPECT_EQ(computeRunInput(isa, r, c.n, c.n, out.data()), c.fallsBack ? 1 : 0)
             << nameOf(isa);
-        EXPECT_EQ(out[c.n], expected) << nameOf(isa);
+        EXPECT_EQ(out[last], expected) << nameOf(isa);
     }
 }
 

@@ -43,6 +43,15 @@ void expectSameDigits(double actual, double expected, const std::string& where) 
     EXPECT_NEAR(actual, expected, 1e-14 * std::fabs(expected)) << where;
 }
 
+namespace {
+
+// The sections and terms are counted from 1, as the design counts them; the values from 0.
+std::size_t slot(int counted) {
+    return static_cast<std::size_t>(counted - 1);
+}
+
+}  // namespace
+
 void expectSections(const CascadeDesign& design, const std::vector<SectionValues>& expected) {
     ASSERT_EQ(design.sectionCount, static_cast<int>(expected.size()));
     for (int k = 1; k <= design.sectionCount; ++k) {
@@ -50,9 +59,9 @@ void expectSections(const CascadeDesign& design, const std::vector<SectionValues
             const std::string where =
                 "section " + std::to_string(k) + " term " + std::to_string(term);
             expectSameDigits(design.sectionCoeffs[k].coef[kNumerator][term],
-                             expected[k - 1].a[term - 1], "A " + where);
+                             expected[slot(k)].a[slot(term)], "A " + where);
             expectSameDigits(design.sectionCoeffs[k].coef[kDenominator][term],
-                             expected[k - 1].b[term - 1], "B " + where);
+                             expected[slot(k)].b[slot(term)], "B " + where);
         }
     }
 }

@@ -175,8 +175,10 @@ TEST(SymbolCells, KeepsADottedLineDottedAtEverySize) {
     for (int x = 50; x <= 629; ++x) {
         p.set(x, 300, 14);
     }
-    for (const auto& [columns, rows] : {std::pair{67, 25}, std::pair{107, 40}, std::pair{160, 60},
-                                        std::pair{40, 15}, std::pair{400, 150}}) {
+    for (const auto& size : {std::pair{67, 25}, std::pair{107, 40}, std::pair{160, 60},
+                             std::pair{40, 15}, std::pair{400, 150}}) {
+        const int columns = size.first;
+        const int rows = size.second;
         SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
         const std::vector<SymbolCell> cells = symbolCells(p, columns, rows, SymbolSet::Braille);
         const auto dotAt = [&](int x, int y) {

@@ -226,9 +226,10 @@ TEST_P(HorizontalLayout, PlacesEachItemAtItsColumn) {
     EXPECT_EQ(horizontalMenu(resultBar(1, static_cast<std::uint8_t>(count)), items), count);
 
     for (int i = 0; i < count; ++i) {
-        const int first = c.columns[i];
-        const int last = first + c.lengths[i] - 1;
-        EXPECT_EQ(text(1, first, last), storage[i]) << "item " << i + 1;
+        const auto at = static_cast<std::size_t>(i);
+        const int first = c.columns[at];
+        const int last = first + c.lengths[at] - 1;
+        EXPECT_EQ(text(1, first, last), storage[at]) << "item " << i + 1;
         const bool highlighted = i + 1 == count;
         expectColours(1, {first, last, highlighted ? 14 : 0, highlighted ? 0 : 2});
     }
@@ -278,7 +279,8 @@ class MenuKindTest : public MenuTest {
 
     void expectHighlighted(int selected) {
         for (int i = 0; i < 4; ++i) {
-            const int length = static_cast<int>(toCp866(kKindItems[i]).size());
+            const int length =
+                static_cast<int>(toCp866(kKindItems[static_cast<std::size_t>(i)]).size());
             const int background = i + 1 == selected ? 0 : 4;
             expectColours(kKindFirstRow + i,
                           {kKindColumn, kKindColumn + length - 1, 14, background});
