@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -248,15 +249,20 @@ double realValue(std::string_view option, std::string_view text) {
     return *value;
 }
 
-// A word length must first be an integer; the refusal names the range the option takes.
-std::int16_t integerValue(std::string_view option, std::string_view text,
-                          const WordLengthRule& rule) {
-    const std::optional<std::int16_t> value =
-        text.size() <= kEntryLength ? convertInteger(text) : std::nullopt;
-    if (!value) {
-        refuseNotInteger(option, text, rule);
+// A word length must first be an integer; the refusal names the range the option takes. A
+// whole number beyond 16 bits is refused by its range and value, as a report's field is
+// (every such number is outside every word length's range).
+std::int16_t integerValue(std::string_view text, const WordLengthOption& length) {
+    const bool fits = text.size() <= kEntryLength;
+    if (const std::optional<std::int16_t> value = fits ? convertInteger(text) : std::nullopt) {
+        return *value;
     }
-    return *value;
+    const std::optional<double> number = fits ? convertReal(text) : std::nullopt;
+    if (number && std::fabs(*number) > std::numeric_limits<std::int16_t>::max() &&
+        *number == std::trunc(*number)) {
+        checkedInteger(length.option, length.what, *number, length.rule);
+    }
+    refuseNotInteger(length.option, text, length.rule);
 }
 
 // A file name: the empty one names no file.
@@ -286,15 +292,14 @@ std::string headerNameValue(std::string_view option, std::string_view text) {
 std::vector<std::string_view> split(std::string_view text, char separator);
 
 // "A:B", or "A" for a range of one; the bounds in ascending order.
-BitsRange rangeValue(std::string_view option, std::string_view text, const WordLengthRule& rule) {
+BitsRange rangeValue(std::string_view text, const WordLengthOption& length) {
     const std::vector<std::string_view> parts = split(text, ':');
     if (parts.size() > 2) {
-        refuse(option, "нужно ОТ:ДО или одно значение, например 8:16");
+        refuse(length.option, "нужно ОТ:ДО или одно значение, например 8:16");
     }
-    const BitsRange range{integerValue(option, parts.front(), rule),
-                          integerValue(option, parts.back(), rule)};
+    const BitsRange range{integerValue(parts.front(), length), integerValue(parts.back(), length)};
     if (range.first > range.last) {
-        refuse(option, quoted(text) + ": начало диапазона больше конца");
+        refuse(length.option, quoted(text) + ": начало диапазона больше конца");
     }
     return range;
 }
@@ -388,13 +393,12 @@ ReportFormat formatValue(std::string_view name, std::string_view text, HeadlessC
 }
 
 // A word length; explore takes a range of them.
-void setBits(DesignOptions& options, std::string_view name, std::string_view text,
-             const WordLengthRule& rule, std::optional<std::int16_t>& bits,
-             std::optional<BitsRange>& range) {
+void setBits(DesignOptions& options, std::string_view text, const WordLengthOption& length,
+             std::optional<std::int16_t>& bits, std::optional<BitsRange>& range) {
     if (options.commandKind == HeadlessCommand::Explore) {
-        range = rangeValue(name, text, rule);
+        range = rangeValue(text, length);
     } else {
-        bits = integerValue(name, text, rule);
+        bits = integerValue(text, length);
     }
 }
 
@@ -432,13 +436,13 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             options.passRippleDb = realValue(name, text);
             break;
         case Option::Adc:
-            setBits(options, name, text, kAdcBitsRule, options.adcBits, options.adcRange);
+            setBits(options, text, kAdcOption, options.adcBits, options.adcRange);
             break;
         case Option::Alu:
-            setBits(options, name, text, kAluBitsRule, options.aluBits, options.aluRange);
+            setBits(options, text, kAluOption, options.aluBits, options.aluRange);
             break;
         case Option::Coeff:
-            setBits(options, name, text, kCoeffBitsRule, options.coeffBits, options.coeffRange);
+            setBits(options, text, kCoeffOption, options.coeffBits, options.coeffRange);
             break;
         case Option::Amplitude:
             options.signalAmplitude = realValue(name, text);

@@ -125,6 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"WordLengthNotAnInteger",
                 with(kLowPass, "--adc", "12.5"),
                 {"--adc", "не целое число от 1 до 16"}},
+        // A whole number beyond 16 bits says its range and value, as a report's field does.
+        Refusal{"AluBitsBeyondSixteenBits",
+                with(kLowPass, "--alu", "65537"),
+                {"--alu: разрядность АЛУ от 1 до 32, задано 65537"}},
         Refusal{"CoeffBitsNotAnInteger",
                 with(kLowPass, "--coeff", "x"),
                 {"--coeff", "не целое число от 4 до 16"}},
