@@ -570,7 +570,10 @@ void putSignal(const DesignOptions& options, const Specification& spec, Realisat
     real.sweepStartHz = sweepStartFrom(sweep.startHz);
     real.sweepEndHz = sweep.endHz;
     real.sweepStepHz = sweep.stepHz;
-    const std::string sweepName = shownName(options, "--sweep");
+    // A sweep nobody typed is refused by the rate it was made from, with the way out.
+    const std::string sweepName =
+        options.sweep ? shownName(options, "--sweep")
+                      : shownName(options, "--fs") + " (развертка по умолчанию; задайте --sweep)";
     if (!acceptsSweepRange(real.sweepStartHz, real.sweepEndHz, sampleRateHz)) {
         refuse(sweepName, "нужно 0 <= НАЧАЛО <= КОНЕЦ <= " + shortNumber(sampleRateHz / 2) +
                               " Гц (половина частоты дискретизации), задано " +

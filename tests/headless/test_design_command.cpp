@@ -149,6 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SweepEndBelowItsStart",
                 with(kLowPass, "--sweep", "3000:100:50"),
                 {"--sweep", "нужно 0 <= НАЧАЛО <= КОНЕЦ <= 4000 Гц", "задано 3000:100"}},
+        // Below 2 Hz no whole hertz lies under half the rate: the default sweep has no start.
+        Refusal{"DefaultSweepAboveHalfATinyRate",
+                with(with(with(kLowPass, "--fs", "1.5"), "--pass", "0.2"), "--stop", "0.3"),
+                {"--fs (развертка по умолчанию; задайте --sweep): нужно 0 <= НАЧАЛО"}},
         Refusal{"SweepStartBelowZero",
                 with(kLowPass, "--sweep", "-6000:0:1000"),
                 {"--sweep", "нужно 0 <= НАЧАЛО <= КОНЕЦ <= 4000 Гц", "задано -6000:0"}},
