@@ -29,20 +29,6 @@ double testFrequencyHz(const Specification& spec, const CascadeDesign& design) {
     failRangeCheck();
 }
 
-std::string_view kindCaption(FilterKind filterKind) {
-    switch (filterKind) {
-        case FilterKind::LowPass:
-            return "ФНЧ";
-        case FilterKind::HighPass:
-            return "ФВЧ";
-        case FilterKind::BandPass:
-            return "ПФ";
-        case FilterKind::BandStop:
-            return "ЗФ";
-    }
-    failRangeCheck();
-}
-
 struct CascadeResponse {
     const CascadeDesign& design;
     double sampleRateHz;
@@ -83,7 +69,7 @@ std::string kindTestSignal(const Specification& spec, const CascadeDesign& desig
     const std::string where = kindRules(spec.filterKind).testWave == TestWave::HalfRateCosine
                                   ? "fs/2"
                                   : shortNumber(testFrequencyHz(spec, design)) + " Гц";
-    return std::string(kindCaption(spec.filterKind)) + " (" + where + ")";
+    return std::string(kindRules(spec.filterKind).caption) + " (" + where + ")";
 }
 
 void refuseKindTheCascadeBlocks(const Specification& spec, const CascadeDesign& design,
@@ -103,7 +89,7 @@ void refuseKindTheCascadeBlocks(const Specification& spec, const CascadeDesign& 
                            blocked + ": задайте --centre в его полосе пропускания"};
     }
     throw ProgramError{ErrorCategory::Refused,
-                       blocked + ": это не " + std::string(kindCaption(looksLike)) + "?"};
+                       blocked + ": это не " + std::string(kindRules(looksLike).caption) + "?"};
 }
 
 }  // namespace zel

@@ -63,6 +63,7 @@ constexpr std::array<KindBand, 3> kBandStopBands{{
 // The run lengths: low-pass and high-pass count periods from the rate over an edge, the band
 // kinds from the centre over the width of a band.
 constexpr KindRules kLowPass{
+    .caption = "ФНЧ",
     .edges = kLowPassEdges,
     .ascending = kInDialogOrder,
     .bands = kLowPassBands,
@@ -71,6 +72,7 @@ constexpr KindRules kLowPass{
     .runLength = {false, 8, &S::passEdgeHighHz, nullptr, &S::passEdgeHighHz},
 };
 constexpr KindRules kHighPass{
+    .caption = "ФВЧ",
     .edges = kHighPassEdges,
     .ascending = kInDialogOrder,
     .bands = kHighPassBands,
@@ -79,6 +81,7 @@ constexpr KindRules kHighPass{
     .runLength = {false, 4, &S::stopEdgeLowHz, nullptr, &S::stopEdgeLowHz},
 };
 constexpr KindRules kBandPass{
+    .caption = "ПФ",
     .edges = kBandEdges,
     .ascending = kBandPassAscending,
     .bands = kBandPassBands,
@@ -87,6 +90,7 @@ constexpr KindRules kBandPass{
     .runLength = {true, 7, &S::passEdgeHighHz, &S::passEdgeLowHz, &S::stopEdgeLowHz},
 };
 constexpr KindRules kBandStop{
+    .caption = "ЗФ",
     .edges = kBandEdges,
     .ascending = kBandStopAscending,
     .bands = kBandStopBands,

@@ -59,6 +59,8 @@ struct RunLengthRule {
 };
 
 struct KindRules {
+    // The kind's name in the kind menu and the commands' messages: "ФНЧ", "ФВЧ", "ПФ", "ЗФ".
+    std::string_view caption;
     // As the dialog asks them and the reports list them.
     std::span<const KindEdge> edges;
     // Positions in `edges` from the lowest frequency to the highest, the order the edges must
