@@ -57,23 +57,22 @@ double stepForBands(const std::vector<MaskBand>& bands, double finest, double co
     return std::max(step, finest);
 }
 
-Realisation asRealisation(const SweepOption& sweep) {
+// The runs the sweep would make, planned once for every question asked of it.
+std::vector<PlannedRun> runsOf(const SweepOption& sweep) {
     Realisation real;
     real.sweepStartHz = sweepStartFrom(sweep.startHz);
     real.sweepEndHz = sweep.endHz;
     real.sweepStepHz = sweep.stepHz;
-    return real;
+    return planRuns(real);
 }
 
-bool avoidsShortPeriods(const SweepOption& sweep, double sampleRateHz) {
-    const std::vector<PlannedRun> runs = planRuns(asRealisation(sweep));
+bool avoidsShortPeriods(const std::vector<PlannedRun>& runs, double sampleRateHz) {
     return std::none_of(runs.begin(), runs.end(), [&](const PlannedRun& run) {
         return run.sweep && hasShortPeriod(run.frequencyHz, sampleRateHz);
     });
 }
 
-bool reachesEveryBand(const Specification& spec, const SweepOption& sweep) {
-    const std::vector<PlannedRun> runs = planRuns(asRealisation(sweep));
+bool reachesEveryBand(const Specification& spec, const std::vector<PlannedRun>& runs) {
     for (const MaskBand& band : maskBands(spec)) {
         const bool reached = std::any_of(runs.begin(), runs.end(), [&](const PlannedRun& run) {
             return run.sweep && run.frequencyHz >= band.lowHz && run.frequencyHz <= band.highHz;
@@ -102,7 +101,8 @@ SweepOption offsetFromShortPeriods(const Specification& spec, double stepHz) {
         if (sweep.startHz >= stepHz * 2.5) {
             break;
         }
-        if (avoidsShortPeriods(sweep, spec.sampleRateHz) && reachesEveryBand(spec, sweep)) {
+        const std::vector<PlannedRun> runs = runsOf(sweep);
+        if (avoidsShortPeriods(runs, spec.sampleRateHz) && reachesEveryBand(spec, runs)) {
             return sweep;
         }
     }
@@ -134,7 +134,7 @@ std::optional<SweepOption> sweepCoveringBands(const Specification& spec) {
     if (bands.empty()) {
         return std::nullopt;
     }
-    if (const SweepOption whole = defaultSweep(spec); reachesEveryBand(spec, whole)) {
+    if (const SweepOption whole = defaultSweep(spec); reachesEveryBand(spec, runsOf(whole))) {
         return whole;
     }
     // The end bands need only their near edge; the bands between them lie wholly inside.
@@ -143,7 +143,7 @@ std::optional<SweepOption> sweepCoveringBands(const Specification& spec) {
     const std::vector<MaskBand> inner(bands.begin() + 1, bands.end() - 1);
     const double step = stepForBands(inner, finestStep(low, high, kMaxResponses - 2), high - low);
     const SweepOption span{low, high + step, step};
-    if (reachesEveryBand(spec, span)) {
+    if (reachesEveryBand(spec, runsOf(span))) {
         return span;
     }
     return std::nullopt;
