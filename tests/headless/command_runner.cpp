@@ -53,6 +53,15 @@ std::vector<std::string> directoryEntries(const std::string& path) {
     return names;
 }
 
+std::vector<char*> argumentVector(std::vector<std::string>& line) {
+    std::vector<char*> argv;
+    for (std::string& argument : line) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
 CommandResult runZelmorin(const std::vector<std::string>& arguments, const std::string& workDir,
                           const std::string& program) {
     const std::string dir = workDir.empty() ? freshDirectory("run") : workDir;
@@ -60,11 +69,7 @@ CommandResult runZelmorin(const std::vector<std::string>& arguments, const std::
     const std::string errPath = dir + "/.stderr";
     std::vector<std::string> line{program.empty() ? ZEL_BINARY : program};
     line.insert(line.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : line) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argumentVector(line);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

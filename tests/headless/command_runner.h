@@ -16,6 +16,10 @@ struct CommandResult {
 CommandResult runZelmorin(const std::vector<std::string>& arguments,
                           const std::string& workDir = "", const std::string& program = "");
 
+// The argument vector of execv and posix_spawn over `line` (program first), ending in null;
+// it points into `line`, which must outlive it.
+std::vector<char*> argumentVector(std::vector<std::string>& line);
+
 // A fresh empty directory for one test.
 std::string freshDirectory(const std::string& name);
 

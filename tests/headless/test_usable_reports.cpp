@@ -284,11 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
 int exitCodeWithStdout(const Arguments& arguments, const std::string& dir, int out) {
     std::vector<std::string> line{ZEL_BINARY};
     line.insert(line.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : line) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argumentVector(line);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
