@@ -58,7 +58,7 @@ std::int32_t poleSettlingSamples(double radius, std::int16_t aluBits) {
     if (!(radius > 0 && radius < 1)) {
         return 0;
     }
-    const double largestWord = std::min(kAluCeiling, std::ldexp(1.0, aluBits - 1));
+    const double largestWord = largestAluWord(aluBits);
     if (largestWord <= 1) {
         return 0;
     }

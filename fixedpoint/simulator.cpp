@@ -1,5 +1,6 @@
 #include "fixedpoint/simulator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/kind_rules.h"
@@ -34,6 +35,10 @@ double wordLimit(std::int16_t aluBits) {
 
 double powerOfTwo(double x) {
     return std::exp(x * std::log(2.0));
+}
+
+double largestAluWord(std::int16_t aluBits) {
+    return std::min(kAluCeiling, std::ldexp(1.0, aluBits - 1));
 }
 
 std::int16_t kindTestSample(FilterKind filterKind, std::int32_t n, double bandCentreHz,

@@ -29,6 +29,9 @@ inline constexpr double kAluCeiling = 32765;
 
 // 2^x as exp(x ln 2): not exact for most x (2^7 comes out just below 128).
 double powerOfTwo(double x);
+// The largest magnitude the arithmetic unit holds, 2^(aluBits-1) up to kAluCeiling, exactly
+// (for what the analysis says of the word length, not for the simulator's own clamp).
+double largestAluWord(std::int16_t aluBits);
 
 // The kind's test wave (kindRules): the constant A (low-pass, band-stop), A cos(nP) (high-pass)
 // or a sine at the band centre (band-pass). Rounded halves to even.

@@ -1,7 +1,6 @@
 #include "ui/analysis_summary.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -62,7 +61,7 @@ std::string remedy(const std::vector<SectionTrouble>& troubles, std::int16_t alu
         [](const SectionTrouble& t) { return t.sweepOverflows > 0 || t.referenceOverflows > 0; });
     const bool unstable = any(
         [](const SectionTrouble& t) { return t.instability == Instability::AfterQuantisation; });
-    const bool widerAluHelps = std::ldexp(1.0, aluBits - 1) < kAluCeiling;
+    const bool widerAluHelps = largestAluWord(aluBits) < kAluCeiling;
     if (overflowed && unstable) {
         return widerAluHelps ? "Увеличьте разрядность коэфф. и АЛУ (или уменьшите амплитуду)"
                              : "Увеличьте разрядность коэфф. и уменьшите амплитуду";
