@@ -34,6 +34,20 @@ struct Biquad {
 inline constexpr int kNumerator = 1;
 inline constexpr int kDenominator = 2;
 
+// One second-order section with its coefficients named as the peers name them:
+// (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2). The screens call the numerator A and the
+// denominator B with the same subscripts (b1 is "A1", a1 is "B1"). After the normalisation a0
+// is 1 or -1 (its sign survives) or 0 for a section whose constant term vanished.
+struct Section {
+    double b0 = 0;
+    double b1 = 0;
+    double b2 = 0;
+    double a0 = 0;
+    double a1 = 0;
+    double a2 = 0;
+    bool operator==(const Section&) const = default;
+};
+
 // The settings file's record, in file order: the defaults of every dialog field.
 struct SettingsRecord {
     double passEdgeHighHz = 0;
