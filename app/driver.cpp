@@ -113,7 +113,7 @@ void enterRealisation(DesignState& s) {
 // quantised cascade and the results, the summary after the closing tone the rest.
 std::unique_ptr<AnalysisResult> runFixedPointAnalysis(DesignState& s, StageHooks& hooks) {
     ProgressDisplay display;
-    auto result = analysisStages(s.spec, s.design, s.real, hooks, display);
+    auto result = analysisStages(s.spec, s.design, s.real, hooks, display.progress());
     keepAnalysis(*result, s);
     if (result->outcome == RunOutcome::Completed) {
         presentProgressScreen();
@@ -124,8 +124,8 @@ std::unique_ptr<AnalysisResult> runFixedPointAnalysis(DesignState& s, StageHooks
 void showArithmeticReport(const ArithmeticReport& report, const DesignState& s) {
     showAnalysisSummary(
         sectionTroubles(sweepOverflowTotals(report.sweepOverflows, s.analysis.responseCount),
-                        report.referenceOverflows, report.unstableBefore, report.unstable,
-                        s.design.sectionCount),
+                        overflowCounts(report.referenceOverflows), report.unstableBefore,
+                        report.unstable, s.design.sectionCount),
         s.real.aluBits);
 }
 

@@ -20,16 +20,6 @@ const std::vector<std::string> kHeaviest{"--kind",   "bp",      "--approx",     
                                          "--stop",   "470,600", "--attenuation", "120",
                                          "--ripple", "1",       "--sweep",       "20:24000:24"};
 
-// Nothing to show and nobody to press Esc.
-class Unwatched final : public AnalysisSink {
-  public:
-    void frameRedraw(std::int32_t, std::int16_t) override {}
-    void progress(std::int32_t) override {}
-    bool escapePressed() override { return false; }
-    void overflow(std::int16_t, std::int32_t) override {}
-    bool runDone(std::int16_t, const SectionPeaks&) override { return false; }
-};
-
 bool isHeaviest(const DesignState& s) {
     return s.design.sectionCount == 20 && s.analysis.sampleCount == 6000 &&
            s.analysis.responseCount == 1000;
@@ -58,12 +48,12 @@ void analysisAlone(benchmark::State& state) {
         return;
     }
     auto s = std::make_unique<DesignState>();
-    Unwatched sink;
     for (auto _ : state) {
         *s = design->state;
         runScalingPass(s->spec, s->quantised.cascade, s->real, s->analysis);
-        runSweep(s->spec, s->quantised.cascade, s->real, s->analysis, sink);
-        benchmark::DoNotOptimize(s->analysis.referenceAmplitude);
+        const auto sweep =
+            runSweep(sweepCascadeOf(s->spec, s->quantised.cascade, s->real, s->analysis), s->real);
+        benchmark::DoNotOptimize(sweep->referenceAmplitude);
     }
 }
 

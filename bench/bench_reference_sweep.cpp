@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "bench/silent_sink.h"
 #include "fixedpoint/analysis.h"
+#include "fixedpoint/sweep.h"
 #include "platform/console.h"
 #include "tests/support/scripted_device.h"
 #include "ui/progress_display.h"
@@ -43,12 +43,11 @@ std::unique_ptr<zel::DesignState> cascade(int sections) {
 void BM_ReferenceRun(benchmark::State& state) {
     const int sections = static_cast<int>(state.range(0));
     const auto s = cascade(sections);
-    const zel::RunSetup setup =
-        zel::runSetupOf(s->spec, s->design, s->real, s->analysis, {true, 1000});
-    zel::SilentSink sink;
+    const zel::RunSetup setup{zel::sweepCascadeOf(s->spec, s->design, s->real, s->analysis),
+                              {true, 1000}};
     for (auto _ : state) {
         zel::RunWork work;
-        benchmark::DoNotOptimize(zel::runFixedPoint(setup, work, sink));
+        benchmark::DoNotOptimize(zel::runFixedPoint(setup, work));
     }
     const double sectionSamples =
         static_cast<double>(state.iterations()) * sections * zel::kMaxOutputSamples;
@@ -76,12 +75,10 @@ void BM_WorstCaseAnalysis(benchmark::State& state) {
         s.real.sweepStepHz = 1;
         s.real.sweepPointCount = 999;
         zel::ProgressDisplay display;
-        if (state.range(0) == 0) {
-            zel::runSweepWith(s.spec, s.design, s.real, s.analysis, display, zel::runFixedPoint);
-        } else {
-            zel::runSweep(s.spec, s.design, s.real, s.analysis, display);
-        }
-        samples = s.analysis.iterationCount - 1;
+        samples = zel::runSweep(zel::sweepCascadeOf(s.spec, s.design, s.real, s.analysis), s.real,
+                                display.progress(), {.plainRuns = state.range(0) == 0})
+                      ->iterationCount -
+                  1;
     }
     state.counters["samples"] = samples;
     state.counters["responses"] = design->analysis.responseCount;
@@ -90,22 +87,27 @@ void BM_WorstCaseAnalysis(benchmark::State& state) {
 BENCHMARK(BM_WorstCaseAnalysis)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Every section saturates on every sample: 8-bit words and an input sixteen times their
-// limit. Each sample then redraws the progress frame and draws twenty overflow boxes.
+// limit. The overflow log takes every sample of every section, and the progress display
+// replays each run's twenty boxes.
 void BM_SaturatingRun(benchmark::State& state) {
     auto s = cascade(20);
     s->real.aluBits = 8;
-    const zel::RunSetup setup =
-        zel::runSetupOf(s->spec, s->design, s->real, s->analysis, {false, 0});
+    s->real.sweepStartHz = 0;
+    s->real.sweepEndHz = 0.5;
+    s->real.sweepStepHz = 1;
+    const zel::SweepCascade sweep = zel::sweepCascadeOf(s->spec, s->design, s->real, s->analysis);
     zel::ScriptedDevice device;
     zel::resetConsole();
     zel::AttachedDevice attached(device);
     zel::ProgressDisplay display;
+    std::int32_t samples = 0;
     for (auto _ : state) {
-        zel::RunWork work;
-        benchmark::DoNotOptimize(zel::runFixedPoint(setup, work, display));
+        samples =
+            zel::runSweep(sweep, s->real, display.progress(), {.plainRuns = true})->iterationCount -
+            1;
     }
     state.counters["samples"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * zel::kMaxOutputSamples,
+        benchmark::Counter(static_cast<double>(state.iterations()) * samples,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SaturatingRun)->Unit(benchmark::kMillisecond);

@@ -14,12 +14,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "bench/silent_sink.h"
 #include "design/design_chain.h"
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/fast_signal.h"
 #include "fixedpoint/quantisation.h"
 #include "fixedpoint/simulator.h"
+#include "fixedpoint/sweep.h"
 #include "fixedpoint/sweep_engine.h"
 #include "fixedpoint/wavefront_kernel.h"
 #include "model/design_state.h"
@@ -71,14 +71,12 @@ DesignState bandStopCascade(int sections) {
 // kRunsPerIteration sweep frequencies, each run made to take all its samples.
 template <typename RunOne>
 void unsettledRuns(const DesignState& s, RunOne runOne) {
-    SilentSink sink;
+    const SweepCascade sweep = sweepCascadeOf(s.spec, s.design, s.real, s.analysis);
     double frequencyHz = s.real.sweepStartHz;
     for (int run = 0; run < kRunsPerIteration; ++run) {
         RunWork work;
         work.settleThreshold = 0;
-        work.overflowFlag = false;
-        benchmark::DoNotOptimize(runOne(
-            runSetupOf(s.spec, s.design, s.real, s.analysis, {true, frequencyHz}), work, sink));
+        benchmark::DoNotOptimize(runOne(RunSetup{sweep, {true, frequencyHz}}, work));
         frequencyHz = frequencyHz + s.real.sweepStepHz;
     }
 }
@@ -111,8 +109,8 @@ void engineRuns(benchmark::State& state, LaneIsa isa, int sections) {
     const DesignState design = bandStopCascade(sections);
     SweepEngine engine({isa});
     for (auto _ : state) {
-        unsettledRuns(design, [&engine](const RunSetup& setup, RunWork& work, AnalysisSink& sink) {
-            return engine.run(setup, work, sink);
+        unsettledRuns(design, [&engine](const RunSetup& setup, RunWork& work) {
+            return engine.run(setup, work);
         });
     }
     reportPerSectionSample(state, sections);
@@ -189,30 +187,26 @@ DesignState worstCase() {
     return s;
 }
 
-template <typename Sweep>
-void runWorstCase(benchmark::State& state, Sweep sweep, bool display) {
+void runWorstCase(benchmark::State& state, bool display) {
     const DesignState design = worstCase();
     PacedDevice device;
     resetConsole();
     attachDevice(device);
     std::int64_t samples = 0;
     for (auto _ : state) {
-        DesignState s = design;
-        if (display) {
-            ProgressDisplay sink;
-            sweep(s.spec, s.design, s.real, s.analysis, sink);
-        } else {
-            SilentSink sink;
-            sweep(s.spec, s.design, s.real, s.analysis, sink);
-        }
-        samples = s.analysis.iterationCount - 1;
+        const SweepCascade sweep =
+            sweepCascadeOf(design.spec, design.design, design.real, design.analysis);
+        ProgressDisplay shown;
+        samples = runSweep(sweep, design.real, display ? shown.progress() : SweepProgress{})
+                      ->iterationCount -
+                  1;
     }
     state.counters["samples"] = static_cast<double>(samples);
     state.counters["frames"] = static_cast<double>(device.frames);
 }
 
 void BM_WorstCaseAnalysis(benchmark::State& state) {
-    runWorstCase(state, runSweep, state.range(0) == 1);
+    runWorstCase(state, state.range(0) == 1);
 }
 BENCHMARK(BM_WorstCaseAnalysis)
     ->ArgName("display")

@@ -57,35 +57,14 @@ void recordSectionPeaks(std::int16_t sectionCount, RunWork& work) {
     }
 }
 
-// What every run of a fresh sequence starts from: the first frequency of the sweep and the
-// reference run after it.
+}  // namespace
+
 void startRun(std::int16_t adcBits, RunWork& work) {
     work.settleThreshold = static_cast<double>(roundEven(powerOfTwo(adcBits - 1))) / 100;
     work.outputSamples.fill(0);
     work.peakMagnitude = 0;
     work.cascade = {};
 }
-
-// What a finished run measured, stored and told to the sink: a sweep run's peak as the next
-// response, whose fiftieth is the settle threshold of the run after it, or the reference
-// run's peak. Returns false when the sink says the user asked to leave.
-bool recordRun(const PlannedRun& run, RunWork& work, AnalysisResults& analysis,
-               AnalysisSink& sink) {
-    if (!run.sweep) {
-        analysis.referenceAmplitude = work.peakMagnitude;
-        return !sink.runDone(0, work.sectionPeak);
-    }
-    ++analysis.responseCount;
-    analysis.responseAmplitude[analysis.responseCount] = work.peakMagnitude;
-    if (sink.runDone(analysis.responseCount, work.sectionPeak)) {
-        return false;
-    }
-    work.settleThreshold = work.peakMagnitude / 50;
-    work.peakMagnitude = 0;
-    return true;
-}
-
-}  // namespace
 
 void countSweepPoints(Realisation& real) {
     real.sweepPointCount =
@@ -142,23 +121,10 @@ void runScalingPass(const Specification& spec, const CascadeDesign& design, cons
     }
 }
 
-RunSetup runSetupOf(const Specification& spec, const CascadeDesign& design, const Realisation& real,
-                    const AnalysisResults& analysis, PlannedRun run) {
-    return {fixedPointCascadeOf(design, analysis.measuredGain, real.aluBits),
-            testSignalOf(spec, design, real), analysis.sampleCount, real.sweepPointCount, run};
-}
-
-bool beginSample(const RunSetup& setup, RunWork& work, AnalysisSink& sink) {
-    if (work.overflowFlag) {
-        sink.frameRedraw(setup.sampleCount, setup.sweepPointCount);
-    }
-    sink.progress(work.iterationCount);
-    if (sink.escapePressed()) {
-        work.cancelled = true;
-        return false;
-    }
-    ++work.iterationCount;
-    return true;
+SweepCascade sweepCascadeOf(const Specification& spec, const CascadeDesign& quantised,
+                            const Realisation& real, const AnalysisResults& analysis) {
+    return {fixedPointCascadeOf(quantised, analysis.measuredGain, real.aluBits),
+            testSignalOf(spec, quantised, real), analysis.sampleCount};
 }
 
 std::int64_t settleStart(std::int32_t sampleCount) {
@@ -194,62 +160,21 @@ std::int32_t settleSamples(RunWork& work, std::int32_t first, const double* outp
     return 0;
 }
 
-std::int32_t runFixedPoint(const RunSetup& setup, RunWork& work, AnalysisSink& sink) {
-    // In locals, so that the sink's calls do not make every sample read them again.
+std::int32_t runFixedPoint(const RunSetup& setup, RunWork& work) {
     const std::int32_t sampleCount = setup.sampleCount;
     const std::int16_t sectionCount = setup.cascade.design.sectionCount;
-    const TestSignal signal = setup.signal;
-    const PlannedRun run = setup.run;
     const std::int64_t settleFrom = settleStart(sampleCount);
-    std::int32_t n = 1;
-    for (; n <= sampleCount; ++n) {
-        if (!beginSample(setup, work, sink)) {
-            return n - 1;
-        }
-        fixedStep(setup.cascade, work.cascade, work.overflowFlag,
-                  runInputSample(signal, run.sweep, run.frequencyHz, n), n, sink);
+    for (std::int32_t n = 1; n <= sampleCount; ++n) {
+        fixedStep(setup.cascade, work.cascade,
+                  runInputSample(setup.signal, setup.run.sweep, setup.run.frequencyHz, n), n,
+                  work.overflows);
         recordSectionPeaks(sectionCount, work);
         const double out = work.cascade.sectionOutput[sectionCount];
         if (settleSamples(work, n, &out, 1, settleFrom) != 0) {
             return n;
         }
     }
-    return n - 1;
-}
-
-RunOutcome runSweepWith(const Specification& spec, const CascadeDesign& design,
-                        const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
-                        const FixedPointRun& runOne) {
-    // The stored outputs alone are 48 KB: on the heap, like the record.
-    const auto work = std::make_unique<RunWork>();
-    return runSweepWith(spec, design, real, analysis, sink, runOne, *work);
-}
-
-RunOutcome runSweepWith(const Specification& spec, const CascadeDesign& design,
-                        const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
-                        const FixedPointRun& runOne, RunWork& work) {
-    analysis.responseCount = 0;
-    work.iterationCount = 1;
-    // What startRun leaves to the sweep's start; the stored outputs are cleared there, in place.
-    work.cancelled = false;
-    work.overflowFlag = true;
-    startRun(real.adcBits, work);
-    // The cascade and the signals stay for the whole sweep; only which run it is changes.
-    RunSetup setup = runSetupOf(spec, design, real, analysis, {});
-    for (const PlannedRun& run : planRuns(real)) {
-        if (!run.sweep) {
-            startRun(real.adcBits, work);
-        }
-        work.settleCount = 0;
-        work.sectionPeak.fill(0);
-        setup.run = run;
-        runOne(setup, work, sink);
-        analysis.iterationCount = work.iterationCount;
-        if (work.cancelled || !recordRun(run, work, analysis, sink)) {
-            return RunOutcome::Cancelled;
-        }
-    }
-    return RunOutcome::Completed;
+    return std::max(sampleCount, 0);
 }
 
 }  // namespace zel

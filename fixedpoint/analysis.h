@@ -1,10 +1,10 @@
 #pragma once
 // The analysis runs: run length, floating-point scaling pass, fixed-point sweep.
 #include <cstdint>
-#include <functional>
 
-#include "fixedpoint/analysis_sink.h"
+#include "fixedpoint/overflow_log.h"
 #include "fixedpoint/simulator.h"
+#include "fixedpoint/sweep.h"
 #include "fixedpoint/sweep_plan.h"
 #include "model/design_state.h"
 
@@ -38,71 +38,37 @@ struct RunWork {
     double settleThreshold = 0;     // closeness to the peak that counts as settled
     std::uint8_t settleCount = 0;   // samples of the last quarter that came that close
     SectionPeaks sectionPeak{};     // largest |output| of each section in this run
-    bool cancelled = false;         // the sink said the user asked to leave; the run stopped
+    RunOverflowLog overflows{};     // this run's, cleared by the sweep before it
     CascadeRegisters cascade{};     // carried from one run to the next, cleared by the sweep
     OutputSamples outputSamples{};  // the run's outputs, sample n at place n
-    // The last section overflowed on the sample before; set at first, so that a sweep's first
-    // sample draws the progress frame.
-    bool overflowFlag = true;
-    // The samples simulated so far in the sweep, counted from 1 across its runs.
-    std::int32_t iterationCount = 0;
 };
 
-// What one fixed-point run reads: the cascade it steps, the test signals, the run length, the
-// sweep's point count for the progress frame, and which run of the sweep it is.
-struct RunSetup {
-    FixedPointCascade cascade;
-    TestSignal signal;
-    std::int32_t sampleCount;
-    std::int16_t sweepPointCount;
+// What one fixed-point run reads: the sweep's cascade, signals and run length, and which run
+// of the sweep it is.
+struct RunSetup : SweepCascade {
     PlannedRun run;
 };
-// The setup of a run of the sweep from the groups it takes its values from.
-RunSetup runSetupOf(const Specification& spec, const CascadeDesign& design, const Realisation& real,
-                    const AnalysisResults& analysis, PlannedRun run);
 
 // One fixed-point run at the sweep frequency of a sweep run, or with the test signal of the
 // filter kind in the reference run: samples n = 1..sampleCount, ending early once settled.
-// work.cascade is carried in and out, work.sectionPeak is cleared by the caller.
-//  Sink, per sample n in this order: frameRedraw when work.overflowFlag is set on entry to the
-//           sample; progress(iterationCount); escapePressed (true sets work.cancelled and ends
-//           the run before the sample); then overflow(k, n) for every section output at the
-//           limit, k ascending.
+// work.cascade is carried in and out; work.sectionPeak and work.overflows are cleared by the
+// caller and take this run's peaks and every section output at the limit.
 //  Settle rule: from n = Round(3·sampleCount/4) on, a sample within settleThreshold of the
 //           peak before it counts; the 21st such sample ends the run before the peak is
 //           updated; a sample at least as large as the one before and above the peak raises
 //           it (the first sample has no predecessor and counts as rising).
 // Returns the last sample simulated.
-std::int32_t runFixedPoint(const RunSetup& setup, RunWork& work, AnalysisSink& sink);
+std::int32_t runFixedPoint(const RunSetup& setup, RunWork& work);
 
-// The parts of a sample around the cascade step, shared with the fast engine. Before: the
-// frame (when overflowFlag is set), the progress count and the Esc test, then the count goes up.
-// Returns false, the count left as it was and work.cancelled set, when the user asked to leave.
-bool beginSample(const RunSetup& setup, RunWork& work, AnalysisSink& sink);
 // The first sample the settle rule looks at.
 std::int64_t settleStart(std::int32_t sampleCount);
-// After: work.outputSamples[n] := out and the settle rule, for the outputs of `count` samples in a
+// work.outputSamples[n] := out and the settle rule, for the outputs of `count` samples in a
 // row from `first` on. Returns the sample at which the run ends, 0 when it goes on.
 std::int32_t settleSamples(RunWork& work, std::int32_t first, const double* outputs,
                            std::int32_t count, std::int64_t settleFrom);
 
-// Makes one fixed-point run: runFixedPoint, or an engine with the very same results.
-using FixedPointRun = std::function<std::int32_t(const RunSetup&, RunWork&, AnalysisSink&)>;
-
-// The runs of planRuns(real), the sweep's frequencies and then the reference run:
-// responseAmplitude[1..responseCount], referenceAmplitude and iterationCount, from the run
-// length and the measured gains already in the analysis. runSweep makes its runs on the fast
-// engine (fixedpoint/sweep_engine.h); runSweepWith with runFixedPoint is the straightforward
-// reference it matches. Cancelled, right after the run in which the user asked to leave, leaves
-// the results unfinished. The runs' working values are the sweep's own; a test may lend them
-// to look at what the last run left.
-RunOutcome runSweep(const Specification& spec, const CascadeDesign& design, const Realisation& real,
-                    AnalysisResults& analysis, AnalysisSink& sink);
-RunOutcome runSweepWith(const Specification& spec, const CascadeDesign& design,
-                        const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
-                        const FixedPointRun& runOne);
-RunOutcome runSweepWith(const Specification& spec, const CascadeDesign& design,
-                        const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
-                        const FixedPointRun& runOne, RunWork& work);
+// What every run of a fresh sequence starts from: the first frequency of the sweep and the
+// reference run after it.
+void startRun(std::int16_t adcBits, RunWork& work);
 
 }  // namespace zel

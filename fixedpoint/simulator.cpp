@@ -110,8 +110,8 @@ FixedPointCascade fixedPointCascadeOf(const CascadeDesign& design, const Section
     return cascade;
 }
 
-void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, bool& overflowFlag, double x,
-               std::int32_t n, AnalysisSink& sink) {
+void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, double x, std::int32_t n,
+               RunOverflowLog& overflows) {
     const CascadeDesign& design = cascade.design;
     const std::int16_t aluBits = cascade.aluBits;
     r.sectionInput[1] = x;
@@ -127,8 +127,7 @@ void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, bool& over
         aluQuantise(r.sectionState2[k], aluBits);
         r.sectionInput[k + 1] = r.sectionOutput[k];
         aluQuantise(r.sectionInput[k + 1], aluBits);
-        overflowCheck(r.sectionInput[k + 1], static_cast<std::int16_t>(k), aluBits, overflowFlag, n,
-                      sink);
+        logOverflows(overflows, k, n, overflowEvents(r.sectionInput[k + 1], aluBits));
     }
 }
 
@@ -143,17 +142,9 @@ void aluQuantise(double& v, std::int16_t aluBits) {
     v = std::nearbyint(v);
 }
 
-void overflowCheck(double v, std::int16_t k, std::int16_t aluBits, bool& overflowFlag,
-                   std::int32_t n, AnalysisSink& sink) {
-    overflowFlag = false;
-    if (roundedMagnitude(v) >= kAluCeiling) {
-        overflowFlag = true;
-        sink.overflow(k, n);
-    }
-    if (roundedMagnitude(v) >= wordLimit(aluBits)) {
-        overflowFlag = true;
-        sink.overflow(k, n);
-    }
+int overflowEvents(double v, std::int16_t aluBits) {
+    return static_cast<int>(roundedMagnitude(v) >= kAluCeiling) +
+           static_cast<int>(roundedMagnitude(v) >= wordLimit(aluBits));
 }
 
 }  // namespace zel

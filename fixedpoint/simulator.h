@@ -4,7 +4,7 @@
 // check. The cascade's registers belong to the run that steps it, not to the design.
 #include <cstdint>
 
-#include "fixedpoint/analysis_sink.h"
+#include "fixedpoint/overflow_log.h"
 #include "model/design_state.h"
 
 namespace zel {
@@ -80,15 +80,15 @@ struct FixedPointCascade {
 FixedPointCascade fixedPointCascadeOf(const CascadeDesign& design, const SectionGains& measuredGain,
                                       std::int16_t aluBits);
 // One input sample through all sections, every stored value quantised, every section output
-// checked for overflow (reported to the sink as sample n; overflowFlag tells of the last).
-void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, bool& overflowFlag, double x,
-               std::int32_t n, AnalysisSink& sink);
+// checked for overflow: the reports go into the run's log as sample n.
+void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, double x, std::int32_t n,
+               RunOverflowLog& overflows);
 
 // Saturates v at 32765 and at 2^(aluBits - 1), then rounds it halves to even. A value too
 // large for any integer saturates as well.
 void aluQuantise(double& v, std::int16_t aluBits);
-// overflowFlag set, and the sink told, when v (already quantised) sits at the limit.
-void overflowCheck(double v, std::int16_t k, std::int16_t aluBits, bool& overflowFlag,
-                   std::int32_t n, AnalysisSink& sink);
+// How many limits v (already quantised) sits at: the ceiling of 32765 and the word's own limit
+// count separately, as the analysis has always counted them.
+int overflowEvents(double v, std::int16_t aluBits);
 
 }  // namespace zel

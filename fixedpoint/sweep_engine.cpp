@@ -72,51 +72,37 @@ double SweepEngine::lastOutput(std::int32_t n) const {
     return history_->lastOutput[slotOf(n + cascade_->sectionCount - 1)];
 }
 
-// Sample n around the cascade, as the per-sample run makes it: progress, overflow reports
-// from the history, the output and the settle rule. Returns whether the run ends here, settled
-// or cancelled.
-bool SweepEngine::finishSample(const RunSetup& setup, RunWork& work, AnalysisSink& sink,
-                               std::int32_t n, bool overflowPossible) {
-    if (!beginSample(setup, work, sink)) {
-        return true;
-    }
-    const WavefrontHistory& h = *history_;
-    const int last = setup.cascade.design.sectionCount;
-    work.overflowFlag = false;
-    if (overflowPossible) {
-        for (int k = 1; k <= last; ++k) {
-            const double y = h.output[slotOf(n + k - 1)].lane[k - 1];
-            if (std::fabs(y) >= cascade_->reported) {
-                overflowCheck(y, static_cast<std::int16_t>(k), setup.cascade.aluBits,
-                              work.overflowFlag, n, sink);
-            } else {
-                work.overflowFlag = false;
-            }
-        }
-    }
-    const double out = lastOutput(n);
-    return settleSamples(work, n, &out, 1, settleFrom_) != 0;
-}
-
-// Samples first..last where no section overflowed and no frame is due: the settle rule over
-// all of them first (it touches nothing the user sees), then their progress in one report.
-// Returns the sample at which the run ends (settled, or the first of them when cancelled), or 0
-// when it goes on.
-std::int32_t SweepEngine::finishQuietSamples(RunWork& work, AnalysisSink& sink, std::int32_t first,
-                                             std::int32_t last) {
+// Samples first..last, which every section has computed: the settle rule over all of them,
+// then the overflows of those up to where the run ends (none when no output can be at the
+// limit). Returns the sample at which the run ends, 0 when it goes on.
+std::int32_t SweepEngine::finishSamples(const RunSetup& setup, RunWork& work, std::int32_t first,
+                                        std::int32_t last, bool overflowPossible) {
     double outputs[kWavefrontBlock];
     const std::int32_t count = last - first + 1;
     for (std::int32_t i = 0; i < count; ++i) {
         outputs[i] = lastOutput(first + i);
     }
     const std::int32_t end = settleSamples(work, first, outputs, count, settleFrom_);
-    const std::int32_t reported = (end == 0 ? last : end) - first + 1;
-    if (sink.progressRun(work.iterationCount, reported)) {
-        work.cancelled = true;
-        return first;
+    if (overflowPossible) {
+        logOverflowsThrough(setup.cascade, work.overflows, first, end == 0 ? last : end);
     }
-    work.iterationCount += reported;
     return end;
+}
+
+// The overflow reports of samples first..last from the history, as the per-sample step makes
+// them.
+void SweepEngine::logOverflowsThrough(const FixedPointCascade& cascade, RunOverflowLog& overflows,
+                                      std::int32_t first, std::int32_t last) const {
+    const WavefrontHistory& h = *history_;
+    const int sectionCount = cascade.design.sectionCount;
+    for (std::int32_t n = first; n <= last; ++n) {
+        for (int k = 1; k <= sectionCount; ++k) {
+            const double y = h.output[slotOf(n + k - 1)].lane[k - 1];
+            if (std::fabs(y) >= cascade_->reported) {
+                logOverflows(overflows, k, n, overflowEvents(y, cascade.aluBits));
+            }
+        }
+    }
 }
 
 // Every section back to the state it had right after sample n, where the run ended; the
@@ -137,11 +123,11 @@ void SweepEngine::rollBackTo(std::int16_t sectionCount, RunWork& work, const dou
     }
 }
 
-std::int32_t SweepEngine::run(const RunSetup& setup, RunWork& work, AnalysisSink& sink) {
+std::int32_t SweepEngine::run(const RunSetup& setup, RunWork& work) {
     const std::int16_t sectionCount = setup.cascade.design.sectionCount;
     const std::int32_t sampleCount = setup.sampleCount;
     if (sectionCount < 1 || sectionCount > kLaneCapacity) {
-        return runFixedPoint(setup, work, sink);
+        return runFixedPoint(setup, work);
     }
     if (sampleCount <= 0) {
         return 0;
@@ -160,16 +146,9 @@ std::int32_t SweepEngine::run(const RunSetup& setup, RunWork& work, AnalysisSink
             advanceWavefront(options_.isa, *cascade_, *history_, input, step + 1, last, &runInput_);
         // The samples every section has now computed.
         const std::int32_t through = std::min(last - lag, sampleCount);
-        std::int32_t n = done + 1;
-        // A frame is due after an overflow, and overflows need each sample on its own.
-        for (; n <= through && (overflowPossible || work.overflowFlag); ++n) {
-            if (finishSample(setup, work, sink, n, overflowPossible)) {
-                rollBackTo(sectionCount, work, input, n);
-                return n;
-            }
-        }
-        if (n <= through) {
-            if (const std::int32_t end = finishQuietSamples(work, sink, n, through)) {
+        if (done < through) {
+            if (const std::int32_t end =
+                    finishSamples(setup, work, done + 1, through, overflowPossible)) {
                 rollBackTo(sectionCount, work, input, end);
                 return end;
             }
@@ -181,35 +160,6 @@ std::int32_t SweepEngine::run(const RunSetup& setup, RunWork& work, AnalysisSink
         done = through;
         step = last;
     }
-}
-
-}  // namespace zel
-
-namespace zel {
-
-RunOutcome runSweepOnEngine(const Specification& spec, const CascadeDesign& design,
-                            const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
-                            SweepEngineOptions options) {
-    // The stored outputs alone are 48 KB: on the heap, like the record.
-    const auto work = std::make_unique<RunWork>();
-    return runSweepOnEngine(spec, design, real, analysis, sink, options, *work);
-}
-
-RunOutcome runSweepOnEngine(const Specification& spec, const CascadeDesign& design,
-                            const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
-                            SweepEngineOptions options, RunWork& work) {
-    SweepEngine engine(options);
-    return runSweepWith(
-        spec, design, real, analysis, sink,
-        [&engine](const RunSetup& setup, RunWork& runWork, AnalysisSink& events) {
-            return engine.run(setup, runWork, events);
-        },
-        work);
-}
-
-RunOutcome runSweep(const Specification& spec, const CascadeDesign& design, const Realisation& real,
-                    AnalysisResults& analysis, AnalysisSink& sink) {
-    return runSweepOnEngine(spec, design, real, analysis, sink, {});
 }
 
 }  // namespace zel

@@ -1,23 +1,17 @@
 #pragma once
 // The fast fixed-point runs of the sweep: the same results as the per-sample runs, bit for
-// bit (outputs, peaks, settling, cascade state, overflow reports and the progress the sink
-// sees), from a wavefront of the sections in vector lanes and a vectorised test signal, on
-// the caller's thread alone.
+// bit (outputs, peaks, settling, cascade state and the overflow log), from a wavefront of the
+// sections in vector lanes and a vectorised test signal, on the caller's thread alone.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "fixedpoint/analysis.h"
-#include "fixedpoint/analysis_sink.h"
 #include "fixedpoint/fast_signal.h"
 #include "fixedpoint/wavefront_kernel.h"
 #include "model/design_state.h"
 
 namespace zel {
-
-struct SweepEngineOptions {
-    LaneIsa isa = bestLaneIsa();
-};
 
 class SweepEngine {
   public:
@@ -25,7 +19,7 @@ class SweepEngine {
 
     // One fixed-point run, as runFixedPoint makes it. A cascade too long for the lanes is run
     // by runFixedPoint itself.
-    std::int32_t run(const RunSetup& setup, RunWork& work, AnalysisSink& sink);
+    std::int32_t run(const RunSetup& setup, RunWork& work);
 
     // Test-signal samples the runs have used so far, and the samples whose fast value was too
     // close to a half-integer and were taken from std::sin (or std::cos) instead.
@@ -37,10 +31,10 @@ class SweepEngine {
     const double* inputThrough(std::int32_t n);
     void loadCascade(const FixedPointCascade& cascade, const RunWork& work);
     double lastOutput(std::int32_t n) const;
-    bool finishSample(const RunSetup& setup, RunWork& work, AnalysisSink& sink, std::int32_t n,
-                      bool overflowPossible);
-    std::int32_t finishQuietSamples(RunWork& work, AnalysisSink& sink, std::int32_t first,
-                                    std::int32_t last);
+    std::int32_t finishSamples(const RunSetup& setup, RunWork& work, std::int32_t first,
+                               std::int32_t last, bool overflowPossible);
+    void logOverflowsThrough(const FixedPointCascade& cascade, RunOverflowLog& overflows,
+                             std::int32_t first, std::int32_t last) const;
     void rollBackTo(std::int16_t sectionCount, RunWork& work, const double* input,
                     std::int32_t n) const;
 
@@ -56,14 +50,5 @@ class SweepEngine {
     std::unique_ptr<WavefrontCascade> cascade_;
     std::unique_ptr<WavefrontHistory> history_;
 };
-
-// runSweep on the engine with these options (tests and benchmarks choose the lanes).
-RunOutcome runSweepOnEngine(const Specification& spec, const CascadeDesign& design,
-                            const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
-                            SweepEngineOptions options);
-// The same with the runs' working values lent, to look at what the last run left.
-RunOutcome runSweepOnEngine(const Specification& spec, const CascadeDesign& design,
-                            const Realisation& real, AnalysisResults& analysis, AnalysisSink& sink,
-                            SweepEngineOptions options, RunWork& work);
 
 }  // namespace zel

@@ -1,7 +1,7 @@
 // The fast sweep engine against the per-sample reference on cascades made of arbitrary numbers:
 // coefficients, factors and gains of any size (infinite and NaN now and then), word lengths
 // and amplitudes the dialogs allow, short runs and a few frequencies. Every variant of the
-// engine this processor runs must leave the same bits and tell the sink the same things.
+// engine this processor runs must leave the same bits and report the same runs.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -59,19 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const zel::DesignState design = cascadeFrom(input);
     zel::DesignState reference = design;
-    zel::AnalysisRecorder referenceEvents;
-    const auto referenceWork = std::make_unique<zel::RunWork>();
-    zel::runSweepWith(reference.spec, reference.design, reference.real, reference.analysis,
-                      referenceEvents, zel::runFixedPoint, *referenceWork);
+    zel::RunRecorder referenceRuns;
+    const auto referenceResult =
+        zel::sweepState(reference, referenceRuns.progress(), {.plainRuns = true});
     for (zel::LaneIsa isa : zel::availableLaneIsas()) {
         zel::DesignState engine = design;
-        zel::AnalysisRecorder engineEvents;
-        const auto engineWork = std::make_unique<zel::RunWork>();
-        zel::runSweepOnEngine(engine.spec, engine.design, engine.real, engine.analysis,
-                              engineEvents, {isa}, *engineWork);
-        const auto difference =
-            zel::firstSweepDifference(engine.analysis, *engineWork, engineEvents,
-                                      reference.analysis, *referenceWork, referenceEvents);
+        zel::RunRecorder engineRuns;
+        const auto engineResult = zel::sweepState(engine, engineRuns.progress(), {.isa = isa});
+        const auto difference = zel::firstSweepDifference(*engineResult, engineRuns.runs,
+                                                          *referenceResult, referenceRuns.runs);
         if (difference) {
             std::fprintf(stderr, "lanes %d: %s\n", static_cast<int>(isa), difference->c_str());
         }

@@ -67,16 +67,6 @@ void designCascade(const DesignOptions& options, HeadlessDesign& design) {
     }
 }
 
-// The headless run shows nothing while the runs go on and never asks to leave.
-class NothingShown final : public AnalysisSink {
-  public:
-    void frameRedraw(std::int32_t, std::int16_t) override {}
-    void progress(std::int32_t) override {}
-    bool escapePressed() override { return false; }
-    void overflow(std::int16_t, std::int32_t) override {}
-    bool runDone(std::int16_t, const SectionPeaks&) override { return false; }
-};
-
 // The run length of the options: given, the screens' rule when asked for, else the rule's
 // or longer, as the quantised cascade needs.
 class RunLengthChooser final : public StageHooks {
@@ -132,9 +122,8 @@ void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
     applyRealisation(options, s.spec, s.real);
     RunLengthChooser runLength(options, s.spec.sampleRateHz, design.runLength);
-    NothingShown nothingShown;
     // Nothing asks to leave, so the sweep always runs to its end.
-    const auto result = analysisStages(s.spec, s.design, s.real, runLength, nothingShown);
+    const auto result = analysisStages(s.spec, s.design, s.real, runLength, {});
     keepAnalysis(*result, s);
     design.arithmetic = result->arithmetic;
 }

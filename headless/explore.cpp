@@ -48,10 +48,10 @@ DesignOptions withBits(DesignOptions options, WordLengths bits) {
     return options;
 }
 
-std::int64_t overflowsOf(const SectionOverflows& overflows, int sectionCount) {
+std::int64_t overflowsOf(const RunOverflowLog& overflows, int sectionCount) {
     std::int64_t total = 0;
     for (int k = 1; k <= sectionCount; ++k) {
-        total += overflows[k];
+        total += overflows[k].count;
     }
     return total;
 }

@@ -121,11 +121,12 @@ void addSectionFactors(std::string& out, const ReportedDesign& d) {
                {"section", "normFactor", "measuredGain", "scalingFactor", "largestMagnitude",
                 "referenceOverflows", "unstable"});
     for (int k = 1; k <= d.design.sectionCount; ++k) {
-        addRow(out, {std::to_string(k), exactNumber(d.design.normFactor[k]),
-                     exactNumber(d.analysis.measuredGain[k]),
-                     exactNumber(scalingFactor(d.analysis.measuredGain[k])),
-                     exactNumber(d.largestMagnitude[k]), std::to_string(d.referenceOverflows[k]),
-                     std::string(instabilityName(d.instability(k)))});
+        addRow(out,
+               {std::to_string(k), exactNumber(d.design.normFactor[k]),
+                exactNumber(d.analysis.measuredGain[k]),
+                exactNumber(scalingFactor(d.analysis.measuredGain[k])),
+                exactNumber(d.largestMagnitude[k]), std::to_string(d.referenceOverflows[k].count),
+                std::string(instabilityName(d.instability(k)))});
     }
 }
 
@@ -150,7 +151,7 @@ void addOverflows(std::string& out, int sectionCount, const std::vector<Response
     for (const ResponseRow& row : rows) {
         std::vector<std::string> fields{exactNumber(row.frequencyHz)};
         for (int k = 1; k <= sectionCount; ++k) {
-            fields.push_back(std::to_string((*row.overflows)[k]));
+            fields.push_back(std::to_string((*row.overflows)[k].count));
         }
         addRow(out, fields);
     }

@@ -123,7 +123,7 @@ void writeSections(JsonWriter& w, const ReportedDesign& d) {
         numberField(w, "measuredGain", d.analysis.measuredGain[k]);
         numberField(w, "scalingFactor", scalingFactor(d.analysis.measuredGain[k]));
         numberField(w, "largestMagnitude", d.largestMagnitude[k]);
-        integerField(w, "referenceOverflows", d.referenceOverflows[k]);
+        integerField(w, "referenceOverflows", d.referenceOverflows[k].count);
         // false, or since when: "before" or "after" the quantisation.
         w.key("unstable");
         if (const Instability instability = d.instability(k); instability == Instability::None) {
@@ -158,7 +158,7 @@ void writeResponse(JsonWriter& w, const ReportedDesign& d) {
         w.key("overflows");
         w.beginArray();
         for (int k = 1; k <= d.design.sectionCount; ++k) {
-            w.integer((*row.overflows)[k]);
+            w.integer((*row.overflows)[k].count);
         }
         w.endArray();
         w.endObject();

@@ -206,7 +206,7 @@ void addSectionFactors(std::string& out, const ReportedDesign& d) {
                          "  " + columnNumber(d.analysis.measuredGain[k], 12, 5) + "  " +
                          columnNumber(scalingFactor(d.analysis.measuredGain[k]), 12, 5) + " " +
                          columnNumber(d.largestMagnitude[k], 12, 1) + " " +
-                         formatInteger(d.referenceOverflows[k], 15));
+                         formatInteger(d.referenceOverflows[k].count, 15));
     }
 }
 
@@ -236,7 +236,7 @@ void addResponse(std::string& out, const ReportedDesign& d) {
             columnNumber(row.idealDb, 12, 5) + " " + columnNumber(row.quantisedIdealDb, 12, 5) +
             columnNumber(row.expectedDb, 12, 5) + std::string(14, ' ');
         for (int k = 1; k <= d.design.sectionCount; ++k) {
-            line += formatInteger((*row.overflows)[k], 6);
+            line += formatInteger((*row.overflows)[k].count, 6);
         }
         addLine(out, line);
     }

@@ -12,8 +12,8 @@ struct ReportedDesign {
     const QuantisedCascade& quantised;
     const AnalysisResults& analysis;
     const SectionArray& rawCascade;
-    const SweepOverflows& sweepOverflows;
-    const SectionOverflows& referenceOverflows;
+    const SweepOverflowLog& sweepOverflows;
+    const RunOverflowLog& referenceOverflows;
     const SectionPeaks& largestMagnitude;
     const SectionInstability& unstable;
     const SectionInstability& unstableBefore;

@@ -18,7 +18,7 @@ struct ResponseRow {
     // quantisedIdealDb plus the sections' scaling (scalingDb): the exact response of what the
     // fixed-point runs compute, so that decibels - expectedDb is what the arithmetic adds.
     double expectedDb;
-    const SectionOverflows* overflows;
+    const RunOverflowLog* overflows;
 };
 
 // responseCount rows; the screens show the first shownPointCount of them.

@@ -48,18 +48,26 @@ void scalingStages(const Specification& spec, const CascadeDesign& normalised,
     runScalingPass(spec, quantised.cascade, real, analysis);
 }
 
-// The sweep, with the overflow map and the largest outputs counted around the caller's sink,
-// and the sections unstable before and after the quantisation.
+// What the sweep measured, into the analysis's record and its report on the arithmetic.
+void keepSweep(const SweepResult& sweep, AnalysisResults& analysis, ArithmeticReport& arithmetic) {
+    keepResponses(sweep, analysis);
+    arithmetic.sweepOverflows = sweep.sweepOverflows;
+    arithmetic.referenceOverflows = sweep.referenceOverflows;
+    arithmetic.largestMagnitude = sweep.largestMagnitude;
+}
+
+// The sweep, its overflow map and largest outputs, and the sections unstable before and after
+// the quantisation.
 RunOutcome sweepAndReport(const Specification& spec, const CascadeDesign& normalised,
-                          AnalysisResult& result, AnalysisSink& sink) {
+                          AnalysisResult& result, const SweepProgress& progress) {
     const CascadeDesign& quantised = result.quantised.cascade;
+    const auto sweep = runSweep(sweepCascadeOf(spec, quantised, result.real, result.analysis),
+                                result.real, progress);
+    keepSweep(*sweep, result.analysis, result.arithmetic);
     ArithmeticReport& arithmetic = result.arithmetic;
-    OverflowCounter counter(sink, arithmetic.sweepOverflows, arithmetic.referenceOverflows,
-                            arithmetic.largestMagnitude);
-    const RunOutcome outcome = runSweep(spec, quantised, result.real, result.analysis, counter);
     arithmetic.unstableBefore = unstableSections(normalised.sectionCoeffs, normalised.sectionCount);
     arithmetic.unstable = unstableSections(quantised.sectionCoeffs, quantised.sectionCount);
-    return outcome;
+    return sweep->outcome;
 }
 
 }  // namespace
@@ -67,22 +75,23 @@ RunOutcome sweepAndReport(const Specification& spec, const CascadeDesign& normal
 std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
                                                const CascadeDesign& normalised,
                                                const Realisation& entered, StageHooks& hooks,
-                                               AnalysisSink& sink) {
+                                               const SweepProgress& progress) {
     auto result = std::make_unique<AnalysisResult>();
     result->real = entered;
     countSweepPoints(result->real);
     result->quantised = quantiseCascade(normalised, result->real.coeffBits, result->real.rounding);
     hooks.digitsQuantised(result->quantised.digits, normalised, result->real);
     scalingStages(spec, normalised, result->quantised, result->real, hooks, result->analysis);
-    result->outcome = sweepAndReport(spec, normalised, *result, sink);
+    result->outcome = sweepAndReport(spec, normalised, *result, progress);
     return result;
 }
 
 std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
                                                const CascadeDesign& normalised,
-                                               const Realisation& entered, AnalysisSink& sink) {
+                                               const Realisation& entered,
+                                               const SweepProgress& progress) {
     StageHooks nothingBetween;
-    return analysisStages(spec, normalised, entered, nothingBetween, sink);
+    return analysisStages(spec, normalised, entered, nothingBetween, progress);
 }
 
 void keepAnalysis(const AnalysisResult& result, DesignState& s) {

@@ -9,9 +9,9 @@
 
 #include "design/design_chain.h"
 #include "design/validation.h"
-#include "fixedpoint/analysis_sink.h"
-#include "fixedpoint/overflow_count.h"
+#include "fixedpoint/overflow_log.h"
 #include "fixedpoint/stability.h"
+#include "fixedpoint/sweep.h"
 #include "model/design_state.h"
 
 namespace zel {
@@ -55,8 +55,8 @@ std::optional<DesignRefusal> keepNormalised(const NormalisedOrRefusal& designed,
 // What the fixed-point runs and the quantisation told about the arithmetic.
 struct ArithmeticReport {
     // The overflow map: per sweep frequency 1..responseCount, and the reference run.
-    SweepOverflows sweepOverflows{};
-    SectionOverflows referenceOverflows{};
+    SweepOverflowLog sweepOverflows{};
+    RunOverflowLog referenceOverflows{};
     // The largest |output| of each section over every fixed-point run.
     SectionPeaks largestMagnitude{};
     // The sections whose normalised denominator has a pole on or outside the unit circle, and
@@ -77,17 +77,18 @@ struct AnalysisResult {
 
 // The analysis of a normalised cascade with its word lengths and sweep entered: the point
 // count, the quantised cascade (rounded as the realisation says), the period count, the run
-// length, the scaling pass and the sweep of the quantised cascade, whose events go to the sink,
-// and what the runs and the quantisation tell about the arithmetic. The result is large (the
-// overflow map alone is 80 KB): it lives on the heap.
+// length, the scaling pass and the sweep of the quantised cascade, which tells `progress` of
+// every run it ends, and what the runs and the quantisation tell about the arithmetic. The result
+// is large (the overflow map alone is 80 KB): it lives on the heap.
 std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
                                                const CascadeDesign& normalised,
                                                const Realisation& entered, StageHooks& hooks,
-                                               AnalysisSink& sink);
+                                               const SweepProgress& progress);
 // The same with nothing shown between the stages.
 std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
                                                const CascadeDesign& normalised,
-                                               const Realisation& entered, AnalysisSink& sink);
+                                               const Realisation& entered,
+                                               const SweepProgress& progress = {});
 
 // The groups of the state an analysis fills: the realisation, the quantised cascade and the
 // results.

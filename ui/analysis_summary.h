@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixedpoint/overflow_count.h"
+#include "fixedpoint/overflow_log.h"
 #include "fixedpoint/stability.h"
 
 namespace zel {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include "platform/colours.h"
 #include "platform/console.h"
@@ -77,94 +78,84 @@ ProgressDisplay::ProgressDisplay() : ProgressDisplay(steadyMilliseconds) {}
 
 ProgressDisplay::ProgressDisplay(Clock clock) : clock_(std::move(clock)) {}
 
-void ProgressDisplay::frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) {
-    drawPendingCount();
-    if (pendingBox_ != 0) {
-        // The frame clears the whole screen: of the box only the colours and the hidden
-        // cursor it leaves set would show, in the frame's blanks.
-        pendingBox_ = 0;
-        setColors(kBoxForeground, kBoxBackground);
-        setCursorVisible(false);
-    }
-    const std::uint8_t attrBefore = screen().textAttr();
-    const CursorShape cursorBefore = screen().cursorShape();
-    for (const DrawnFrame& frame : frames_) {
-        if (frame.sampleCount == sampleCount && frame.sweepPointCount == sweepPointCount &&
-            frame.attrBefore == attrBefore && frame.cursorBefore == cursorBefore) {
-            screen() = frame.after;
-            return;
-        }
-    }
-    showIterationFrame(sampleCount, sweepPointCount);
-    frames_.push_back({sampleCount, sweepPointCount, attrBefore, cursorBefore, screen()});
+SweepProgress ProgressDisplay::progress() {
+    return {[this](const RunReport& run) { runDone(run); }, &cancel_};
 }
 
-void ProgressDisplay::progress(std::int32_t iterationCount) {
-    pendingCount_ = 0;
-    showIterationCount(iterationCount);
-}
-
-bool ProgressDisplay::progressRun(std::int32_t firstCount, std::int32_t count) {
-    pendingCount_ = firstCount + count - 1;
-    keyPollsOwed_ += count;
-    return keyPollsOwed_ >= kSamplesPerKeyPoll && pollOwedKeys();
-}
-
-// The polls of the samples since the last: each would have read one waiting key.
-bool ProgressDisplay::pollOwedKeys() {
-    drawPendingCount();
-    const std::int32_t owed = std::exchange(keyPollsOwed_, 0);
-    for (std::int32_t i = 0; i < owed; ++i) {
-        if (escapePressed()) {
-            return true;
-        }
-        if (!keyPressed()) {
-            break;
-        }
-    }
-    return false;
-}
-
-bool ProgressDisplay::escapePressed() {
-    drawPendingBox();  // polling the keyboard may show the screen
-    return escapeWaiting();
-}
-
-void ProgressDisplay::overflow(std::int16_t section, std::int32_t) {
-    pendingBox_ = section;
-    const std::int64_t now = clock_();
-    if (!boxShown_[section]) {
-        boxShown_[section] = true;
-        drawPendingBox();
-        presentProgressScreen();
-    } else if (!pauseDue(now)) {
+void ProgressDisplay::runDone(const RunReport& run) {
+    if (run.samples <= 0) {
         return;
     }
-    drawPendingBox();
-    delay(kOverflowPauseMs);
-    lastPauseMs_ = now;
-}
-
-bool ProgressDisplay::runDone(std::int16_t, const SectionPeaks&) {
-    drawPendingCount();
-    if (keyPollsOwed_ > 0 && pollOwedKeys()) {
-        return true;
+    if (frameDue_) {
+        drawFrame(run);
     }
-    drawPendingBox();
-    return false;
+    showFirstBoxes(run);
+    showRunEnd(run);
+    readTypedKeys();
 }
 
-void ProgressDisplay::drawPendingCount() {
-    if (pendingCount_ != 0) {
-        showIterationCount(pendingCount_);
-        pendingCount_ = 0;
+void ProgressDisplay::drawFrame(const RunReport& run) {
+    showIterationFrame(run.sampleCount, run.sweepPointCount);
+    boxOnScreen_ = 0;
+}
+
+// The first box of each section that has none shown yet, in the order of their samples (and of
+// the sections within a sample), each with the count of its sample.
+void ProgressDisplay::showFirstBoxes(const RunReport& run) {
+    std::vector<std::pair<std::int32_t, std::int16_t>> firsts;
+    for (std::int16_t k = 1; k <= run.sectionCount; ++k) {
+        if (run.overflows[k].count > 0 && !boxShown_[k]) {
+            firsts.emplace_back(run.overflows[k].firstSample, k);
+        }
+    }
+    std::sort(firsts.begin(), firsts.end());
+    for (const auto& [sample, k] : firsts) {
+        boxShown_[k] = true;
+        showIterationCount(run.firstCount + sample - 1);
+        showOverflowBox(k);
+        boxOnScreen_ = k;
+        presentProgressScreen();
+        delay(kOverflowPauseMs);
+        lastPauseMs_ = clock_();
     }
 }
 
-void ProgressDisplay::drawPendingBox() {
-    if (pendingBox_ != 0) {
-        showOverflowBox(pendingBox_);
-        pendingBox_ = 0;
+// The screen as the run's last sample leaves it: the last box drawn since the last frame, if
+// any, and the count.
+void ProgressDisplay::showRunEnd(const RunReport& run) {
+    std::int32_t lastSample = 0;
+    std::int16_t lastBox = 0;
+    for (std::int16_t k = 1; k <= run.sectionCount; ++k) {
+        if (run.overflows[k].count > 0 && run.overflows[k].lastSample >= lastSample) {
+            lastSample = run.overflows[k].lastSample;
+            lastBox = k;
+        }
+    }
+    // The last section's box is wiped by the frame before the sample after it.
+    const bool wiped = lastBox == run.sectionCount && lastSample < run.samples;
+    const std::int16_t visibleBox = lastBox == 0 ? boxOnScreen_ : (wiped ? 0 : lastBox);
+    frameDue_ = lastBox == run.sectionCount && lastSample == run.samples;
+    if (visibleBox == 0 && boxOnScreen_ != 0) {
+        drawFrame(run);
+    }
+    showIterationCount(run.firstCount + run.samples - 1);
+    if (visibleBox != 0) {
+        showOverflowBox(visibleBox);
+        boxOnScreen_ = visibleBox;
+    }
+    const std::int64_t now = clock_();
+    if (lastBox != 0 && pauseDue(now)) {
+        delay(kOverflowPauseMs);
+        lastPauseMs_ = now;
+    }
+}
+
+void ProgressDisplay::readTypedKeys() {
+    while (keyPressed()) {
+        if (escapeWaiting()) {
+            cancel_.request();
+            return;
+        }
     }
 }
 

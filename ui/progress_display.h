@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <vector>
 
-#include "fixedpoint/analysis_sink.h"
-#include "platform/text_screen.h"
+#include "fixedpoint/sweep.h"
+#include "model/design_state.h"
 
 namespace zel {
 
@@ -27,18 +26,15 @@ bool escapeWaiting();
 // before the closing tone).
 void presentProgressScreen();
 
-// The driver's sink of the analysis runs. A pause of 1 ms after every overflow box would make
-// a design that saturates on every sample sleep for hours. Here a box is
-// followed by a pause only when it is the first box of its section (which is also sent to the
-// terminal at once, so that no overflowing section goes unseen, however fast the run) or when
-// a frame interval has passed since the last pause: the pauses cost a few percent at most.
-//
-// Drawing is spared where the screen would come out the same: every box covers the one before
-// it, so only the last box drawn before the screen can next be shown is drawn (and none when
-// a frame redraw wipes it first); the frame clears the whole screen, so what it leaves depends
-// only on its numbers, the text colour and the cursor shape it starts from, and a redraw from
-// the same ones puts back the screen kept from the first.
-class ProgressDisplay final : public AnalysisSink {
+// The driver's display of the sweep, which replays what each run that has ended reports: the
+// screen is the frame, the count of the run's last sample and the overflow box that would stand
+// there had every sample been shown (every box covers the one before it, and the frame is
+// drawn afresh, wiping the box, before a sample when the last section overflowed on the one
+// before). The first box of every section is shown as it came, with the count of its sample,
+// in the order the samples came; later boxes are seen when a run ends. A pause of 1 ms follows
+// each first box, and a run with overflows once a frame interval has passed since the last
+// pause. Keys typed meanwhile are read when a run ends; Esc asks the sweep to stop.
+class ProgressDisplay {
   public:
     using Clock = std::function<std::int64_t()>;  // monotonic milliseconds
     static constexpr std::int64_t kPauseIntervalMs = 30;
@@ -47,39 +43,23 @@ class ProgressDisplay final : public AnalysisSink {
     ProgressDisplay();
     explicit ProgressDisplay(Clock clock);
 
-    // Samples in a row without frames or overflows: only the last count is drawn, before the
-    // keyboard is polled (which is when the screen may be shown) and before anything else is
-    // drawn. The keyboard is polled every kSamplesPerKeyPoll such samples and at the end of a
-    // run, as often as the samples went by (so keys typed meanwhile are read, and Esc leaves).
-    static constexpr std::int32_t kSamplesPerKeyPoll = 1024;
-
-    void frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) override;
-    void progress(std::int32_t iterationCount) override;
-    bool escapePressed() override;
-    bool progressRun(std::int32_t firstCount, std::int32_t count) override;
-    void overflow(std::int16_t section, std::int32_t sample) override;
-    bool runDone(std::int16_t index, const SectionPeaks& peaks) override;
+    // What the sweep is given: this display's replay of every run and the token Esc sets.
+    SweepProgress progress();
+    void runDone(const RunReport& run);
 
   private:
-    void drawPendingBox();
-    void drawPendingCount();
-    bool pollOwedKeys();
+    void showFirstBoxes(const RunReport& run);
+    void showRunEnd(const RunReport& run);
+    void drawFrame(const RunReport& run);
+    void readTypedKeys();
     bool pauseDue(std::int64_t nowMs) const;
 
     Clock clock_;
+    CancelToken cancel_;
     CheckedArray<bool, 1, kMaxSections> boxShown_{};
     std::optional<std::int64_t> lastPauseMs_;  // none before the first pause
-    std::int16_t pendingBox_ = 0;              // the section of a box not drawn yet, 0 for none
-    std::int32_t pendingCount_ = 0;            // a count not drawn yet, 0 for none
-    std::int32_t keyPollsOwed_ = 0;  // samples of progressRun since the keyboard was polled
-    struct DrawnFrame {
-        std::int32_t sampleCount;
-        std::int16_t sweepPointCount;
-        std::uint8_t attrBefore;
-        CursorShape cursorBefore;
-        TextScreen after;
-    };
-    std::vector<DrawnFrame> frames_;
+    bool frameDue_ = true;                     // before the next run's first sample
+    std::int16_t boxOnScreen_ = 0;             // the section of the box on the screen, 0 none
 };
 
 }  // namespace zel

@@ -153,19 +153,19 @@ class Sweep : public ::testing::TestWithParam<SweepCase> {};
 TEST_P(Sweep, MeasuresEveryFrequencyBelowTheEndThenTheReference) {
     const SweepCase& c = GetParam();
     DesignState s = sweepSetup({1}, c.start, c.end, c.step);
-    AnalysisRecorder sink;
-    runSweep(s.spec, s.design, s.real, s.analysis, sink);
+    RunRecorder runs;
+    sweepState(s, runs.progress());
     EXPECT_EQ(s.analysis.responseCount, c.responseCount);
     // The runs were those of the plan: its frequencies, then the reference run.
     const std::vector<PlannedRun> plan = planRuns(s.real);
     ASSERT_EQ(plan.size(), static_cast<std::size_t>(c.responseCount) + 1);
     EXPECT_EQ(plan[plan.size() - 2].frequencyHz, c.lastFrequency);
-    std::vector<std::int32_t> runs;
-    for (int i = 1; i <= c.responseCount; ++i) {
-        runs.push_back(i);
+    std::vector<std::int16_t> indices;
+    for (std::int16_t i = 1; i <= c.responseCount; ++i) {
+        indices.push_back(i);
     }
-    runs.push_back(0);
-    EXPECT_EQ(sink.runIndices(), runs);
+    indices.push_back(0);
+    EXPECT_EQ(runs.runIndices(), indices);
     // The reference run of a low-pass is the constant amplitude through the cascade.
     EXPECT_EQ(s.analysis.referenceAmplitude, 1000);
 }
@@ -180,30 +180,26 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, Sweep,
 TEST(Sweep, AmplitudesAreTheSettledPeaksOfTheLastQuarter) {
     // 2000 Hz at 8000 Hz: 0, 1000, 0, -1000, ... (drifting slowly); the peak is 1000.
     DesignState s = sweepSetup({1}, 2000, 2500, 1000);
-    AnalysisRecorder sink;
-    runSweep(s.spec, s.design, s.real, s.analysis, sink);
+    sweepState(s);
     EXPECT_EQ(s.analysis.responseAmplitude[1], 1000);
     // Halved by the section: Round(500).
     DesignState half = sweepSetup({0.5}, 2000, 2500, 1000);
-    runSweep(half.spec, half.design, half.real, half.analysis, sink);
+    sweepState(half);
     EXPECT_EQ(half.analysis.responseAmplitude[1], 500);
     EXPECT_EQ(half.analysis.referenceAmplitude, 500);
 }
 
-TEST(Sweep, CountsEverySampleAndDrawsTheFrameAtTheFirst) {
+TEST(Sweep, CountsEverySampleOnFromOneAcrossTheRuns) {
     DesignState s = sweepSetup({1}, 100, 300, 100);
-    AnalysisRecorder sink;
-    runSweep(s.spec, s.design, s.real, s.analysis, sink);
-    ASSERT_FALSE(sink.events.empty());
-    EXPECT_EQ(sink.events[0], (AnalysisEvent{AnalysisEvent::Frame, 64, 0}));
-    EXPECT_EQ(sink.events[1], (AnalysisEvent{AnalysisEvent::Progress, 1, 0}));
-    EXPECT_EQ(sink.count(AnalysisEvent::Frame), 1);
+    RunRecorder runs;
+    sweepState(s, runs.progress());
+    ASSERT_EQ(runs.runs.size(), 3U);
     // Counts run on from 1 across the frequencies and the reference run.
     std::int32_t expected = 1;
-    for (const AnalysisEvent& e : sink.events) {
-        if (e.kind == AnalysisEvent::Progress) {
-            EXPECT_EQ(e.a, expected++);
-        }
+    for (const RecordedRun& run : runs.runs) {
+        EXPECT_EQ(run.firstCount, expected);
+        EXPECT_GT(run.samples, 0);
+        expected += run.samples;
     }
     EXPECT_EQ(s.analysis.iterationCount, expected);
 }
@@ -227,9 +223,11 @@ TEST_P(ReferenceThreshold, IsAHundredthOfTheConverterRange) {
     s.real.adcBits = c.adcBits;
     s.real.signalAmplitude = c.amplitude;
     s.analysis.sampleCount = 100;
-    AnalysisRecorder sink;
-    runSweep(s.spec, s.design, s.real, s.analysis, sink);
-    EXPECT_EQ(sink.count(AnalysisEvent::Progress), 95 + c.referenceRunLength);
+    RunRecorder runs;
+    sweepState(s, runs.progress());
+    ASSERT_EQ(runs.runs.size(), 2U);
+    EXPECT_EQ(runs.runs[0].samples, 95);
+    EXPECT_EQ(runs.runs[1].samples, c.referenceRunLength);
     EXPECT_EQ(s.analysis.referenceAmplitude, c.amplitude);
 }
 
@@ -248,13 +246,11 @@ TEST(Sweep, LaterFrequenciesSettleWithinAFiftiethOfThePeakBefore) {
     for (const double first : {0.0, 2000.0}) {
         DesignState s = sweepSetup({1}, first, 4001, 4000 - first);
         s.analysis.sampleCount = 100;
-        AnalysisRecorder sink;
-        runSweep(s.spec, s.design, s.real, s.analysis, sink);
+        RunRecorder runs;
+        sweepState(s, runs.progress());
         ASSERT_EQ(s.analysis.responseCount, 2);
         EXPECT_EQ(s.analysis.responseAmplitude[2], 0);
-        EXPECT_EQ(sink.count(AnalysisEvent::Progress, 1) - sink.count(AnalysisEvent::Progress, 2),
-                  first == 0 ? 100 : 95)
-            << first;
+        EXPECT_EQ(runs.runs[1].samples, first == 0 ? 100 : 95) << first;
     }
 }
 
@@ -264,17 +260,17 @@ TEST(Sweep, ARunThatNeverSettlesRunsAllItsSamples) {
     s.design.sectionCoeffs[1].coef[2][2] = -1;
     s.real.signalAmplitude = 100;
     s.analysis.sampleCount = 100;
-    AnalysisRecorder sink;
-    runSweep(s.spec, s.design, s.real, s.analysis, sink);
-    EXPECT_EQ(sink.count(AnalysisEvent::Progress, 1), 100);
+    RunRecorder runs;
+    sweepState(s, runs.progress());
+    ASSERT_EQ(runs.runs.size(), 2U);
+    EXPECT_EQ(runs.runs[1].samples, 100);
     EXPECT_EQ(s.analysis.referenceAmplitude, 10000);
 }
 
 TEST(Sweep, AOneSampleRunTakesItsOnlySampleAsThePeak) {
     DesignState s = sweepSetup({1}, 0, 1, 100);
     s.analysis.sampleCount = 1;
-    AnalysisRecorder sink;
-    runSweep(s.spec, s.design, s.real, s.analysis, sink);
+    sweepState(s);
     EXPECT_EQ(s.analysis.responseAmplitude[1], 0);
     EXPECT_EQ(s.analysis.referenceAmplitude, 1000);
 }
@@ -288,63 +284,55 @@ DesignState eightBitRuns(std::vector<double> factors) {
     return s;
 }
 
-TEST(Sweep, OverflowOfTheLastSectionRedrawsTheFrameBeforeTheNextSample) {
+TEST(Sweep, LogsEveryOverflowOfEverySectionInEveryRun) {
+    // First frequency (0 Hz): no overflow. Reference run: section 1 saturates at 128 every
+    // sample, section 2 gives 13.
     DesignState s = eightBitRuns({1, 0.1});
-    AnalysisRecorder sink;
-    runSweep(s.spec, s.design, s.real, s.analysis, sink);
-    // First frequency (0 Hz): no overflow, one frame at the first sample. Reference run:
-    // section 1 saturates at 128 every sample, section 2 gives 13: boxes, no redraw. Then
-    // with section 2 at 1 both overflow and every sample after the first redraws.
-    EXPECT_EQ(sink.count(AnalysisEvent::Frame), 1);
-    EXPECT_EQ(sink.count(AnalysisEvent::Overflow, 1), 4);
+    const auto one = sweepState(s);
+    EXPECT_EQ(one->sweepOverflows[1][1], SectionOverflowLog{});
+    EXPECT_EQ(one->referenceOverflows[1], (SectionOverflowLog{4, 1, 4}));
+    EXPECT_EQ(one->referenceOverflows[2], SectionOverflowLog{});
+    // With section 2 at 1 both saturate on every sample.
     DesignState t = eightBitRuns({1, 1});
-    AnalysisRecorder both;
-    runSweep(t.spec, t.design, t.real, t.analysis, both);
-    EXPECT_EQ(both.count(AnalysisEvent::Frame, 1), 3);
-    EXPECT_EQ(both.count(AnalysisEvent::Overflow, 1), 8);
-    // The reference run's 16 events: its first sample's count and two boxes, three samples
-    // of frame, count and two boxes, then its end.
-    const std::vector<AnalysisEvent> firstReferenceSample(both.events.end() - 15,
-                                                          both.events.end() - 13);
-    EXPECT_EQ(firstReferenceSample, (std::vector<AnalysisEvent>{{AnalysisEvent::Overflow, 1, 1},
-                                                                {AnalysisEvent::Overflow, 2, 1}}));
-    EXPECT_EQ(both.runPeaks.back()[1], 128);
-    EXPECT_EQ(both.runPeaks.back()[2], 128);
+    const auto both = sweepState(t);
+    EXPECT_EQ(both->referenceOverflows[1], (SectionOverflowLog{4, 1, 4}));
+    EXPECT_EQ(both->referenceOverflows[2], (SectionOverflowLog{4, 1, 4}));
+    EXPECT_EQ(both->largestMagnitude[1], 128);
+    EXPECT_EQ(both->largestMagnitude[2], 128);
 }
 
-TEST(Sweep, EscapeStopsTheSweepAsCancelled) {
+TEST(Sweep, AStopAskedForBeforeTheSweepRunsNothing) {
     DesignState s = sweepSetup({1}, 100, 1000, 100);
-    AnalysisRecorder sink;
-    sink.escapeAtCount = 70;
-    EXPECT_EQ(runSweep(s.spec, s.design, s.real, s.analysis, sink), RunOutcome::Cancelled);
-    EXPECT_EQ(sink.count(AnalysisEvent::Progress), 70);
-    EXPECT_EQ(sink.events.back().kind, AnalysisEvent::Progress);
+    RunRecorder runs;
+    runs.token.request();
+    const auto result = sweepState(s, runs.progress());
+    EXPECT_EQ(result->outcome, RunOutcome::Cancelled);
+    EXPECT_TRUE(runs.runs.empty());
+    EXPECT_EQ(result->responseCount, 0);
 }
 
-TEST(Sweep, EscapeStopsTheStraightforwardRunsToo) {
+TEST(Sweep, AStopAskedForAfterARunStopsTheStraightforwardRunsToo) {
     DesignState s = sweepSetup({1}, 100, 1000, 100);
-    AnalysisRecorder sink;
-    sink.escapeAtCount = 70;
-    EXPECT_EQ(runSweepWith(s.spec, s.design, s.real, s.analysis, sink, runFixedPoint),
-              RunOutcome::Cancelled);
-    EXPECT_EQ(sink.count(AnalysisEvent::Progress), 70);
-    EXPECT_EQ(sink.events.back().kind, AnalysisEvent::Progress);
+    RunRecorder runs;
+    runs.cancelAfterRuns = 3;
+    EXPECT_EQ(sweepState(s, runs.progress(), {.plainRuns = true})->outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(runs.runs.size(), 3U);
 }
 
-TEST(Sweep, ASweepWithoutEscapeIsCompleted) {
+TEST(Sweep, ASweepWithoutAStopIsCompleted) {
     DesignState s = sweepSetup({1}, 100, 1000, 100);
-    AnalysisRecorder sink;
-    EXPECT_EQ(runSweep(s.spec, s.design, s.real, s.analysis, sink), RunOutcome::Completed);
-    EXPECT_EQ(sink.runIndices().back(), 0);
+    RunRecorder runs;
+    EXPECT_EQ(sweepState(s, runs.progress())->outcome, RunOutcome::Completed);
+    EXPECT_EQ(runs.runIndices().back(), 0);
 }
 
 TEST(Sweep, StopsAfterAThousandFrequencies) {
     DesignState s = sweepSetup({1}, 0, 2000, 1);
     s.analysis.sampleCount = 2;
-    AnalysisRecorder sink;
-    runSweep(s.spec, s.design, s.real, s.analysis, sink);
+    RunRecorder runs;
+    sweepState(s, runs.progress());
     EXPECT_EQ(s.analysis.responseCount, 1000);
-    EXPECT_EQ(sink.runIndices().back(), 0);
+    EXPECT_EQ(runs.runIndices().back(), 0);
 }
 
 // One low-pass section 0.1 (1 + 2 z^-1 + z^-2) / (1 - z^-1 + 0.25 z^-2): zeros at -1, a double
@@ -379,8 +367,7 @@ TEST(Sweep, AmplitudesFollowTheSectionsResponseWithinTheQuantisation) {
     s.real.aluBits = 24;
     s.real.adcBits = 12;
     armSweep(s.real, 100, 200, 700);
-    AnalysisRecorder sink;
-    runSweep(s.spec, s.design, s.real, s.analysis, sink);
+    sweepState(s);
     ASSERT_EQ(s.analysis.responseCount, 3);
     // The largest of N samples per period lies within an angle of pi/N of the crest, so at
     // least cos(pi f / fs) of it; integer states add a few units either way.

@@ -39,8 +39,7 @@ void enterRealisation(DesignState& s, const Realisation& r) {
 
 void analyse(DesignState& s, const Realisation& r) {
     enterRealisation(s, r);
-    AnalysisRecorder sink;
-    const auto result = analysisStages(s.spec, s.design, s.real, sink);
+    const auto result = analysisStages(s.spec, s.design, s.real);
     EXPECT_EQ(result->outcome, RunOutcome::Completed);
     s.analysis = result->analysis;
 }
@@ -87,12 +86,12 @@ TEST(AnalysisOfDesigns, EscComesBackAsCancelledRightAfterTheSampleItWasPressedAt
     ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value());
     s.design = normaliseSections(s.design);
     enterRealisation(s, {12, 24, 16, 2048});
-    AnalysisRecorder sink;
-    sink.escapeAtCount = 500;
-    const auto result = analysisStages(s.spec, s.design, s.real, sink);
+    RunRecorder runs;
+    runs.cancelAfterRuns = 2;
+    const auto result = analysisStages(s.spec, s.design, s.real, runs.progress());
     EXPECT_EQ(result->outcome, RunOutcome::Cancelled);
-    EXPECT_EQ(sink.events.back(), (AnalysisEvent{AnalysisEvent::Progress, 500, 0}));
-    EXPECT_EQ(sink.count(AnalysisEvent::Progress), 500);
+    EXPECT_EQ(runs.runs.size(), 2U);
+    EXPECT_EQ(result->analysis.responseCount, 2);
     EXPECT_LT(result->analysis.responseCount, countSweepFrequencies(50, 3950, 300, 1000));
 }
 

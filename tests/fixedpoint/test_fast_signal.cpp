@@ -14,7 +14,6 @@
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_engine.h"
 #include "platform/program_error.h"
-#include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
 #include "tests/support/sweep_comparison.h"
 
@@ -216,20 +215,16 @@ TEST(FastSignalInTheEngine, ASampleNearAHalfFallsBackAndTheRunIsTheReferences) {
         RunSignal r{testSignalOf(design.spec, design.design, design.real), run.sweep,
                     run.frequencyHz};
         design.real.signalAmplitude = amplitudeFor(waveAt(r, kNearHalf), 700, 0.5 + 3e-13);
-        const RunSetup setup =
-            runSetupOf(design.spec, design.design, design.real, design.analysis, run);
+        const RunSetup setup{
+            sweepCascadeOf(design.spec, design.design, design.real, design.analysis), run};
         const auto referenceWork = std::make_unique<RunWork>();
-        AnalysisRecorder referenceEvents;
-        const std::int32_t referenceEnd = runFixedPoint(setup, *referenceWork, referenceEvents);
+        const std::int32_t referenceEnd = runFixedPoint(setup, *referenceWork);
         for (LaneIsa isa : availableLaneIsas()) {
             const auto engineWork = std::make_unique<RunWork>();
-            AnalysisRecorder engineEvents;
             SweepEngine engine({isa});
-            EXPECT_EQ(engine.run(setup, *engineWork, engineEvents), referenceEnd);
+            EXPECT_EQ(engine.run(setup, *engineWork), referenceEnd);
             EXPECT_EQ(engine.signalFallbacks(), 1) << sections << " sections, " << nameOf(isa);
-            const auto difference =
-                firstSweepDifference(design.analysis, *engineWork, engineEvents, design.analysis,
-                                     *referenceWork, referenceEvents);
+            const auto difference = firstRunDifference(*engineWork, *referenceWork);
             EXPECT_FALSE(difference)
                 << *difference << "; " << sections << " sections, " << nameOf(isa);
         }

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "fixedpoint/simulator.h"
-#include "tests/support/analysis_recorder.h"
 
 namespace zel {
 namespace {
@@ -37,11 +36,10 @@ TEST(NoContraction, FixedPointStepRoundsTheProductBeforeTheSum) {
     s.design.normFactor[1] = kA;
     s.analysis.measuredGain[1] = 1;
     CascadeRegisters r;
-    bool overflowFlag = false;
     r.sectionState1[1] = 1.5 - 0x1p20;
-    AnalysisRecorder sink;
+    RunOverflowLog overflows;
     fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
-              overflowFlag, 0x1p20 * kB, 1, sink);
+              0x1p20 * kB, 1, overflows);
     EXPECT_EQ(r.sectionOutput[1], 2.0);
 }
 

@@ -6,7 +6,6 @@
 #include <limits>
 #include <vector>
 
-#include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
 
 namespace zel {
@@ -22,18 +21,12 @@ struct QuantiseCase {
 
 class AluQuantiser : public ::testing::TestWithParam<QuantiseCase> {};
 
-TEST_P(AluQuantiser, SaturatesRoundsAndReportsTheLimit) {
+TEST_P(AluQuantiser, SaturatesRoundsAndCountsTheLimit) {
     const QuantiseCase& q = GetParam();
     double v = q.v;
     aluQuantise(v, q.aluBits);
     EXPECT_EQ(v, q.expected);
-    AnalysisRecorder sink;
-    // The opposite of the answer beforehand: the check must set the flag either way.
-    bool flag = !q.reported;
-    overflowCheck(v, 3, q.aluBits, flag, 11, sink);
-    EXPECT_EQ(flag, q.reported);
-    const std::vector<AnalysisEvent> once{{AnalysisEvent::Overflow, 3, 11}};
-    EXPECT_EQ(sink.events, q.reported ? once : std::vector<AnalysisEvent>{});
+    EXPECT_EQ(overflowEvents(v, q.aluBits), q.reported ? 1 : 0);
 }
 
 constexpr double kHuge = std::numeric_limits<double>::max();
@@ -64,11 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Values, AluQuantiser,
 
 TEST(OverflowCheck, AValueAboveBothLimitsIsReportedTwice) {
     // Only an unquantised value can be above both: the check itself does not quantise.
-    AnalysisRecorder sink;
-    bool flag = false;
-    overflowCheck(40000, 2, 8, flag, 5, sink);
-    EXPECT_TRUE(flag);
-    EXPECT_EQ(sink.count(AnalysisEvent::Overflow), 2);
+    EXPECT_EQ(overflowEvents(40000, 8), 2);
 }
 
 TEST(TestSignals, HighPassAlternates) {
@@ -145,11 +134,10 @@ TEST_P(SectionScaling, MultipliesTheInputByTheReciprocalOfTheMeasuredGain) {
     DesignState s = oneSection(1.5, 0, 0, 0, 0);
     s.real.aluBits = 24;
     s.analysis.measuredGain[1] = GetParam().measuredGain;
-    AnalysisRecorder sink;
     CascadeRegisters r;
-    bool overflowFlag = false;
-    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
-              overflowFlag, 10, 1, sink);
+    RunOverflowLog overflows;
+    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r, 10, 1,
+              overflows);
     EXPECT_EQ(r.sectionOutput[1], GetParam().output);
 }
 
@@ -166,45 +154,43 @@ TEST(FixedStep, StatesAreQuantisedHalvesToEvenAndUseTheQuantisedOutput) {
     DesignState s = oneSection(1, 0.35, 0.25, 0.1, 0.5);
     s.real.aluBits = 24;
     s.analysis.measuredGain[1] = 1;
-    AnalysisRecorder sink;
     CascadeRegisters r;
-    bool overflowFlag = false;
-    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
-              overflowFlag, 10, 1, sink);
+    RunOverflowLog overflows;
+    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r, 10, 1,
+              overflows);
     EXPECT_EQ(r.sectionOutput[1], 10);
     EXPECT_EQ(r.sectionState1[1], -2);  // 2.5 - 5 = -2.5
     EXPECT_EQ(r.sectionState2[1], 2);   // 3.5 - 1 = 2.5
-    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
-              overflowFlag, 14.6, 2, sink);
+    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r, 14.6, 2,
+              overflows);
     EXPECT_EQ(r.sectionOutput[1], 13);  // 14.6 - 2 = 12.6
     // 3.65 - 6.5 + 2 = -0.85 and 5.11 - 1.3 = 3.81
     EXPECT_EQ(r.sectionState1[1], -1);
     EXPECT_EQ(r.sectionState2[1], 4);
-    EXPECT_TRUE(sink.events.empty());
+    EXPECT_EQ(overflows, RunOverflowLog{});
 }
 
-TEST(FixedStep, OverflowOfAnEarlierSectionIsReportedButTheFlagTellsOfTheLast) {
+TEST(FixedStep, EverySectionsOverflowIsLoggedAtItsSample) {
     DesignState s = oneSection(1, 0, 0, 0, 0);
     s.design.sectionCount = 2;
     s.design.normFactor[2] = 0.1;
     s.analysis.measuredGain[1] = 1;
     s.analysis.measuredGain[2] = 1;
     s.real.aluBits = 8;
-    AnalysisRecorder sink;
     CascadeRegisters r;
-    bool overflowFlag = false;
-    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
-              overflowFlag, 200, 42, sink);
+    RunOverflowLog overflows;
+    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r, 200, 42,
+              overflows);
     EXPECT_EQ(r.sectionInput[2], 128);
     EXPECT_EQ(r.sectionInput[3], 13);  // 12.8
-    EXPECT_FALSE(overflowFlag);
-    EXPECT_EQ(sink.events, (std::vector<AnalysisEvent>{{AnalysisEvent::Overflow, 1, 42}}));
+    EXPECT_EQ(overflows[1], (SectionOverflowLog{1, 42, 42}));
+    EXPECT_EQ(overflows[2], SectionOverflowLog{});
 
     s.design.normFactor[2] = 1;
-    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r,
-              overflowFlag, 200, 43, sink);
-    EXPECT_TRUE(overflowFlag);
-    EXPECT_EQ(sink.count(AnalysisEvent::Overflow), 3);
+    fixedStep(fixedPointCascadeOf(s.design, s.analysis.measuredGain, s.real.aluBits), r, 200, 43,
+              overflows);
+    EXPECT_EQ(overflows[1], (SectionOverflowLog{2, 42, 43}));
+    EXPECT_EQ(overflows[2], (SectionOverflowLog{1, 43, 43}));
 }
 
 TEST(PowerOfTwo, FormedThroughTheLogarithm) {

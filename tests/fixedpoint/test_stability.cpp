@@ -6,7 +6,6 @@
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/stability.h"
 #include "pipeline/stages.h"
-#include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
 #include "tests/support/example_designs.h"
 
@@ -81,9 +80,7 @@ TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
     s.real.sweepStepHz = 200;
     EXPECT_FALSE(unstableSections(s.design.sectionCoeffs, s.design.sectionCount)[1])
         << "before quantisation";
-    AnalysisRecorder sink;
-
-    const auto result = analysisStages(s.spec, s.design, s.real, sink);
+    const auto result = analysisStages(s.spec, s.design, s.real);
 
     const CascadeDesign& quantised = result->quantised.cascade;
     ASSERT_EQ(quantised.sectionCount, 3);

@@ -44,37 +44,24 @@ std::string describe(const SweepEngineOptions& o) {
 
 // Runs the reference sweep and every engine variant on copies of s and compares them all.
 void expectEngineMatchesReference(const DesignState& s, const std::string& where,
-                                  std::int32_t escapeAtCount = 0) {
+                                  std::size_t cancelAfterRuns = 0) {
     DesignState reference = s;
-    AnalysisRecorder referenceEvents;
-    referenceEvents.escapeAtCount = escapeAtCount;
-    const auto referenceWork = std::make_unique<RunWork>();
-    const RunOutcome referenceOutcome =
-        runSweepWith(reference.spec, reference.design, reference.real, reference.analysis,
-                     referenceEvents, runFixedPoint, *referenceWork);
+    RunRecorder referenceRuns;
+    referenceRuns.cancelAfterRuns = cancelAfterRuns;
+    const auto referenceResult =
+        sweepState(reference, referenceRuns.progress(), {.plainRuns = true});
     for (const SweepEngineOptions& options : engineVariants()) {
         DesignState engine = s;
-        AnalysisRecorder engineEvents;
-        engineEvents.escapeAtCount = escapeAtCount;
-        const auto engineWork = std::make_unique<RunWork>();
-        const RunOutcome engineOutcome =
-            runSweepOnEngine(engine.spec, engine.design, engine.real, engine.analysis, engineEvents,
-                             options, *engineWork);
-        ASSERT_EQ(engineOutcome, referenceOutcome);
-        if (referenceOutcome == RunOutcome::Cancelled) {
-            // The user leaves here: only what they saw until then matters.
-            EXPECT_EQ(engineEvents.events, referenceEvents.events)
-                << where << ", " << describe(options);
-        } else {
-            const auto difference =
-                firstSweepDifference(engine.analysis, *engineWork, engineEvents, reference.analysis,
-                                     *referenceWork, referenceEvents);
-            ASSERT_FALSE(difference) << *difference << "; " << where << ", " << describe(options);
-        }
+        RunRecorder engineRuns;
+        engineRuns.cancelAfterRuns = cancelAfterRuns;
+        const auto engineResult = sweepState(engine, engineRuns.progress(), options);
+        const auto difference = firstSweepDifference(*engineResult, engineRuns.runs,
+                                                     *referenceResult, referenceRuns.runs);
+        ASSERT_FALSE(difference) << *difference << "; " << where << ", " << describe(options);
     }
 }
 
-using FixedPointRunSweep = std::function<void(DesignState&, AnalysisSink&)>;
+using FixedPointRunSweep = std::function<void(DesignState&)>;
 
 double uniform(std::mt19937_64& rng, double low, double high) {
     return std::uniform_real_distribution<double>(low, high)(rng);
@@ -175,10 +162,9 @@ TEST(SweepEngine, MatchesTheReferenceOnRandomDesignsOfEveryKind) {
                                           " samples, aluBits " + std::to_string(s->real.aluBits) +
                                           ", amplitude " + std::to_string(s->real.signalAmplitude);
                 DesignState probe = *s;
-                AnalysisRecorder events;
-                runSweepWith(probe.spec, probe.design, probe.real, probe.analysis, events,
-                             runFixedPoint);
-                overflowing += events.count(AnalysisEvent::Overflow) > 0;
+                RunRecorder runs;
+                sweepState(probe, runs.progress(), {.plainRuns = true});
+                overflowing += runs.overflowCount() > 0;
                 expectEngineMatchesReference(*s, where);
                 if (HasFatalFailure()) {
                     return;
@@ -228,14 +214,30 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SweepEngineRunLength,
                                            RunLengthCase{"Longest", 6000}),
                          CaseName{});
 
-TEST(SweepEngine, EscapeEndsTheProgramAtTheSameSample) {
+TEST(SweepEngine, AStopAskedForEndsTheSweepAfterTheSameRun) {
     std::mt19937_64 rng(5);
     DesignState s = longCascade(rng);
     s.analysis.sampleCount = 300;
-    // In the first run, in the middle of a later run, and in the reference run.
-    for (std::int32_t count : {3, 450, 1000}) {
-        expectEngineMatchesReference(s, "Esc at " + std::to_string(count), count);
+    ASSERT_GE(planRuns(s.real).size(), 3U);
+    // After the first run, after a later one, and after the reference run.
+    for (std::size_t runs : {std::size_t{1}, std::size_t{2}, planRuns(s.real).size()}) {
+        expectEngineMatchesReference(s, "stop after run " + std::to_string(runs), runs);
     }
+}
+
+TEST(SweepEngine, AStopEndsTheSweepRightAfterTheRunAtWhoseEndItWasAskedFor) {
+    std::mt19937_64 rng(5);
+    DesignState s = longCascade(rng);
+    s.analysis.sampleCount = 300;
+    RunRecorder runs;
+    runs.cancelAfterRuns = 2;
+    const auto result = sweepState(s, runs.progress());
+    EXPECT_EQ(result->outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(runs.runs.size(), 2U);
+    EXPECT_EQ(result->responseCount, 2);
+    RunRecorder all;
+    EXPECT_EQ(sweepState(s, all.progress())->outcome, RunOutcome::Completed);
+    EXPECT_EQ(all.runs.size(), planRuns(s.real).size());
 }
 
 // An amplitude beyond 16 bits (the dialog refuses it) makes a sample that does not fit: the
@@ -247,22 +249,17 @@ TEST(SweepEngine, ASignalBeyondSixteenBitsEndsWithTheReferencesError) {
     s.real.signalAmplitude = 40000;
     const auto errorOf = [&s](const FixedPointRunSweep& sweep) {
         DesignState copy = s;
-        AnalysisRecorder events;
         try {
-            sweep(copy, events);
+            sweep(copy);
         } catch (const ProgramError& e) {
             return std::optional<ErrorCategory>(e.category);
         }
         return std::optional<ErrorCategory>();
     };
-    EXPECT_EQ(errorOf([](DesignState& d, AnalysisSink& e) {
-                  runSweepWith(d.spec, d.design, d.real, d.analysis, e, runFixedPoint);
-              }),
+    EXPECT_EQ(errorOf([](DesignState& d) { sweepState(d, {}, {.plainRuns = true}); }),
               ErrorCategory::RangeCheckError);
     for (const SweepEngineOptions& options : engineVariants()) {
-        EXPECT_EQ(errorOf([&options](DesignState& d, AnalysisSink& e) {
-                      runSweepOnEngine(d.spec, d.design, d.real, d.analysis, e, options);
-                  }),
+        EXPECT_EQ(errorOf([&options](DesignState& d) { sweepState(d, {}, options); }),
                   ErrorCategory::RangeCheckError)
             << describe(options);
     }
@@ -276,9 +273,7 @@ TEST(SweepEngine, AThousandShortRunsEachTakeTheirOwnSignal) {
     s.real.sweepStepHz = 0.7;
     s.real.sweepEndHz = 5000;  // more than 1000 frequencies: the sweep stops at 1000
     DesignState reference = s;
-    AnalysisRecorder events;
-    runSweepWith(reference.spec, reference.design, reference.real, reference.analysis, events,
-                 runFixedPoint);
+    sweepState(reference, {}, {.plainRuns = true});
     ASSERT_EQ(reference.analysis.responseCount, kMaxResponses);
     expectEngineMatchesReference(s, "1000 frequencies");
 }

@@ -151,13 +151,13 @@ TEST_P(PlannedSweep, IsTheSweepThatRuns) {
     const PlannedSweepCase& c = GetParam();
     DesignState s = sweepOf(c.start, c.step, c.end, 10);
     const std::vector<PlannedRun> plan = planRuns(s.real);
-    AnalysisRecorder sink;
-    ASSERT_EQ(runSweep(s.spec, s.design, s.real, s.analysis, sink), RunOutcome::Completed);
-    std::vector<std::int32_t> planned;
+    RunRecorder runs;
+    ASSERT_EQ(sweepState(s, runs.progress())->outcome, RunOutcome::Completed);
+    std::vector<std::int16_t> planned;
     for (std::size_t i = 0; i < plan.size(); ++i) {
-        planned.push_back(plan[i].sweep ? static_cast<std::int32_t>(i) + 1 : 0);
+        planned.push_back(plan[i].sweep ? static_cast<std::int16_t>(i + 1) : std::int16_t{0});
     }
-    EXPECT_EQ(sink.runIndices(), planned);
+    EXPECT_EQ(runs.runIndices(), planned);
     EXPECT_EQ(s.analysis.responseCount, static_cast<std::int16_t>(plan.size() - 1));
 }
 

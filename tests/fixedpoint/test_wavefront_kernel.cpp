@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fixedpoint/simulator.h"
-#include "tests/support/analysis_recorder.h"
 
 namespace zel {
 namespace {
@@ -88,11 +87,8 @@ TEST(WavefrontKernel, QuantiserAndOverflowTestAgreeWithTheLiteralSteps) {
                               std::bit_cast<std::uint64_t>(expected))
                         << "aluBits " << bits << " v " << v << " isa " << static_cast<int>(isa)
                         << (neverNaN ? " finite" : "");
-                    AnalysisRecorder events;
-                    bool flag = false;
-                    overflowCheck(expected, 1, aluBits, flag, t, events);
-                    ASSERT_EQ(reached, flag) << "aluBits " << bits << " v " << v;
-                    ASSERT_EQ(reached ? 1 : 0, events.count(AnalysisEvent::Overflow));
+                    ASSERT_EQ(reached ? 1 : 0, overflowEvents(expected, aluBits))
+                        << "aluBits " << bits << " v " << v;
                 }
             }
         }

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "fixedpoint/overflow_log.h"
 #include "fixedpoint/simulator.h"
 #include "headless/design_options.h"
 #include "headless/design_run.h"
 #include "headless/reports.h"
 #include "headless/response_rows.h"
 #include "tests/headless/command_runner.h"
-#include "tests/support/analysis_recorder.h"
 #include "tests/support/case_names.h"
 
 namespace zel {
@@ -197,17 +197,16 @@ TEST(CHeaderStepTest, TheStepFunctionFollowsTheSimulatorOnTheExamplesSweep) {
     DesignState& s = design->state;
     std::string inputs;
     std::vector<std::vector<long>> simulated;
-    AnalysisRecorder sink;
+    RunOverflowLog overflows;
     for (const ResponseRow& row : responseRows(reportedDesign(*design))) {
         CascadeRegisters r;
-        bool overflowFlag = false;
         simulated.emplace_back();
         for (std::int32_t n = 1; n <= s.analysis.sampleCount; ++n) {
             const std::int16_t x =
                 sweepSample(n, s.real.signalAmplitude, s.spec.sampleRateHz, row.frequencyHz);
             fixedStep(
                 fixedPointCascadeOf(s.quantised.cascade, s.analysis.measuredGain, s.real.aluBits),
-                r, overflowFlag, x, n, sink);
+                r, x, n, overflows);
             simulated.back().push_back(std::lround(r.sectionInput[s.design.sectionCount + 1]));
             inputs += std::to_string(x) + ' ';
         }

@@ -67,9 +67,9 @@ TEST(HeadlessDefaultsTest, TheAmplitudeFollowsTheConverterAndAFractionalStartMov
 }
 
 int overflowsOf(const HeadlessDesign& design, int k) {
-    int count = design.arithmetic.referenceOverflows[k];
+    int count = design.arithmetic.referenceOverflows[k].count;
     for (int i = 1; i <= design.state.analysis.responseCount; ++i) {
-        count += design.arithmetic.sweepOverflows[i][k];
+        count += design.arithmetic.sweepOverflows[i][k].count;
     }
     return count;
 }
@@ -113,11 +113,12 @@ TEST(OverflowMapTest, ASectionOverflowsExactlyWhenItsLargestMagnitudeReachesTheL
 TEST(OverflowMapTest, TheMapTellsFrequenciesApart) {
     const auto design = designed(kLowPass, {"--alu", "8", "--sweep", "100:3900:200"});
     const DesignState& s = design->state;
-    EXPECT_GT(design->arithmetic.referenceOverflows[1], 0);
+    EXPECT_GT(design->arithmetic.referenceOverflows[1].count, 0);
     int quietFrequencies = 0;
     int loudFrequencies = 0;
     for (int i = 1; i <= s.analysis.responseCount; ++i) {
-        (design->arithmetic.sweepOverflows[i][1] > 0 ? loudFrequencies : quietFrequencies) += 1;
+        (design->arithmetic.sweepOverflows[i][1].count > 0 ? loudFrequencies : quietFrequencies) +=
+            1;
     }
     EXPECT_GT(loudFrequencies, 0);
     EXPECT_GT(quietFrequencies, 0);

@@ -235,7 +235,7 @@ TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
         EXPECT_EQ(section.at("largestMagnitude").get<double>(),
                   design->arithmetic.largestMagnitude[k]);
         EXPECT_EQ(section.at("referenceOverflows").get<int>(),
-                  design->arithmetic.referenceOverflows[k]);
+                  design->arithmetic.referenceOverflows[k].count);
         EXPECT_EQ(section.at("unstable").get<bool>(), design->arithmetic.unstable[k]);
         const char* names[2][3] = {{"A2", "A1", "A0"}, {"B2", "B1", "B0"}};
         for (int part = 1; part <= 2; ++part) {
@@ -277,7 +277,7 @@ TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
         ASSERT_EQ(point.at("overflows").size(), static_cast<std::size_t>(s().design.sectionCount));
         for (int k = 1; k <= s().design.sectionCount; ++k) {
             EXPECT_EQ(point.at("overflows").at(static_cast<std::size_t>(k - 1)).get<int>(),
-                      design->arithmetic.sweepOverflows[i][k]);
+                      design->arithmetic.sweepOverflows[i][k].count);
         }
         frequency += s().real.sweepStepHz;
     }
@@ -332,7 +332,7 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
         EXPECT_EQ(std::strtod(row[3].c_str(), nullptr),
                   scalingFactor(s().analysis.measuredGain[k]));
         EXPECT_EQ(std::strtod(row[4].c_str(), nullptr), design->arithmetic.largestMagnitude[k]);
-        EXPECT_EQ(row[5], std::to_string(design->arithmetic.referenceOverflows[k]));
+        EXPECT_EQ(row[5], std::to_string(design->arithmetic.referenceOverflows[k].count));
         EXPECT_EQ(row[6], design->arithmetic.unstable[k] ? "true" : "false");
     }
     EXPECT_EQ(csvTable(report, "words").size(),
@@ -354,7 +354,7 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
         EXPECT_EQ(counts[0], row[0]) << "the same frequency";
         for (int k = 1; k <= s().design.sectionCount; ++k) {
             EXPECT_EQ(counts[static_cast<std::size_t>(k)],
-                      std::to_string(design->arithmetic.sweepOverflows[i][k]));
+                      std::to_string(design->arithmetic.sweepOverflows[i][k].count));
         }
     }
 }

@@ -103,9 +103,9 @@ bool anythingToSummarise(const HeadlessDesign& design) {
     const DesignState& s = design.state;
     for (int k = 1; k <= s.design.sectionCount; ++k) {
         bool troubled =
-            design.arithmetic.referenceOverflows[k] > 0 || design.arithmetic.unstable[k];
+            design.arithmetic.referenceOverflows[k].count > 0 || design.arithmetic.unstable[k];
         for (int i = 1; i <= s.analysis.responseCount; ++i) {
-            troubled = troubled || design.arithmetic.sweepOverflows[i][k] > 0;
+            troubled = troubled || design.arithmetic.sweepOverflows[i][k].count > 0;
         }
         if (troubled) {
             return true;

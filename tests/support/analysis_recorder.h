@@ -1,68 +1,65 @@
 #pragma once
-// A sink for the analysis runs that keeps every event in order, and can press Esc at a
-// chosen count, for tests of the runs and of the engines that must match them.
+// What a sweep tells of its runs, kept in order, with a stop asked for after a chosen run: for
+// tests of the runs and of the engines that must match them.
 #include <cstdint>
 #include <vector>
 
-#include "fixedpoint/analysis_sink.h"
+#include "fixedpoint/sweep.h"
 
 namespace zel {
 
-struct AnalysisEvent {
-    enum Kind { Frame, Progress, Overflow, RunDone } kind;
-    std::int32_t a = 0;  // Frame: sampleCount; Progress: count; Overflow: section; RunDone: index
-    std::int32_t b = 0;  // Frame: sweepPointCount; Overflow: sample
-    bool operator==(const AnalysisEvent&) const = default;
+struct RecordedRun {
+    std::int16_t index;
+    std::int32_t firstCount;
+    std::int32_t samples;
+    RunOverflowLog overflows;
+    bool operator==(const RecordedRun&) const = default;
 };
 
-class AnalysisRecorder final : public AnalysisSink {
+class RunRecorder {
   public:
-    void frameRedraw(std::int32_t sampleCount, std::int16_t sweepPointCount) override {
-        events.push_back({AnalysisEvent::Frame, sampleCount, sweepPointCount});
-    }
-    void progress(std::int32_t iterationCount) override {
-        events.push_back({AnalysisEvent::Progress, iterationCount, 0});
-        lastCount_ = iterationCount;
-    }
-    bool escapePressed() override { return escapeAtCount != 0 && lastCount_ == escapeAtCount; }
-    void overflow(std::int16_t section, std::int32_t sample) override {
-        events.push_back({AnalysisEvent::Overflow, section, sample});
-    }
-    bool runDone(std::int16_t index, const SectionPeaks& peaks) override {
-        events.push_back({AnalysisEvent::RunDone, index, 0});
-        runPeaks.push_back(peaks);
-        return false;
+    SweepProgress progress() {
+        return {[this](const RunReport& run) {
+                    runs.push_back({run.index, run.firstCount, run.samples, run.overflows});
+                    if (cancelAfterRuns != 0 && runs.size() == cancelAfterRuns) {
+                        token.request();
+                    }
+                },
+                &token};
     }
 
-    // How many events of a kind were recorded, optionally only those after the n-th RunDone.
-    int count(AnalysisEvent::Kind kind, int afterRun = 0) const {
-        int runs = 0;
-        int n = 0;
-        for (const AnalysisEvent& e : events) {
-            if (e.kind == AnalysisEvent::RunDone) {
-                ++runs;
-            } else if (e.kind == kind && runs >= afterRun) {
-                ++n;
-            }
-        }
-        return n;
-    }
-    std::vector<std::int32_t> runIndices() const {
-        std::vector<std::int32_t> indices;
-        for (const AnalysisEvent& e : events) {
-            if (e.kind == AnalysisEvent::RunDone) {
-                indices.push_back(e.a);
-            }
+    // The places of the runs in the order they ended.
+    std::vector<std::int16_t> runIndices() const {
+        std::vector<std::int16_t> indices;
+        for (const RecordedRun& run : runs) {
+            indices.push_back(run.index);
         }
         return indices;
     }
+    // The overflow reports of every run and section added up.
+    std::int64_t overflowCount() const {
+        std::int64_t total = 0;
+        for (const RecordedRun& run : runs) {
+            for (int k = 1; k <= kMaxSections; ++k) {
+                total += run.overflows[k].count;
+            }
+        }
+        return total;
+    }
 
-    std::int32_t escapeAtCount = 0;  // 0: never
-    std::vector<AnalysisEvent> events;
-    std::vector<SectionPeaks> runPeaks;
-
-  private:
-    std::int32_t lastCount_ = 0;
+    std::size_t cancelAfterRuns = 0;  // 0: never
+    std::vector<RecordedRun> runs;
+    CancelToken token;
 };
+
+// The sweep of the state's quantised cascade with the gains and run length in its analysis;
+// the responses go into the analysis as the stages put them there.
+inline std::unique_ptr<SweepResult> sweepState(DesignState& s, const SweepProgress& progress = {},
+                                               SweepEngineOptions options = {}) {
+    auto result =
+        runSweep(sweepCascadeOf(s.spec, s.design, s.real, s.analysis), s.real, progress, options);
+    keepResponses(*result, s.analysis);
+    return result;
+}
 
 }  // namespace zel

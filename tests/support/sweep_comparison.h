@@ -1,14 +1,15 @@
 #pragma once
 // Two finished sweeps compared bit for bit (NaNs aside), everything the sweep leaves: the
-// responses, the reference amplitude, the gains, the runs' cascade registers and outputs, the
-// counters, and what the sink saw (frames, progress counts, overflow reports, run
-// ends and their peaks). Header-only, for the tests and the fuzz targets alike.
+// responses, the reference amplitude, the largest outputs, the cascade registers the last run
+// left, the counters, the overflow log and the runs as they were reported. Header-only, for
+// the tests and the fuzz targets alike.
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fixedpoint/analysis.h"
 #include "model/design_state.h"
@@ -38,32 +39,57 @@ std::optional<std::string> differentElement(const Array& a, const Array& b, int 
     return std::nullopt;
 }
 
+inline std::optional<std::string> differentRegisters(const CascadeRegisters& a,
+                                                     const CascadeRegisters& b) {
+    for (auto difference :
+         {differentElement(a.sectionInput, b.sectionInput, 1, kMaxPoles, "sectionInput"),
+          differentElement(a.sectionOutput, b.sectionOutput, 1, kMaxPoles, "sectionOutput"),
+          differentElement(a.sectionState1, b.sectionState1, 1, kMaxPoles, "sectionState1"),
+          differentElement(a.sectionState2, b.sectionState2, 1, kMaxPoles, "sectionState2")}) {
+        if (difference) {
+            return difference;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace sweep_comparison_detail
 
-// The first difference found, described, or nothing when the two are the same.
-inline std::optional<std::string> firstSweepDifference(
-    const AnalysisResults& a, const RunWork& workA, const AnalysisRecorder& eventsA,
-    const AnalysisResults& b, const RunWork& workB, const AnalysisRecorder& eventsB) {
+// What two runs left in their working values, compared the same way: the registers, the
+// outputs, the peaks and the overflow log.
+inline std::optional<std::string> firstRunDifference(const RunWork& a, const RunWork& b) {
     using sweep_comparison_detail::differentElement;
+    for (auto difference :
+         {sweep_comparison_detail::differentRegisters(a.cascade, b.cascade),
+          differentElement(a.outputSamples, b.outputSamples, 1, kMaxOutputSamples, "outputSamples"),
+          differentElement(a.sectionPeak, b.sectionPeak, 1, kMaxSections, "sectionPeak")}) {
+        if (difference) {
+            return difference;
+        }
+    }
+    if (a.overflows != b.overflows) {
+        return "the run's overflows";
+    }
+    return std::nullopt;
+}
+
+// The first difference found, described, or nothing when the two are the same.
+inline std::optional<std::string> firstSweepDifference(const SweepResult& a,
+                                                       const std::vector<RecordedRun>& runsA,
+                                                       const SweepResult& b,
+                                                       const std::vector<RecordedRun>& runsB) {
+    using sweep_comparison_detail::differentElement;
+    using sweep_comparison_detail::differentRegisters;
     using sweep_comparison_detail::sameBits;
     if (a.responseCount != b.responseCount) {
         return "responseCount " + std::to_string(a.responseCount) + " vs " +
                std::to_string(b.responseCount);
     }
-    for (auto difference :
-         {differentElement(a.responseAmplitude, b.responseAmplitude, 1, kMaxResponses,
-                           "responseAmplitude"),
-          differentElement(a.measuredGain, b.measuredGain, 1, kMaxSections, "measuredGain"),
-          differentElement(workA.cascade.sectionInput, workB.cascade.sectionInput, 1, kMaxPoles,
-                           "sectionInput"),
-          differentElement(workA.cascade.sectionOutput, workB.cascade.sectionOutput, 1, kMaxPoles,
-                           "sectionOutput"),
-          differentElement(workA.cascade.sectionState1, workB.cascade.sectionState1, 1, kMaxPoles,
-                           "sectionState1"),
-          differentElement(workA.cascade.sectionState2, workB.cascade.sectionState2, 1, kMaxPoles,
-                           "sectionState2"),
-          differentElement(workA.outputSamples, workB.outputSamples, 1, kMaxOutputSamples,
-                           "outputSamples")}) {
+    for (auto difference : {differentElement(a.responseAmplitude, b.responseAmplitude, 1,
+                                             kMaxResponses, "responseAmplitude"),
+                            differentElement(a.largestMagnitude, b.largestMagnitude, 1,
+                                             kMaxSections, "largestMagnitude"),
+                            differentRegisters(a.finalState, b.finalState)}) {
         if (difference) {
             return difference;
         }
@@ -71,28 +97,24 @@ inline std::optional<std::string> firstSweepDifference(
     if (!sameBits(a.referenceAmplitude, b.referenceAmplitude)) {
         return "referenceAmplitude";
     }
-    if (a.iterationCount != b.iterationCount || workA.iterationCount != workB.iterationCount ||
-        workA.overflowFlag != workB.overflowFlag) {
-        return "iterationCount or overflowFlag";
+    if (a.iterationCount != b.iterationCount || a.outcome != b.outcome) {
+        return "iterationCount or outcome";
     }
-    if (eventsA.events != eventsB.events) {
+    if (a.referenceOverflows != b.referenceOverflows) {
+        return "the reference run's overflows";
+    }
+    for (int i = 1; i <= a.responseCount; ++i) {
+        if (a.sweepOverflows[i] != b.sweepOverflows[i]) {
+            return "the overflows of sweep run " + std::to_string(i);
+        }
+    }
+    if (runsA != runsB) {
         std::size_t i = 0;
-        while (i < eventsA.events.size() && i < eventsB.events.size() &&
-               eventsA.events[i] == eventsB.events[i]) {
+        while (i < runsA.size() && i < runsB.size() && runsA[i] == runsB[i]) {
             ++i;
         }
-        return "the sink's events, from event " + std::to_string(i) + " on (" +
-               std::to_string(eventsA.events.size()) + " vs " +
-               std::to_string(eventsB.events.size()) + ")";
-    }
-    if (eventsA.runPeaks.size() != eventsB.runPeaks.size()) {
-        return "number of run peaks";
-    }
-    for (std::size_t i = 0; i < eventsA.runPeaks.size(); ++i) {
-        if (auto difference = differentElement(eventsA.runPeaks[i], eventsB.runPeaks[i], 1,
-                                               kMaxSections, "peaks of run " + std::to_string(i))) {
-            return difference;
-        }
+        return "the runs reported, from run " + std::to_string(i) + " on (" +
+               std::to_string(runsA.size()) + " vs " + std::to_string(runsB.size()) + ")";
     }
     return std::nullopt;
 }

@@ -114,15 +114,19 @@ struct ManualClock {
     std::int64_t nowMs = 1000;
 };
 
-TEST_F(ProgressDisplayTest, OverflowPausesAreFewButEveryBoxIsPresented) {
+// A run of `samples` samples from count `firstCount` on, in a cascade of three sections.
+RunReport runOf(std::int32_t firstCount, std::int32_t samples, const RunOverflowLog& overflows) {
+    return {1, firstCount, samples, overflows, 3, 64, 9};
+}
+
+TEST_F(ProgressDisplayTest, OverflowPausesAreFewButEveryFirstBoxIsPresented) {
     ManualClock clock;
     ProgressDisplay display([&clock] { return clock.nowMs; });
     const int presentsBefore = keys.presentCount();
-    // A run where sections 1 and 2 overflow on a thousand samples in the same instant.
-    for (int n = 1; n <= 1000; ++n) {
-        display.overflow(1, n);
-        display.overflow(2, n);
-    }
+    RunOverflowLog both{};
+    both[1] = {1000, 1, 1000};
+    both[2] = {1000, 1, 1000};
+    display.runDone(runOf(1, 1000, both));
     // Each section's first box is presented at once and followed by its pause; nothing else
     // paused, as no frame interval has passed.
     EXPECT_EQ(keys.presentCount() - presentsBefore, 2);
@@ -130,117 +134,59 @@ TEST_F(ProgressDisplayTest, OverflowPausesAreFewButEveryBoxIsPresented) {
     EXPECT_EQ(keys.lastFrame().text(16, 48, 69), "Переполнение в блоке 2");
 
     clock.nowMs += ProgressDisplay::kPauseIntervalMs - 1;
-    display.overflow(1, 1001);
+    display.runDone(runOf(1001, 1000, both));
     EXPECT_EQ(keys.pauses().size(), 2u);
     clock.nowMs += 1;
-    display.overflow(1, 1002);
-    display.overflow(2, 1002);
-    EXPECT_EQ(keys.pauses().size(), 3u);
-    EXPECT_EQ(keys.presentCount() - presentsBefore, 2) << "later boxes go with the frames";
+    display.runDone(runOf(2001, 1000, both));
+    EXPECT_EQ(keys.pauses().size(), 3u) << "a run with overflows pauses once the interval is past";
+    EXPECT_EQ(keys.presentCount() - presentsBefore, 2) << "later boxes go with the runs' ends";
+    clock.nowMs += ProgressDisplay::kPauseIntervalMs;
+    display.runDone(runOf(3001, 1000, RunOverflowLog{}));
+    EXPECT_EQ(keys.pauses().size(), 3u) << "a quiet run does not pause";
     // A new section still gets its box presented.
-    display.overflow(20, 1003);
+    RunOverflowLog third{};
+    third[3] = {1, 10, 10};
+    display.runDone(runOf(4001, 1000, third));
     EXPECT_EQ(keys.presentCount() - presentsBefore, 3);
-    EXPECT_EQ(keys.lastFrame().text(16, 48, 70), "Переполнение в блоке 20");
+    EXPECT_EQ(keys.lastFrame().text(16, 48, 69), "Переполнение в блоке 3");
+    EXPECT_EQ(keys.lastFrame().text(11, 37, 43), "4010   ");
 }
 
-// The screen's cells and cursor shape, which is what a device shows.
-struct ShownScreen {
-    std::vector<Cell> cells;
-    CursorShape cursor;
-    bool operator==(const ShownScreen&) const = default;
-};
-
-ShownScreen shown() {
-    ShownScreen s{{}, screen().cursorShape()};
-    for (int row = 1; row <= TextScreen::kRows; ++row) {
-        for (int column = 1; column <= TextScreen::kColumns; ++column) {
-            s.cells.push_back(screen().cell(column, row));
-        }
-    }
-    return s;
-}
-
-// One sample as the runs report it: the frame when the last section overflowed before, the
-// count, the keyboard, then the sections that overflow.
-struct Sample {
-    bool frame;
-    std::vector<std::int16_t> overflows;
-};
-
-TEST_F(ProgressDisplayTest, SparedDrawingShowsTheSameScreensAsDrawingEverything) {
-    const std::vector<Sample> run{{true, {}},        {false, {1, 2}}, {false, {2, 13, 3}},
-                                  {true, {1, 2, 3}}, {true, {}},      {false, {20}},
-                                  {false, {}},       {false, {4, 5}}, {true, {5}}};
-    // What the screen shows each time it can be presented (the keyboard is polled, a run ends),
-    // drawn step by step: every count and box as it comes.
-    std::vector<ShownScreen> expected;
-    std::int32_t count = 1;
-    for (const Sample& sample : run) {
-        if (sample.frame) {
-            showIterationFrame(512, 9);
-        }
-        showIterationCount(count++);
-        expected.push_back(shown());
-        for (const std::int16_t k : sample.overflows) {
-            showOverflowBox(k);
-        }
-    }
-    expected.push_back(shown());
-
-    resetConsole();
-    ManualClock clock;
-    ProgressDisplay display([&clock] { return clock.nowMs; });
-    std::vector<ShownScreen> actual;
-    count = 1;
-    for (const Sample& sample : run) {
-        if (sample.frame) {
-            display.frameRedraw(512, 9);
-        }
-        display.progress(count++);
-        EXPECT_FALSE(display.escapePressed());
-        actual.push_back(shown());
-        for (const std::int16_t k : sample.overflows) {
-            display.overflow(k, count);
-        }
-    }
-    display.runDone(0, SectionPeaks{});
-    actual.push_back(shown());
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_EQ(actual[i].cursor, expected[i].cursor) << "screen " << i;
-        for (std::size_t c = 0; c < actual[i].cells.size(); ++c) {
-            EXPECT_EQ(actual[i].cells[c], expected[i].cells[c])
-                << "screen " << i << ", column " << c % 80 + 1 << ", row " << c / 80 + 1;
-        }
-    }
-}
-
-TEST_F(ProgressDisplayTest, TheSinkDrawsWhatTheRunsReport) {
+TEST_F(ProgressDisplayTest, AQuietRunShowsTheFrameAndTheCountOfItsLastSample) {
     ProgressDisplay display;
-    display.frameRedraw(64, 9);
-    display.progress(321);
+    display.runDone(runOf(300, 22, RunOverflowLog{}));
     EXPECT_EQ(text(14, 37, 43), "640    ");
     EXPECT_EQ(text(11, 37, 43), "321    ");
-    keys.pressKey(kEscape);
-    EXPECT_TRUE(display.escapePressed());
+    EXPECT_TRUE(keys.pauses().empty());
 }
 
-TEST_F(ProgressDisplayTest, EscAmongTheKeysOwedAtTheEndOfARunAsksToLeave) {
+TEST_F(ProgressDisplayTest, ARunWithoutSamplesDrawsNothing) {
+    paintScreen(Magenta);
     ProgressDisplay display;
-    display.frameRedraw(64, 9);
-    EXPECT_FALSE(display.progressRun(1, 3));
-    keys.pressKey('x');
-    keys.pressKey(kEscape);
-    EXPECT_TRUE(display.runDone(1, SectionPeaks{}));
-    EXPECT_EQ(text(11, 37, 43), "3      ");
+    display.runDone(runOf(1, 0, RunOverflowLog{}));
+    expectBackground(1, 1, 80, Magenta);
+    expectBackground(11, 1, 80, Magenta);
 }
 
-TEST_F(ProgressDisplayTest, ARunEndsQuietlyWithoutEsc) {
+TEST_F(ProgressDisplayTest, EscAmongTheKeysTypedDuringARunAsksTheSweepToStop) {
     ProgressDisplay display;
-    display.frameRedraw(64, 9);
-    EXPECT_FALSE(display.progressRun(1, 3));
+    const SweepProgress progress = display.progress();
     keys.pressKey('x');
-    EXPECT_FALSE(display.runDone(1, SectionPeaks{}));
+    keys.pressKey(kEscape);
+    keys.pressKey('y');
+    progress.runDone(runOf(1, 3, RunOverflowLog{}));
+    ASSERT_NE(progress.cancel, nullptr);
+    EXPECT_TRUE(progress.cancel->requested());
+    EXPECT_EQ(keys.keysLeft(), 1u) << "the keys after Esc are left to the program's end";
+}
+
+TEST_F(ProgressDisplayTest, OtherKeysAreReadAndIgnored) {
+    ProgressDisplay display;
+    const SweepProgress progress = display.progress();
+    keys.pressKey('x');
+    keys.pressKey(kEnter);
+    progress.runDone(runOf(1, 3, RunOverflowLog{}));
+    EXPECT_FALSE(progress.cancel->requested());
     EXPECT_EQ(keys.keysLeft(), 0u);
 }
 
