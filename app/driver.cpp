@@ -90,7 +90,7 @@ class DialogueHooks final : public StageHooks {
 std::optional<DesignRefusal> tryDesign(DesignState& s, StageHooks& hooks) {
     enterSpecification(s);
     try {
-        return keepNormalised(designStages(s.spec, s.raw, hooks), s.design);
+        return keepDesigned(designStages(s.spec, hooks), s);
     } catch (const RootFinderFailure& failure) {
         showRootFinderFailure(failure);
     }

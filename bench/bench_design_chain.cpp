@@ -46,8 +46,7 @@ void designChain(benchmark::State& state, FilterKind kind, std::uint8_t approxim
     StageHooks nothingBetween;
     for (auto _ : state) {
         DesignState s = spec;
-        if (keepNormalised(designStages(s.spec, s.raw, nothingBetween), s.design) ||
-            s.design.order != order) {
+        if (keepDesigned(designStages(s.spec, nothingBetween), s) || s.design.order != order) {
             state.SkipWithError(
                 ("the design did not reach order " + std::to_string(order)).c_str());
             break;

@@ -83,18 +83,22 @@ void buildPrototype(const Specification& spec, std::int16_t order, double protot
     }
 }
 
-std::optional<DesignRefusal> designRawCascade(const Specification& spec, CascadeDesign& design) {
+RawOrRefusal designRawCascade(const Specification& spec) {
+    CascadeDesign design;
     normaliseSpecification(spec, design);
     design.order = estimateOrder(spec, design.prototypeStopEdge);
     if (auto refusal = checkOrder(spec, design.order)) {
-        return refusal;
+        return *refusal;
     }
     buildPrototype(spec, design.order, design.prototypeStopEdge, design);
     if (auto refusal = checkPrototype(spec, design)) {
-        return refusal;
+        return *refusal;
     }
     computeSections(spec, design);
-    return checkSections(spec, design);
+    if (auto refusal = checkSections(spec, design)) {
+        return *refusal;
+    }
+    return design;
 }
 
 NormalisedOrRefusal normaliseCascade(const Specification& spec, const CascadeDesign& raw) {

@@ -28,10 +28,11 @@ CascadeDesign normaliseSections(const CascadeDesign& raw);
 
 // One design pass over a specification that checkSpecification accepted and whose
 // approximation is chosen: normalisation, order, prototype and the raw cascade, each result
-// checked where it arises; the first refusal ends the pass. RootFinderFailure is thrown as
-// computeSections throws it. The stage sequence (pipeline/stages.h) designs through this one
-// pass.
-std::optional<DesignRefusal> designRawCascade(const Specification& spec, CascadeDesign& design);
+// checked where it arises; the raw cascade, or the first refusal, which ends the pass.
+// RootFinderFailure is thrown as computeSections throws it. The stage sequence
+// (pipeline/stages.h) designs through this one pass.
+using RawOrRefusal = std::variant<CascadeDesign, DesignRefusal>;
+RawOrRefusal designRawCascade(const Specification& spec);
 
 // The normalised cascade of a raw one that designRawCascade accepted, or the refusal of a
 // scaling that comes out not finite.

@@ -60,8 +60,7 @@ void designCascade(const DesignOptions& options, HeadlessDesign& design) {
     DesignState& s = design.state;
     StageHooks nothingBetween;
     try {
-        refuseDesign(keepNormalised(designStages(s.spec, s.raw, nothingBetween), s.design), options,
-                     s.spec);
+        refuseDesign(keepDesigned(designStages(s.spec, nothingBetween), s), options, s.spec);
     } catch (const RootFinderFailure& failure) {
         throw ProgramError{ErrorCategory::Failed, rootFinderText(failure.reason).sentence};
     }

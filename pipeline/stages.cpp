@@ -9,27 +9,30 @@
 
 namespace zel {
 
-NormalisedOrRefusal designStages(Specification& spec, CascadeDesign& raw, StageHooks& hooks) {
+DesignedOrRefusal designStages(Specification& spec, StageHooks& hooks) {
     if (auto refusal = checkSpecification(spec)) {
         return *refusal;
     }
     hooks.specificationAccepted(spec);
-    if (auto refusal = designRawCascade(spec, raw)) {
+    const RawOrRefusal raw = designRawCascade(spec);
+    if (const auto* refusal = std::get_if<DesignRefusal>(&raw)) {
         return *refusal;
     }
-    NormalisedOrRefusal normalised = normaliseCascade(spec, raw);
-    if (std::holds_alternative<CascadeDesign>(normalised)) {
-        hooks.rawCascadeDesigned(raw);
+    const NormalisedOrRefusal normalised = normaliseCascade(spec, std::get<CascadeDesign>(raw));
+    if (const auto* refusal = std::get_if<DesignRefusal>(&normalised)) {
+        return *refusal;
     }
-    return normalised;
+    hooks.rawCascadeDesigned(std::get<CascadeDesign>(raw));
+    return DesignedCascade{std::get<CascadeDesign>(raw), std::get<CascadeDesign>(normalised)};
 }
 
-std::optional<DesignRefusal> keepNormalised(const NormalisedOrRefusal& designed,
-                                            CascadeDesign& normalised) {
+std::optional<DesignRefusal> keepDesigned(const DesignedOrRefusal& designed, DesignState& s) {
     if (const auto* refusal = std::get_if<DesignRefusal>(&designed)) {
         return *refusal;
     }
-    normalised = std::get<CascadeDesign>(designed);
+    const auto& cascades = std::get<DesignedCascade>(designed);
+    s.raw = cascades.raw;
+    s.design = cascades.normalised;
     return std::nullopt;
 }
 

@@ -41,16 +41,21 @@ class StageHooks {
     }
 };
 
-// From the specification to the normalised cascade, which is returned (the specification is
-// written only by the hook that chooses the approximation). The design works in `raw`, the
-// record of the raw cascade, which holds it afterwards. The first refusal, of the
-// specification or of a design result, ends the stages and is returned; RootFinderFailure is
-// thrown as the design throws it.
-NormalisedOrRefusal designStages(Specification& spec, CascadeDesign& raw, StageHooks& hooks);
-// The normalised cascade of the design stages into `normalised`, or their refusal, which leaves
-// it as it was.
-std::optional<DesignRefusal> keepNormalised(const NormalisedOrRefusal& designed,
-                                            CascadeDesign& normalised);
+// What the design stages hand on: the cascade as designed and the same normalised.
+struct DesignedCascade {
+    CascadeDesign raw;
+    CascadeDesign normalised;
+};
+using DesignedOrRefusal = std::variant<DesignedCascade, DesignRefusal>;
+
+// From the specification to the raw and the normalised cascade (the specification is written
+// only by the hook that chooses the approximation). The first refusal, of the specification or
+// of a design result, ends the stages and is returned; RootFinderFailure is thrown as the
+// design throws it.
+DesignedOrRefusal designStages(Specification& spec, StageHooks& hooks);
+// The cascades of the design stages into the state's raw and normalised cascade, or their
+// refusal, which leaves both as they were.
+std::optional<DesignRefusal> keepDesigned(const DesignedOrRefusal& designed, DesignState& s);
 
 // What the fixed-point runs and the quantisation told about the arithmetic.
 struct ArithmeticReport {

@@ -245,7 +245,7 @@ TEST_F(DriverTest, AnOrderThatDoesNotFitSendsTheUserBackToTheSpecification) {
     keys.pressEnter();  // Butterworth
     keys.pressEnter();  // the refusal box
     EXPECT_THROW(runDesign(*s), ScriptExhausted);
-    EXPECT_GT(s->raw.order, 30);
+    EXPECT_EQ(s->raw.order, 0) << "a refused design leaves the cascade as it was";
     EXPECT_EQ(s->raw.sectionCount, 0) << "no cascade for an order that does not fit";
     EXPECT_EQ(text(14, 9, 47), " граничная пропускания =    ( 1000.0 ):");
 }

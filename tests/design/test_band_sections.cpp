@@ -21,7 +21,7 @@ DesignState bandDesign(FilterKind kind, std::uint8_t approximation) {
                                           ? std::vector<double>{800, 1000, 1500, 1800}
                                           : std::vector<double>{1000, 1200, 1600, 1900};
     DesignState s = specification(kind, approximation, edges, 40, 1);
-    EXPECT_EQ(designRawCascade(s.spec, s.design), std::nullopt);
+    s.design = rawCascadeOf(s.spec);
     return s;
 }
 

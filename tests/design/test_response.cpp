@@ -48,8 +48,7 @@ struct ResponseCase {
 
 DesignState finishedDesign(const ResponseCase& c) {
     DesignState s = specification(c.kind, c.approximation, c.edges, c.As, c.Ap, kSampleRateHz);
-    EXPECT_EQ(designRawCascade(s.spec, s.design), std::nullopt);
-    s.design = normaliseSections(s.design);
+    s.design = normaliseSections(rawCascadeOf(s.spec));
     return s;
 }
 

@@ -18,7 +18,7 @@ namespace {
 DesignState designed(FilterKind kind, std::uint8_t approximation, double lowEdgeHz,
                      double highEdgeHz, double As, double Ap) {
     DesignState s = specification(kind, approximation, {lowEdgeHz, highEdgeHz}, As, Ap);
-    EXPECT_EQ(designRawCascade(s.spec, s.design), std::nullopt);
+    s.design = rawCascadeOf(s.spec);
     return s;
 }
 

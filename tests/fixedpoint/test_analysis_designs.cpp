@@ -59,8 +59,8 @@ TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
                                           " alu " + std::to_string(r.aluBits) + " coeff " +
                                           std::to_string(r.coeffBits);
                 DesignState s = specification(k.kind, approximation, k.edges, 40, 1);
-                ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value()) << where;
-                s.design = normaliseSections(s.design);
+                s.design = normaliseSections(rawCascadeOf(s.spec));
+                ASSERT_FALSE(HasFailure()) << where;
                 ASSERT_NO_THROW(analyse(s, r)) << where;
                 EXPECT_GT(s.analysis.sampleCount, 0) << where;
                 EXPECT_EQ(s.analysis.responseCount, countSweepFrequencies(50, 3950, 300, 1000))
@@ -81,10 +81,9 @@ TEST(AnalysisOfDesigns, EveryResultIsFiniteAtTheExtremesTheDialogsAccept) {
     }
 }
 
-TEST(AnalysisOfDesigns, EscComesBackAsCancelledRightAfterTheSampleItWasPressedAt) {
+TEST(AnalysisOfDesigns, AStopComesBackAsCancelledRightAfterTheRunItWasAskedIn) {
     DesignState s = specification(FilterKind::BandPass, Chebyshev, {800, 1000, 1500, 1800}, 40, 1);
-    ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value());
-    s.design = normaliseSections(s.design);
+    s.design = normaliseSections(rawCascadeOf(s.spec));
     enterRealisation(s, {12, 24, 16, 2048});
     RunRecorder runs;
     runs.cancelAfterRuns = 2;

@@ -69,8 +69,7 @@ TEST(StabilityTest, OnlyTheSectionsOfTheCascadeAreLooked) {
 // (z - 1)(z - 0.5), the others stay inside; the analysis still runs to the end.
 TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
     DesignState s = specification(FilterKind::LowPass, Chebyshev, {1000, 1500}, 40, 1);
-    ASSERT_FALSE(designRawCascade(s.spec, s.design).has_value());
-    s.design = normaliseSections(s.design);
+    s.design = normaliseSections(rawCascadeOf(s.spec));
     s.real.adcBits = 8;
     s.real.aluBits = 8;
     s.real.coeffBits = 6;

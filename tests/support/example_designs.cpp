@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <variant>
+
+#include "design/design_chain.h"
 
 namespace zel {
 
@@ -64,6 +67,15 @@ void expectSections(const CascadeDesign& design, const std::vector<SectionValues
                              expected[slot(k)].b[slot(term)], "B " + where);
         }
     }
+}
+
+CascadeDesign rawCascadeOf(const Specification& spec) {
+    const RawOrRefusal raw = designRawCascade(spec);
+    if (const auto* design = std::get_if<CascadeDesign>(&raw)) {
+        return *design;
+    }
+    ADD_FAILURE() << "the design refused the specification";
+    return {};
 }
 
 }  // namespace zel

@@ -25,4 +25,8 @@ struct SectionValues {
 
 void expectSections(const CascadeDesign& design, const std::vector<SectionValues>& expected);
 
+// The raw cascade of a specification the design accepts; a refusal fails the test and gives an
+// empty cascade.
+CascadeDesign rawCascadeOf(const Specification& spec);
+
 }  // namespace zel
