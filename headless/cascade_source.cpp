@@ -1,5 +1,6 @@
 #include "headless/cascade_source.h"
 
+#include <array>
 #include <span>
 
 #include "design/design_chain.h"
@@ -9,6 +10,7 @@
 #include "headless/run_length_report.h"
 #include "headless/sos_file.h"
 #include "model/band_centre.h"
+#include "model/kind_rules.h"
 #include "model/number_entry.h"
 
 namespace zel {
@@ -156,9 +158,7 @@ void takeEdges(ReportDefaults& report, std::vector<double>& edges, std::string_v
 void takeSpecification(ReportDefaults& report, DesignOptions& options,
                        const JsonValue& specification) {
     // In the order of the kinds' and approximations' numbers.
-    const std::string_view kinds[] = {kindName(FilterKind::LowPass), kindName(FilterKind::HighPass),
-                                      kindName(FilterKind::BandPass),
-                                      kindName(FilterKind::BandStop)};
+    const std::array<std::string_view, 4> kinds = kindNames();
     const std::string_view approximations[] = {approximationName(0), approximationName(Butterworth),
                                                approximationName(Chebyshev),
                                                approximationName(Zolotarev)};

@@ -9,6 +9,7 @@
 #include "fixedpoint/signal_rules.h"
 #include "headless/default_sweep.h"
 #include "headless/report_numbers.h"
+#include "model/kind_rules.h"
 #include "model/number_entry.h"
 
 namespace zel {
@@ -406,12 +407,7 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
     const std::string_view name = nameOf(option);
     switch (option) {
         case Option::Kind:
-            options.filterKind =
-                choice<FilterKind>(name, text,
-                                   {kindName(FilterKind::LowPass), kindName(FilterKind::HighPass),
-                                    kindName(FilterKind::BandPass), kindName(FilterKind::BandStop)},
-                                   {FilterKind::LowPass, FilterKind::HighPass, FilterKind::BandPass,
-                                    FilterKind::BandStop});
+            options.filterKind = choice<FilterKind>(name, text, kindNames(), kFilterKinds);
             break;
         case Option::Approx:
             options.approximationKind =

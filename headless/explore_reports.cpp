@@ -7,6 +7,7 @@
 #include "headless/report_numbers.h"
 #include "headless/run_length_report.h"
 #include "headless/shortfall_cause.h"
+#include "model/kind_rules.h"
 #include "platform/number_format.h"
 
 namespace zel {
@@ -209,7 +210,7 @@ std::string exploreJsonReport(const Specification& spec, const CascadeDesign& de
     w.key("command");
     w.string(options.command);
     w.key("kind");
-    w.string(kindName(spec.filterKind));
+    w.string(kindRules(spec.filterKind).name);
     w.key("sampleRateHz");
     w.number(spec.sampleRateHz);
     w.key("sectionCount");

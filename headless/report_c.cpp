@@ -14,6 +14,7 @@
 #include "headless/reported_design.h"
 #include "headless/reports.h"
 #include "headless/run_length_report.h"
+#include "model/kind_rules.h"
 
 namespace zel {
 namespace {
@@ -113,7 +114,7 @@ void addComment(std::string& out, const ReportedDesign& d) {
     for (const NamedEdge& edge : specificationEdges(d.spec)) {
         edges.append(" ").append(edge.field).append(" ").append(shortNumber(edge.hertz));
     }
-    addLine(out, " * Specification: kind " + std::string(kindName(d.spec.filterKind)) +
+    addLine(out, " * Specification: kind " + std::string(kindRules(d.spec.filterKind).name) +
                      ", approximation " + std::string(approximationName(d.spec.approximationKind)) +
                      ", sampleRateHz " + shortNumber(d.spec.sampleRateHz) + ",");
     addLine(out, " *  " + edges + ",");

@@ -12,6 +12,7 @@
 #include "headless/reports.h"
 #include "headless/response_rows.h"
 #include "headless/run_length_report.h"
+#include "model/kind_rules.h"
 
 namespace zel {
 namespace {
@@ -54,7 +55,7 @@ void startTable(std::string& out, std::string_view name, const std::vector<std::
 void addSpecification(std::string& out, const ReportedDesign& d, const DesignOptions& options) {
     startTable(out, "specification", {"field", "value"});
     addRow(out, {"command", options.command});
-    addRow(out, {"kind", std::string(kindName(d.spec.filterKind))});
+    addRow(out, {"kind", std::string(kindRules(d.spec.filterKind).name)});
     addRow(out, {"approximation", std::string(approximationName(d.spec.approximationKind))});
     addRow(out, {"sampleRateHz", exactNumber(d.spec.sampleRateHz)});
     for (const NamedEdge& edge : specificationEdges(d.spec)) {

@@ -13,6 +13,7 @@
 #include "headless/reports.h"
 #include "headless/response_rows.h"
 #include "headless/run_length_report.h"
+#include "model/kind_rules.h"
 
 namespace zel {
 namespace {
@@ -52,7 +53,7 @@ void writeEdges(JsonWriter& w, const Specification& spec) {
 void writeSpecification(JsonWriter& w, const Specification& spec) {
     w.key("specification");
     w.beginObject();
-    stringField(w, "kind", kindName(spec.filterKind));
+    stringField(w, "kind", kindRules(spec.filterKind).name);
     stringField(w, "approximation", approximationName(spec.approximationKind));
     numberField(w, "sampleRateHz", spec.sampleRateHz);
     writeEdges(w, spec);

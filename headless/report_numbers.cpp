@@ -52,11 +52,6 @@ std::string withoutControls(std::string_view text) {
     return shown;
 }
 
-std::string_view kindName(FilterKind filterKind) {
-    constexpr std::array<std::string_view, 4> kNames{"lp", "hp", "bp", "bs"};
-    return nth(kNames, static_cast<int>(filterKind));
-}
-
 std::string_view approximationName(std::uint8_t approximationKind) {
     if (approximationKind == 0) {
         return "external";

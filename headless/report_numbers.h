@@ -23,9 +23,8 @@ std::string signedNumber(double value, int decimals);
 // a terminal cannot act on it.
 std::string withoutControls(std::string_view text);
 
-// The option values of the kind and the approximation ("lp", "chebyshev"); a cascade read
-// from a file has no approximation of the program's: "external".
-std::string_view kindName(FilterKind filterKind);
+// The option value of the approximation ("chebyshev"; the kind's is in the table of the
+// kinds); a cascade read from a file has no approximation of the program's: "external".
 std::string_view approximationName(std::uint8_t approximationKind);
 
 // A section's instability as JSON and CSV write it: "before" (already the normalised cascade

@@ -18,6 +18,7 @@
 #include "headless/response_rows.h"
 #include "headless/run_length_report.h"
 #include "headless/shortfall_cause.h"
+#include "model/kind_rules.h"
 #include "platform/number_format.h"
 
 namespace zel {
@@ -60,7 +61,7 @@ void addSpecification(std::string& out, const Specification& spec, const Cascade
     addLine(out, withoutControls(options.command));
     addLine(out, "");
     addLine(out, "Требования к фильтру");
-    addLine(out, labelled("  вид фильтра", std::string(kindName(spec.filterKind))));
+    addLine(out, labelled("  вид фильтра", std::string(kindRules(spec.filterKind).name)));
     addLine(out,
             labelled("  аппроксимация", std::string(approximationName(spec.approximationKind))));
     for (const NamedEdge& edge : specificationEdges(spec)) {

@@ -63,6 +63,7 @@ constexpr std::array<KindBand, 3> kBandStopBands{{
 // The run lengths: low-pass and high-pass count periods from the rate over an edge, the band
 // kinds from the centre over the width of a band.
 constexpr KindRules kLowPass{
+    .name = "lp",
     .caption = "ФНЧ",
     .edges = kLowPassEdges,
     .ascending = kInDialogOrder,
@@ -72,6 +73,7 @@ constexpr KindRules kLowPass{
     .runLength = {false, 8, &S::passEdgeHighHz, nullptr, &S::passEdgeHighHz},
 };
 constexpr KindRules kHighPass{
+    .name = "hp",
     .caption = "ФВЧ",
     .edges = kHighPassEdges,
     .ascending = kInDialogOrder,
@@ -81,6 +83,7 @@ constexpr KindRules kHighPass{
     .runLength = {false, 4, &S::stopEdgeLowHz, nullptr, &S::stopEdgeLowHz},
 };
 constexpr KindRules kBandPass{
+    .name = "bp",
     .caption = "ПФ",
     .edges = kBandEdges,
     .ascending = kBandPassAscending,
@@ -90,6 +93,7 @@ constexpr KindRules kBandPass{
     .runLength = {true, 7, &S::passEdgeHighHz, &S::passEdgeLowHz, &S::stopEdgeLowHz},
 };
 constexpr KindRules kBandStop{
+    .name = "bs",
     .caption = "ЗФ",
     .edges = kBandEdges,
     .ascending = kBandStopAscending,
@@ -113,6 +117,14 @@ const KindRules& kindRules(FilterKind kind) {
             return kBandStop;
     }
     failRangeCheck();
+}
+
+std::array<std::string_view, 4> kindNames() {
+    std::array<std::string_view, 4> names;
+    for (std::size_t i = 0; i < kFilterKinds.size(); ++i) {
+        names[i] = kindRules(kFilterKinds[i]).name;
+    }
+    return names;
 }
 
 }  // namespace zel

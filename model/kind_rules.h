@@ -3,6 +3,7 @@
 // name an edge goes by, in the order the dialog asks them and in the order they must stand, the
 // pass and stop bands between them, the band centre, and the test signal and length of the
 // reference run.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -59,6 +60,8 @@ struct RunLengthRule {
 };
 
 struct KindRules {
+    // The kind's name in the commands' options and reports: "lp", "hp", "bp", "bs".
+    std::string_view name;
     // The kind's name in the kind menu and the commands' messages: "ФНЧ", "ФВЧ", "ПФ", "ЗФ".
     std::string_view caption;
     // As the dialog asks them and the reports list them.
@@ -74,5 +77,7 @@ struct KindRules {
 };
 
 const KindRules& kindRules(FilterKind kind);
+// The kinds' names in the order of kFilterKinds.
+std::array<std::string_view, 4> kindNames();
 
 }  // namespace zel
