@@ -1,0 +1,347 @@
+#include "fixedpoint/cmsis_biquad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace zel {
+namespace {
+
+bool isQ15(CmsisVariant variant) {
+    return variant == CmsisVariant::Q15 || variant == CmsisVariant::FastQ15;
+}
+
+// A stage's coefficient words by name, read from the library's layout.
+struct StageWords {
+    std::int64_t b0, b1, b2, a1, a2;
+};
+
+StageWords stageWords(const CmsisCascade& c, int stage) {
+    const std::int32_t* w =
+        c.coefficients.data() + stage * cmsisCoefficientsPerStage(c.variant);
+    if (isQ15(c.variant)) {
+        return {w[0], w[2], w[3], w[4], w[5]};
+    }
+    return {w[0], w[1], w[2], w[3], w[4]};
+}
+
+// --- The reference: each variant's operations one after the other, as the library's
+// documentation states them, in 128-bit arithmetic and checked against the exact value. ---
+
+// The five products of a stage, in the order the library sums them.
+std::array<Int128, 5> stageProducts(const StageWords& c, const std::int32_t* s, std::int32_t x) {
+    return {Int128{c.b0} * x, Int128{c.b1} * s[0], Int128{c.b2} * s[1], Int128{c.a1} * s[2],
+            Int128{c.a2} * s[3]};
+}
+
+Int128 exactSum(const std::array<Int128, 5>& products) {
+    Int128 sum = 0;
+    for (Int128 p : products) {
+        sum += p;
+    }
+    return sum;
+}
+
+// The sum with a wrap to `bits` after every addition, as a register of that width adds.
+Int128 wrappingSum(const std::array<Int128, 5>& terms, int bits) {
+    Int128 acc = 0;
+    for (Int128 t : terms) {
+        acc = wrapToWord(acc + t, bits);
+    }
+    return acc;
+}
+
+NarrowedWord wrapped(Int128 v, int bits) {
+    return narrowWord(v, bits, WordOverflow::Wrap);
+}
+
+NarrowedWord saturated(Int128 v, int bits) {
+    return narrowWord(v, bits, WordOverflow::Saturate);
+}
+
+// q15: exact 64-bit sum (five 16x16 products never reach 2^34), shifted right (floor),
+// truncated to 32 bits, saturated to 16.
+NarrowedWord q15Output(const std::array<Int128, 5>& products, int postShift) {
+    const NarrowedWord as32 = wrapped(exactSum(products) >> (15 - postShift), 32);
+    const NarrowedWord as16 = saturated(as32.value, 16);
+    return {as16.value, worse(as32.event, as16.event)};
+}
+
+// fast q15: a 32-bit accumulator wrapping after every product, shifted right, saturated to 16.
+NarrowedWord fastQ15Output(const std::array<Int128, 5>& products, int postShift) {
+    const Int128 acc = wrappingSum(products, 32);
+    const OverflowKind accEvent =
+        acc == exactSum(products) ? OverflowKind::None : OverflowKind::Wrapped;
+    const NarrowedWord as16 = saturated(acc >> (15 - postShift), 16);
+    return {as16.value, worse(accEvent, as16.event)};
+}
+
+// q31: a 64-bit accumulator wrapping after every product, shifted right, truncated to 32.
+NarrowedWord q31Output(const std::array<Int128, 5>& products, int postShift) {
+    const Int128 acc = wrappingSum(products, 64);
+    const OverflowKind accEvent =
+        acc == exactSum(products) ? OverflowKind::None : OverflowKind::Wrapped;
+    const NarrowedWord as32 = wrapped(acc >> (31 - postShift), 32);
+    return {as32.value, worse(accEvent, as32.event)};
+}
+
+// fast q31: every product rounded to its high word, half up; a 32-bit accumulator wrapping
+// after every addition, shifted left by postShift + 1, truncated to 32 bits.
+NarrowedWord fastQ31Output(const std::array<Int128, 5>& products, int postShift) {
+    std::array<Int128, 5> highWords{};
+    for (std::size_t i = 0; i < products.size(); ++i) {
+        highWords[i] = (products[i] + (Int128{1} << 31)) >> 32;
+    }
+    const Int128 acc = wrappingSum(highWords, 32);
+    const OverflowKind accEvent =
+        acc == exactSum(highWords) ? OverflowKind::None : OverflowKind::Wrapped;
+    const NarrowedWord as32 = wrapped(acc * (Int128{1} << (postShift + 1)), 32);
+    return {as32.value, worse(accEvent, as32.event)};
+}
+
+NarrowedWord referenceOutput(CmsisVariant variant, const std::array<Int128, 5>& products,
+                         int postShift) {
+    switch (variant) {
+        case CmsisVariant::Q15:
+            return q15Output(products, postShift);
+        case CmsisVariant::FastQ15:
+            return fastQ15Output(products, postShift);
+        case CmsisVariant::Q31:
+            return q31Output(products, postShift);
+        case CmsisVariant::FastQ31:
+            return fastQ31Output(products, postShift);
+    }
+    throw std::logic_error("unknown CMSIS variant");
+}
+
+// --- The block path: one stage over the whole block at a time, its state in locals, the sum
+// in the narrowest type that holds it exactly, and an event only looked at when one happened.
+
+struct Q15Stage {
+    static std::int32_t step(std::int64_t sum, int postShift, OverflowKind& event) {
+        const std::int64_t shifted = sum >> (15 - postShift);
+        const auto as32 = static_cast<std::int32_t>(shifted);
+        const std::int32_t y = std::clamp(as32, -32768, 32767);
+        event = as32 != shifted ? OverflowKind::Wrapped
+                : y != as32     ? OverflowKind::Saturated
+                                : OverflowKind::None;
+        return y;
+    }
+};
+
+struct FastQ15Stage {
+    static std::int32_t step(std::int64_t sum, int postShift, OverflowKind& event) {
+        const auto acc = static_cast<std::int32_t>(sum);
+        const std::int32_t shifted = acc >> (15 - postShift);
+        const std::int32_t y = std::clamp(shifted, -32768, 32767);
+        event = acc != sum       ? OverflowKind::Wrapped
+                : y != shifted ? OverflowKind::Saturated
+                               : OverflowKind::None;
+        return y;
+    }
+};
+
+struct Q31Stage {
+    static std::int32_t step(Int128 sum, int postShift, OverflowKind& event) {
+        // The 64-bit accumulator's wrap leaves the low 32 bits of the shifted sum as they are,
+        // and it happens only when the shifted sum is far outside 32 bits: the output's test
+        // covers both.
+        const Int128 shifted = sum >> (31 - postShift);
+        const auto y = static_cast<std::int32_t>(shifted);
+        event = y != shifted ? OverflowKind::Wrapped : OverflowKind::None;
+        return y;
+    }
+};
+
+std::int64_t highWord(std::int64_t product) {
+    return (product + (std::int64_t{1} << 31)) >> 32;
+}
+
+template <typename Stage, typename Sum>
+void runStage(const StageWords& c, int postShift, std::int32_t* state, std::int32_t* samples,
+              std::size_t count, std::int64_t firstSample, OverflowTally& tally) {
+    std::int32_t x1 = state[0], x2 = state[1], y1 = state[2], y2 = state[3];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t x = samples[i];
+        const Sum sum = Sum{c.b0 * x} + Sum{c.b1 * x1} + Sum{c.b2 * x2} + Sum{c.a1 * y1} +
+                        Sum{c.a2 * y2};
+        OverflowKind event;
+        const std::int32_t y = Stage::step(sum, postShift, event);
+        if (event != OverflowKind::None) [[unlikely]] {
+            tally.record(event, firstSample + static_cast<std::int64_t>(i));
+        }
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        samples[i] = y;
+    }
+    state[0] = x1;
+    state[1] = x2;
+    state[2] = y1;
+    state[3] = y2;
+}
+
+void runFastQ31Stage(const StageWords& c, int postShift, std::int32_t* state,
+                     std::int32_t* samples, std::size_t count, std::int64_t firstSample,
+                     OverflowTally& tally) {
+    std::int32_t x1 = state[0], x2 = state[1], y1 = state[2], y2 = state[3];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t x = samples[i];
+        const std::int64_t sum = highWord(c.b0 * x) + highWord(c.b1 * x1) + highWord(c.b2 * x2) +
+                                 highWord(c.a1 * y1) + highWord(c.a2 * y2);
+        const auto acc = static_cast<std::int32_t>(sum);
+        const std::int64_t shifted = std::int64_t{acc} * (std::int64_t{1} << (postShift + 1));
+        const auto y = static_cast<std::int32_t>(shifted);
+        if (acc != sum || y != shifted) [[unlikely]] {
+            tally.record(OverflowKind::Wrapped, firstSample + static_cast<std::int64_t>(i));
+        }
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        samples[i] = y;
+    }
+    state[0] = x1;
+    state[1] = x2;
+    state[2] = y1;
+    state[3] = y2;
+}
+
+void runStageOf(CmsisVariant variant, const StageWords& c, int postShift, std::int32_t* state,
+                std::int32_t* samples, std::size_t count, std::int64_t firstSample,
+                OverflowTally& tally) {
+    switch (variant) {
+        case CmsisVariant::Q15:
+            return runStage<Q15Stage, std::int64_t>(c, postShift, state, samples, count,
+                                                    firstSample, tally);
+        case CmsisVariant::FastQ15:
+            return runStage<FastQ15Stage, std::int64_t>(c, postShift, state, samples, count,
+                                                        firstSample, tally);
+        case CmsisVariant::Q31:
+            return runStage<Q31Stage, Int128>(c, postShift, state, samples, count, firstSample,
+                                              tally);
+        case CmsisVariant::FastQ31:
+            return runFastQ31Stage(c, postShift, state, samples, count, firstSample, tally);
+    }
+    throw std::logic_error("unknown CMSIS variant");
+}
+
+void checkState(const CmsisCascade& cascade, std::span<const std::int32_t> state) {
+    if (state.size() != static_cast<std::size_t>(cascade.stageCount * kCmsisStateWordsPerStage)) {
+        throw std::invalid_argument("the state is not four words per stage");
+    }
+}
+
+}  // namespace
+
+std::string_view cmsisName(CmsisVariant variant) {
+    switch (variant) {
+        case CmsisVariant::Q15:
+            return "cmsis-q15";
+        case CmsisVariant::FastQ15:
+            return "cmsis-fast-q15";
+        case CmsisVariant::Q31:
+            return "cmsis-q31";
+        case CmsisVariant::FastQ31:
+            return "cmsis-fast-q31";
+    }
+    throw std::logic_error("unknown CMSIS variant");
+}
+
+int cmsisWordBits(CmsisVariant variant) {
+    return isQ15(variant) ? 16 : 32;
+}
+
+int cmsisCoefficientsPerStage(CmsisVariant variant) {
+    return isQ15(variant) ? 6 : 5;
+}
+
+int cmsisLargestPostShift(CmsisVariant variant) {
+    return isQ15(variant) ? 15 : 30;
+}
+
+CmsisPacking packCmsisCascade(CmsisVariant variant, std::span<const Section> sections,
+                              std::span<const double> gains) {
+    const TargetSections target = targetSections(sections, gains);
+    if (!target.realisable()) {
+        return {{}, target.refusal};
+    }
+    return packCmsisSections(variant, target.sections);
+}
+
+CmsisPacking packCmsisSections(CmsisVariant variant, std::span<const TargetSection> sections) {
+    const std::vector<double> values = targetCoefficients(sections);
+    const int bits = cmsisWordBits(variant);
+    const std::optional<int> postShift =
+        smallestFittingShift(values, bits, cmsisLargestPostShift(variant));
+    if (!postShift) {
+        return {{},
+                "the largest coefficient, " + largestMagnitudeText(values) + ", needs a postShift above " +
+                    std::to_string(cmsisLargestPostShift(variant))};
+    }
+    CmsisPacking result;
+    CmsisCascade& c = result.cascade;
+    c.variant = variant;
+    c.stageCount = static_cast<int>(sections.size());
+    c.postShift = *postShift;
+    const auto word = [&](double v) {
+        return static_cast<std::int32_t>(nearestWord(std::ldexp(v, bits - 1 - *postShift), bits));
+    };
+    for (const TargetSection& s : sections) {
+        if (isQ15(variant)) {
+            c.coefficients.insert(c.coefficients.end(), {word(s.b0), 0, word(s.b1), word(s.b2),
+                                                         word(s.na1), word(s.na2)});
+        } else {
+            c.coefficients.insert(c.coefficients.end(), {word(s.b0), word(s.b1), word(s.b2),
+                                                         word(s.na1), word(s.na2)});
+        }
+    }
+    return result;
+}
+
+std::vector<std::int32_t> cmsisInitialState(const CmsisCascade& cascade) {
+    return std::vector<std::int32_t>(
+        static_cast<std::size_t>(cascade.stageCount * kCmsisStateWordsPerStage), 0);
+}
+
+std::int32_t cmsisReferenceStep(const CmsisCascade& cascade, std::span<std::int32_t> state,
+                                std::int32_t input, std::span<OverflowKind> events) {
+    checkState(cascade, state);
+    if (events.size() != static_cast<std::size_t>(cascade.stageCount)) {
+        throw std::invalid_argument("the events are not one per stage");
+    }
+    if (!fitsWord(input, cmsisWordBits(cascade.variant))) {
+        throw std::invalid_argument("the input word lies outside the variant's word");
+    }
+    std::int32_t x = input;
+    for (int k = 0; k < cascade.stageCount; ++k) {
+        std::int32_t* s = state.data() + k * kCmsisStateWordsPerStage;
+        const NarrowedWord y = referenceOutput(
+            cascade.variant, stageProducts(stageWords(cascade, k), s, x), cascade.postShift);
+        events[static_cast<std::size_t>(k)] = y.event;
+        s[1] = s[0];
+        s[0] = x;
+        s[3] = s[2];
+        s[2] = static_cast<std::int32_t>(y.value);
+        x = s[2];
+    }
+    return x;
+}
+
+void runCmsisBlock(const CmsisCascade& cascade, std::span<std::int32_t> state,
+                   std::span<const std::int32_t> input, std::span<std::int32_t> output,
+                   std::int64_t firstSample, std::span<OverflowTally> tallies) {
+    checkState(cascade, state);
+    checkBlockArguments(input, output, tallies, cascade.stageCount, cmsisWordBits(cascade.variant));
+    if (output.data() != input.data()) {
+        std::copy(input.begin(), input.end(), output.begin());
+    }
+    for (int k = 0; k < cascade.stageCount; ++k) {
+        runStageOf(cascade.variant, stageWords(cascade, k), cascade.postShift,
+                   state.data() + k * kCmsisStateWordsPerStage, output.data(), output.size(),
+                   firstSample, tallies[static_cast<std::size_t>(k)]);
+    }
+}
+
+}  // namespace zel
