@@ -17,8 +17,7 @@ struct StageWords {
 };
 
 StageWords stageWords(const CmsisCascade& c, int stage) {
-    const std::int32_t* w =
-        c.coefficients.data() + stage * cmsisCoefficientsPerStage(c.variant);
+    const std::int32_t* w = c.coefficients.data() + stage * cmsisCoefficientsPerStage(c.variant);
     if (isQ15(c.variant)) {
         return {w[0], w[2], w[3], w[4], w[5]};
     }
@@ -100,7 +99,7 @@ NarrowedWord fastQ31Output(const std::array<Int128, 5>& products, int postShift)
 }
 
 NarrowedWord referenceOutput(CmsisVariant variant, const std::array<Int128, 5>& products,
-                         int postShift) {
+                             int postShift) {
     switch (variant) {
         case CmsisVariant::Q15:
             return q15Output(products, postShift);
@@ -134,7 +133,7 @@ struct FastQ15Stage {
         const auto acc = static_cast<std::int32_t>(sum);
         const std::int32_t shifted = acc >> (15 - postShift);
         const std::int32_t y = std::clamp(shifted, -32768, 32767);
-        event = acc != sum       ? OverflowKind::Wrapped
+        event = acc != sum     ? OverflowKind::Wrapped
                 : y != shifted ? OverflowKind::Saturated
                                : OverflowKind::None;
         return y;
@@ -163,8 +162,8 @@ void runStage(const StageWords& c, int postShift, std::int32_t* state, std::int3
     std::int32_t x1 = state[0], x2 = state[1], y1 = state[2], y2 = state[3];
     for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t x = samples[i];
-        const Sum sum = Sum{c.b0 * x} + Sum{c.b1 * x1} + Sum{c.b2 * x2} + Sum{c.a1 * y1} +
-                        Sum{c.a2 * y2};
+        const Sum sum =
+            Sum{c.b0 * x} + Sum{c.b1 * x1} + Sum{c.b2 * x2} + Sum{c.a1 * y1} + Sum{c.a2 * y2};
         OverflowKind event;
         const std::int32_t y = Stage::step(sum, postShift, event);
         if (event != OverflowKind::None) [[unlikely]] {
@@ -182,9 +181,8 @@ void runStage(const StageWords& c, int postShift, std::int32_t* state, std::int3
     state[3] = y2;
 }
 
-void runFastQ31Stage(const StageWords& c, int postShift, std::int32_t* state,
-                     std::int32_t* samples, std::size_t count, std::int64_t firstSample,
-                     OverflowTally& tally) {
+void runFastQ31Stage(const StageWords& c, int postShift, std::int32_t* state, std::int32_t* samples,
+                     std::size_t count, std::int64_t firstSample, OverflowTally& tally) {
     std::int32_t x1 = state[0], x2 = state[1], y1 = state[2], y2 = state[3];
     for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t x = samples[i];
@@ -277,8 +275,8 @@ CmsisPacking packCmsisSections(CmsisVariant variant, std::span<const TargetSecti
         smallestFittingShift(values, bits, cmsisLargestPostShift(variant));
     if (!postShift) {
         return {{},
-                "the largest coefficient, " + largestMagnitudeText(values) + ", needs a postShift above " +
-                    std::to_string(cmsisLargestPostShift(variant))};
+                "the largest coefficient, " + largestMagnitudeText(values) +
+                    ", needs a postShift above " + std::to_string(cmsisLargestPostShift(variant))};
     }
     CmsisPacking result;
     CmsisCascade& c = result.cascade;
@@ -293,8 +291,8 @@ CmsisPacking packCmsisSections(CmsisVariant variant, std::span<const TargetSecti
             c.coefficients.insert(c.coefficients.end(), {word(s.b0), 0, word(s.b1), word(s.b2),
                                                          word(s.na1), word(s.na2)});
         } else {
-            c.coefficients.insert(c.coefficients.end(), {word(s.b0), word(s.b1), word(s.b2),
-                                                         word(s.na1), word(s.na2)});
+            c.coefficients.insert(c.coefficients.end(),
+                                  {word(s.b0), word(s.b1), word(s.b2), word(s.na1), word(s.na2)});
         }
     }
     return result;

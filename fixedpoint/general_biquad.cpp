@@ -68,9 +68,8 @@ class ReferenceAccumulator {
 // The accumulator's fraction bits dropped or rounded away, then the data word's overflow rule.
 NarrowedWord toDataWord(const ReferenceAccumulator& acc, const GeneralCascade& c) {
     const int f = c.fractionBits;
-    const Int128 half = f > 0 && c.words.rounding == NarrowingRounding::Nearest
-                            ? Int128{1} << (f - 1)
-                            : Int128{0};
+    const Int128 half =
+        f > 0 && c.words.rounding == NarrowingRounding::Nearest ? Int128{1} << (f - 1) : Int128{0};
     const NarrowedWord narrowed =
         narrowWord((acc.value() + half) >> f, c.words.dataBits, c.words.overflow);
     return {narrowed.value, worse(acc.event(), narrowed.event)};
@@ -214,8 +213,8 @@ std::int32_t toData(const Accumulator<Mode, Sum>& acc, const Limits<Sum>& limits
         narrowed = std::clamp(r, limits.dataLow, limits.dataHigh);
     }
     if (narrowed != r) {
-        event = worse(event, Mode == WordOverflow::Wrap ? OverflowKind::Wrapped
-                                                        : OverflowKind::Saturated);
+        event = worse(event,
+                      Mode == WordOverflow::Wrap ? OverflowKind::Wrapped : OverflowKind::Saturated);
     }
     return static_cast<std::int32_t>(narrowed);
 }
@@ -324,7 +323,8 @@ bool sumsFit64Bits(const GeneralWords& w) {
 }
 
 void checkState(const GeneralCascade& c, std::span<const std::int32_t> state) {
-    if (state.size() != static_cast<std::size_t>(c.stageCount * generalStateWordsPerStage(c.form))) {
+    if (state.size() !=
+        static_cast<std::size_t>(c.stageCount * generalStateWordsPerStage(c.form))) {
         throw std::invalid_argument("the state does not have the form's words for every stage");
     }
 }
@@ -383,8 +383,7 @@ int generalStateWordsPerStage(BiquadForm form) {
 
 std::vector<std::int32_t> generalInitialState(const GeneralCascade& cascade) {
     return std::vector<std::int32_t>(
-        static_cast<std::size_t>(cascade.stageCount * generalStateWordsPerStage(cascade.form)),
-        0);
+        static_cast<std::size_t>(cascade.stageCount * generalStateWordsPerStage(cascade.form)), 0);
 }
 
 std::int32_t generalReferenceStep(const GeneralCascade& cascade, std::span<std::int32_t> state,
@@ -419,8 +418,8 @@ void runGeneralBlock(const GeneralCascade& cascade, std::span<std::int32_t> stat
         std::copy(input.begin(), input.end(), output.begin());
     }
     if (sumsFit64Bits(cascade.words)) {
-        runWithSum<std::int64_t>(cascade, state.data(), output.data(), output.size(),
-                                 firstSample, tallies);
+        runWithSum<std::int64_t>(cascade, state.data(), output.data(), output.size(), firstSample,
+                                 tallies);
     } else {
         runWithSum<Int128>(cascade, state.data(), output.data(), output.size(), firstSample,
                            tallies);

@@ -59,8 +59,7 @@ struct GeneralPacking {
 // Refused: word lengths outside their ranges, sections targetSections refuses, and a
 // coefficient that needs every bit of the coefficient word and more for its integer part.
 GeneralPacking packGeneralCascade(BiquadForm form, const GeneralWords& words,
-                                  std::span<const Section> sections,
-                                  std::span<const double> gains);
+                                  std::span<const Section> sections, std::span<const double> gains);
 GeneralPacking packGeneralSections(BiquadForm form, const GeneralWords& words,
                                    std::span<const TargetSection> sections);
 

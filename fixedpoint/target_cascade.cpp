@@ -34,8 +34,9 @@ TargetSections targetSections(std::span<const Section> sections, std::span<const
         return refused("the cascade has no sections");
     }
     if (gains.size() != sections.size()) {
-        return refused("the cascade has " + std::to_string(sections.size()) + " sections but " +
-                       std::to_string(gains.size()) + " section gains");
+        return refused("the sections and their gains differ in number (" +
+                       std::to_string(sections.size()) + " and " + std::to_string(gains.size()) +
+                       ")");
     }
     TargetSections result;
     for (std::size_t k = 0; k < sections.size(); ++k) {

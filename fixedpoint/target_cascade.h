@@ -57,8 +57,7 @@ std::int64_t nearestWord(double v, int wordBits);
 // The smallest shift s in 0..maxShift for which every value times 2^(wordBits - 1 - s),
 // rounded by nearestWord, lies in a signed word of wordBits bits without saturating: so -1 fits
 // a word with no integer bit and +1 does not. None when even maxShift is too small.
-std::optional<int> smallestFittingShift(std::span<const double> values, int wordBits,
-                                        int maxShift);
+std::optional<int> smallestFittingShift(std::span<const double> values, int wordBits, int maxShift);
 
 // The signed word range of `bits` bits (1..64).
 constexpr Int128 wordMin(int bits) {
@@ -97,8 +96,7 @@ struct NarrowedWord {
     OverflowKind event = OverflowKind::None;
 };
 constexpr NarrowedWord narrowWord(Int128 v, int bits, WordOverflow overflow) {
-    const Int128 w =
-        overflow == WordOverflow::Wrap ? wrapToWord(v, bits) : saturateToWord(v, bits);
+    const Int128 w = overflow == WordOverflow::Wrap ? wrapToWord(v, bits) : saturateToWord(v, bits);
     const OverflowKind kind =
         overflow == WordOverflow::Wrap ? OverflowKind::Wrapped : OverflowKind::Saturated;
     return {w, w == v ? OverflowKind::None : kind};
