@@ -1,8 +1,8 @@
 #include "fixedpoint/target_cascade.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -70,9 +70,13 @@ std::string largestMagnitudeText(std::span<const double> values) {
     for (double v : values) {
         largest = std::max(largest, std::fabs(v));
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", largest);
-    return text;
+    // The shortest text that reads back as the same double, without an exponent where the
+    // digits stay few.
+    char text[64];
+    const bool plain = largest >= 1e-3 && largest < 1e15;
+    const auto format = plain ? std::chars_format::fixed : std::chars_format::general;
+    const auto end = std::to_chars(text, text + sizeof text, largest, format).ptr;
+    return std::string(text, end);
 }
 
 std::int64_t nearestWord(double v, int wordBits) {
