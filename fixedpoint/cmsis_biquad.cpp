@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "fixedpoint/stage_wavefront.h"
+
 namespace zel {
 namespace {
 
@@ -113,11 +115,15 @@ NarrowedWord referenceOutput(CmsisVariant variant, const std::array<Int128, 5>& 
     throw std::logic_error("unknown CMSIS variant");
 }
 
-// --- The block path: one stage over the whole block at a time, its state in locals, the sum
-// in the narrowest type that holds it exactly, and an event only looked at when one happened.
+// --- The block path: the stages four at a time (stage_wavefront.h), each one's state in
+// locals, the sum in the narrowest type that holds it exactly, and an event only looked at when
+// one happened. ---
 
-struct Q15Stage {
-    static std::int32_t step(std::int64_t sum, int postShift, OverflowKind& event) {
+// Each variant's terms and its narrowing of their sum to the output word.
+struct Q15Rule {
+    using Sum = std::int64_t;
+    static Sum term(std::int64_t c, std::int32_t w) { return c * w; }
+    static std::int32_t output(Sum sum, int postShift, OverflowKind& event) {
         const std::int64_t shifted = sum >> (15 - postShift);
         const auto as32 = static_cast<std::int32_t>(shifted);
         const std::int32_t y = std::clamp(as32, -32768, 32767);
@@ -128,8 +134,10 @@ struct Q15Stage {
     }
 };
 
-struct FastQ15Stage {
-    static std::int32_t step(std::int64_t sum, int postShift, OverflowKind& event) {
+struct FastQ15Rule {
+    using Sum = std::int64_t;
+    static Sum term(std::int64_t c, std::int32_t w) { return c * w; }
+    static std::int32_t output(Sum sum, int postShift, OverflowKind& event) {
         const auto acc = static_cast<std::int32_t>(sum);
         const std::int32_t shifted = acc >> (15 - postShift);
         const std::int32_t y = std::clamp(shifted, -32768, 32767);
@@ -140,8 +148,10 @@ struct FastQ15Stage {
     }
 };
 
-struct Q31Stage {
-    static std::int32_t step(Int128 sum, int postShift, OverflowKind& event) {
+struct Q31Rule {
+    using Sum = Int128;
+    static Sum term(std::int64_t c, std::int32_t w) { return c * w; }
+    static std::int32_t output(Sum sum, int postShift, OverflowKind& event) {
         // The 64-bit accumulator's wrap leaves the low 32 bits of the shifted sum as they are,
         // and it happens only when the shifted sum is far outside 32 bits: the output's test
         // covers both.
@@ -152,77 +162,57 @@ struct Q31Stage {
     }
 };
 
-std::int64_t highWord(std::int64_t product) {
-    return (product + (std::int64_t{1} << 31)) >> 32;
-}
-
-template <typename Stage, typename Sum>
-void runStage(const StageWords& c, int postShift, std::int32_t* state, std::int32_t* samples,
-              std::size_t count, std::int64_t firstSample, OverflowTally& tally) {
-    std::int32_t x1 = state[0], x2 = state[1], y1 = state[2], y2 = state[3];
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t x = samples[i];
-        const Sum sum =
-            Sum{c.b0 * x} + Sum{c.b1 * x1} + Sum{c.b2 * x2} + Sum{c.a1 * y1} + Sum{c.a2 * y2};
-        OverflowKind event;
-        const std::int32_t y = Stage::step(sum, postShift, event);
-        if (event != OverflowKind::None) [[unlikely]] {
-            tally.record(event, firstSample + static_cast<std::int64_t>(i));
-        }
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        samples[i] = y;
+struct FastQ31Rule {
+    using Sum = std::int64_t;
+    // The product's high word, rounded half up.
+    static Sum term(std::int64_t c, std::int32_t w) {
+        return (c * w + (std::int64_t{1} << 31)) >> 32;
     }
-    state[0] = x1;
-    state[1] = x2;
-    state[2] = y1;
-    state[3] = y2;
-}
-
-void runFastQ31Stage(const StageWords& c, int postShift, std::int32_t* state, std::int32_t* samples,
-                     std::size_t count, std::int64_t firstSample, OverflowTally& tally) {
-    std::int32_t x1 = state[0], x2 = state[1], y1 = state[2], y2 = state[3];
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t x = samples[i];
-        const std::int64_t sum = highWord(c.b0 * x) + highWord(c.b1 * x1) + highWord(c.b2 * x2) +
-                                 highWord(c.a1 * y1) + highWord(c.a2 * y2);
+    static std::int32_t output(Sum sum, int postShift, OverflowKind& event) {
         const auto acc = static_cast<std::int32_t>(sum);
         const std::int64_t shifted = std::int64_t{acc} * (std::int64_t{1} << (postShift + 1));
         const auto y = static_cast<std::int32_t>(shifted);
-        if (acc != sum || y != shifted) [[unlikely]] {
-            tally.record(OverflowKind::Wrapped, firstSample + static_cast<std::int64_t>(i));
-        }
+        event = acc != sum || y != shifted ? OverflowKind::Wrapped : OverflowKind::None;
+        return y;
+    }
+};
+
+template <typename Rule>
+struct Df1Kernel {
+    StageWords c;
+    int postShift;
+    std::int32_t x1, x2, y1, y2;
+
+    std::int32_t step(std::int32_t x, OverflowKind& event) {
+        const typename Rule::Sum sum = Rule::term(c.b0, x) + Rule::term(c.b1, x1) +
+                                       Rule::term(c.b2, x2) + Rule::term(c.a1, y1) +
+                                       Rule::term(c.a2, y2);
+        const std::int32_t y = Rule::output(sum, postShift, event);
         x2 = x1;
         x1 = x;
         y2 = y1;
         y1 = y;
-        samples[i] = y;
+        return y;
     }
-    state[0] = x1;
-    state[1] = x2;
-    state[2] = y1;
-    state[3] = y2;
-}
+};
 
-void runStageOf(CmsisVariant variant, const StageWords& c, int postShift, std::int32_t* state,
-                std::int32_t* samples, std::size_t count, std::int64_t firstSample,
-                OverflowTally& tally) {
-    switch (variant) {
-        case CmsisVariant::Q15:
-            return runStage<Q15Stage, std::int64_t>(c, postShift, state, samples, count,
-                                                    firstSample, tally);
-        case CmsisVariant::FastQ15:
-            return runStage<FastQ15Stage, std::int64_t>(c, postShift, state, samples, count,
-                                                        firstSample, tally);
-        case CmsisVariant::Q31:
-            return runStage<Q31Stage, Int128>(c, postShift, state, samples, count, firstSample,
-                                              tally);
-        case CmsisVariant::FastQ31:
-            return runFastQ31Stage(c, postShift, state, samples, count, firstSample, tally);
+template <typename Rule>
+void runStages(const CmsisCascade& c, std::int32_t* state, std::span<std::int32_t> samples,
+               std::int64_t firstSample, std::span<OverflowTally> tallies) {
+    std::vector<Df1Kernel<Rule>> kernels;
+    for (int k = 0; k < c.stageCount; ++k) {
+        const std::int32_t* s = state + k * kCmsisStateWordsPerStage;
+        kernels.push_back({stageWords(c, k), c.postShift, s[0], s[1], s[2], s[3]});
     }
-    throw std::logic_error("unknown CMSIS variant");
+    runStagesInWaves(std::span(kernels), samples, firstSample, tallies);
+    for (int k = 0; k < c.stageCount; ++k) {
+        const Df1Kernel<Rule>& kernel = kernels[static_cast<std::size_t>(k)];
+        std::int32_t* s = state + k * kCmsisStateWordsPerStage;
+        s[0] = kernel.x1;
+        s[1] = kernel.x2;
+        s[2] = kernel.y1;
+        s[3] = kernel.y2;
+    }
 }
 
 void checkState(const CmsisCascade& cascade, std::span<const std::int32_t> state) {
@@ -335,11 +325,18 @@ void runCmsisBlock(const CmsisCascade& cascade, std::span<std::int32_t> state,
     if (output.data() != input.data()) {
         std::copy(input.begin(), input.end(), output.begin());
     }
-    for (int k = 0; k < cascade.stageCount; ++k) {
-        runStageOf(cascade.variant, stageWords(cascade, k), cascade.postShift,
-                   state.data() + k * kCmsisStateWordsPerStage, output.data(), output.size(),
-                   firstSample, tallies[static_cast<std::size_t>(k)]);
+    std::int32_t* s = state.data();
+    switch (cascade.variant) {
+        case CmsisVariant::Q15:
+            return runStages<Q15Rule>(cascade, s, output, firstSample, tallies);
+        case CmsisVariant::FastQ15:
+            return runStages<FastQ15Rule>(cascade, s, output, firstSample, tallies);
+        case CmsisVariant::Q31:
+            return runStages<Q31Rule>(cascade, s, output, firstSample, tallies);
+        case CmsisVariant::FastQ31:
+            return runStages<FastQ31Rule>(cascade, s, output, firstSample, tallies);
     }
+    throw std::logic_error("unknown CMSIS variant");
 }
 
 }  // namespace zel

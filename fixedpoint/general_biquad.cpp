@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "fixedpoint/stage_wavefront.h"
+
 namespace zel {
 namespace {
 
@@ -124,8 +126,9 @@ NarrowedWord tdf2ReferenceStage(const GeneralCascade& c, const StageWords& w, st
     return {y.value, worse(y.event, worse(s1.event, s2.event))};
 }
 
-// --- The block path: one stage over the whole block at a time, its state in locals, the
-// words' rules chosen at compile time, the sum in 64 bits wherever that holds it exactly. ---
+// --- The block path: the stages four at a time (stage_wavefront.h), each one's state in
+// locals, the words' rules chosen at compile time, the sum in 64 bits wherever that holds it
+// exactly. ---
 
 // The words' limits, in the sum's type.
 template <typename Sum>
@@ -157,19 +160,28 @@ Sum wrapBits(Sum v, int bits) {
 }
 
 // Wrap: the exact sum, reduced once at the end (the same low bits as a reduction after every
-// addition). Saturate: clamped after every addition.
+// addition). Saturate: clamped after every addition; in 64 bits the exact sum is kept instead
+// while every partial sum stays inside the accumulator (then it is the clamped one), and the
+// terms are added again, clamped, only when one left it: clamping at every addition would put
+// two more operations per term on the path from one output to the next. (Keeping the terms of
+// 128-bit sums costs more than it saves.)
 template <WordOverflow Mode, typename Sum>
 class Accumulator {
+    static constexpr bool kClampsEveryAddition = Mode == WordOverflow::Saturate && sizeof(Sum) > 8;
+    static constexpr bool kKeepsTheTerms = Mode == WordOverflow::Saturate && sizeof(Sum) == 8;
+
   public:
     explicit Accumulator(const Limits<Sum>& limits) : limits_(limits) {}
 
     void add(Sum term) {
-        if constexpr (Mode == WordOverflow::Wrap) {
-            acc_ += term;
-        } else {
-            const Sum next = acc_ + term;
-            acc_ = std::clamp(next, limits_.accLow, limits_.accHigh);
-            clamped_ = clamped_ || acc_ != next;
+        if constexpr (kClampsEveryAddition) {
+            acc_ = clampedAdd(acc_, term, outside_);
+            return;
+        }
+        acc_ += term;
+        if constexpr (kKeepsTheTerms) {
+            terms_[count_++] = term;
+            outside_ = outside_ || acc_ < limits_.accLow || acc_ > limits_.accHigh;
         }
     }
     // The accumulator's final value; `event` made worse by what happened to it.
@@ -181,17 +193,36 @@ class Accumulator {
             }
             return w;
         } else {
-            if (clamped_) {
-                event = worse(event, OverflowKind::Saturated);
+            if (!outside_) [[likely]] {
+                return acc_;
             }
-            return acc_;
+            event = worse(event, OverflowKind::Saturated);
+            return kClampsEveryAddition ? acc_ : clampedSum();
         }
     }
 
   private:
+    // acc + term clamped to the accumulator; `clamped` set when that changed it.
+    Sum clampedAdd(Sum acc, Sum term, bool& clamped) const {
+        const Sum next = acc + term;
+        const Sum c = std::clamp(next, limits_.accLow, limits_.accHigh);
+        clamped = clamped || c != next;
+        return c;
+    }
+    Sum clampedSum() const {
+        Sum acc = 0;
+        bool clamped = false;
+        for (int i = 0; i < count_; ++i) {
+            acc = clampedAdd(acc, terms_[i], clamped);
+        }
+        return acc;
+    }
+
     const Limits<Sum>& limits_;
     Sum acc_ = 0;
-    bool clamped_ = false;
+    bool outside_ = false;  // clamped, or a partial sum left the accumulator
+    int count_ = 0;
+    Sum terms_[kKeepsTheTerms ? 5 : 1]{};
 };
 
 template <WordOverflow Mode, NarrowingRounding Rounding, typename Sum>
@@ -219,100 +250,113 @@ std::int32_t toData(const Accumulator<Mode, Sum>& acc, const Limits<Sum>& limits
     return static_cast<std::int32_t>(narrowed);
 }
 
+// df1's stage: x[n-1], x[n-2], y[n-1], y[n-2] in locals.
 template <WordOverflow Mode, NarrowingRounding Rounding, typename Sum>
-void df1Stage(const StageWords& w, const Limits<Sum>& limits, std::int32_t* state,
-              std::int32_t* samples, std::size_t count, std::int64_t firstSample,
-              OverflowTally& tally) {
-    std::int32_t x1 = state[0], x2 = state[1], y1 = state[2], y2 = state[3];
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t x = samples[i];
-        Accumulator<Mode, Sum> acc(limits);
+struct Df1Kernel {
+    StageWords w;
+    const Limits<Sum>* limits;
+    std::int32_t x1, x2, y1, y2;
+
+    static Df1Kernel load(const StageWords& w, const Limits<Sum>& limits, const std::int32_t* s) {
+        return {w, &limits, s[0], s[1], s[2], s[3]};
+    }
+    void store(std::int32_t* s) const {
+        s[0] = x1;
+        s[1] = x2;
+        s[2] = y1;
+        s[3] = y2;
+    }
+    std::int32_t step(std::int32_t x, OverflowKind& event) {
+        Accumulator<Mode, Sum> acc(*limits);
         acc.add(Sum{w.b0 * x});
         acc.add(Sum{w.b1 * x1});
         acc.add(Sum{w.b2 * x2});
         acc.add(Sum{w.na1 * y1});
         acc.add(Sum{w.na2 * y2});
-        OverflowKind event = OverflowKind::None;
-        const std::int32_t y = toData<Mode, Rounding>(acc, limits, event);
-        if (event != OverflowKind::None) [[unlikely]] {
-            tally.record(event, firstSample + static_cast<std::int64_t>(i));
-        }
+        const std::int32_t y = toData<Mode, Rounding>(acc, *limits, event);
         x2 = x1;
         x1 = x;
         y2 = y1;
         y1 = y;
-        samples[i] = y;
+        return y;
     }
-    state[0] = x1;
-    state[1] = x2;
-    state[2] = y1;
-    state[3] = y2;
-}
+};
 
+// tdf2's stage: s1, s2 in locals.
 template <WordOverflow Mode, NarrowingRounding Rounding, typename Sum>
-void tdf2Stage(const StageWords& w, const Limits<Sum>& limits, std::int32_t* state,
-               std::int32_t* samples, std::size_t count, std::int64_t firstSample,
-               OverflowTally& tally) {
-    std::int32_t s1 = state[0], s2 = state[1];
-    const Sum scale = Sum{1} << limits.fractionBits;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t x = samples[i];
-        OverflowKind event = OverflowKind::None;
-        Accumulator<Mode, Sum> forY(limits);
+struct Tdf2Kernel {
+    StageWords w;
+    const Limits<Sum>* limits;
+    std::int32_t s1, s2;
+
+    static Tdf2Kernel load(const StageWords& w, const Limits<Sum>& limits, const std::int32_t* s) {
+        return {w, &limits, s[0], s[1]};
+    }
+    void store(std::int32_t* s) const {
+        s[0] = s1;
+        s[1] = s2;
+    }
+    std::int32_t step(std::int32_t x, OverflowKind& event) {
+        const Sum scale = Sum{1} << limits->fractionBits;
+        Accumulator<Mode, Sum> forY(*limits);
         forY.add(Sum{s1} * scale);
         forY.add(Sum{w.b0 * x});
-        const std::int32_t y = toData<Mode, Rounding>(forY, limits, event);
-        Accumulator<Mode, Sum> forS1(limits);
+        const std::int32_t y = toData<Mode, Rounding>(forY, *limits, event);
+        Accumulator<Mode, Sum> forS1(*limits);
         forS1.add(Sum{s2} * scale);
         forS1.add(Sum{w.b1 * x});
         forS1.add(Sum{w.na1 * y});
-        s1 = toData<Mode, Rounding>(forS1, limits, event);
-        Accumulator<Mode, Sum> forS2(limits);
+        s1 = toData<Mode, Rounding>(forS1, *limits, event);
+        Accumulator<Mode, Sum> forS2(*limits);
         forS2.add(Sum{w.b2 * x});
         forS2.add(Sum{w.na2 * y});
-        s2 = toData<Mode, Rounding>(forS2, limits, event);
-        if (event != OverflowKind::None) [[unlikely]] {
-            tally.record(event, firstSample + static_cast<std::int64_t>(i));
-        }
-        samples[i] = y;
+        s2 = toData<Mode, Rounding>(forS2, *limits, event);
+        return y;
     }
-    state[0] = s1;
-    state[1] = s2;
+};
+
+template <typename Kernel, typename Sum>
+void runKernels(const GeneralCascade& c, const Limits<Sum>& limits, std::int32_t* state,
+                std::span<std::int32_t> samples, std::int64_t firstSample,
+                std::span<OverflowTally> tallies) {
+    const int stride = generalStateWordsPerStage(c.form);
+    std::vector<Kernel> kernels;
+    for (int k = 0; k < c.stageCount; ++k) {
+        kernels.push_back(Kernel::load(stageWords(c, k), limits, state + k * stride));
+    }
+    runStagesInWaves(std::span(kernels), samples, firstSample, tallies);
+    for (int k = 0; k < c.stageCount; ++k) {
+        kernels[static_cast<std::size_t>(k)].store(state + k * stride);
+    }
 }
 
 template <WordOverflow Mode, NarrowingRounding Rounding, typename Sum>
-void runStages(const GeneralCascade& c, std::int32_t* state, std::int32_t* samples,
-               std::size_t count, std::int64_t firstSample, std::span<OverflowTally> tallies) {
+void runStages(const GeneralCascade& c, std::int32_t* state, std::span<std::int32_t> samples,
+               std::int64_t firstSample, std::span<OverflowTally> tallies) {
     const Limits<Sum> limits = limitsOf<Sum>(c);
-    const int stride = generalStateWordsPerStage(c.form);
-    for (int k = 0; k < c.stageCount; ++k) {
-        const auto stage = [&](auto kernel) {
-            kernel(stageWords(c, k), limits, state + k * stride, samples, count, firstSample,
-                   tallies[static_cast<std::size_t>(k)]);
-        };
-        if (c.form == BiquadForm::DirectFormI) {
-            stage(df1Stage<Mode, Rounding, Sum>);
-        } else {
-            stage(tdf2Stage<Mode, Rounding, Sum>);
-        }
+    if (c.form == BiquadForm::DirectFormI) {
+        runKernels<Df1Kernel<Mode, Rounding, Sum>>(c, limits, state, samples, firstSample, tallies);
+    } else {
+        runKernels<Tdf2Kernel<Mode, Rounding, Sum>>(c, limits, state, samples, firstSample,
+                                                    tallies);
     }
 }
 
 template <typename Sum>
-void runWithSum(const GeneralCascade& c, std::int32_t* state, std::int32_t* samples,
-                std::size_t count, std::int64_t firstSample, std::span<OverflowTally> tallies) {
+void runWithSum(const GeneralCascade& c, std::int32_t* state, std::span<std::int32_t> samples,
+                std::int64_t firstSample, std::span<OverflowTally> tallies) {
     const bool wrap = c.words.overflow == WordOverflow::Wrap;
     const bool nearest = c.words.rounding == NarrowingRounding::Nearest;
     using enum WordOverflow;
     using enum NarrowingRounding;
     if (wrap && nearest) {
-        runStages<Wrap, Nearest, Sum>(c, state, samples, count, firstSample, tallies);
+        runStages<Wrap, Nearest, Sum>(c, state, samples, firstSample, tallies);
     } else if (wrap) {
-        runStages<Wrap, Floor, Sum>(c, state, samples, count, firstSample, tallies);
+        runStages<Wrap, Floor, Sum>(c, state, samples, firstSample, tallies);
     } else if (nearest) {
-        runStages<Saturate, Nearest, Sum>(c, state, samples, count, firstSample, tallies);
+        runStages<Saturate, Nearest, Sum>(c, state, samples, firstSample, tallies);
     } else {
-        runStages<Saturate, Floor, Sum>(c, state, samples, count, firstSample, tallies);
+        runStages<Saturate, Floor, Sum>(c, state, samples, firstSample, tallies);
     }
 }
 
@@ -418,11 +462,9 @@ void runGeneralBlock(const GeneralCascade& cascade, std::span<std::int32_t> stat
         std::copy(input.begin(), input.end(), output.begin());
     }
     if (sumsFit64Bits(cascade.words)) {
-        runWithSum<std::int64_t>(cascade, state.data(), output.data(), output.size(), firstSample,
-                                 tallies);
+        runWithSum<std::int64_t>(cascade, state.data(), output, firstSample, tallies);
     } else {
-        runWithSum<Int128>(cascade, state.data(), output.data(), output.size(), firstSample,
-                           tallies);
+        runWithSum<Int128>(cascade, state.data(), output, firstSample, tallies);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,12 @@
 #include "tests/support/target_runs.h"
 
 namespace zel {
+
+// A variant in test messages as the option names it.
+void PrintTo(CmsisVariant variant, std::ostream* os) {
+    *os << cmsisName(variant);
+}
+
 namespace {
 
 using Stage = std::array<std::int32_t, 5>;  // b0, b1, b2, a1, a2 as the library stores them
