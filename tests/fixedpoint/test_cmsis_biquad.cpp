@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cmath>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/case_names.h"
+#include "tests/support/target_cascades.h"
 #include "tests/support/target_runs.h"
 
 namespace zel {
@@ -22,22 +21,9 @@ void PrintTo(CmsisVariant variant, std::ostream* os) {
 
 namespace {
 
-using Stage = std::array<std::int32_t, 5>;  // b0, b1, b2, a1, a2 as the library stores them
+using Stage = TargetStage;
 constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
-
-// The stages' words in the library's layout.
-CmsisCascade cascadeOf(CmsisVariant variant, int postShift, const std::vector<Stage>& stages) {
-    CmsisCascade c{variant, static_cast<int>(stages.size()), postShift, {}};
-    for (const Stage& s : stages) {
-        if (cmsisCoefficientsPerStage(variant) == 6) {
-            c.coefficients.insert(c.coefficients.end(), {s[0], 0, s[1], s[2], s[3], s[4]});
-        } else {
-            c.coefficients.insert(c.coefficients.end(), s.begin(), s.end());
-        }
-    }
-    return c;
-}
 
 ReferenceRun referenceOf(const CmsisCascade& c, const std::vector<std::int32_t>& inputs) {
     return referenceRun(
@@ -186,7 +172,7 @@ class CmsisHandCase : public testing::TestWithParam<HandCase> {};
 
 TEST_P(CmsisHandCase, ReferenceAndBlockPathGiveTheWorkedWords) {
     const HandCase& h = GetParam();
-    const CmsisCascade c = cascadeOf(h.variant, h.postShift, h.stages);
+    const CmsisCascade c = cmsisCascadeOf(h.variant, h.postShift, h.stages);
 
     const ReferenceRun reference = referenceOf(c, h.inputs);
     EXPECT_EQ(reference.outputs, h.outputs);
@@ -308,7 +294,7 @@ TEST(CmsisNamesTest, NamesEveryVariantAsTheOptionDoes) {
 }
 
 TEST(CmsisBlockTest, RefusesAnInputWordOutsideTheVariantsWord) {
-    const CmsisCascade c = cascadeOf(CmsisVariant::Q15, 0, {{1, 0, 0, 0, 0}});
+    const CmsisCascade c = cmsisCascadeOf(CmsisVariant::Q15, 0, {{1, 0, 0, 0, 0}});
     std::vector<std::int32_t> state = cmsisInitialState(c);
     std::vector<std::int32_t> words{32768};
     std::vector<OverflowTally> tallies(1);
@@ -317,44 +303,6 @@ TEST(CmsisBlockTest, RefusesAnInputWordOutsideTheVariantsWord) {
 
 // --- The block path against the reference ---
 
-// Either words from anywhere in the word (overflows everywhere) or a packed stable cascade
-// with gains that overflow now and then.
-CmsisCascade randomCascade(std::mt19937_64& rng, CmsisVariant variant) {
-    std::uniform_int_distribution<int> stages(1, 5);
-    const int count = stages(rng);
-    if (std::uniform_int_distribution<int>(0, 4)(rng) < 3) {
-        const int bits = cmsisWordBits(variant);
-        std::uniform_int_distribution<std::int32_t> word(static_cast<std::int32_t>(wordMin(bits)),
-                                                         static_cast<std::int32_t>(wordMax(bits)));
-        // Half the words and a quarter of the postShifts at the top, where q15's shifted sum
-        // outgrows 32 bits.
-        std::uniform_int_distribution<int> quarter(0, 3), smaller(0, bits - 2);
-        std::vector<Stage> words(static_cast<std::size_t>(count));
-        for (Stage& s : words) {
-            for (std::int32_t& w : s) {
-                w = word(rng) >> (quarter(rng) < 2 ? 0 : smaller(rng));
-            }
-        }
-        const int largest = cmsisLargestPostShift(variant);
-        const int shift =
-            quarter(rng) == 0 ? largest : std::uniform_int_distribution<int>(0, largest)(rng);
-        return cascadeOf(variant, shift, words);
-    }
-    std::uniform_real_distribution<double> radius(0.3, 0.999), angle(0, 3.14159), gain(0.05, 8);
-    std::vector<Section> sections;
-    std::vector<double> gains;
-    for (int k = 0; k < count; ++k) {
-        const double r = radius(rng), w = angle(rng);
-        sections.push_back({1, 2 * std::cos(angle(rng)), 1, 1, -2 * r * std::cos(w), r * r});
-        gains.push_back(gain(rng));
-    }
-    const CmsisPacking packed = packCmsisCascade(variant, sections, gains);
-    if (!packed.packed()) {
-        throw std::logic_error(packed.refusal);
-    }
-    return packed.cascade;
-}
-
 class CmsisRandomCascades : public testing::TestWithParam<CmsisVariant> {};
 
 TEST_P(CmsisRandomCascades, TheBlockPathIsTheReference) {
@@ -362,7 +310,7 @@ TEST_P(CmsisRandomCascades, TheBlockPathIsTheReference) {
     std::mt19937_64 rng(2500 + static_cast<int>(variant));
     std::int64_t saturated = 0, wrapped = 0;
     for (int trial = 0; trial < 250; ++trial) {
-        const CmsisCascade c = randomCascade(rng, variant);
+        const CmsisCascade c = randomCmsisCascade(rng, variant);
         const std::vector<std::int32_t> inputs = randomInputs(rng, cmsisWordBits(variant), 300);
         const ReferenceRun reference = referenceOf(c, inputs);
         const BlockRun block = blocksOf(c, inputs, randomCuts(rng, inputs.size()), 7000);

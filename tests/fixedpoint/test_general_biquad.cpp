@@ -2,28 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tests/support/case_names.h"
+#include "tests/support/target_cascades.h"
 #include "tests/support/target_runs.h"
 
 namespace zel {
 namespace {
 
-using Stage = std::array<std::int32_t, 5>;  // b0, b1, b2, na1, na2
-
-GeneralCascade cascadeOf(BiquadForm form, const GeneralWords& words, int fractionBits,
-                         const std::vector<Stage>& stages) {
-    GeneralCascade c{form, words, fractionBits, static_cast<int>(stages.size()), {}};
-    for (const Stage& s : stages) {
-        c.coefficients.insert(c.coefficients.end(), s.begin(), s.end());
-    }
-    return c;
-}
+using Stage = TargetStage;
 
 ReferenceRun referenceOf(const GeneralCascade& c, const std::vector<std::int32_t>& inputs) {
     return referenceRun(
@@ -171,7 +161,7 @@ class GeneralHandCase : public testing::TestWithParam<HandCase> {};
 
 TEST_P(GeneralHandCase, ReferenceAndBlockPathGiveTheWorkedWords) {
     const HandCase& h = GetParam();
-    const GeneralCascade c = cascadeOf(h.form, h.words, 2, h.stages);
+    const GeneralCascade c = generalCascadeOf(h.form, h.words, 2, h.stages);
 
     const ReferenceRun reference = referenceOf(c, h.inputs);
     EXPECT_EQ(reference.outputs, h.outputs);
@@ -258,7 +248,7 @@ TEST(GeneralPackingTest, RefusesWhatCannotBeRealised) {
 }
 
 TEST(GeneralBlockTest, RefusesAnInputWordOutsideTheDataWord) {
-    const GeneralCascade c = cascadeOf(DirectFormI, kSmall, 2, {{1, 0, 0, 0, 0}});
+    const GeneralCascade c = generalCascadeOf(DirectFormI, kSmall, 2, {{1, 0, 0, 0, 0}});
     std::vector<std::int32_t> state = generalInitialState(c);
     std::vector<std::int32_t> words{-129};
     std::vector<OverflowTally> tallies(1);
@@ -272,46 +262,6 @@ TEST(GeneralNamesTest, NamesBothForms) {
 
 // --- The block path against the reference ---
 
-int between(std::mt19937_64& rng, int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(rng);
-}
-
-// Words of any length (both the 64-bit and the 128-bit sums of the block path) with random
-// coefficient words, or a packed stable cascade on a realistic datapath.
-GeneralCascade randomCascade(std::mt19937_64& rng, BiquadForm form, WordOverflow overflow) {
-    const int count = between(rng, 1, 5);
-    const NarrowingRounding rounding = between(rng, 0, 1) == 0 ? Floor : Nearest;
-    if (between(rng, 0, 1) == 0) {
-        const GeneralWords words{between(rng, 2, 32), between(rng, 2, 32), between(rng, 2, 64),
-                                 rounding, overflow};
-        std::uniform_int_distribution<std::int32_t> word(
-            static_cast<std::int32_t>(wordMin(words.coeffBits)),
-            static_cast<std::int32_t>(wordMax(words.coeffBits)));
-        std::vector<Stage> stages(static_cast<std::size_t>(count));
-        for (Stage& s : stages) {
-            for (std::int32_t& w : s) {
-                w = word(rng) >> between(rng, 0, words.coeffBits - 1);
-            }
-        }
-        return cascadeOf(form, words, between(rng, 0, words.coeffBits - 1), stages);
-    }
-    const GeneralWords words{between(rng, 10, 18), between(rng, 12, 24), between(rng, 24, 40),
-                             rounding, overflow};
-    std::uniform_real_distribution<double> radius(0.3, 0.999), angle(0, 3.14159), gain(0.05, 8);
-    std::vector<Section> sections;
-    std::vector<double> gains;
-    for (int k = 0; k < count; ++k) {
-        const double r = radius(rng), w = angle(rng);
-        sections.push_back({1, 2 * std::cos(angle(rng)), 1, 1, -2 * r * std::cos(w), r * r});
-        gains.push_back(gain(rng));
-    }
-    const GeneralPacking packed = packGeneralCascade(form, words, sections, gains);
-    if (!packed.packed()) {
-        throw std::logic_error(packed.refusal);
-    }
-    return packed.cascade;
-}
-
 struct RandomCase : NamedCase {
     BiquadForm form;
     WordOverflow overflow;
@@ -324,7 +274,8 @@ TEST_P(GeneralRandomCascades, TheBlockPathIsTheReference) {
     std::mt19937_64 rng(2517 + static_cast<int>(r.form) * 2 + static_cast<int>(r.overflow));
     std::int64_t saturated = 0, wrapped = 0;
     for (int trial = 0; trial < 250; ++trial) {
-        const GeneralCascade c = randomCascade(rng, r.form, r.overflow);
+        const GeneralCascade c =
+            randomGeneralCascade(rng, r.form, randomGeneralWords(rng, r.overflow));
         const std::vector<std::int32_t> inputs = randomInputs(rng, c.words.dataBits, 300);
         const ReferenceRun reference = referenceOf(c, inputs);
         const BlockRun block = blocksOf(c, inputs, randomCuts(rng, inputs.size()), 123456);

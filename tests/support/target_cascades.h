@@ -1,0 +1,127 @@
+#pragma once
+// Cascades of the target arithmetics for their tests: from words given stage by stage, and
+// random ones, seeded, with overflows of every kind among them.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "fixedpoint/cmsis_biquad.h"
+#include "fixedpoint/general_biquad.h"
+#include "fixedpoint/target_cascade.h"
+#include "model/design_state.h"
+
+namespace zel {
+
+// A stage's words b0, b1, b2, a1, a2 (a1, a2 the denominator's negated).
+using TargetStage = std::array<std::int32_t, 5>;
+
+// The stages' words in the library's layout.
+inline CmsisCascade cmsisCascadeOf(CmsisVariant variant, int postShift,
+                                   const std::vector<TargetStage>& stages) {
+    CmsisCascade c{variant, static_cast<int>(stages.size()), postShift, {}};
+    for (const TargetStage& s : stages) {
+        if (cmsisCoefficientsPerStage(variant) == 6) {
+            c.coefficients.insert(c.coefficients.end(), {s[0], 0, s[1], s[2], s[3], s[4]});
+        } else {
+            c.coefficients.insert(c.coefficients.end(), s.begin(), s.end());
+        }
+    }
+    return c;
+}
+
+inline GeneralCascade generalCascadeOf(BiquadForm form, const GeneralWords& words, int fractionBits,
+                                       const std::vector<TargetStage>& stages) {
+    GeneralCascade c{form, words, fractionBits, static_cast<int>(stages.size()), {}};
+    for (const TargetStage& s : stages) {
+        c.coefficients.insert(c.coefficients.end(), s.begin(), s.end());
+    }
+    return c;
+}
+
+inline int between(std::mt19937_64& rng, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+}
+
+// count stable sections with zeros on the unit circle and gains up to 8: the realistic
+// cascades, overflowing now and then.
+struct RandomSections {
+    std::vector<Section> sections;
+    std::vector<double> gains;
+};
+inline RandomSections randomStableSections(std::mt19937_64& rng, int count) {
+    std::uniform_real_distribution<double> radius(0.3, 0.999), angle(0, 3.14159), gain(0.05, 8);
+    RandomSections r;
+    for (int k = 0; k < count; ++k) {
+        const double pole = radius(rng), w = angle(rng);
+        r.sections.push_back(
+            {1, 2 * std::cos(angle(rng)), 1, 1, -2 * pole * std::cos(w), pole * pole});
+        r.gains.push_back(gain(rng));
+    }
+    return r;
+}
+
+// count stages of words from anywhere in a `bits`-bit word, each word shifted right by up to
+// `largestShift` bits half the time: overflows everywhere.
+inline std::vector<TargetStage> randomStageWords(std::mt19937_64& rng, int count, int bits,
+                                                 int largestShift) {
+    std::uniform_int_distribution<std::int32_t> word(static_cast<std::int32_t>(wordMin(bits)),
+                                                     static_cast<std::int32_t>(wordMax(bits)));
+    std::vector<TargetStage> stages(static_cast<std::size_t>(count));
+    for (TargetStage& s : stages) {
+        for (std::int32_t& w : s) {
+            w = word(rng) >> (between(rng, 0, 1) == 0 ? 0 : between(rng, 0, largestShift));
+        }
+    }
+    return stages;
+}
+
+// Random words (a quarter of them at the largest postShift, where q15's shifted sum outgrows
+// 32 bits) three times in five, else a packed stable cascade.
+inline CmsisCascade randomCmsisCascade(std::mt19937_64& rng, CmsisVariant variant) {
+    const int count = between(rng, 1, 5);
+    if (between(rng, 0, 4) < 3) {
+        const int bits = cmsisWordBits(variant);
+        const int largest = cmsisLargestPostShift(variant);
+        const std::vector<TargetStage> words = randomStageWords(rng, count, bits, bits - 2);
+        return cmsisCascadeOf(variant, between(rng, 0, 3) == 0 ? largest : between(rng, 0, largest),
+                              words);
+    }
+    const RandomSections r = randomStableSections(rng, count);
+    const CmsisPacking packed = packCmsisCascade(variant, r.sections, r.gains);
+    if (!packed.packed()) {
+        throw std::logic_error(packed.refusal);
+    }
+    return packed.cascade;
+}
+
+// Word lengths from anywhere in their ranges (both the 64-bit and the 128-bit sums of the block
+// path), or those of a realistic datapath.
+inline GeneralWords randomGeneralWords(std::mt19937_64& rng, WordOverflow overflow) {
+    const NarrowingRounding rounding =
+        between(rng, 0, 1) == 0 ? NarrowingRounding::Floor : NarrowingRounding::Nearest;
+    if (between(rng, 0, 1) == 0) {
+        return {between(rng, 2, 32), between(rng, 2, 32), between(rng, 2, 64), rounding, overflow};
+    }
+    return {between(rng, 10, 18), between(rng, 12, 24), between(rng, 24, 40), rounding, overflow};
+}
+
+// A packed stable cascade, or (half the time, and when the coefficient word is too short for
+// one) random coefficient words with a random binary point.
+inline GeneralCascade randomGeneralCascade(std::mt19937_64& rng, BiquadForm form,
+                                           const GeneralWords& words) {
+    const int count = between(rng, 1, 5);
+    if (between(rng, 0, 1) == 0) {
+        const RandomSections r = randomStableSections(rng, count);
+        const GeneralPacking packed = packGeneralCascade(form, words, r.sections, r.gains);
+        if (packed.packed()) {
+            return packed.cascade;
+        }
+    }
+    const std::vector<TargetStage> stages =
+        randomStageWords(rng, count, words.coeffBits, words.coeffBits - 1);
+    return generalCascadeOf(form, words, between(rng, 0, words.coeffBits - 1), stages);
+}
+
+}  // namespace zel
