@@ -9,6 +9,25 @@
 namespace zel {
 namespace {
 
+struct VariantNames {
+    std::string_view option;
+    std::string_view function;
+};
+
+VariantNames namesOf(CmsisVariant variant) {
+    static constexpr std::array<VariantNames, 4> kNames{{
+        {"cmsis-q15", "arm_biquad_cascade_df1_q15"},
+        {"cmsis-fast-q15", "arm_biquad_cascade_df1_fast_q15"},
+        {"cmsis-q31", "arm_biquad_cascade_df1_q31"},
+        {"cmsis-fast-q31", "arm_biquad_cascade_df1_fast_q31"},
+    }};
+    const auto index = static_cast<std::size_t>(variant);
+    if (index >= kNames.size()) {
+        throw std::logic_error("unknown CMSIS variant");
+    }
+    return kNames[index];
+}
+
 bool isQ15(CmsisVariant variant) {
     return variant == CmsisVariant::Q15 || variant == CmsisVariant::FastQ15;
 }
@@ -224,17 +243,11 @@ void checkState(const CmsisCascade& cascade, std::span<const std::int32_t> state
 }  // namespace
 
 std::string_view cmsisName(CmsisVariant variant) {
-    switch (variant) {
-        case CmsisVariant::Q15:
-            return "cmsis-q15";
-        case CmsisVariant::FastQ15:
-            return "cmsis-fast-q15";
-        case CmsisVariant::Q31:
-            return "cmsis-q31";
-        case CmsisVariant::FastQ31:
-            return "cmsis-fast-q31";
-    }
-    throw std::logic_error("unknown CMSIS variant");
+    return namesOf(variant).option;
+}
+
+std::string_view cmsisFunctionName(CmsisVariant variant) {
+    return namesOf(variant).function;
 }
 
 int cmsisWordBits(CmsisVariant variant) {

@@ -21,6 +21,8 @@ inline constexpr std::array<CmsisVariant, 4> kCmsisVariants{
 
 // "cmsis-q15", "cmsis-fast-q15", "cmsis-q31", "cmsis-fast-q31".
 std::string_view cmsisName(CmsisVariant variant);
+// The library's function: "arm_biquad_cascade_df1_q15" and so on.
+std::string_view cmsisFunctionName(CmsisVariant variant);
 // 16 for the q15 variants, 32 for the q31 ones: the coefficient, input, output and state word.
 int cmsisWordBits(CmsisVariant variant);
 // 6 for q15 ({b0, 0, b1, b2, a1, a2}), 5 for q31 ({b0, b1, b2, a1, a2}).

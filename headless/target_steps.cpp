@@ -36,7 +36,8 @@ constexpr const char* kQ15Output =
     R"(    /* Five 16x16-bit products, their sum exact in 64 bits, shifted (floor), cut to 32 bits and
        saturated to 16. */
     const int64_t acc = p0 + p1 + p2 + p3 + p4;
-    return NAME_sat(NAME_wrap((uint64_t)NAME_floor_shift(acc, 15 - postShift), 32), 16);
+    const int64_t shifted = NAME_floor_shift(acc, 15 - postShift);
+    return NAME_sat(NAME_wrap((uint64_t)shifted, 32), 16);
 )";
 
 constexpr const char* kFastQ15Output =
@@ -53,7 +54,8 @@ constexpr const char* kQ31Output =
     R"(    /* A 64-bit accumulator wrapping (added as unsigned words), shifted (floor), cut to 32
        bits: no saturation. */
     const uint64_t acc = (uint64_t)p0 + (uint64_t)p1 + (uint64_t)p2 + (uint64_t)p3 + (uint64_t)p4;
-    return NAME_wrap((uint64_t)NAME_floor_shift(NAME_wrap(acc, 64), 31 - postShift), 32);
+    const int64_t shifted = NAME_floor_shift(NAME_wrap(acc, 64), 31 - postShift);
+    return NAME_wrap((uint64_t)shifted, 32);
 )";
 
 constexpr const char* kFastQ31Output =
@@ -67,34 +69,41 @@ constexpr const char* kFastQ31Output =
     return NAME_wrap((uint64_t)(acc * ((int64_t)1 << (postShift + 1))), 32);
 )";
 
-// The cascade: stage k's output word is stage k + 1's input. WORD is int16_t or int32_t, I_B1
-// to I_A2 the places of b1 to a2 in a stage's coefficients (q15's second word is 0), PER the
-// coefficients per stage.
-constexpr const char* kCmsisCascade = R"(static inline int64_t NAME_stage(
+constexpr const char* kCmsisStage = R"(static inline int64_t NAME_stage(
     int64_t p0, int64_t p1, int64_t p2, int64_t p3, int64_t p4, int postShift) {
 OUTPUT}
 
-/* One input word through every stage, as VARIANT
-   computes it. coeffs: PER words per stage in the library's layout; state: x[n-1], x[n-2],
-   y[n-1], y[n-2] per stage, zero at the start. */
+)";
+
+// The step: every stage in turn, stage k's output word stage k + 1's input. COMMENT says what
+// the step computes, PARAMETER names the cascade's binary point, PER and STRIDE are the words
+// per stage of coeffs and state, BODY computes a stage's output y from `in`, c and s.
+constexpr const char* kCascadeStep = R"(/* One input word through every stage, COMMENT
+   State zero at the start. */
 static inline WORD NAME_step(
-    const WORD coeffs[], int stages, int postShift, WORD state[], WORD x) {
+    const WORD coeffs[], int stages, int PARAMETER, WORD state[], WORD x) {
     int k;
     WORD in = x;
     for (k = 0; k < stages; ++k) {
         const WORD *c = coeffs + PER * k;
-        WORD *s = state + 4 * k;
-        const WORD y = (WORD)NAME_stage(
-            (int64_t)c[0] * in, (int64_t)c[I_B1] * s[0], (int64_t)c[I_B2] * s[1],
-            (int64_t)c[I_A1] * s[2], (int64_t)c[I_A2] * s[3], postShift);
-        s[1] = s[0];
-        s[0] = in;
-        s[3] = s[2];
-        s[2] = y;
-        in = y;
+        WORD *s = state + STRIDE * k;
+BODY        in = y;
     }
     return in;
 }
+)";
+
+// A direct form I stage's states moved on by one sample.
+constexpr const char* kDf1StateShift = R"(        s[1] = s[0];
+        s[0] = in;
+        s[3] = s[2];
+        s[2] = y;
+)";
+
+// I_B1 to I_A2 are the places of b1 to a2 in a stage's coefficients (q15's second word is 0).
+constexpr const char* kCmsisBody = R"(        const WORD y = (WORD)NAME_stage(
+            (int64_t)c[0] * in, (int64_t)c[I_B1] * s[0], (int64_t)c[I_B2] * s[1],
+            (int64_t)c[I_A1] * s[2], (int64_t)c[I_A2] * s[3], postShift);
 )";
 
 // The general biquad's accumulation: acc + term under the accumulator's rule, and the
@@ -124,7 +133,8 @@ static inline int64_t NAME_add(int64_t acc, int64_t term) {
 )";
 
 constexpr const char* kNarrow =
-    R"(/* The accumulator to the DATA-bit data word: its fraction bits ROUNDING, then OVERFLOW. */
+    R"(/* The accumulator to the DATA-bit data word: its fraction bits ROUNDING,
+   then OVERFLOW. */
 static inline int32_t NAME_narrow(int64_t acc, int fractionBits) {
     int64_t r = NAME_floor_shift(acc, fractionBits);
 ROUND_UP    return (int32_t)DATA_RULE;
@@ -137,46 +147,16 @@ constexpr const char* kRoundUp = R"(    if (fractionBits > 0) {
     }
 )";
 
-constexpr const char* kDf1Step =
-    R"(/* One input word through every stage, direct form I. coeffs: b0, b1, b2, a1, a2 per stage
-   (a1, a2 the denominator's negated) with fractionBits fraction bits; state: x[n-1], x[n-2],
-   y[n-1], y[n-2] per stage in data words, zero at the start. */
-static inline int32_t NAME_step(
-    const int32_t coeffs[], int stages, int fractionBits, int32_t state[], int32_t x) {
-    int k;
-    int32_t in = x;
-    for (k = 0; k < stages; ++k) {
-        const int32_t *c = coeffs + 5 * k;
-        int32_t *s = state + 4 * k;
-        int64_t acc = NAME_add(0, (int64_t)c[0] * in);
+constexpr const char* kDf1Body = R"(        int64_t acc = NAME_add(0, (int64_t)c[0] * in);
         int32_t y;
         acc = NAME_add(acc, (int64_t)c[1] * s[0]);
         acc = NAME_add(acc, (int64_t)c[2] * s[1]);
         acc = NAME_add(acc, (int64_t)c[3] * s[2]);
         acc = NAME_add(acc, (int64_t)c[4] * s[3]);
         y = NAME_narrow(acc, fractionBits);
-        s[1] = s[0];
-        s[0] = in;
-        s[3] = s[2];
-        s[2] = y;
-        in = y;
-    }
-    return in;
-}
 )";
 
-constexpr const char* kTdf2Step =
-    R"(/* One input word through every stage, transposed direct form II. coeffs: b0, b1, b2, a1, a2
-   per stage (a1, a2 the denominator's negated) with fractionBits fraction bits; state: s1, s2
-   per stage in data words, zero at the start. y first, then s1, then s2. */
-static inline int32_t NAME_step(
-    const int32_t coeffs[], int stages, int fractionBits, int32_t state[], int32_t x) {
-    int k;
-    int32_t in = x;
-    for (k = 0; k < stages; ++k) {
-        const int32_t *c = coeffs + 5 * k;
-        int32_t *s = state + 2 * k;
-        const int64_t one = (int64_t)1 << fractionBits;
+constexpr const char* kTdf2Body = R"(        const int64_t one = (int64_t)1 << fractionBits;
         int64_t acc = NAME_add(NAME_add(0, (int64_t)s[0] * one), (int64_t)c[0] * in);
         const int32_t y = NAME_narrow(acc, fractionBits);
         acc = NAME_add(NAME_add(0, (int64_t)s[1] * one), (int64_t)c[1] * in);
@@ -184,10 +164,6 @@ static inline int32_t NAME_step(
         s[0] = NAME_narrow(acc, fractionBits);
         acc = NAME_add(NAME_add(0, (int64_t)c[2] * in), (int64_t)c[4] * y);
         s[1] = NAME_narrow(acc, fractionBits);
-        in = y;
-    }
-    return in;
-}
 )";
 
 std::string replaced(std::string text, std::string_view placeholder, std::string_view by) {
@@ -219,20 +195,6 @@ const char* cmsisOutput(CmsisVariant variant) {
     throw std::logic_error("unknown CMSIS variant");
 }
 
-const char* cmsisFunctionName(CmsisVariant variant) {
-    switch (variant) {
-        case CmsisVariant::Q15:
-            return "arm_biquad_cascade_df1_q15";
-        case CmsisVariant::FastQ15:
-            return "arm_biquad_cascade_df1_fast_q15";
-        case CmsisVariant::Q31:
-            return "arm_biquad_cascade_df1_q31";
-        case CmsisVariant::FastQ31:
-            return "arm_biquad_cascade_df1_fast_q31";
-    }
-    throw std::logic_error("unknown CMSIS variant");
-}
-
 // The accumulator's largest value as a C constant expression.
 std::string accumulatorHigh(int accBits) {
     const auto high = static_cast<std::int64_t>(wordMax(accBits));
@@ -250,21 +212,43 @@ std::string narrowing(const GeneralWords& words) {
     return replaced(text, "DATA", std::to_string(words.dataBits));
 }
 
+struct StepShape {
+    std::string comment;
+    std::string word;
+    std::string parameter;
+    int coefficientsPerStage;
+    int stateWordsPerStage;
+    std::string body;
+};
+
+std::string stepFunction(const StepShape& shape) {
+    std::string text = replaced(kCascadeStep, "COMMENT", shape.comment);
+    text = replaced(text, "BODY", shape.body);
+    text = replaced(text, "WORD", shape.word);
+    text = replaced(text, "PARAMETER", shape.parameter);
+    text = replaced(text, "PER", std::to_string(shape.coefficientsPerStage));
+    return replaced(text, "STRIDE", std::to_string(shape.stateWordsPerStage));
+}
+
 }  // namespace
 
 std::string cmsisStepSource(CmsisVariant variant, std::string_view name) {
     checkName(name);
     const bool q15 = cmsisWordBits(variant) == 16;
-    std::string text = std::string(kHelpers) + kCmsisCascade;
-    text = replaced(text, "OUTPUT", cmsisOutput(variant));
-    text = replaced(text, "VARIANT", cmsisFunctionName(variant));
-    text = replaced(text, "WORD", q15 ? "int16_t" : "int32_t");
-    text = replaced(text, "PER", std::to_string(cmsisCoefficientsPerStage(variant)));
+    const int perStage = cmsisCoefficientsPerStage(variant);
+    std::string body = std::string(kCmsisBody) + kDf1StateShift;
     const int b1 = q15 ? 2 : 1;
     for (const auto& [placeholder, offset] :
          {std::pair{"I_B1", 0}, {"I_B2", 1}, {"I_A1", 2}, {"I_A2", 3}}) {
-        text = replaced(text, placeholder, std::to_string(b1 + offset));
+        body = replaced(body, placeholder, std::to_string(b1 + offset));
     }
+    const std::string comment = "as " + std::string(cmsisFunctionName(variant)) +
+                                " computes it.\n   coeffs: " + std::to_string(perStage) +
+                                " words per stage in the library's layout; state: x[n-1], "
+                                "x[n-2], y[n-1], y[n-2] per stage.";
+    const std::string text = kHelpers + replaced(kCmsisStage, "OUTPUT", cmsisOutput(variant)) +
+                             stepFunction({comment, q15 ? "int16_t" : "int32_t", "postShift",
+                                           perStage, kCmsisStateWordsPerStage, body});
     return replaced(text, "NAME_", std::string(name) + "_");
 }
 
@@ -278,7 +262,16 @@ std::string generalStepSource(BiquadForm form, const GeneralWords& words, std::s
     }
     text = replaced(text, "ACC", std::to_string(words.accBits));
     text += narrowing(words);
-    text += form == BiquadForm::DirectFormI ? kDf1Step : kTdf2Step;
+    const bool df1 = form == BiquadForm::DirectFormI;
+    const std::string comment =
+        std::string(df1 ? "direct form I" : "transposed direct form II") +
+        ".\n   coeffs: b0, b1, b2, a1, a2 per stage (a1, a2 the denominator's negated) with "
+        "fractionBits\n   fraction bits; state: " +
+        (df1 ? "x[n-1], x[n-2], y[n-1], y[n-2]" : "s1, s2") + " per stage in data words." +
+        (df1 ? "" : " y first, then s1, then s2.");
+    text += stepFunction({comment, "int32_t", "fractionBits", kGeneralCoefficientsPerStage,
+                          generalStateWordsPerStage(form),
+                          df1 ? std::string(kDf1Body) + kDf1StateShift : std::string(kTdf2Body)});
     return replaced(text, "NAME_", std::string(name) + "_");
 }
 

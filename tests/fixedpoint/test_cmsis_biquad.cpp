@@ -10,7 +10,6 @@
 
 #include "tests/support/case_names.h"
 #include "tests/support/target_cascades.h"
-#include "tests/support/target_runs.h"
 
 namespace zel {
 
@@ -24,24 +23,6 @@ namespace {
 using Stage = TargetStage;
 constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
-
-ReferenceRun referenceOf(const CmsisCascade& c, const std::vector<std::int32_t>& inputs) {
-    return referenceRun(
-        cmsisInitialState(c), c.stageCount, inputs,
-        [&c](std::span<std::int32_t> state, std::int32_t x, std::span<OverflowKind> events) {
-            return cmsisReferenceStep(c, state, x, events);
-        });
-}
-
-BlockRun blocksOf(const CmsisCascade& c, const std::vector<std::int32_t>& inputs,
-                  std::vector<std::size_t> cuts, std::int64_t firstSample) {
-    return blockRun(
-        cmsisInitialState(c), c.stageCount, inputs, std::move(cuts), firstSample,
-        [&c](std::span<std::int32_t> state, std::span<const std::int32_t> in,
-             std::span<std::int32_t> out, std::int64_t first, std::span<OverflowTally> tallies) {
-            runCmsisBlock(c, state, in, out, first, tallies);
-        });
-}
 
 // Worked by hand from the library's operations (the sums in the comments).
 struct HandCase : NamedCase {
@@ -174,11 +155,11 @@ TEST_P(CmsisHandCase, ReferenceAndBlockPathGiveTheWorkedWords) {
     const HandCase& h = GetParam();
     const CmsisCascade c = cmsisCascadeOf(h.variant, h.postShift, h.stages);
 
-    const ReferenceRun reference = referenceOf(c, h.inputs);
+    const ReferenceRun reference = referenceRunOf(c, h.inputs);
     EXPECT_EQ(reference.outputs, h.outputs);
     EXPECT_EQ(reference.events, h.events);
 
-    const BlockRun block = blocksOf(c, h.inputs, {1}, 100);
+    const BlockRun block = blockRunOf(c, h.inputs, {1}, 100);
     EXPECT_EQ(block.outputs, h.outputs);
     EXPECT_EQ(block.tallies, talliesOf(h.events, c.stageCount, 100));
 }
@@ -312,8 +293,8 @@ TEST_P(CmsisRandomCascades, TheBlockPathIsTheReference) {
     for (int trial = 0; trial < 250; ++trial) {
         const CmsisCascade c = randomCmsisCascade(rng, variant);
         const std::vector<std::int32_t> inputs = randomInputs(rng, cmsisWordBits(variant), 300);
-        const ReferenceRun reference = referenceOf(c, inputs);
-        const BlockRun block = blocksOf(c, inputs, randomCuts(rng, inputs.size()), 7000);
+        const ReferenceRun reference = referenceRunOf(c, inputs);
+        const BlockRun block = blockRunOf(c, inputs, randomCuts(rng, inputs.size()), 7000);
         ASSERT_EQ(block.outputs, reference.outputs) << "cascade " << trial;
         ASSERT_EQ(block.finalState, reference.finalState) << "cascade " << trial;
         const std::vector<OverflowTally> tallies = talliesOf(reference.events, c.stageCount, 7000);

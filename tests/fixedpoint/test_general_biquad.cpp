@@ -8,30 +8,11 @@
 
 #include "tests/support/case_names.h"
 #include "tests/support/target_cascades.h"
-#include "tests/support/target_runs.h"
 
 namespace zel {
 namespace {
 
 using Stage = TargetStage;
-
-ReferenceRun referenceOf(const GeneralCascade& c, const std::vector<std::int32_t>& inputs) {
-    return referenceRun(
-        generalInitialState(c), c.stageCount, inputs,
-        [&c](std::span<std::int32_t> state, std::int32_t x, std::span<OverflowKind> events) {
-            return generalReferenceStep(c, state, x, events);
-        });
-}
-
-BlockRun blocksOf(const GeneralCascade& c, const std::vector<std::int32_t>& inputs,
-                  std::vector<std::size_t> cuts, std::int64_t firstSample) {
-    return blockRun(
-        generalInitialState(c), c.stageCount, inputs, std::move(cuts), firstSample,
-        [&c](std::span<std::int32_t> state, std::span<const std::int32_t> in,
-             std::span<std::int32_t> out, std::int64_t first, std::span<OverflowTally> tallies) {
-            runGeneralBlock(c, state, in, out, first, tallies);
-        });
-}
 
 using enum BiquadForm;
 using enum NarrowingRounding;
@@ -163,11 +144,11 @@ TEST_P(GeneralHandCase, ReferenceAndBlockPathGiveTheWorkedWords) {
     const HandCase& h = GetParam();
     const GeneralCascade c = generalCascadeOf(h.form, h.words, 2, h.stages);
 
-    const ReferenceRun reference = referenceOf(c, h.inputs);
+    const ReferenceRun reference = referenceRunOf(c, h.inputs);
     EXPECT_EQ(reference.outputs, h.outputs);
     EXPECT_EQ(reference.events, h.events);
 
-    const BlockRun block = blocksOf(c, h.inputs, {1}, 50);
+    const BlockRun block = blockRunOf(c, h.inputs, {1}, 50);
     EXPECT_EQ(block.outputs, h.outputs);
     EXPECT_EQ(block.tallies, talliesOf(h.events, c.stageCount, 50));
 }
@@ -277,8 +258,8 @@ TEST_P(GeneralRandomCascades, TheBlockPathIsTheReference) {
         const GeneralCascade c =
             randomGeneralCascade(rng, r.form, randomGeneralWords(rng, r.overflow));
         const std::vector<std::int32_t> inputs = randomInputs(rng, c.words.dataBits, 300);
-        const ReferenceRun reference = referenceOf(c, inputs);
-        const BlockRun block = blocksOf(c, inputs, randomCuts(rng, inputs.size()), 123456);
+        const ReferenceRun reference = referenceRunOf(c, inputs);
+        const BlockRun block = blockRunOf(c, inputs, randomCuts(rng, inputs.size()), 123456);
         ASSERT_EQ(block.outputs, reference.outputs) << "cascade " << trial;
         ASSERT_EQ(block.finalState, reference.finalState) << "cascade " << trial;
         const std::vector<OverflowTally> tallies =

@@ -13,7 +13,6 @@
 
 #include "tests/headless/command_runner.h"
 #include "tests/support/target_cascades.h"
-#include "tests/support/target_runs.h"
 
 namespace zel {
 namespace {
@@ -133,11 +132,7 @@ TEST(TargetStepsTest, TheEmittedCStepsAreTheReferenceStepsOnRandomCascades) {
             const CmsisCascade c = randomCmsisCascade(rng, v);
             const std::vector<std::int32_t> inputs = randomInputs(rng, cmsisWordBits(v), kSamples);
             runs.push_back({target, c.stageCount, c.postShift, c.coefficients, inputs,
-                            referenceRun(cmsisInitialState(c), c.stageCount, inputs,
-                                         [&c](std::span<std::int32_t> state, std::int32_t x,
-                                              std::span<OverflowKind> events) {
-                                             return cmsisReferenceStep(c, state, x, events);
-                                         })});
+                            referenceRunOf(c, inputs)});
         }
     }
     for (BiquadForm form : {BiquadForm::DirectFormI, BiquadForm::TransposedDirectFormII}) {
@@ -152,11 +147,7 @@ TEST(TargetStepsTest, TheEmittedCStepsAreTheReferenceStepsOnRandomCascades) {
                 const std::vector<std::int32_t> inputs =
                     randomInputs(rng, words.dataBits, kSamples);
                 runs.push_back({target, c.stageCount, c.fractionBits, c.coefficients, inputs,
-                                referenceRun(generalInitialState(c), c.stageCount, inputs,
-                                             [&c](std::span<std::int32_t> state, std::int32_t x,
-                                                  std::span<OverflowKind> events) {
-                                                 return generalReferenceStep(c, state, x, events);
-                                             })});
+                                referenceRunOf(c, inputs)});
             }
         }
     }

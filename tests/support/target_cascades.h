@@ -5,12 +5,15 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "fixedpoint/cmsis_biquad.h"
 #include "fixedpoint/general_biquad.h"
 #include "fixedpoint/target_cascade.h"
 #include "model/design_state.h"
+#include "tests/support/target_runs.h"
 
 namespace zel {
 
@@ -38,6 +41,43 @@ inline GeneralCascade generalCascadeOf(BiquadForm form, const GeneralWords& word
         c.coefficients.insert(c.coefficients.end(), s.begin(), s.end());
     }
     return c;
+}
+
+// The reference step over the inputs, from a zero state.
+inline ReferenceRun referenceRunOf(const CmsisCascade& c, const std::vector<std::int32_t>& inputs) {
+    return referenceRun(
+        cmsisInitialState(c), c.stageCount, inputs,
+        [&c](std::span<std::int32_t> state, std::int32_t x, std::span<OverflowKind> events) {
+            return cmsisReferenceStep(c, state, x, events);
+        });
+}
+inline ReferenceRun referenceRunOf(const GeneralCascade& c,
+                                   const std::vector<std::int32_t>& inputs) {
+    return referenceRun(
+        generalInitialState(c), c.stageCount, inputs,
+        [&c](std::span<std::int32_t> state, std::int32_t x, std::span<OverflowKind> events) {
+            return generalReferenceStep(c, state, x, events);
+        });
+}
+
+// The block path over the inputs cut at `cuts`, from a zero state.
+inline BlockRun blockRunOf(const CmsisCascade& c, const std::vector<std::int32_t>& inputs,
+                           std::vector<std::size_t> cuts, std::int64_t firstSample) {
+    return blockRun(
+        cmsisInitialState(c), c.stageCount, inputs, std::move(cuts), firstSample,
+        [&c](std::span<std::int32_t> state, std::span<const std::int32_t> in,
+             std::span<std::int32_t> out, std::int64_t first, std::span<OverflowTally> tallies) {
+            runCmsisBlock(c, state, in, out, first, tallies);
+        });
+}
+inline BlockRun blockRunOf(const GeneralCascade& c, const std::vector<std::int32_t>& inputs,
+                           std::vector<std::size_t> cuts, std::int64_t firstSample) {
+    return blockRun(
+        generalInitialState(c), c.stageCount, inputs, std::move(cuts), firstSample,
+        [&c](std::span<std::int32_t> state, std::span<const std::int32_t> in,
+             std::span<std::int32_t> out, std::int64_t first, std::span<OverflowTally> tallies) {
+            runGeneralBlock(c, state, in, out, first, tallies);
+        });
 }
 
 inline int between(std::mt19937_64& rng, int low, int high) {
