@@ -153,15 +153,8 @@ class CmsisHandCase : public testing::TestWithParam<HandCase> {};
 
 TEST_P(CmsisHandCase, ReferenceAndBlockPathGiveTheWorkedWords) {
     const HandCase& h = GetParam();
-    const CmsisCascade c = cmsisCascadeOf(h.variant, h.postShift, h.stages);
-
-    const ReferenceRun reference = referenceRunOf(c, h.inputs);
-    EXPECT_EQ(reference.outputs, h.outputs);
-    EXPECT_EQ(reference.events, h.events);
-
-    const BlockRun block = blockRunOf(c, h.inputs, {1}, 100);
-    EXPECT_EQ(block.outputs, h.outputs);
-    EXPECT_EQ(block.tallies, talliesOf(h.events, c.stageCount, 100));
+    expectWorkedWords(cmsisCascadeOf(h.variant, h.postShift, h.stages), h.inputs, h.outputs,
+                      h.events);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worked, CmsisHandCase, testing::ValuesIn(handCases()), CaseName());
@@ -289,27 +282,18 @@ class CmsisRandomCascades : public testing::TestWithParam<CmsisVariant> {};
 TEST_P(CmsisRandomCascades, TheBlockPathIsTheReference) {
     const CmsisVariant variant = GetParam();
     std::mt19937_64 rng(2500 + static_cast<int>(variant));
-    std::int64_t saturated = 0, wrapped = 0;
+    EventTotals totals;
     for (int trial = 0; trial < 250; ++trial) {
         const CmsisCascade c = randomCmsisCascade(rng, variant);
         const std::vector<std::int32_t> inputs = randomInputs(rng, cmsisWordBits(variant), 300);
-        const ReferenceRun reference = referenceRunOf(c, inputs);
-        const BlockRun block = blockRunOf(c, inputs, randomCuts(rng, inputs.size()), 7000);
-        ASSERT_EQ(block.outputs, reference.outputs) << "cascade " << trial;
-        ASSERT_EQ(block.finalState, reference.finalState) << "cascade " << trial;
-        const std::vector<OverflowTally> tallies = talliesOf(reference.events, c.stageCount, 7000);
-        ASSERT_EQ(block.tallies, tallies) << "cascade " << trial;
-        for (const OverflowTally& t : tallies) {
-            saturated += t.saturated;
-            wrapped += t.wrapped;
-        }
+        ASSERT_TRUE(blockPathIsReference(rng, c, inputs, totals)) << "cascade " << trial;
     }
     // The comparison covered the overflows the variant has.
-    EXPECT_GT(wrapped, 0);
+    EXPECT_GT(totals.wrapped, 0);
     if (cmsisWordBits(variant) == 16) {
-        EXPECT_GT(saturated, 0);
+        EXPECT_GT(totals.saturated, 0);
     } else {
-        EXPECT_EQ(saturated, 0);
+        EXPECT_EQ(totals.saturated, 0);
     }
 }
 

@@ -142,15 +142,8 @@ class GeneralHandCase : public testing::TestWithParam<HandCase> {};
 
 TEST_P(GeneralHandCase, ReferenceAndBlockPathGiveTheWorkedWords) {
     const HandCase& h = GetParam();
-    const GeneralCascade c = generalCascadeOf(h.form, h.words, 2, h.stages);
-
-    const ReferenceRun reference = referenceRunOf(c, h.inputs);
-    EXPECT_EQ(reference.outputs, h.outputs);
-    EXPECT_EQ(reference.events, h.events);
-
-    const BlockRun block = blockRunOf(c, h.inputs, {1}, 50);
-    EXPECT_EQ(block.outputs, h.outputs);
-    EXPECT_EQ(block.tallies, talliesOf(h.events, c.stageCount, 50));
+    expectWorkedWords(generalCascadeOf(h.form, h.words, 2, h.stages), h.inputs, h.outputs,
+                      h.events);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worked, GeneralHandCase, testing::ValuesIn(handCases()), CaseName());
@@ -253,26 +246,16 @@ class GeneralRandomCascades : public testing::TestWithParam<RandomCase> {};
 TEST_P(GeneralRandomCascades, TheBlockPathIsTheReference) {
     const RandomCase& r = GetParam();
     std::mt19937_64 rng(2517 + static_cast<int>(r.form) * 2 + static_cast<int>(r.overflow));
-    std::int64_t saturated = 0, wrapped = 0;
+    EventTotals totals;
     for (int trial = 0; trial < 250; ++trial) {
         const GeneralCascade c =
             randomGeneralCascade(rng, r.form, randomGeneralWords(rng, r.overflow));
         const std::vector<std::int32_t> inputs = randomInputs(rng, c.words.dataBits, 300);
-        const ReferenceRun reference = referenceRunOf(c, inputs);
-        const BlockRun block = blockRunOf(c, inputs, randomCuts(rng, inputs.size()), 123456);
-        ASSERT_EQ(block.outputs, reference.outputs) << "cascade " << trial;
-        ASSERT_EQ(block.finalState, reference.finalState) << "cascade " << trial;
-        const std::vector<OverflowTally> tallies =
-            talliesOf(reference.events, c.stageCount, 123456);
-        ASSERT_EQ(block.tallies, tallies) << "cascade " << trial;
-        for (const OverflowTally& t : tallies) {
-            saturated += t.saturated;
-            wrapped += t.wrapped;
-        }
+        ASSERT_TRUE(blockPathIsReference(rng, c, inputs, totals)) << "cascade " << trial;
     }
     // The comparison covered the overflows of the chosen rule, and only those.
-    EXPECT_GT(r.overflow == Wrap ? wrapped : saturated, 0);
-    EXPECT_EQ(r.overflow == Wrap ? saturated : wrapped, 0);
+    EXPECT_GT(r.overflow == Wrap ? totals.wrapped : totals.saturated, 0);
+    EXPECT_EQ(r.overflow == Wrap ? totals.saturated : totals.wrapped, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

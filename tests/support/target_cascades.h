@@ -1,11 +1,15 @@
 #pragma once
 // Cascades of the target arithmetics for their tests: from words given stage by stage, and
 // random ones, seeded, with overflows of every kind among them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -78,6 +82,56 @@ inline BlockRun blockRunOf(const GeneralCascade& c, const std::vector<std::int32
              std::span<std::int32_t> out, std::int64_t first, std::span<OverflowTally> tallies) {
             runGeneralBlock(c, state, in, out, first, tallies);
         });
+}
+
+// A worked case: the reference step and the block path (cut after the first sample) give the
+// worked output words and events.
+template <typename Cascade>
+void expectWorkedWords(const Cascade& c, const std::vector<std::int32_t>& inputs,
+                       const std::vector<std::int32_t>& outputs,
+                       const std::vector<std::string>& events) {
+    const ReferenceRun reference = referenceRunOf(c, inputs);
+    EXPECT_EQ(reference.outputs, outputs);
+    EXPECT_EQ(reference.events, events);
+    const BlockRun block = blockRunOf(c, inputs, {1}, 100);
+    EXPECT_EQ(block.outputs, outputs);
+    EXPECT_EQ(block.tallies, talliesOf(events, c.stageCount, 100));
+}
+
+// The events of the runs compared so far, for a test to see that its cascades overflowed.
+struct EventTotals {
+    std::int64_t saturated = 0;
+    std::int64_t wrapped = 0;
+};
+
+// The block path over the inputs, cut at random places, equals the reference step's run: the
+// outputs, the final state and the tallies. The run's events are added to `totals`.
+template <typename Cascade>
+testing::AssertionResult blockPathIsReference(std::mt19937_64& rng, const Cascade& c,
+                                              const std::vector<std::int32_t>& inputs,
+                                              EventTotals& totals) {
+    constexpr std::int64_t kFirstSample = 7000;
+    const ReferenceRun reference = referenceRunOf(c, inputs);
+    const BlockRun block = blockRunOf(c, inputs, randomCuts(rng, inputs.size()), kFirstSample);
+    const std::vector<OverflowTally> tallies =
+        talliesOf(reference.events, c.stageCount, kFirstSample);
+    if (block.outputs != reference.outputs) {
+        const auto at =
+            std::mismatch(block.outputs.begin(), block.outputs.end(), reference.outputs.begin());
+        return testing::AssertionFailure()
+               << "the outputs differ from sample " << (at.first - block.outputs.begin());
+    }
+    if (block.finalState != reference.finalState) {
+        return testing::AssertionFailure() << "the final states differ";
+    }
+    if (block.tallies != tallies) {
+        return testing::AssertionFailure() << "the overflow tallies differ";
+    }
+    for (const OverflowTally& t : tallies) {
+        totals.saturated += t.saturated;
+        totals.wrapped += t.wrapped;
+    }
+    return testing::AssertionSuccess();
 }
 
 inline int between(std::mt19937_64& rng, int low, int high) {
