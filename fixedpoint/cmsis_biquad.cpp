@@ -45,8 +45,8 @@ StageWords stageWords(const CmsisCascade& c, int stage) {
     return {w[0], w[1], w[2], w[3], w[4]};
 }
 
-// --- The reference: each variant's operations one after the other, as the library's
-// documentation states them, in 128-bit arithmetic and checked against the exact value. ---
+// --- The reference: each variant's operations one after the other, as docs/arithmetics.md
+// states them, in 128-bit arithmetic and checked against the exact value. ---
 
 // The five products of a stage, in the order the library sums them.
 std::array<Int128, 5> stageProducts(const StageWords& c, const std::int32_t* s, std::int32_t x) {
@@ -71,6 +71,11 @@ Int128 wrappingSum(const std::array<Int128, 5>& terms, int bits) {
     return acc;
 }
 
+// What a wrapping accumulator did: wrapped when its final value is not the exact sum.
+OverflowKind accumulatorEvent(Int128 acc, Int128 exact) {
+    return acc == exact ? OverflowKind::None : OverflowKind::Wrapped;
+}
+
 NarrowedWord wrapped(Int128 v, int bits) {
     return narrowWord(v, bits, WordOverflow::Wrap);
 }
@@ -90,8 +95,7 @@ NarrowedWord q15Output(const std::array<Int128, 5>& products, int postShift) {
 // fast q15: a 32-bit accumulator wrapping after every product, shifted right, saturated to 16.
 NarrowedWord fastQ15Output(const std::array<Int128, 5>& products, int postShift) {
     const Int128 acc = wrappingSum(products, 32);
-    const OverflowKind accEvent =
-        acc == exactSum(products) ? OverflowKind::None : OverflowKind::Wrapped;
+    const OverflowKind accEvent = accumulatorEvent(acc, exactSum(products));
     const NarrowedWord as16 = saturated(acc >> (15 - postShift), 16);
     return {as16.value, worse(accEvent, as16.event)};
 }
@@ -99,8 +103,7 @@ NarrowedWord fastQ15Output(const std::array<Int128, 5>& products, int postShift)
 // q31: a 64-bit accumulator wrapping after every product, shifted right, truncated to 32.
 NarrowedWord q31Output(const std::array<Int128, 5>& products, int postShift) {
     const Int128 acc = wrappingSum(products, 64);
-    const OverflowKind accEvent =
-        acc == exactSum(products) ? OverflowKind::None : OverflowKind::Wrapped;
+    const OverflowKind accEvent = accumulatorEvent(acc, exactSum(products));
     const NarrowedWord as32 = wrapped(acc >> (31 - postShift), 32);
     return {as32.value, worse(accEvent, as32.event)};
 }
@@ -113,8 +116,7 @@ NarrowedWord fastQ31Output(const std::array<Int128, 5>& products, int postShift)
         highWords[i] = (products[i] + (Int128{1} << 31)) >> 32;
     }
     const Int128 acc = wrappingSum(highWords, 32);
-    const OverflowKind accEvent =
-        acc == exactSum(highWords) ? OverflowKind::None : OverflowKind::Wrapped;
+    const OverflowKind accEvent = accumulatorEvent(acc, exactSum(highWords));
     const NarrowedWord as32 = wrapped(acc * (Int128{1} << (postShift + 1)), 32);
     return {as32.value, worse(accEvent, as32.event)};
 }
