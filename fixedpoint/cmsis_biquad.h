@@ -53,6 +53,7 @@ struct CmsisPacking {
 // small for the largest coefficient.
 CmsisPacking packCmsisCascade(CmsisVariant variant, std::span<const Section> sections,
                               std::span<const double> gains);
+// The same from sections already in the targets' form (finite, as targetSections makes them).
 CmsisPacking packCmsisSections(CmsisVariant variant, std::span<const TargetSection> sections);
 
 // The state array of the library, zero at the start: per stage x[n-1], x[n-2], y[n-1],

@@ -60,6 +60,7 @@ struct GeneralPacking {
 // coefficient that needs every bit of the coefficient word and more for its integer part.
 GeneralPacking packGeneralCascade(BiquadForm form, const GeneralWords& words,
                                   std::span<const Section> sections, std::span<const double> gains);
+// The same from sections already in the targets' form (finite, as targetSections makes them).
 GeneralPacking packGeneralSections(BiquadForm form, const GeneralWords& words,
                                    std::span<const TargetSection> sections);
 
