@@ -64,6 +64,7 @@ void startRun(std::int16_t adcBits, RunWork& work) {
     work.outputSamples.fill(0);
     work.peakMagnitude = 0;
     work.cascade = {};
+    work.targetState.clear();
 }
 
 void countSweepPoints(Realisation& real) {

@@ -1,6 +1,7 @@
 #pragma once
 // The analysis runs: run length, floating-point scaling pass, fixed-point sweep.
 #include <cstdint>
+#include <vector>
 
 #include "fixedpoint/overflow_log.h"
 #include "fixedpoint/simulator.h"
@@ -41,6 +42,8 @@ struct RunWork {
     RunOverflowLog overflows{};     // this run's, cleared by the sweep before it
     CascadeRegisters cascade{};     // carried from one run to the next, cleared by the sweep
     OutputSamples outputSamples{};  // the run's outputs, sample n at place n
+    // On a target arithmetic, its state instead of the registers: carried and cleared the same.
+    std::vector<std::int32_t> targetState;
 };
 
 // What one fixed-point run reads: the sweep's cascade, signals and run length, and which run

@@ -20,10 +20,6 @@ enum class BiquadForm : std::uint8_t { DirectFormI, TransposedDirectFormII };
 // "df1", "tdf2".
 std::string_view biquadFormName(BiquadForm form);
 
-// How the accumulator is narrowed to the data word: its fraction bits dropped (floor, towards
-// minus infinity) or rounded to nearest with halves up (towards plus infinity).
-enum class NarrowingRounding : std::uint8_t { Floor, Nearest };
-
 inline constexpr int kLargestCoefficientBits = 32;
 inline constexpr int kLargestDataBits = 32;
 inline constexpr int kLargestAccumulatorBits = 64;

@@ -11,11 +11,14 @@ namespace zel {
 // The largest |output| of each section over one run or over several.
 using SectionPeaks = CheckedArray<double, 1, kMaxSections>;
 
-// One section in one run. Samples are those of the run, from 1; 0 while none overflowed.
+// One section in one run. Samples are those of the run, from 1; 0 while none overflowed. On a
+// target arithmetic each sample counts once, and `wrapped` of them wrapped rather than
+// saturated; the program's own arithmetic never wraps.
 struct SectionOverflowLog {
     std::int32_t count = 0;
     std::int32_t firstSample = 0;
     std::int32_t lastSample = 0;
+    std::int32_t wrapped = 0;
     bool operator==(const SectionOverflowLog&) const = default;
 };
 using RunOverflowLog = CheckedArray<SectionOverflowLog, 1, kMaxSections>;

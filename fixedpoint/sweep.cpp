@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/sweep_engine.h"
+#include "fixedpoint/target_engine.h"
 
 namespace zel {
 namespace {
@@ -45,6 +47,10 @@ std::unique_ptr<SweepResult> runSweep(const SweepCascade& cascade, const Realisa
     // The stored outputs alone are 48 KB: on the heap, like the result.
     const auto work = std::make_unique<RunWork>();
     SweepEngine engine(options);
+    std::optional<TargetEngine> target;
+    if (cascade.target != nullptr) {
+        target.emplace(*cascade.target);
+    }
     result->iterationCount = 1;
     startRun(real.adcBits, *work);
     RunSetup setup{cascade, {}};
@@ -60,8 +66,9 @@ std::unique_ptr<SweepResult> runSweep(const SweepCascade& cascade, const Realisa
         work->sectionPeak.fill(0);
         work->overflows = {};
         setup.run = run;
-        const std::int32_t samples =
-            options.plainRuns ? runFixedPoint(setup, *work) : engine.run(setup, *work);
+        const std::int32_t samples = target              ? target->run(setup, *work)
+                                     : options.plainRuns ? runFixedPoint(setup, *work)
+                                                         : engine.run(setup, *work);
         const std::int16_t index = recordRun(run, *work, *result);
         if (progress.runDone) {
             progress.runDone({index, result->iterationCount, samples, work->overflows,

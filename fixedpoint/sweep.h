@@ -30,12 +30,16 @@ class CancelToken {
     std::atomic<bool> requested_{false};
 };
 
+struct TargetCascade;
+
 // What a sweep runs: the quantised cascade with its input gains and word length, the test
-// signals and the length of every run.
+// signals and the length of every run; on a target arithmetic, its packed cascade, which the
+// runs step instead.
 struct SweepCascade {
     FixedPointCascade cascade;
     TestSignal signal;
     std::int32_t sampleCount;
+    const TargetCascade* target = nullptr;
 };
 // The sweep of a quantised cascade with the gains and the run length already in the analysis.
 SweepCascade sweepCascadeOf(const Specification& spec, const CascadeDesign& quantised,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/arithmetic.h"
 #include "model/design_state.h"
 
 namespace zel {
@@ -86,9 +87,6 @@ enum class OverflowKind : std::uint8_t { None = 0, Saturated = 1, Wrapped = 2 };
 constexpr OverflowKind worse(OverflowKind a, OverflowKind b) {
     return a > b ? a : b;
 }
-
-// What a word does with a value outside it: clamp to the nearest end, or keep the low bits.
-enum class WordOverflow : std::uint8_t { Saturate, Wrap };
 
 // A value narrowed to a word, and the event the narrowing was if it changed the value.
 struct NarrowedWord {

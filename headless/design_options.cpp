@@ -1,6 +1,7 @@
 #include "headless/design_options.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -165,6 +166,11 @@ enum class Option {
     Name,
     Samples,
     Quantise,
+    Arithmetic,
+    Data,
+    Acc,
+    Rounding,
+    Overflow,
 };
 
 struct OptionName {
@@ -196,6 +202,11 @@ constexpr OptionName kOptionNames[] = {
     {"--name", Option::Name},
     {"--samples", Option::Samples},
     {"--quantise", Option::Quantise},
+    {"--arithmetic", Option::Arithmetic},
+    {"--data", Option::Data},
+    {"--acc", Option::Acc},
+    {"--rounding", Option::Rounding},
+    {"--overflow", Option::Overflow},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
@@ -383,6 +394,14 @@ void setRounding(DesignOptions& options, std::string_view name, std::string_view
     }
 }
 
+ArithmeticKind arithmeticValue(std::string_view name, std::string_view text) {
+    std::array<std::string_view, kArithmetics.size()> names;
+    for (std::size_t i = 0; i < kArithmetics.size(); ++i) {
+        names[i] = arithmeticName(kArithmetics[i]);
+    }
+    return choice<ArithmeticKind>(name, text, names, kArithmetics);
+}
+
 // The report's format; explore writes no C header, so "c" is not on its list.
 ReportFormat formatValue(std::string_view name, std::string_view text, HeadlessCommand command) {
     constexpr std::string_view kNames[] = {"text", "json", "csv", "c"};
@@ -481,6 +500,22 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             break;
         case Option::Quantise:
             setRounding(options, name, text);
+            break;
+        case Option::Arithmetic:
+            options.arithmetic = arithmeticValue(name, text);
+            break;
+        case Option::Data:
+            setBits(options, text, kDataOption, options.dataBits, options.dataRange);
+            break;
+        case Option::Acc:
+            setBits(options, text, kAccOption, options.accBits, options.accRange);
+            break;
+        case Option::Rounding:
+            options.narrowing = choice<NarrowingRounding>(name, text, kNarrowingNames, kNarrowings);
+            break;
+        case Option::Overflow:
+            options.wordOverflow =
+                choice<WordOverflow>(name, text, kWordOverflowNames, kWordOverflows);
             break;
     }
 }
@@ -588,6 +623,27 @@ void putSignal(const DesignOptions& options, const Specification& spec, Realisat
 
 }  // namespace
 
+// The word lengths an arithmetic does not have: the arithmetic unit and the coefficients'
+// rounding are the program's own, CMSIS-DSP's words are fixed, and only the general biquad has
+// a data word, an accumulator, a narrowing rounding and an overflow rule to choose.
+void refuseWordsOfAnotherArithmetic(const DesignOptions& options) {
+    const ArithmeticKind arithmetic = options.arithmetic.value_or(ArithmeticKind::Native);
+    const std::string named = std::string(arithmeticName(arithmetic));
+    const auto refuseTyped = [&](std::string_view option, bool applies, std::string_view why) {
+        if (isTyped(options, option) && !applies) {
+            refuse(option, std::string(why) + named);
+        }
+    };
+    const bool native = arithmetic == ArithmeticKind::Native;
+    const bool general = isGeneralBiquad(arithmetic);
+    refuseTyped("--alu", native, "АЛУ есть только у арифметики native, задана ");
+    refuseTyped("--quantise", native, "квантование выбирается только для native, задана ");
+    refuseTyped("--coeff", native || general, "у CMSIS-DSP слова коэффициентов свои, задана ");
+    for (const std::string_view option : {"--data", "--acc", "--rounding", "--overflow"}) {
+        refuseTyped(option, general, "только для df1 и tdf2, задана ");
+    }
+}
+
 DesignOptions parseHeadlessOptions(HeadlessCommand command,
                                    const std::vector<std::string>& arguments) {
     DesignOptions options;
@@ -635,6 +691,7 @@ DesignOptions parseHeadlessOptions(HeadlessCommand command,
     if (command == HeadlessCommand::Analyse) {
         requireOption("--sos", isGiven(given, Option::Sos));
     }
+    refuseWordsOfAnotherArithmetic(options);
     if (isGiven(given, Option::Name) && options.format != ReportFormat::C) {
         refuse("--name", "имя заголовка C задается только с --format c");
     }
@@ -707,10 +764,41 @@ void applySpecification(const DesignOptions& options, Specification& spec) {
     putEdges(options, spec);
 }
 
+const WordLengthOption& coeffOptionOf(ArithmeticKind arithmetic) {
+    return isGeneralBiquad(arithmetic) ? kGeneralCoeffOption : kCoeffOption;
+}
+
+std::int16_t cmsisWordBitsOf(ArithmeticKind arithmetic) {
+    return arithmetic == ArithmeticKind::CmsisQ15 || arithmetic == ArithmeticKind::CmsisFastQ15
+               ? 16
+               : 32;
+}
+
+// The arithmetic and its words. The arithmetic unit's word and the coefficient word of a
+// target arithmetic are its own: CMSIS-DSP's word, or the general biquad's data word.
+void putArithmetic(const DesignOptions& options, Realisation& real) {
+    real.arithmetic = options.arithmetic.value_or(ArithmeticKind::Native);
+    if (real.arithmetic == ArithmeticKind::Native) {
+        real.aluBits = wordLength(options, kAluOption, options.aluBits);
+        real.coeffBits = wordLength(options, kCoeffOption, options.coeffBits);
+        return;
+    }
+    if (!isGeneralBiquad(real.arithmetic)) {
+        real.aluBits = cmsisWordBitsOf(real.arithmetic);
+        real.coeffBits = real.aluBits;
+        return;
+    }
+    real.coeffBits = wordLength(options, kGeneralCoeffOption, options.coeffBits);
+    real.datapath = {wordLength(options, kDataOption, options.dataBits),
+                     wordLength(options, kAccOption, options.accBits),
+                     options.narrowing.value_or(NarrowingRounding::Floor),
+                     options.wordOverflow.value_or(WordOverflow::Saturate)};
+    real.aluBits = real.datapath.dataBits;
+}
+
 void applyRealisation(const DesignOptions& options, const Specification& spec, Realisation& real) {
     real.adcBits = wordLength(options, kAdcOption, options.adcBits);
-    real.aluBits = wordLength(options, kAluOption, options.aluBits);
-    real.coeffBits = wordLength(options, kCoeffOption, options.coeffBits);
+    putArithmetic(options, real);
     real.rounding = options.rounding.value_or(CoefficientRounding::Truncate);
     putSignal(options, spec, real);
 }

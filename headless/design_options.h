@@ -78,6 +78,15 @@ struct DesignOptions {
     // its list; neither given: truncation, as the screens do.
     std::optional<CoefficientRounding> rounding;
     std::vector<CoefficientRounding> roundings;
+    // --arithmetic and the general biquad's words: --data and --acc (explore: ranges),
+    // --rounding and --overflow.
+    std::optional<ArithmeticKind> arithmetic;
+    std::optional<std::int16_t> dataBits;
+    std::optional<BitsRange> dataRange;
+    std::optional<std::int16_t> accBits;
+    std::optional<BitsRange> accRange;
+    std::optional<NarrowingRounding> narrowing;
+    std::optional<WordOverflow> wordOverflow;
     bool helpWanted = false;
     std::vector<FileField> fileFields;
     // The options on the command line: a typed 0 is a value to check, not one left out.
@@ -114,8 +123,26 @@ inline constexpr WordLengthOption kAdcOption{"--adc", "разрядность А
 inline constexpr WordLengthOption kAluOption{"--alu", "разрядность АЛУ", kAluBitsRule};
 inline constexpr WordLengthOption kCoeffOption{"--coeff", "разрядность коэффициентов",
                                                kCoeffBitsRule};
+// The general biquad's words: data and accumulator, and its coefficient word, wider than the
+// program's own.
+inline constexpr WordLengthOption kDataOption{"--data", "разрядность данных", {2, 32, 16}};
+inline constexpr WordLengthOption kAccOption{"--acc", "разрядность аккумулятора", {2, 64, 32}};
+inline constexpr WordLengthOption kGeneralCoeffOption{
+    "--coeff", "разрядность коэффициентов", {2, 32, 16}};
+// The --coeff of an arithmetic: the program's own rule, or the general biquad's.
+const WordLengthOption& coeffOptionOf(ArithmeticKind arithmetic);
+// The coefficient and data word of a CMSIS-DSP cascade: 16 or 32 bits.
+std::int16_t cmsisWordBitsOf(ArithmeticKind arithmetic);
+
 // --samples: 1 up to the samples a run keeps (or `rule`); a range of the same shape.
 inline constexpr WordLengthRule kSamplesRule{1, kMaxOutputSamples, 0};
+
+// The names --rounding and --overflow take, and what they stand for.
+inline constexpr std::string_view kNarrowingNames[] = {"floor", "nearest"};
+inline constexpr NarrowingRounding kNarrowings[] = {NarrowingRounding::Floor,
+                                                    NarrowingRounding::Nearest};
+inline constexpr std::string_view kWordOverflowNames[] = {"saturate", "wrap"};
+inline constexpr WordOverflow kWordOverflows[] = {WordOverflow::Saturate, WordOverflow::Wrap};
 
 // The names --quantise takes and the roundings they stand for, in that order.
 inline constexpr std::string_view kRoundingNames[] = {"truncate", "nearest"};

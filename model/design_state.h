@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "model/arithmetic.h"
 #include "platform/checked_array.h"
 
 namespace zel {
@@ -136,6 +137,10 @@ struct Realisation {
     double sweepStartHz = 0;
     std::int16_t sweepPointCount = 0;
     CoefficientRounding rounding = CoefficientRounding::Truncate;
+    // What the analysis runs on (the screens always on the program's own arithmetic), and the
+    // general biquad's words; its coefficient word is coeffBits.
+    ArithmeticKind arithmetic = ArithmeticKind::Native;
+    DatapathWords datapath{};
     bool operator==(const Realisation&) const = default;
 };
 

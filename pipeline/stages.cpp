@@ -5,7 +5,13 @@
 #include "fixedpoint/quantisation.h"
 
 #include <memory>
+#include <string>
+#include <vector>
+
 #include <variant>
+#include "fixedpoint/simulator.h"
+#include "model/section_terms.h"
+#include "platform/program_error.h"
 
 namespace zel {
 
@@ -51,6 +57,60 @@ void scalingStages(const Specification& spec, const CascadeDesign& normalised,
     runScalingPass(spec, quantised.cascade, real, analysis);
 }
 
+// The gain of each section's input in the fixed-point runs, section 1 first.
+std::vector<double> sectionGains(const CascadeDesign& design, const AnalysisResults& analysis) {
+    std::vector<double> gains;
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        gains.push_back(fixedSectionGain(design.normFactor[k], analysis.measuredGain[k]));
+    }
+    return gains;
+}
+
+// The cascade with other coefficients, sections[i] for section i + 1.
+CascadeDesign withSections(const CascadeDesign& design, const std::vector<Section>& sections) {
+    CascadeDesign changed = design;
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        const Section& s = sections[static_cast<std::size_t>(k - 1)];
+        auto& c = changed.sectionCoeffs[k].coef;
+        c[1][3] = s.b0;
+        c[1][2] = s.b1;
+        c[1][1] = s.b2;
+        c[2][3] = s.a0;
+        c[2][2] = s.a1;
+        c[2][1] = s.a2;
+    }
+    return changed;
+}
+
+// The cascade a target arithmetic packed, with its values as the quantised cascade. A cascade
+// the target cannot realise is refused with the target's reason.
+void packForTarget(const CascadeDesign& normalised, AnalysisResult& result) {
+    const std::vector<double> gains = sectionGains(normalised, result.analysis);
+    TargetPacking packing = packTarget(result.real, sectionsOf(normalised), gains);
+    if (!packing.packed()) {
+        throw ProgramError{ErrorCategory::Refused,
+                           "--arithmetic " + std::string(arithmeticName(result.real.arithmetic)) +
+                               ": " + packing.refusal};
+    }
+    result.quantised = {};
+    result.quantised.cascade =
+        withSections(normalised, targetSectionValues(packing.cascade, gains));
+    result.arithmetic.target = std::move(packing.cascade);
+}
+
+// On a target arithmetic, which quantises the coefficients itself: the run length and the
+// scaling pass of the normalised cascade, whose measured gains the packed cascade folds in.
+void targetStages(const Specification& spec, const CascadeDesign& normalised, StageHooks& hooks,
+                  AnalysisResult& result) {
+    AnalysisResults& analysis = result.analysis;
+    analysis.periodCount = computePeriodCount(spec, normalised);
+    hooks.sweepStarting();
+    analysis.sampleCount =
+        hooks.runLength(normalised, result.real, computeSampleCount(spec, analysis.periodCount));
+    runScalingPass(spec, normalised, result.real, analysis);
+    packForTarget(normalised, result);
+}
+
 // What the sweep measured, into the analysis's record and its report on the arithmetic.
 void keepSweep(const SweepResult& sweep, AnalysisResults& analysis, ArithmeticReport& arithmetic) {
     keepResponses(sweep, analysis);
@@ -64,8 +124,11 @@ void keepSweep(const SweepResult& sweep, AnalysisResults& analysis, ArithmeticRe
 RunOutcome sweepAndReport(const Specification& spec, const CascadeDesign& normalised,
                           AnalysisResult& result, const SweepProgress& progress) {
     const CascadeDesign& quantised = result.quantised.cascade;
-    const auto sweep = runSweep(sweepCascadeOf(spec, quantised, result.real, result.analysis),
-                                result.real, progress);
+    SweepCascade cascade = sweepCascadeOf(spec, quantised, result.real, result.analysis);
+    if (result.arithmetic.target) {
+        cascade.target = &*result.arithmetic.target;
+    }
+    const auto sweep = runSweep(cascade, result.real, progress);
     keepSweep(*sweep, result.analysis, result.arithmetic);
     ArithmeticReport& arithmetic = result.arithmetic;
     arithmetic.unstableBefore = unstableSections(normalised.sectionCoeffs, normalised.sectionCount);
@@ -82,9 +145,14 @@ std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
     auto result = std::make_unique<AnalysisResult>();
     result->real = entered;
     countSweepPoints(result->real);
-    result->quantised = quantiseCascade(normalised, result->real.coeffBits, result->real.rounding);
-    hooks.digitsQuantised(result->quantised.digits, normalised, result->real);
-    scalingStages(spec, normalised, result->quantised, result->real, hooks, result->analysis);
+    if (result->real.arithmetic == ArithmeticKind::Native) {
+        result->quantised =
+            quantiseCascade(normalised, result->real.coeffBits, result->real.rounding);
+        hooks.digitsQuantised(result->quantised.digits, normalised, result->real);
+        scalingStages(spec, normalised, result->quantised, result->real, hooks, result->analysis);
+    } else {
+        targetStages(spec, normalised, hooks, *result);
+    }
     result->outcome = sweepAndReport(spec, normalised, *result, progress);
     return result;
 }

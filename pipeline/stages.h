@@ -12,6 +12,7 @@
 #include "fixedpoint/overflow_log.h"
 #include "fixedpoint/stability.h"
 #include "fixedpoint/sweep.h"
+#include "fixedpoint/target_engine.h"
 #include "model/design_state.h"
 
 namespace zel {
@@ -68,6 +69,8 @@ struct ArithmeticReport {
     // those whose quantised one has.
     SectionInstability unstableBefore{};
     SectionInstability unstable{};
+    // On a target arithmetic, the cascade as it packed it.
+    std::optional<TargetCascade> target;
 };
 
 // What the analysis of a cascade hands on.

@@ -1,0 +1,74 @@
+#pragma once
+// The sweep's runs on a target arithmetic: the converter's words left-aligned into the target's
+// input word, the packed cascade's block path a stage at a time (so that each stage's largest
+// output is seen), the cascade's outputs back in converter steps for the settle rule, and each
+// stage's overflows, saturations and wraps apart.
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "fixedpoint/cmsis_biquad.h"
+#include "fixedpoint/general_biquad.h"
+#include "fixedpoint/overflow_log.h"
+#include "fixedpoint/target_cascade.h"
+#include "model/design_state.h"
+
+namespace zel {
+
+struct RunSetup;
+struct RunWork;
+
+// A packed cascade and how the converter's words go into it.
+struct TargetCascade {
+    std::variant<CmsisCascade, GeneralCascade> packed;
+    // The converter's word times 2^inputShift is the cascade's input word, and its output word
+    // over 2^inputShift is the output in converter steps.
+    int inputShift = 0;
+    int stageCount() const;
+    // The input, output and state word.
+    int wordBits() const;
+    bool operator==(const TargetCascade&) const = default;
+};
+
+// The cascade packed for the realisation's arithmetic, with gains[k] (the program's scaling
+// factor times the normalisation factor of section k + 1) folded into the numerators, or why
+// it cannot be (one line, in the reports' words).
+struct TargetPacking {
+    TargetCascade cascade;
+    std::string refusal;
+    bool packed() const { return refusal.empty(); }
+};
+TargetPacking packTarget(const Realisation& real, std::span<const Section> sections,
+                         std::span<const double> gains);
+
+// The values of the packed coefficients as sections in the usual signs, each numerator divided
+// by its gain again: the quantised cascade whose ideal response the reports give beside the
+// normalised one's.
+std::vector<Section> targetSectionValues(const TargetCascade& cascade,
+                                         std::span<const double> gains);
+
+// One run, as runFixedPoint makes it on the program's arithmetic: the same settle rule, the
+// peaks of each stage in converter steps, and work.overflows with each stage's overflows
+// (counted once per sample, wraps among them). The cascade's state is work.targetState,
+// carried from run to run and cleared when it is empty.
+class TargetEngine {
+  public:
+    explicit TargetEngine(const TargetCascade& cascade);
+    std::int32_t run(const RunSetup& setup, RunWork& work);
+
+  private:
+    static constexpr std::int32_t kBlock = 512;
+    void inputWords(const RunSetup& setup, std::int32_t first, std::int32_t count);
+    void passStages(std::int32_t first, std::int32_t count, std::vector<std::int32_t>& state,
+                    RunOverflowLog& log, SectionPeaks& peaks);
+
+    const TargetCascade& cascade_;
+    std::vector<std::variant<CmsisCascade, GeneralCascade>> stages_;  // one stage each
+    int stateWords_ = 0;                                              // per stage
+    std::vector<std::int32_t> input_;
+    std::vector<std::int32_t> output_;
+    std::vector<std::int32_t> saved_;
+};
+
+}  // namespace zel
