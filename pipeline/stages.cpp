@@ -138,10 +138,9 @@ RunOutcome sweepAndReport(const Specification& spec, const CascadeDesign& normal
 
 }  // namespace
 
-std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
-                                               const CascadeDesign& normalised,
-                                               const Realisation& entered, StageHooks& hooks,
-                                               const SweepProgress& progress) {
+std::unique_ptr<AnalysisResult> realisationStages(const Specification& spec,
+                                                  const CascadeDesign& normalised,
+                                                  const Realisation& entered, StageHooks& hooks) {
     auto result = std::make_unique<AnalysisResult>();
     result->real = entered;
     countSweepPoints(result->real);
@@ -153,6 +152,14 @@ std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
     } else {
         targetStages(spec, normalised, hooks, *result);
     }
+    return result;
+}
+
+std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
+                                               const CascadeDesign& normalised,
+                                               const Realisation& entered, StageHooks& hooks,
+                                               const SweepProgress& progress) {
+    auto result = realisationStages(spec, normalised, entered, hooks);
     result->outcome = sweepAndReport(spec, normalised, *result, progress);
     return result;
 }

@@ -83,6 +83,14 @@ struct AnalysisResult {
     RunOutcome outcome = RunOutcome::Completed;
 };
 
+// The analysis up to its sweep: the point count, the cascade as the realisation quantises it
+// (or a target arithmetic packs it), the period count, the run length and the scaling pass.
+// The result's sweep and arithmetic report are left empty, apart from a target's packed
+// cascade. A cascade a target arithmetic cannot realise is refused (ProgramError).
+std::unique_ptr<AnalysisResult> realisationStages(const Specification& spec,
+                                                  const CascadeDesign& normalised,
+                                                  const Realisation& entered, StageHooks& hooks);
+
 // The analysis of a normalised cascade with its word lengths and sweep entered: the point
 // count, the quantised cascade (rounded as the realisation says), the period count, the run
 // length, the scaling pass and the sweep of the quantised cascade, which tells `progress` of
