@@ -280,8 +280,8 @@ CmsisPacking packCmsisSections(CmsisVariant variant, std::span<const TargetSecti
         smallestFittingShift(values, bits, cmsisLargestPostShift(variant));
     if (!postShift) {
         return {{},
-                "the largest coefficient, " + largestMagnitudeText(values) +
-                    ", needs a postShift above " + std::to_string(cmsisLargestPostShift(variant))};
+                "наибольший коэффициент, " + largestMagnitudeText(values) +
+                    ", требует postShift больше " + std::to_string(cmsisLargestPostShift(variant))};
     }
     CmsisPacking result;
     CmsisCascade& c = result.cascade;

@@ -23,15 +23,16 @@ StageWords stageWords(const GeneralCascade& c, int stage) {
 std::string wordRangeRefusal(const GeneralWords& w) {
     const auto outside = [](int bits, int largest) { return bits < 2 || bits > largest; };
     if (outside(w.coeffBits, kLargestCoefficientBits)) {
-        return "the coefficient word must have 2 to " + std::to_string(kLargestCoefficientBits) +
-               " bits";
+        return "в слове коэффициентов должно быть от 2 до " +
+               std::to_string(kLargestCoefficientBits) + " разрядов";
     }
     if (outside(w.dataBits, kLargestDataBits)) {
-        return "the data word must have 2 to " + std::to_string(kLargestDataBits) + " bits";
+        return "в слове данных должно быть от 2 до " + std::to_string(kLargestDataBits) +
+               " разрядов";
     }
     if (outside(w.accBits, kLargestAccumulatorBits)) {
-        return "the accumulator must have 2 to " + std::to_string(kLargestAccumulatorBits) +
-               " bits";
+        return "в аккумуляторе должно быть от 2 до " + std::to_string(kLargestAccumulatorBits) +
+               " разрядов";
     }
     return {};
 }
@@ -405,8 +406,9 @@ GeneralPacking packGeneralSections(BiquadForm form, const GeneralWords& words,
     const std::optional<int> integerBits = smallestFittingShift(values, bits, bits - 1);
     if (!integerBits) {
         return {{},
-                "the largest coefficient, " + largestMagnitudeText(values) + ", does not fit a " +
-                    std::to_string(bits) + "-bit coefficient word"};
+                "наибольший коэффициент, " + largestMagnitudeText(values) +
+                    ", не помещается в слово коэффициентов из " + std::to_string(bits) +
+                    " разрядов"};
     }
     GeneralPacking result;
     GeneralCascade& c = result.cascade;

@@ -31,25 +31,24 @@ TargetSections refused(std::string reason) {
 
 TargetSections targetSections(std::span<const Section> sections, std::span<const double> gains) {
     if (sections.empty()) {
-        return refused("the cascade has no sections");
+        return refused("в каскаде нет звеньев");
     }
     if (gains.size() != sections.size()) {
-        return refused("the sections and their gains differ in number (" +
-                       std::to_string(sections.size()) + " and " + std::to_string(gains.size()) +
-                       ")");
+        return refused("звеньев и их множителей разное число (" + std::to_string(sections.size()) +
+                       " и " + std::to_string(gains.size()) + ")");
     }
     TargetSections result;
     for (std::size_t k = 0; k < sections.size(); ++k) {
-        const std::string name = "section " + std::to_string(k + 1);
+        const std::string name = "звено " + std::to_string(k + 1);
         if (!allFinite(sections[k], gains[k])) {
-            return refused(name + " has a coefficient or gain that is not a finite number");
+            return refused(name + ": коэффициент или множитель - не конечное число");
         }
         if (sections[k].a0 == 0) {
-            return refused(name + " cannot be realised: its a0 is 0");
+            return refused(name + " не реализуется: его a0 равен 0");
         }
         const TargetSection t = monicWithGain(sections[k], gains[k]);
         if (!allFinite({t.b0, t.b1, t.b2, 1, t.na1, t.na2}, 1)) {
-            return refused(name + " cannot be realised: its coefficients divided by a0 overflow");
+            return refused(name + " не реализуется: коэффициенты, деленные на a0, переполняются");
         }
         result.sections.push_back(t);
     }

@@ -116,7 +116,9 @@ TargetPacking packTarget(const Realisation& real, std::span<const Section> secti
         GeneralPacking packing = packGeneralCascade(form, generalWordsOf(real), sections, gains);
         const int shift = inputShiftOf(real.datapath.dataBits, real.adcBits);
         if (packing.packed() && shift < 0) {
-            packing.refusal = "the data word is narrower than the converter's";
+            packing.refusal = "в слове данных (" + std::to_string(real.datapath.dataBits) +
+                              ") меньше разрядов, чем в слове АЦП (" +
+                              std::to_string(real.adcBits) + ")";
         }
         return {{std::move(packing.cascade), shift}, std::move(packing.refusal)};
     }

@@ -220,11 +220,53 @@ void takeRunLengthAndRounding(ReportDefaults& report, DesignOptions& options,
 }
 
 // The report's amplitude belongs to its converter: it is taken only with its word length.
+// The arithmetic of the report (a report before it had none: the program's own) and the words
+// that arithmetic has; a target's fixed words are its own and not taken.
+void takeArithmetic(ReportDefaults& report, DesignOptions& options, const JsonValue& realisation) {
+    std::array<std::string_view, kArithmetics.size()> names;
+    for (std::size_t i = 0; i < kArithmetics.size(); ++i) {
+        names[i] = arithmeticName(kArithmetics[i]);
+    }
+    if (!options.arithmetic) {
+        if (const std::optional<std::uint8_t> arithmetic =
+                report.choice(realisation, "realisation", "arithmetic", names)) {
+            options.arithmetic = kArithmetics[*arithmetic];
+            report.taken("--arithmetic", report.fieldName("realisation", "arithmetic"));
+        }
+    }
+    const ArithmeticKind arithmetic = options.arithmetic.value_or(ArithmeticKind::Native);
+    if (arithmetic == ArithmeticKind::Native) {
+        report.takeWordLength(options.aluBits, realisation, "aluBits", kAluOption);
+    }
+    if (arithmetic == ArithmeticKind::Native || isGeneralBiquad(arithmetic)) {
+        report.takeWordLength(options.coeffBits, realisation, "coeffBits",
+                              coeffOptionOf(arithmetic));
+    }
+    if (!isGeneralBiquad(arithmetic)) {
+        return;
+    }
+    report.takeWordLength(options.dataBits, realisation, "dataBits", kDataOption);
+    report.takeWordLength(options.accBits, realisation, "accBits", kAccOption);
+    if (!options.narrowing) {
+        if (const auto rounding =
+                report.choice(realisation, "realisation", "rounding", kNarrowingNames)) {
+            options.narrowing = kNarrowings[*rounding];
+            report.taken("--rounding", report.fieldName("realisation", "rounding"));
+        }
+    }
+    if (!options.wordOverflow) {
+        if (const auto overflow =
+                report.choice(realisation, "realisation", "overflow", kWordOverflowNames)) {
+            options.wordOverflow = kWordOverflows[*overflow];
+            report.taken("--overflow", report.fieldName("realisation", "overflow"));
+        }
+    }
+}
+
 void takeRealisation(ReportDefaults& report, DesignOptions& options, const JsonValue& realisation) {
     const bool converterTyped = options.adcBits || options.adcRange || options.signalAmplitude;
     report.takeWordLength(options.adcBits, realisation, "adcBits", kAdcOption);
-    report.takeWordLength(options.aluBits, realisation, "aluBits", kAluOption);
-    report.takeWordLength(options.coeffBits, realisation, "coeffBits", kCoeffOption);
+    takeArithmetic(report, options, realisation);
     if (!converterTyped) {
         if (const std::optional<double> amplitude =
                 report.number(realisation, "realisation", "signalAmplitude")) {

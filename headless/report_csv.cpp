@@ -12,6 +12,7 @@
 #include "headless/reports.h"
 #include "headless/response_rows.h"
 #include "headless/run_length_report.h"
+#include "headless/target_words.h"
 #include "model/kind_rules.h"
 
 namespace zel {
@@ -52,6 +53,25 @@ void startTable(std::string& out, std::string_view name, const std::vector<std::
     addRow(out, heads);
 }
 
+// The arithmetic and the words it works with besides the realisation's own.
+void addArithmetic(std::string& out, const Realisation& real,
+                   const std::optional<TargetCascade>& target) {
+    addRow(out, {"arithmetic", std::string(arithmeticName(real.arithmetic))});
+    if (!target) {
+        return;
+    }
+    addRow(out, {"inputShift", std::to_string(target->inputShift)});
+    if (const std::optional<int> postShift = targetPostShift(*target)) {
+        addRow(out, {"postShift", std::to_string(*postShift)});
+    }
+    if (isGeneralBiquad(real.arithmetic)) {
+        addRow(out, {"dataBits", std::to_string(real.datapath.dataBits)});
+        addRow(out, {"accBits", std::to_string(real.datapath.accBits)});
+        addRow(out, {"rounding", std::string(narrowingName(real.datapath.rounding))});
+        addRow(out, {"overflow", std::string(wordOverflowName(real.datapath.overflow))});
+    }
+}
+
 void addSpecification(std::string& out, const ReportedDesign& d, const DesignOptions& options) {
     startTable(out, "specification", {"field", "value"});
     addRow(out, {"command", options.command});
@@ -66,11 +86,14 @@ void addSpecification(std::string& out, const ReportedDesign& d, const DesignOpt
     addRow(out, {"order", std::to_string(d.design.order)});
     addRow(out, {"sectionCount", std::to_string(d.design.sectionCount)});
     addRow(out, {"overallGain", exactNumber(d.design.overallGain)});
+    addArithmetic(out, d.real, d.target);
     addRow(out, {"adcBits", std::to_string(d.real.adcBits)});
     addRow(out, {"aluBits", std::to_string(d.real.aluBits)});
     addRow(out, {"coeffBits", std::to_string(d.real.coeffBits)});
-    addRow(out, {"fractionBits", std::to_string(fractionBits(d.real))});
-    addRow(out, {"quantise", std::string(roundingName(d.real.rounding))});
+    addRow(out, {"fractionBits", std::to_string(reportedFractionBits(d.real, d.target))});
+    // A target rounds its coefficients to the nearest word.
+    addRow(out, {"quantise", std::string(roundingName(d.target ? CoefficientRounding::Nearest
+                                                               : d.real.rounding))});
     addRow(out, {"signalAmplitude", exactNumber(d.real.signalAmplitude)});
     addRow(out, {"sweepStartHz", exactNumber(d.real.sweepStartHz)});
     addRow(out, {"sweepEndHz", exactNumber(d.real.sweepEndHz)});
@@ -106,6 +129,17 @@ void addCascade(std::string& out, const ReportedDesign& d) {
     }
 }
 
+// A target's stored words, stage by stage, in its order; the digits column stays empty.
+void addTargetWords(std::string& out, const TargetCascade& target, int sectionCount) {
+    startTable(out, "words", {"section", "coefficient", "value", "word", "digits"});
+    for (int k = 1; k <= sectionCount; ++k) {
+        for (const TargetWord& coefficient : targetWords(target, k - 1)) {
+            addRow(out, {std::to_string(k), std::string(coefficient.name),
+                         exactNumber(coefficient.value), std::to_string(coefficient.word), ""});
+        }
+    }
+}
+
 void addWords(std::string& out, const QuantisedCascade& quantised, const Realisation& real) {
     startTable(out, "words", {"section", "coefficient", "value", "word", "digits"});
     for (int k = 1; k <= quantised.cascade.sectionCount; ++k) {
@@ -120,14 +154,15 @@ void addWords(std::string& out, const QuantisedCascade& quantised, const Realisa
 void addSectionFactors(std::string& out, const ReportedDesign& d) {
     startTable(out, "sections",
                {"section", "normFactor", "measuredGain", "scalingFactor", "largestMagnitude",
-                "referenceOverflows", "unstable"});
+                "referenceOverflows", "unstable", "referenceWraps"});
     for (int k = 1; k <= d.design.sectionCount; ++k) {
         addRow(out,
                {std::to_string(k), exactNumber(d.design.normFactor[k]),
                 exactNumber(d.analysis.measuredGain[k]),
                 exactNumber(scalingFactor(d.analysis.measuredGain[k])),
                 exactNumber(d.largestMagnitude[k]), std::to_string(d.referenceOverflows[k].count),
-                std::string(instabilityName(d.instability(k)))});
+                std::string(instabilityName(d.instability(k))),
+                std::to_string(d.referenceOverflows[k].wrapped)});
     }
 }
 
@@ -164,7 +199,11 @@ std::string csvReport(const ReportedDesign& d, const DesignOptions& options) {
     std::string out;
     addSpecification(out, d, options);
     addCascade(out, d);
-    addWords(out, d.quantised, d.real);
+    if (d.target) {
+        addTargetWords(out, *d.target, d.design.sectionCount);
+    } else {
+        addWords(out, d.quantised, d.real);
+    }
     addSectionFactors(out, d);
     const std::vector<ResponseRow> rows = responseRows(d);
     addResponse(out, rows);

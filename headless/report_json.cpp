@@ -13,12 +13,13 @@
 #include "headless/reports.h"
 #include "headless/response_rows.h"
 #include "headless/run_length_report.h"
+#include "headless/target_words.h"
 #include "model/kind_rules.h"
 
 namespace zel {
 namespace {
 
-constexpr std::string_view kSchema = "zelmorin-design/5";
+constexpr std::string_view kSchema = "zelmorin-design/6";
 
 void numberField(JsonWriter& w, std::string_view name, double value) {
     w.key(name);
@@ -73,15 +74,39 @@ void writeCoefficients(JsonWriter& w, std::string_view name, const Biquad& secti
     w.endObject();
 }
 
-void writeRealisation(JsonWriter& w, const Realisation& real, const AnalysisResults& analysis,
-                      const RunLength& runLength) {
+// The arithmetic and the words it works with besides the realisation's own.
+void writeArithmetic(JsonWriter& w, const Realisation& real,
+                     const std::optional<TargetCascade>& target) {
+    stringField(w, "arithmetic", arithmeticName(real.arithmetic));
+    if (!target) {
+        return;
+    }
+    integerField(w, "inputShift", target->inputShift);
+    if (const std::optional<int> postShift = targetPostShift(*target)) {
+        integerField(w, "postShift", *postShift);
+    }
+    if (isGeneralBiquad(real.arithmetic)) {
+        integerField(w, "dataBits", real.datapath.dataBits);
+        integerField(w, "accBits", real.datapath.accBits);
+        stringField(w, "rounding", narrowingName(real.datapath.rounding));
+        stringField(w, "overflow", wordOverflowName(real.datapath.overflow));
+    }
+}
+
+void writeRealisation(JsonWriter& w, const ReportedDesign& d) {
+    const Realisation& real = d.real;
+    const AnalysisResults& analysis = d.analysis;
+    const RunLength& runLength = d.runLength;
     w.key("realisation");
     w.beginObject();
+    writeArithmetic(w, real, d.target);
     integerField(w, "adcBits", real.adcBits);
     integerField(w, "aluBits", real.aluBits);
     integerField(w, "coeffBits", real.coeffBits);
-    integerField(w, "fractionBits", fractionBits(real));
-    stringField(w, "quantise", roundingName(real.rounding));
+    integerField(w, "fractionBits", reportedFractionBits(real, d.target));
+    // A target rounds its coefficients to the nearest word.
+    stringField(w, "quantise",
+                roundingName(d.target ? CoefficientRounding::Nearest : real.rounding));
     numberField(w, "signalAmplitude", real.signalAmplitude);
     numberField(w, "sweepStartHz", real.sweepStartHz);
     numberField(w, "sweepEndHz", real.sweepEndHz);
@@ -100,6 +125,17 @@ void writeRealisation(JsonWriter& w, const Realisation& real, const AnalysisResu
 void writeQuantised(JsonWriter& w, const ReportedDesign& d, int k) {
     w.key("quantised");
     w.beginObject();
+    if (d.target) {
+        for (const TargetWord& coefficient : targetWords(*d.target, k - 1)) {
+            w.key(coefficient.name);
+            w.beginObject();
+            numberField(w, "value", coefficient.value);
+            integerField(w, "word", coefficient.word);
+            w.endObject();
+        }
+        w.endObject();
+        return;
+    }
     for (const SectionWord& coefficient : sectionWords(d.quantised, d.real, k)) {
         w.key(coefficient.name);
         w.beginObject();
@@ -132,6 +168,7 @@ void writeSections(JsonWriter& w, const ReportedDesign& d) {
         } else {
             w.string(instabilityName(instability));
         }
+        integerField(w, "referenceWraps", d.referenceOverflows[k].wrapped);
         w.endObject();
     }
     w.endArray();
@@ -162,6 +199,12 @@ void writeResponse(JsonWriter& w, const ReportedDesign& d) {
             w.integer((*row.overflows)[k].count);
         }
         w.endArray();
+        w.key("wraps");
+        w.beginArray();
+        for (int k = 1; k <= d.design.sectionCount; ++k) {
+            w.integer((*row.overflows)[k].wrapped);
+        }
+        w.endArray();
         w.endObject();
     }
     w.endArray();
@@ -176,7 +219,7 @@ std::string jsonReport(const ReportedDesign& d, const DesignOptions& options) {
     stringField(w, "schema", kSchema);
     stringField(w, "command", options.command);
     writeSpecification(w, d.spec);
-    writeRealisation(w, d.real, d.analysis, d.runLength);
+    writeRealisation(w, d);
     integerField(w, "order", d.design.order);
     integerField(w, "sectionCount", d.design.sectionCount);
     numberField(w, "overallGain", d.design.overallGain);

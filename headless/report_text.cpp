@@ -18,6 +18,7 @@
 #include "headless/response_rows.h"
 #include "headless/run_length_report.h"
 #include "headless/shortfall_cause.h"
+#include "headless/target_words.h"
 #include "model/kind_rules.h"
 #include "platform/number_format.h"
 
@@ -111,18 +112,47 @@ void addOverallGain(std::string& out, double overallGain) {
                                                                : std::string("---")));
 }
 
-void addRealisation(std::string& out, const Realisation& real, const AnalysisResults& analysis,
-                    const RunLength& runLength) {
+// The arithmetic in words: the program's own, or a target's with the words it works with.
+std::string arithmeticInWords(const Realisation& real, const std::optional<TargetCascade>& target) {
+    std::string words(arithmeticName(real.arithmetic));
+    if (!target) {
+        return words + " (собственная арифметика программы, как на экранах)";
+    }
+    words += " (входное слово - отсчет АЦП * 2^" + formatInteger(target->inputShift);
+    if (const std::optional<int> postShift = targetPostShift(*target)) {
+        words += ", postShift " + formatInteger(*postShift);
+    }
+    if (isGeneralBiquad(real.arithmetic)) {
+        words += ", данные " + formatInteger(real.datapath.dataBits) + ", аккумулятор " +
+                 formatInteger(real.datapath.accBits) + " разрядов, " +
+                 std::string(narrowingName(real.datapath.rounding)) + ", " +
+                 std::string(wordOverflowName(real.datapath.overflow));
+    }
+    return words + ")";
+}
+
+std::string quantisationInWords(const Realisation& real, bool target) {
+    return target || real.rounding == CoefficientRounding::Nearest
+               ? "до ближайшего слова (nearest)"
+               : "отбрасыванием к нулю (truncate)";
+}
+
+void addRealisation(std::string& out, const ReportedDesign& d) {
+    const Realisation& real = d.real;
+    const AnalysisResults& analysis = d.analysis;
+    const RunLength& runLength = d.runLength;
     addLine(out, "");
     addLine(out, "Реализация");
+    addLine(out, labelled("  арифметика", arithmeticInWords(real, d.target)));
     addLine(out, labelled("  разрядность АЦП", formatInteger(real.adcBits)));
-    addLine(out, labelled("  разрядность АЛУ", formatInteger(real.aluBits)));
+    if (!d.target) {
+        addLine(out, labelled("  разрядность АЛУ", formatInteger(real.aluBits)));
+    }
     addLine(out, labelled("  разрядность коэффициентов", formatInteger(real.coeffBits)) +
-                     " (дробных разрядов " + formatInteger(fractionBits(real)) + ")");
-    addLine(out,
-            labelled("  квантование коэффициентов", real.rounding == CoefficientRounding::Nearest
-                                                        ? "до ближайшего слова (nearest)"
-                                                        : "отбрасыванием к нулю (truncate)"));
+                     " (дробных разрядов " + formatInteger(reportedFractionBits(real, d.target)) +
+                     ")");
+    addLine(out, labelled("  квантование коэффициентов",
+                          quantisationInWords(real, d.target.has_value())));
     addLine(out, labelled("  амплитуда колебаний", givenNumber(real.signalAmplitude)));
     addLine(out, labelled("  интервал частот, Гц", "мин. " + givenNumber(real.sweepStartHz) +
                                                        ", макс. " + givenNumber(real.sweepEndHz) +
@@ -132,6 +162,21 @@ void addRealisation(std::string& out, const Realisation& real, const AnalysisRes
                      formatInteger(shownPointCount(real.sweepPointCount, analysis.responseCount)));
     addLine(out, labelled("  отсчетов в прогоне", formatInteger(analysis.sampleCount)) + " (" +
                      runLengthInWords(runLength) + ")");
+}
+
+// A target's stored words, stage by stage, in its order.
+void addTargetWords(std::string& out, const TargetCascade& target, int sectionCount) {
+    addLine(out, "");
+    addLine(out,
+            "Слова коэффициентов, как их хранит арифметика (b0 b1 b2 a1 a2; a1, a2 со знаком "
+            "минус)");
+    for (int k = 1; k <= sectionCount; ++k) {
+        std::string line = formatInteger(k, 4) + " ";
+        for (const TargetWord& coefficient : targetWords(target, k - 1)) {
+            line += formatInteger(coefficient.word, 12);
+        }
+        addLine(out, line);
+    }
 }
 
 // The digit words as the screen of quantised coefficients shows them, and the integer each
@@ -197,6 +242,25 @@ void addStability(std::string& out, const ReportedDesign& d) {
     }
 }
 
+// On a target arithmetic, how many of the overflows wrapped rather than saturated, per section
+// over the sweep and the reference run; nothing when none did.
+void addWraps(std::string& out, const ReportedDesign& d) {
+    std::string line;
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        std::int64_t wraps = d.referenceOverflows[k].wrapped;
+        for (int i = 1; i <= d.analysis.responseCount; ++i) {
+            wraps += d.sweepOverflows[i][k].wrapped;
+        }
+        if (wraps > 0) {
+            line += (line.empty() ? "" : ", ") + std::string("звено ") + formatInteger(k) + ": " +
+                    formatInteger(wraps);
+        }
+    }
+    if (!line.empty()) {
+        addLine(out, "Из переполнений с переносом (wrap, хуже насыщения): " + line);
+    }
+}
+
 // The section table's columns, and what no screen shows: the largest magnitude of each
 // section's output and its overflows in the reference run.
 void addSectionFactors(std::string& out, const ReportedDesign& d) {
@@ -209,6 +273,7 @@ void addSectionFactors(std::string& out, const ReportedDesign& d) {
                          columnNumber(d.largestMagnitude[k], 12, 1) + " " +
                          formatInteger(d.referenceOverflows[k].count, 15));
     }
+    addWraps(out, d);
 }
 
 // The response table's columns, then the overflows of every section at that frequency.
@@ -278,8 +343,12 @@ std::string textReport(const ReportedDesign& d, const DesignOptions& options) {
     addCascade(out, "Звенья фильтра", d.rawCascade, d.design.sectionCount);
     addCascade(out, "Звенья после нормировки", d.design.sectionCoeffs, d.design.sectionCount);
     addOverallGain(out, d.design.overallGain);
-    addRealisation(out, d.real, d.analysis, d.runLength);
-    addWords(out, d.quantised, d.real);
+    addRealisation(out, d);
+    if (d.target) {
+        addTargetWords(out, *d.target, d.design.sectionCount);
+    } else {
+        addWords(out, d.quantised, d.real);
+    }
     addCascade(out, "Звенья после квантования", d.quantised.cascade.sectionCoeffs,
                d.design.sectionCount);
     addStability(out, d);

@@ -18,6 +18,7 @@ struct ReportedDesign {
     const SectionInstability& unstable;
     const SectionInstability& unstableBefore;
     const RunLength& runLength;
+    const std::optional<TargetCascade>& target;  // on a target arithmetic, its packed cascade
 
     Instability instability(int section) const {
         return instabilityOf(unstableBefore, unstable, section);
@@ -37,7 +38,8 @@ inline ReportedDesign reportedDesign(const HeadlessDesign& run) {
             run.arithmetic.largestMagnitude,
             run.arithmetic.unstable,
             run.arithmetic.unstableBefore,
-            run.runLength};
+            run.runLength,
+            run.arithmetic.target};
 }
 
 }  // namespace zel

@@ -28,7 +28,7 @@ constexpr std::size_t kLargestFile = 16 << 20;
 // realisation under the same names.
 constexpr std::string_view kDesignSchemas[] = {"zelmorin-design/1", "zelmorin-design/2",
                                                "zelmorin-design/3", "zelmorin-design/4",
-                                               "zelmorin-design/5"};
+                                               "zelmorin-design/5", "zelmorin-design/6"};
 
 bool isDesignReport(const JsonValue& document) {
     const JsonValue* schema = document.member("schema");

@@ -234,21 +234,21 @@ TEST(CmsisPackingTest, RefusesWhatCannotBeRealised) {
     using enum CmsisVariant;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<RefusalCase> cases = {
-        {Q15, {kResonant, {1, 0, 0, 0, 1, 0}}, {1, 1}, "section 2 cannot be realised: its a0 is 0"},
+        {Q15, {kResonant, {1, 0, 0, 0, 1, 0}}, {1, 1}, "звено 2 не реализуется: его a0 равен 0"},
         {Q15,
          {{70000, 0, 0, 1, 0, 0}},
          {1},
-         "the largest coefficient, 70000, needs a postShift above 15"},
+         "наибольший коэффициент, 70000, требует postShift больше 15"},
         {Q31,
          {{2e9, 0, 0, 1, 0, 0}},
          {1},
-         "the largest coefficient, 2000000000, needs a postShift above 30"},
+         "наибольший коэффициент, 2000000000, требует postShift больше 30"},
         {FastQ15,
          {kResonant},
          {nan},
-         "section 1 has a coefficient or gain that is not a finite number"},
-        {Q31, {}, {}, "the cascade has no sections"},
-        {Q31, {kResonant}, {1, 1}, "the sections and their gains differ in number (1 and 2)"},
+         "звено 1: коэффициент или множитель - не конечное число"},
+        {Q31, {}, {}, "в каскаде нет звеньев"},
+        {Q31, {kResonant}, {1, 1}, "звеньев и их множителей разное число (1 и 2)"},
     };
     for (const RefusalCase& c : cases) {
         const CmsisPacking packed = packCmsisCascade(c.variant, c.sections, c.gains);

@@ -201,17 +201,17 @@ struct RefusalCase {
 
 TEST(GeneralPackingTest, RefusesWhatCannotBeRealised) {
     const std::vector<RefusalCase> cases = {
-        {{1, 16, 32}, {kResonant}, "the coefficient word must have 2 to 32 bits"},
-        {{33, 16, 32}, {kResonant}, "the coefficient word must have 2 to 32 bits"},
-        {{16, 1, 32}, {kResonant}, "the data word must have 2 to 32 bits"},
-        {{16, 33, 32}, {kResonant}, "the data word must have 2 to 32 bits"},
-        {{16, 16, 1}, {kResonant}, "the accumulator must have 2 to 64 bits"},
-        {{16, 16, 65}, {kResonant}, "the accumulator must have 2 to 64 bits"},
+        {{1, 16, 32}, {kResonant}, "в слове коэффициентов должно быть от 2 до 32 разрядов"},
+        {{33, 16, 32}, {kResonant}, "в слове коэффициентов должно быть от 2 до 32 разрядов"},
+        {{16, 1, 32}, {kResonant}, "в слове данных должно быть от 2 до 32 разрядов"},
+        {{16, 33, 32}, {kResonant}, "в слове данных должно быть от 2 до 32 разрядов"},
+        {{16, 16, 1}, {kResonant}, "в аккумуляторе должно быть от 2 до 64 разрядов"},
+        {{16, 16, 65}, {kResonant}, "в аккумуляторе должно быть от 2 до 64 разрядов"},
         // 7.6 rounds to 8, one more than a 4-bit word holds.
         {{4, 16, 32},
          {{7.6, 0, 0, 1, 0, 0}},
-         "the largest coefficient, 7.6, does not fit a 4-bit coefficient word"},
-        {{16, 16, 32}, {{1, 0, 0, 0, 0.5, 0}}, "section 1 cannot be realised: its a0 is 0"},
+         "наибольший коэффициент, 7.6, не помещается в слово коэффициентов из 4 разрядов"},
+        {{16, 16, 32}, {{1, 0, 0, 0, 0.5, 0}}, "звено 1 не реализуется: его a0 равен 0"},
     };
     for (const RefusalCase& c : cases) {
         const std::vector<double> gains(c.sections.size(), 1.0);

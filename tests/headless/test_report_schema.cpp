@@ -49,14 +49,14 @@ TEST_F(ReportSchemaTest, JsonKeysStandInTheDocumentedOrder) {
               (Keys{"kind", "approximation", "sampleRateHz", "passEdgeLowHz", "passEdgeHighHz",
                     "stopEdgeLowHz", "stopEdgeHighHz", "stopAttenuationDb", "passRippleDb"}));
     EXPECT_EQ(keysOf(report.at("realisation")),
-              (Keys{"adcBits", "aluBits", "coeffBits", "fractionBits", "quantise",
+              (Keys{"arithmetic", "adcBits", "aluBits", "coeffBits", "fractionBits", "quantise",
                     "signalAmplitude", "sweepStartHz", "sweepEndHz", "sweepStepHz",
                     "sweepPointCount", "periodCount", "sampleCount", "sampleCountReason",
                     "ruleSampleCount", "neededSampleCount", "slowestPoleRadius"}));
     const auto& section = report.at("sections").at(0);
-    EXPECT_EQ(keysOf(section),
-              (Keys{"section", "raw", "normalised", "normFactor", "quantised", "measuredGain",
-                    "scalingFactor", "largestMagnitude", "referenceOverflows", "unstable"}));
+    EXPECT_EQ(keysOf(section), (Keys{"section", "raw", "normalised", "normFactor", "quantised",
+                                     "measuredGain", "scalingFactor", "largestMagnitude",
+                                     "referenceOverflows", "unstable", "referenceWraps"}));
     const Keys coefficients{"A2", "A1", "A0", "B2", "B1", "B0"};
     EXPECT_EQ(keysOf(section.at("raw")), coefficients);
     EXPECT_EQ(keysOf(section.at("normalised")), coefficients);
@@ -66,7 +66,7 @@ TEST_F(ReportSchemaTest, JsonKeysStandInTheDocumentedOrder) {
               (Keys{"referenceAmplitude", "scalingDb", "shownPointCount", "points"}));
     EXPECT_EQ(keysOf(report.at("response").at("points").at(0)),
               (Keys{"frequencyHz", "amplitude", "relative", "db", "idealDb", "quantisedIdealDb",
-                    "expectedDb", "overflows"}));
+                    "expectedDb", "overflows", "wraps"}));
     // Every edge is present: the band-stop kind uses all four.
     for (const char* edge :
          {"passEdgeLowHz", "passEdgeHighHz", "stopEdgeLowHz", "stopEdgeHighHz"}) {

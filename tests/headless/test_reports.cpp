@@ -212,7 +212,7 @@ void expectCoefficients(const nlohmann::json& object, const Biquad& section) {
 TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
     const nlohmann::json report =
         nlohmann::json::parse(jsonReport(reportedDesign(*design), options));
-    EXPECT_EQ(report.at("schema"), "zelmorin-design/5");
+    EXPECT_EQ(report.at("schema"), "zelmorin-design/6");
     EXPECT_EQ(report.at("command"), options.command);
     const nlohmann::json& spec = report.at("specification");
     EXPECT_EQ(spec.at("kind"), GetParam().arguments.at(1));
@@ -326,7 +326,7 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
     ASSERT_EQ(factors.size(), static_cast<std::size_t>(s().design.sectionCount));
     for (int k = 1; k <= s().design.sectionCount; ++k) {
         const auto& row = factors[static_cast<std::size_t>(k - 1)];
-        ASSERT_EQ(row.size(), 7U);
+        ASSERT_EQ(row.size(), 8U);
         EXPECT_EQ(std::strtod(row[1].c_str(), nullptr), s().design.normFactor[k]);
         EXPECT_EQ(std::strtod(row[2].c_str(), nullptr), s().analysis.measuredGain[k]);
         EXPECT_EQ(std::strtod(row[3].c_str(), nullptr),
