@@ -3,7 +3,8 @@
 # compared byte for byte with `diff -r` against a recording made before it: the
 # documentation's screens, two response graphs, the four reports of a dozen designs (every
 # kind with every approximation, some with word lengths that overflow), an analysed outside
-# cascade, the word-length search and the options and refusals added since. Builds nothing: give it a build folder that holds
+# cascade, the word-length search, the options and refusals added since and the target
+# arithmetics. Builds nothing: give it a build folder that holds
 # zelmorin, zel_screens and the fonts.
 #   tools/record-outputs.sh BUILD_DIR OUTPUT_DIR
 set -euo pipefail
@@ -127,5 +128,23 @@ record options/refused-kind analyse --sos "$bandpass" --fs 48000 --kind hp
     --attenuation 40 --ripple 1 --sweep 100:3900:100 --format json |
     sed 's/"aluBits": 24/"aluBits": 65537/' >options/wide-alu.json
 record options/refused-file-value analyse --sos options/wide-alu.json --fs 8000 --kind lp
+
+# The target arithmetics: the band-pass designed elsewhere on each of them in every report,
+# and the refusals of words an arithmetic does not have.
+mkdir -p arithmetics
+for arithmetic in cmsis-q15 cmsis-fast-q15 cmsis-q31 cmsis-fast-q31 df1 tdf2; do
+    for format in text json csv; do
+        record "arithmetics/bp-scipy-$arithmetic.$format" analyse --sos "$sos" --fs 8000 \
+            --kind bp --pass 1000,1500 --stop 800,1800 --sweep 100:3900:50 --amplitude 1000 \
+            --arithmetic "$arithmetic" --format "$format"
+    done
+done
+record arithmetics/df1-words analyse --sos "$sos" --fs 8000 --kind bp --pass 1000,1500 \
+    --stop 800,1800 --sweep 100:3900:100 --arithmetic df1 --coeff 12 --data 14 --acc 28 \
+    --rounding nearest --overflow wrap --format json
+record arithmetics/refused-alu analyse --sos "$sos" --fs 8000 --kind bp --arithmetic cmsis-q15 \
+    --alu 16
+record arithmetics/refused-data analyse --sos "$sos" --fs 8000 --kind bp --pass 1000,1500 \
+    --arithmetic df1 --data 8
 
 "$build/zel_screens" "$out/screens" >/dev/null
