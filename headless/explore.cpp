@@ -41,10 +41,16 @@ void countBandPoints(const Specification& spec, const Realisation& real, Explore
 }
 
 DesignOptions withBits(DesignOptions options, WordLengths bits) {
-    options.coeffBits = bits.coeffBits;
-    options.aluBits = bits.aluBits;
     options.adcBits = bits.adcBits;
-    options.rounding = bits.rounding;
+    if (bits.arithmetic == ArithmeticKind::Native) {
+        options.coeffBits = bits.coeffBits;
+        options.aluBits = bits.aluBits;
+        options.rounding = bits.rounding;
+    } else if (isGeneralBiquad(bits.arithmetic)) {
+        options.coeffBits = bits.coeffBits;
+        options.dataBits = bits.aluBits;
+        options.accBits = bits.accBits;
+    }
     return options;
 }
 
@@ -56,10 +62,10 @@ std::int64_t overflowsOf(const RunOverflowLog& overflows, int sectionCount) {
     return total;
 }
 
-// Fewest coefficient plus ALU bits, then fewest ALU bits, then fewest converter bits; of two
-// roundings at the same cost the first in the grid.
+// Fewest coefficient plus ALU (or data) bits, then fewest accumulator bits, then fewest ALU bits,
+// then fewest converter bits; of two roundings at the same cost the first in the grid.
 auto costOf(const WordLengths& bits) {
-    return std::tuple(bits.coeffBits + bits.aluBits, bits.aluBits, bits.adcBits);
+    return std::tuple(bits.coeffBits + bits.aluBits, bits.accBits, bits.aluBits, bits.adcBits);
 }
 
 std::optional<std::size_t> cheapestHolding(const std::vector<CombinationFigures>& grid) {
@@ -118,6 +124,15 @@ CombinationFigures analyseCombination(const HeadlessDesign& base, const DesignOp
 
 }  // namespace
 
+WordLengths wordLengthsOf(const Realisation& real) {
+    return {real.coeffBits,
+            real.aluBits,
+            real.adcBits,
+            real.rounding,
+            isGeneralBiquad(real.arithmetic) ? real.datapath.accBits : std::int16_t{0},
+            real.arithmetic};
+}
+
 Mask maskOf(const Specification& spec, double marginDb) {
     return {spec.passRippleDb, spec.stopAttenuationDb, marginDb};
 }
@@ -136,26 +151,57 @@ std::string_view conditionName(MaskCondition condition) {
     return "unstable";
 }
 
+// The word lengths an arithmetic lets the search vary: the program's own coefficients and ALU,
+// the general biquad's coefficients, data word and accumulator, and CMSIS-DSP's fixed words.
+struct WordRanges {
+    BitsRange coeff;
+    BitsRange alu;
+    BitsRange acc;
+};
+WordRanges wordRangesOf(const DesignOptions& options, ArithmeticKind arithmetic) {
+    if (arithmetic == ArithmeticKind::Native) {
+        return {rangeOf(options.coeffRange, options.coeffBits, kCoeffBitsRule),
+                rangeOf(options.aluRange, options.aluBits, kAluBitsRule),
+                {0, 0}};
+    }
+    if (isGeneralBiquad(arithmetic)) {
+        return {rangeOf(options.coeffRange, options.coeffBits, kGeneralCoeffOption.rule),
+                rangeOf(options.dataRange, options.dataBits, kDataOption.rule),
+                rangeOf(options.accRange, options.accBits, kAccOption.rule)};
+    }
+    const std::int16_t word = cmsisWordBitsOf(arithmetic);
+    return {{word, word}, {word, word}, {0, 0}};
+}
+
 std::vector<WordLengths> combinations(const DesignOptions& options) {
-    const BitsRange coeff = rangeOf(options.coeffRange, options.coeffBits, kCoeffBitsRule);
-    const BitsRange alu = rangeOf(options.aluRange, options.aluBits, kAluBitsRule);
+    const ArithmeticKind arithmetic = options.arithmetic.value_or(ArithmeticKind::Native);
+    const WordRanges words = wordRangesOf(options, arithmetic);
+    const BitsRange coeff = words.coeff;
+    const BitsRange alu = words.alu;
+    const BitsRange acc = words.acc;
     const BitsRange adc = rangeOf(options.adcRange, options.adcBits, kAdcBitsRule);
     Specification spec;
     applySpecification(options, spec);
     // The ends stand for the whole range: every rule is an interval.
-    for (const WordLengths corner : {WordLengths{coeff.first, alu.first, adc.first},
-                                     WordLengths{coeff.last, alu.last, adc.last}}) {
+    for (const WordLengths corner :
+         {WordLengths{coeff.first, alu.first, adc.first, {}, acc.first, arithmetic},
+          WordLengths{coeff.last, alu.last, adc.last, {}, acc.last, arithmetic}}) {
         Realisation scratch;
         applyRealisation(withBits(options, corner), spec, scratch);
     }
+    // A target rounds its coefficients to the nearest word, whatever --quantise would say.
     const std::vector<CoefficientRounding> roundings =
-        options.roundings.empty() ? std::vector{CoefficientRounding::Truncate} : options.roundings;
+        arithmetic != ArithmeticKind::Native ? std::vector{CoefficientRounding::Nearest}
+        : options.roundings.empty()          ? std::vector{CoefficientRounding::Truncate}
+                                             : options.roundings;
     std::vector<WordLengths> all;
     for (const CoefficientRounding rounding : roundings) {
         for (std::int16_t a = adc.first; a <= adc.last; ++a) {
-            for (std::int16_t u = alu.first; u <= alu.last; ++u) {
-                for (std::int16_t c = coeff.first; c <= coeff.last; ++c) {
-                    all.push_back({c, u, a, rounding});
+            for (std::int16_t x = acc.first; x <= acc.last; ++x) {
+                for (std::int16_t u = alu.first; u <= alu.last; ++u) {
+                    for (std::int16_t c = coeff.first; c <= coeff.last; ++c) {
+                        all.push_back({c, u, a, rounding, x, arithmetic});
+                    }
                 }
             }
         }

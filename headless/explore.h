@@ -15,12 +15,19 @@
 namespace zel {
 
 // A combination of the grid: the word lengths, and how the coefficients are rounded to theirs.
+// On the general biquad (df1, tdf2) aluBits is its data word and accBits its accumulator; on
+// CMSIS-DSP the coefficient and data words are the library's own.
 struct WordLengths {
     std::int16_t coeffBits;
     std::int16_t aluBits;
     std::int16_t adcBits;
     CoefficientRounding rounding = CoefficientRounding::Truncate;
+    std::int16_t accBits = 0;
+    ArithmeticKind arithmetic = ArithmeticKind::Native;
 };
+
+// The word lengths of a realisation as a combination of the grid.
+WordLengths wordLengthsOf(const Realisation& real);
 
 // What one analysis tells about the mask.
 struct CombinationFigures {

@@ -305,7 +305,16 @@ void drawRowLabels(Canvas& canvas, const Layout& layout, int panel) {
     }
 }
 
-void drawTitle(Canvas& canvas, const Mask& mask) {
+// What the rows stand for: the ALU, or the general biquad's data word.
+std::string rowWord(const ExploreResult& result, bool genitive) {
+    if (!isGeneralBiquad(result.grid.front().bits.arithmetic)) {
+        return "АЛУ";
+    }
+    return genitive ? "данных" : "данные";
+}
+
+void drawTitle(Canvas& canvas, const ExploreResult& result) {
+    const Mask& mask = result.mask;
     canvas.setColor(White);
     canvas.setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
     std::string title =
@@ -314,8 +323,14 @@ void drawTitle(Canvas& canvas, const Mask& mask) {
         title += "; маска требует запаса " + shortNumber(mask.marginDb) + " дБ";
     }
     canvas.outTextXY(8, 4, title);
-    canvas.outTextXY(
-        8, 18, "Разрядности: АЛУ по вертикали, коэффициентов по горизонтали, АЦП над панелью");
+    const WordLengths& bits = result.grid.front().bits;
+    std::string words = "Разрядности: " + rowWord(result, true) +
+                        " по вертикали, коэффициентов по горизонтали, АЦП над панелью";
+    if (isGeneralBiquad(bits.arithmetic)) {
+        words += "; " + std::string(arithmeticName(bits.arithmetic)) + ", аккумулятор " +
+                 std::to_string(bits.accBits);
+    }
+    canvas.outTextXY(8, 18, words);
 }
 
 std::string bandLabel(std::size_t band, double demandedDb) {
@@ -364,7 +379,8 @@ void drawLegend(Canvas& canvas, const ExploreResult& result, int y, const Ripple
 }
 
 // What the map does not show as the other rows: merged rows, numbers that did not fit.
-void drawNotes(Canvas& canvas, const Layout& layout, bool numbersShown) {
+void drawNotes(Canvas& canvas, const ExploreResult& result, const Layout& layout,
+               bool numbersShown) {
     canvas.setColor(White);
     canvas.setTextStyle(Font::Small, TextDirection::Horizontal, kLabelSize);
     std::string merged;
@@ -375,7 +391,9 @@ void drawNotes(Canvas& canvas, const Layout& layout, bool numbersShown) {
     }
     int y = layout.legendTop() + 42;
     if (!merged.empty()) {
-        canvas.outTextXY(kAreaLeft, y, "АЛУ " + merged + ": результаты одинаковы, строка одна");
+        canvas.outTextXY(
+            kAreaLeft, y,
+            rowWord(result, false) + " " + merged + ": результаты одинаковы, строка одна");
         y += 12;
     }
     if (!numbersShown) {
@@ -414,25 +432,30 @@ std::string cellMarginText(double marginDb) {
 
 namespace {
 
-// The rounding of the coefficients the map shows: the framed combination's.
-std::optional<CoefficientRounding> mappedRounding(const ExploreResult& result) {
+// The rounding of the coefficients and the accumulator the map shows: the framed
+// combination's.
+std::optional<WordLengths> mappedSlice(const ExploreResult& result) {
     const std::optional<std::size_t> framed = result.cheapest ? result.cheapest : result.nearest;
     if (!framed) {
         return std::nullopt;
     }
-    return result.grid[*framed].bits.rounding;
+    return result.grid[*framed].bits;
 }
 
-// The combinations of the mapped rounding alone, the cheapest and the nearest among them.
-ExploreResult ofMappedRounding(const ExploreResult& result) {
-    const std::optional<CoefficientRounding> rounding = mappedRounding(result);
+bool inSlice(const WordLengths& bits, const std::optional<WordLengths>& slice) {
+    return !slice || (bits.rounding == slice->rounding && bits.accBits == slice->accBits);
+}
+
+// The combinations of the mapped slice alone, the cheapest and the nearest among them.
+ExploreResult ofMappedSlice(const ExploreResult& result) {
+    const std::optional<WordLengths> slice = mappedSlice(result);
     ExploreResult shown = result;
-    if (!rounding) {
+    if (!slice) {
         return shown;
     }
     shown.grid.clear();
     for (std::size_t i = 0; i < result.grid.size(); ++i) {
-        if (result.grid[i].bits.rounding != *rounding) {
+        if (!inSlice(result.grid[i].bits, slice)) {
             continue;
         }
         if (result.cheapest == i) {
@@ -449,19 +472,19 @@ ExploreResult ofMappedRounding(const ExploreResult& result) {
 }  // namespace
 
 std::vector<std::optional<MapCell>> mapCells(const ExploreResult& result) {
-    const std::optional<CoefficientRounding> rounding = mappedRounding(result);
-    const Layout layout = layoutOf(ofMappedRounding(result));
+    const std::optional<WordLengths> slice = mappedSlice(result);
+    const Layout layout = layoutOf(ofMappedSlice(result));
     std::vector<std::optional<MapCell>> cells;
     for (const CombinationFigures& f : result.grid) {
-        cells.push_back(!rounding || f.bits.rounding == *rounding ? layout.cellOf(f.bits)
-                                                                  : std::nullopt);
+        cells.push_back(inSlice(f.bits, slice) ? layout.cellOf(f.bits) : std::nullopt);
     }
     return cells;
 }
 
 void renderExploreMap(const ExploreResult& all, Canvas& canvas) {
-    // One rounding of the coefficients at a time: the framed combination's.
-    const ExploreResult result = ofMappedRounding(all);
+    // One rounding of the coefficients and one accumulator at a time: the framed
+    // combination's.
+    const ExploreResult result = ofMappedSlice(all);
     const Layout layout = layoutOf(result);
     const RippleBar bar = rippleBarOf(layout.cellHeight);
     std::vector<std::string> texts;
@@ -489,7 +512,7 @@ void renderExploreMap(const ExploreResult& all, Canvas& canvas) {
             framed ? layout.cellOf(result.grid[*framed].bits) : std::nullopt) {
         frameCell(canvas, *cell);
     }
-    drawTitle(canvas, result.mask);
+    drawTitle(canvas, result);
     for (int panel = 0; panel < layout.shape.panels(); ++panel) {
         drawPanelHeader(canvas, layout, panel);
         if (panel % layout.panelColumns == 0) {
@@ -497,7 +520,7 @@ void renderExploreMap(const ExploreResult& all, Canvas& canvas) {
         }
     }
     drawLegend(canvas, result, layout.legendTop(), rippleBarOf(swatchAt(0, 0).y2 + 2));
-    drawNotes(canvas, layout, size.has_value());
+    drawNotes(canvas, result, layout, size.has_value());
 }
 
 Picture exploreMapPicture(const ExploreResult& result, const std::string& fontDirectory) {

@@ -13,7 +13,7 @@
 namespace zel {
 namespace {
 
-constexpr std::string_view kSchema = "zelmorin-explore/2";
+constexpr std::string_view kSchema = "zelmorin-explore/3";
 
 void addLine(std::string& out, const std::string& line) {
     out += line;
@@ -21,10 +21,31 @@ void addLine(std::string& out, const std::string& line) {
 }
 
 std::string bitsText(const WordLengths& bits) {
+    const std::string adc = "АЦП " + std::to_string(bits.adcBits) + " бит";
+    if (isGeneralBiquad(bits.arithmetic)) {
+        return "коэффициенты " + std::to_string(bits.coeffBits) + ", данные " +
+               std::to_string(bits.aluBits) + ", аккумулятор " + std::to_string(bits.accBits) +
+               ", " + adc;
+    }
+    if (bits.arithmetic != ArithmeticKind::Native) {
+        return std::string(arithmeticName(bits.arithmetic)) + ", " + adc;
+    }
     return "коэффициенты " + std::to_string(bits.coeffBits) + ", АЛУ " +
-           std::to_string(bits.aluBits) + ", АЦП " + std::to_string(bits.adcBits) + " бит" +
+           std::to_string(bits.aluBits) + ", " + adc +
            (bits.rounding == CoefficientRounding::Nearest ? ", коэффициенты до ближайшего слова"
                                                           : "");
+}
+
+// The table's word columns: the ALU's, or the general biquad's data word and accumulator.
+std::string wordsHead(ArithmeticKind arithmetic) {
+    return isGeneralBiquad(arithmetic) ? " Коэф. Данн. Акк.  АЦП" : " Коэф.  АЛУ  АЦП";
+}
+std::string wordsColumns(const WordLengths& bits) {
+    std::string columns = formatInteger(bits.coeffBits, 6) + formatInteger(bits.aluBits, 5);
+    if (isGeneralBiquad(bits.arithmetic)) {
+        columns += formatInteger(bits.accBits, 5);
+    }
+    return columns + formatInteger(bits.adcBits, 5);
 }
 
 std::string decibels(double value) {
@@ -115,12 +136,13 @@ std::string exploreTextReport(const Specification& spec, const CascadeDesign& de
             "Запас: на сколько дБ неравномерность ниже допустимой и затухание выше "
             "нужного (меньше 0 - не хватает)");
     addLine(out, "");
-    addLine(out,
-            " Коэф.  АЛУ  АЦП   Перепол.  Перепол.эт.  Неравн.,дБ  Запас,дБ   Затух.,дБ  Запас,дБ"
-            "  Неуст.  Маска  Квантование");
+    const ArithmeticKind arithmetic = result.grid.front().bits.arithmetic;
+    addLine(out, "Арифметика: " + std::string(arithmeticName(arithmetic)));
+    addLine(out, wordsHead(arithmetic) +
+                     "   Перепол.  Перепол.эт.  Неравн.,дБ  Запас,дБ   Затух.,дБ  Запас,дБ"
+                     "  Неуст.  Маска  Квантование");
     for (const CombinationFigures& f : result.grid) {
-        addLine(out, formatInteger(f.bits.coeffBits, 6) + formatInteger(f.bits.aluBits, 5) +
-                         formatInteger(f.bits.adcBits, 5) + formatInteger(f.sweepOverflows, 11) +
+        addLine(out, wordsColumns(f.bits) + formatInteger(f.sweepOverflows, 11) +
                          formatInteger(f.referenceOverflows, 13) + formatFixed(f.rippleDb, 12, 5) +
                          tableMargin(f.rippleMarginDb) + formatFixed(f.attenuationDb, 12, 5) +
                          tableMargin(f.attenuationMarginDb) + formatInteger(f.unstableSections, 8) +
@@ -142,6 +164,10 @@ void writeBits(JsonWriter& w, const WordLengths& bits) {
     w.integer(bits.adcBits);
     w.key("quantise");
     w.string(roundingName(bits.rounding));
+    if (isGeneralBiquad(bits.arithmetic)) {
+        w.key("accBits");
+        w.integer(bits.accBits);
+    }
 }
 
 void writeCombination(JsonWriter& w, const CombinationFigures& f) {
@@ -215,6 +241,8 @@ std::string exploreJsonReport(const Specification& spec, const CascadeDesign& de
     w.number(spec.sampleRateHz);
     w.key("sectionCount");
     w.integer(design.sectionCount);
+    w.key("arithmetic");
+    w.string(arithmeticName(result.grid.front().bits.arithmetic));
     w.key("mask");
     w.beginObject();
     w.key("passRippleDb");
@@ -253,7 +281,7 @@ std::string exploreCsvReport(const ExploreResult& result) {
     out +=
         "coeffBits,aluBits,adcBits,signalAmplitude,sweepOverflows,referenceOverflows,rippleDb,"
         "attenuationDb,unstableSections,holds,rippleMarginDb,attenuationMarginDb,quantise,"
-        "sampleCount,sampleCountReason\n";
+        "sampleCount,sampleCountReason,arithmetic,accBits\n";
     for (const CombinationFigures& f : result.grid) {
         out += std::to_string(f.bits.coeffBits) + ',' + std::to_string(f.bits.aluBits) + ',' +
                std::to_string(f.bits.adcBits) + ',' + exactNumber(f.signalAmplitude) + ',' +
@@ -263,15 +291,18 @@ std::string exploreCsvReport(const ExploreResult& result) {
                exactNumber(f.rippleMarginDb) + ',' + exactNumber(f.attenuationMarginDb) + ',' +
                std::string(roundingName(f.bits.rounding)) + ',' +
                std::to_string(f.runLength.samples) + ',' +
-               std::string(runLengthReasonName(f.runLength.reason)) + '\n';
+               std::string(runLengthReasonName(f.runLength.reason)) + ',' +
+               std::string(arithmeticName(f.bits.arithmetic)) + ',' +
+               std::to_string(f.bits.accBits) + '\n';
     }
     out +=
-        "\n# verdict\nverdict,coeffBits,aluBits,adcBits,condition,value,limit,shortBy,quantise\n";
+        "\n# verdict\nverdict,coeffBits,aluBits,adcBits,condition,value,limit,shortBy,quantise,"
+        "accBits\n";
     if (result.cheapest) {
         const WordLengths& bits = result.grid[*result.cheapest].bits;
         out += "cheapest," + std::to_string(bits.coeffBits) + ',' + std::to_string(bits.aluBits) +
                ',' + std::to_string(bits.adcBits) + ",,,,," +
-               std::string(roundingName(bits.rounding)) + '\n';
+               std::string(roundingName(bits.rounding)) + ',' + std::to_string(bits.accBits) + '\n';
         return out;
     }
     const CombinationFigures& nearest = result.grid[*result.nearest];
@@ -281,7 +312,8 @@ std::string exploreCsvReport(const ExploreResult& result) {
                ',' + std::string(conditionName(shortfall.condition)) + ',' +
                exactNumber(shortfall.value) + ',' + exactNumber(shortfall.limit) + ',' +
                exactNumber(shortfall.shortBy) + ',' +
-               std::string(roundingName(nearest.bits.rounding)) + '\n';
+               std::string(roundingName(nearest.bits.rounding)) + ',' +
+               std::to_string(nearest.bits.accBits) + '\n';
     }
     return out;
 }

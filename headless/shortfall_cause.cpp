@@ -28,7 +28,9 @@ std::string shortfallCause(const CombinationFigures& f, const Mask& mask) {
     }
     if (f.sweepOverflows + f.referenceOverflows > 0) {
         return "переполнения: " + std::to_string(f.sweepOverflows + f.referenceOverflows) +
-               " выходов на пределе АЛУ";
+               (f.bits.arithmetic == ArithmeticKind::Native
+                    ? " выходов на пределе АЛУ"
+                    : " отсчетов звеньев с насыщением или переносом");
     }
     if (f.runLength.samples < f.runLength.neededSamples) {
         return "прогон " + std::to_string(f.runLength.samples) + " отсчетов короче нужных " +
