@@ -223,13 +223,9 @@ void takeRunLengthAndRounding(ReportDefaults& report, DesignOptions& options,
 // The arithmetic of the report (a report before it had none: the program's own) and the words
 // that arithmetic has; a target's fixed words are its own and not taken.
 void takeArithmetic(ReportDefaults& report, DesignOptions& options, const JsonValue& realisation) {
-    std::array<std::string_view, kArithmetics.size()> names;
-    for (std::size_t i = 0; i < kArithmetics.size(); ++i) {
-        names[i] = arithmeticName(kArithmetics[i]);
-    }
     if (!options.arithmetic) {
         if (const std::optional<std::uint8_t> arithmetic =
-                report.choice(realisation, "realisation", "arithmetic", names)) {
+                report.choice(realisation, "realisation", "arithmetic", arithmeticNames())) {
             options.arithmetic = kArithmetics[*arithmetic];
             report.taken("--arithmetic", report.fieldName("realisation", "arithmetic"));
         }

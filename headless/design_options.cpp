@@ -395,11 +395,7 @@ void setRounding(DesignOptions& options, std::string_view name, std::string_view
 }
 
 ArithmeticKind arithmeticValue(std::string_view name, std::string_view text) {
-    std::array<std::string_view, kArithmetics.size()> names;
-    for (std::size_t i = 0; i < kArithmetics.size(); ++i) {
-        names[i] = arithmeticName(kArithmetics[i]);
-    }
-    return choice<ArithmeticKind>(name, text, names, kArithmetics);
+    return choice<ArithmeticKind>(name, text, arithmeticNames(), kArithmetics);
 }
 
 // The report's format; explore writes no C header, so "c" is not on its list.

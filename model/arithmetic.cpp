@@ -22,4 +22,12 @@ std::string_view arithmeticName(ArithmeticKind kind) {
     return {};
 }
 
+std::array<std::string_view, kArithmetics.size()> arithmeticNames() {
+    std::array<std::string_view, kArithmetics.size()> names;
+    for (std::size_t i = 0; i < kArithmetics.size(); ++i) {
+        names[i] = arithmeticName(kArithmetics[i]);
+    }
+    return names;
+}
+
 }  // namespace zel

@@ -26,6 +26,8 @@ inline constexpr std::array<ArithmeticKind, 7> kArithmetics{
 // "native", "cmsis-q15", "cmsis-fast-q15", "cmsis-q31", "cmsis-fast-q31", "df1", "tdf2": the
 // names --arithmetic takes and the reports give.
 std::string_view arithmeticName(ArithmeticKind kind);
+// The names in the order of kArithmetics.
+std::array<std::string_view, kArithmetics.size()> arithmeticNames();
 // The general biquad's two forms, whose words the user chooses.
 constexpr bool isGeneralBiquad(ArithmeticKind kind) {
     return kind == ArithmeticKind::Df1 || kind == ArithmeticKind::Tdf2;

@@ -185,35 +185,38 @@ DesignState cascade(int sections, double factor, std::int16_t aluBits, std::int3
     return s;
 }
 
-TEST(ProgressOfASweep, EverySectionsFirstBoxThenTheLastBoxStanding) {
-    // Every section saturates on every sample, the first included.
-    DesignState s = cascade(20, 4, 8, 400);
+// The screens a sweep of the cascade shows through the display, the last one presented after
+// it, and the samples it simulated.
+struct SweepShown {
+    std::vector<ShownScreen> shown;
+    std::int32_t samples;
+};
+SweepShown shownBySweep(DesignState s) {
     RecordingDevice device;
     resetConsole();
     AttachedDevice attached(device);
     ProgressDisplay display([] { return std::int64_t{0}; });
     const auto result = sweepState(s, display.progress());
     presentProgressScreen();
-    const std::vector<ShownScreen> shown = device.shown;
+    return {device.shown, result->iterationCount - 1};
+}
+
+TEST(ProgressOfASweep, EverySectionsFirstBoxThenTheLastBoxStanding) {
+    // Every section saturates on every sample, the first included.
+    const auto [shown, samples] = shownBySweep(cascade(20, 4, 8, 400));
     ASSERT_EQ(shown.size(), 2U * 20 + 1);
     for (std::int16_t k = 1; k <= 20; ++k) {
         const ShownScreen expected = drawnByHand(1, k, 400, 5);
         EXPECT_TRUE(shown[2U * (k - 1)] == expected) << "box " << k;
         EXPECT_TRUE(shown[2U * (k - 1) + 1] == expected) << "box " << k << " paused";
     }
-    EXPECT_TRUE(shown.back() == drawnByHand(result->iterationCount - 1, 20, 400, 5));
+    EXPECT_TRUE(shown.back() == drawnByHand(samples, 20, 400, 5));
 }
 
 TEST(ProgressOfASweep, AQuietSweepShowsTheLastCount) {
-    DesignState s = cascade(6, 0.5, 16, 3000);
-    RecordingDevice device;
-    resetConsole();
-    AttachedDevice attached(device);
-    ProgressDisplay display([] { return std::int64_t{0}; });
-    const auto result = sweepState(s, display.progress());
-    presentProgressScreen();
-    ASSERT_EQ(device.shown.size(), 1U);
-    EXPECT_TRUE(device.shown[0] == drawnByHand(result->iterationCount - 1, 0, 3000, 5));
+    const auto [shown, samples] = shownBySweep(cascade(6, 0.5, 16, 3000));
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_TRUE(shown[0] == drawnByHand(samples, 0, 3000, 5));
 }
 
 }  // namespace
