@@ -6,6 +6,7 @@
 #include <span>
 
 #include "fixedpoint/analysis.h"
+#include "fixedpoint/fast_signal.h"
 
 namespace zel {
 namespace {
@@ -96,6 +97,11 @@ void mergeLog(const SectionOverflowLog& block, SectionOverflowLog& run) {
 
 }  // namespace
 
+std::int32_t targetInputWord(double sample, int inputShift, int wordBits) {
+    const Int128 word = static_cast<Int128>(static_cast<std::int64_t>(sample)) << inputShift;
+    return static_cast<std::int32_t>(saturateToWord(word, wordBits));
+}
+
 int TargetCascade::stageCount() const {
     return std::visit([](const auto& c) { return c.stageCount; }, packed);
 }
@@ -173,11 +179,16 @@ TargetEngine::TargetEngine(const TargetCascade& cascade) : cascade_(cascade) {
 // beyond the target's word (+2^(b-1) in a b-bit converter) is clipped as the converter would.
 void TargetEngine::inputWords(const RunSetup& setup, std::int32_t first, std::int32_t count) {
     const int bits = cascade_.wordBits();
+    const std::int32_t last = first + count - 1;
+    // The vectorised test signal, bit for bit runInputSample's, at the samples' own places.
+    if (samples_.size() < static_cast<std::size_t>(last) + 1) {
+        samples_.resize(static_cast<std::size_t>(setup.sampleCount) + 1);
+    }
+    computeRunInput(bestLaneIsa(), {setup.signal, setup.run.sweep, setup.run.frequencyHz}, first,
+                    last, samples_.data());
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int16_t x =
-            runInputSample(setup.signal, setup.run.sweep, setup.run.frequencyHz, first + i);
-        const Int128 word = static_cast<Int128>(x) << cascade_.inputShift;
-        input_[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(saturateToWord(word, bits));
+        input_[static_cast<std::size_t>(i)] = targetInputWord(
+            samples_[static_cast<std::size_t>(first + i)], cascade_.inputShift, bits);
     }
 }
 

@@ -42,6 +42,10 @@ struct TargetPacking {
 TargetPacking packTarget(const Realisation& real, std::span<const Section> sections,
                          std::span<const double> gains);
 
+// A converter sample (a whole number) as the cascade's input word: times 2^inputShift, and a
+// sample beyond the word (+2^(b-1) of a b-bit converter) clipped as the converter would.
+std::int32_t targetInputWord(double sample, int inputShift, int wordBits);
+
 // The values of the packed coefficients as sections in the usual signs, each numerator divided
 // by its gain again: the quantised cascade whose ideal response the reports give beside the
 // normalised one's.
@@ -69,6 +73,7 @@ class TargetEngine {
     std::vector<std::int32_t> input_;
     std::vector<std::int32_t> output_;
     std::vector<std::int32_t> saved_;
+    std::vector<double> samples_;  // the run's converter samples, sample n at place n
 };
 
 }  // namespace zel
