@@ -11,6 +11,7 @@
 #include "headless/design_command.h"
 #include "headless/explore_command.h"
 #include "headless/report_numbers.h"
+#include "headless/simulate_command.h"
 #include "platform/console.h"
 #include "platform/program_error.h"
 #include "platform/stroke_font.h"
@@ -23,6 +24,7 @@ constexpr const char* kUsage =
     "       zelmorin design ПАРАМЕТРЫ  (без диалогов; zelmorin design --help)\n"
     "       zelmorin analyse --sos ФАЙЛ ...  (каскад из другой программы)\n"
     "       zelmorin explore ...  (самые короткие слова, выполняющие маску)\n"
+    "       zelmorin simulate ...  (выходные отсчеты каскада для сравнения с аппаратурой)\n"
     "Проектирование рекурсивных цифровых фильтров и анализ их реализации\n"
     "в арифметике с фиксированной точкой. Файл настроек daduv1.ini - в текущем\n"
     "каталоге. Файлы шрифтов *.chr ищутся в текущем каталоге, рядом с программой,\n"
@@ -114,9 +116,14 @@ int runWithTerminal() {
 int runHeadless(zel::HeadlessCommand command, const std::vector<std::string>& arguments) {
     return exitCodeOf(
         [&] {
-            return command == zel::HeadlessCommand::Explore
-                       ? zel::runExploreCommand(arguments)
-                       : zel::runDesignCommand(arguments, command);
+            switch (command) {
+                case zel::HeadlessCommand::Explore:
+                    return zel::runExploreCommand(arguments);
+                case zel::HeadlessCommand::Simulate:
+                    return zel::runSimulateCommand(arguments);
+                default:
+                    return zel::runDesignCommand(arguments, command);
+            }
         },
         [] {}, {"zelmorin " + std::string(zel::commandName(command)) + ": ", true});
 }
@@ -128,7 +135,7 @@ int main(int argc, char** argv) {
     zel::setProgramDirectory(zel::executableDirectory());
     for (const zel::HeadlessCommand command :
          {zel::HeadlessCommand::Design, zel::HeadlessCommand::Analyse,
-          zel::HeadlessCommand::Explore}) {
+          zel::HeadlessCommand::Explore, zel::HeadlessCommand::Simulate}) {
         if (argc >= 2 && zel::commandName(command) == argv[1]) {
             return runHeadless(command, std::vector<std::string>(argv + 2, argv + argc));
         }

@@ -65,18 +65,26 @@ void refuseOneFileTwice(const Outputs& outputs, const OutputOption& picture) {
     }
 }
 
-// An output over the cascade's file would destroy the very input of the run.
+// A file the run reads: the cascade's, simulate's samples.
+struct InputOption {
+    std::string_view option;
+    std::string_view what;
+    const std::string& path;
+};
+
+// An output over a file the run reads would destroy the very input of the run.
 void refuseOutputOverInput(const std::optional<FileReplacement>& output, const OutputOption& named,
-                           const std::string& sosPath) {
-    if (!output || sosPath.empty()) {
+                           const InputOption& read) {
+    if (!output || read.path.empty()) {
         return;
     }
-    if (const std::optional<FileIdentity> input = identityOfName(sosPath);
+    if (const std::optional<FileIdentity> input = identityOfName(read.path);
         input && output->identity() == *input) {
         throw ProgramError{
             ErrorCategory::Refused,
-            withoutControls(std::string(named.option) + ", --sos: " + named.path +
-                            " - это файл каскада звеньев " + sosPath + ", он не перезаписывается")};
+            withoutControls(std::string(named.option) + ", " + std::string(read.option) + ": " +
+                            named.path + " - это " + std::string(read.what) + " " + read.path +
+                            ", он не перезаписывается")};
     }
 }
 
@@ -91,9 +99,11 @@ void openOutputs(Outputs& outputs, const DesignOptions& options) {
         outputs.graph.emplace(picture.path, exportRules(picture.path));
     }
     refuseOneFileTwice(outputs, picture);
-    refuseOutputOverInput(outputs.report, {"--output", "отчета", options.outputPath},
-                          options.sosPath);
-    refuseOutputOverInput(outputs.graph, picture, options.sosPath);
+    for (const InputOption read : {InputOption{"--sos", "файл каскада звеньев", options.sosPath},
+                                   InputOption{"--input", "файл отсчетов", options.inputPath}}) {
+        refuseOutputOverInput(outputs.report, {"--output", "отчета", options.outputPath}, read);
+        refuseOutputOverInput(outputs.graph, picture, read);
+    }
 }
 
 namespace {

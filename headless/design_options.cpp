@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -127,12 +128,51 @@ const char* const kExploreUsage =
     "--sos или каскад, который не пропускает испытательный сигнал --kind. Файл --sos,\n"
     "который не открывается или не читается, - как у zelmorin analyse.\n";
 
+const char* const kSimulateUsage =
+    "Использование: zelmorin simulate (ТРЕБОВАНИЯ design | --sos ФАЙЛ --fs ГЦ --kind ВИД)\n"
+    "         (--input ФАЙЛ | --signal sine:ГЦ,A,N) [--arithmetic ИМЯ]\n"
+    "         [--adc БИТ] [--alu БИТ] [--coeff БИТ] [--data БИТ] [--acc БИТ]\n"
+    "         [--rounding floor|nearest] [--overflow saturate|wrap]\n"
+    "         [--amplitude A] [--centre ГЦ] [--pass ГЦ[,ГЦ]] [--stop ГЦ[,ГЦ]]\n"
+    "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--samples N|rule]\n"
+    "         [--quantise truncate|nearest] [--format text|json|csv] [--output ФАЙЛ]\n"
+    "Пропускает отсчеты АЦП через каскад, реализованный так же, как его анализирует\n"
+    "zelmorin analyse с теми же параметрами (масштабы звеньев, коэффициенты, слова),\n"
+    "от нулевого состояния, и выдает каждый выходной отсчет и каждое переполнение\n"
+    "(отсчет, звено, насыщение или перенос): с этим сравнивают запись с аппаратуры.\n"
+    "  --input       файл отсчетов АЦП: целое на строке, |x| <= 2^(adc-1), пустые\n"
+    "                строки и # комментарии; не более 10000000 отсчетов\n"
+    "  --signal      синус испытательного сигнала: частота ГЦ от 0 до fs/2, амплитуда A\n"
+    "                (как --amplitude), отсчеты n = 1..N, N от 1 до 10000000\n"
+    "  --arithmetic  арифметика: native (своя, как у экранов), cmsis-q15,\n"
+    "                cmsis-fast-q15, cmsis-q31, cmsis-fast-q31, df1, tdf2 (native)\n"
+    "  --alu         разрядность АЛУ для native, 1..32 (24)\n"
+    "  --coeff       разрядность коэффициентов: native 4..16, df1 и tdf2 2..32 (16)\n"
+    "  --data        разрядность данных df1 и tdf2, 2..32 (16)\n"
+    "  --acc         разрядность аккумулятора df1 и tdf2, 2..64 (32)\n"
+    "  --rounding    сужение аккумулятора df1 и tdf2: floor - отбрасывание,\n"
+    "                nearest - до ближайшего (floor)\n"
+    "  --overflow    переполнение df1 и tdf2: saturate - насыщение, wrap - перенос\n"
+    "                (saturate)\n"
+    "  --format      отчет: text, json или csv (text)\n"
+    "  --output      файл отчета (стандартный вывод)\n"
+    "  -h, --help    эта справка\n"
+    "Выход native - в шагах АЦП; выход CMSIS-DSP, df1 и tdf2 - их выходное слово,\n"
+    "а вход - слово АЦП, сдвинутое влево до их слова. Остальные параметры - как\n"
+    "у zelmorin design и analyse. Коды завершения: 0 готово (и с переполнениями);\n"
+    "1 корни не найдены; 2 неверный параметр, файл --input или --sos, каскад,\n"
+    "который арифметика не реализует или который не пропускает испытательный\n"
+    "сигнал --kind. Файлы --input и --sos, которые не открываются или не читаются,\n"
+    "и файл --output, который не записывается, - как у zelmorin analyse и design.\n";
+
 const char* usageOf(HeadlessCommand command) {
     switch (command) {
         case HeadlessCommand::Analyse:
             return kAnalyseUsage;
         case HeadlessCommand::Explore:
             return kExploreUsage;
+        case HeadlessCommand::Simulate:
+            return kSimulateUsage;
         default:
             return kDesignUsage;
     }
@@ -148,6 +188,8 @@ std::string_view commandName(HeadlessCommand command) {
             return "analyse";
         case HeadlessCommand::Explore:
             return "explore";
+        case HeadlessCommand::Simulate:
+            return "simulate";
         default:
             return "design";
     }
@@ -185,6 +227,8 @@ enum class Option {
     Acc,
     Rounding,
     Overflow,
+    Input,
+    Signal,
 };
 
 struct OptionName {
@@ -221,6 +265,8 @@ constexpr OptionName kOptionNames[] = {
     {"--acc", Option::Acc},
     {"--rounding", Option::Rounding},
     {"--overflow", Option::Overflow},
+    {"--input", Option::Input},
+    {"--signal", Option::Signal},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
@@ -230,16 +276,24 @@ bool exploresOnly(Option option) {
     return option == Option::Margin || option == Option::Jobs || option == Option::Map;
 }
 
+bool simulatesOnly(Option option) {
+    return option == Option::Input || option == Option::Signal;
+}
+
 // What a command does not take: design reads no file, analyse designs nothing, explore
-// draws one map rather than a graph per combination and writes no C header.
+// draws one map rather than a graph per combination and writes no C header, simulate writes
+// its samples and nothing else.
 bool takes(HeadlessCommand command, Option option) {
     switch (command) {
         case HeadlessCommand::Design:
-            return option != Option::Sos && option != Option::Centre && !exploresOnly(option);
+            return option != Option::Sos && option != Option::Centre && !exploresOnly(option) &&
+                   !simulatesOnly(option);
         case HeadlessCommand::Analyse:
-            return option != Option::Approx && !exploresOnly(option);
+            return option != Option::Approx && !exploresOnly(option) && !simulatesOnly(option);
         case HeadlessCommand::Explore:
-            return option != Option::Graph && option != Option::Name;
+            return option != Option::Graph && option != Option::Name && !simulatesOnly(option);
+        case HeadlessCommand::Simulate:
+            return option != Option::Graph && option != Option::Name && !exploresOnly(option);
     }
     return false;
 }
@@ -412,14 +466,40 @@ ArithmeticKind arithmeticValue(std::string_view name, std::string_view text) {
     return choice<ArithmeticKind>(name, text, arithmeticNames(), kArithmetics);
 }
 
-// The report's format; explore writes no C header, so "c" is not on its list.
+// The report's format; explore and simulate write no C header, so "c" is not on their list.
 ReportFormat formatValue(std::string_view name, std::string_view text, HeadlessCommand command) {
     constexpr std::string_view kNames[] = {"text", "json", "csv", "c"};
     constexpr ReportFormat kFormats[] = {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv,
                                          ReportFormat::C};
-    const std::size_t offered = command == HeadlessCommand::Explore ? 3 : 4;
+    const bool header = command == HeadlessCommand::Design || command == HeadlessCommand::Analyse;
+    const std::size_t offered = header ? 4 : 3;
     return choice<ReportFormat>(name, text, std::span(kNames).first(offered),
                                 std::span(kFormats).first(offered));
+}
+
+// "sine:HZ,AMPLITUDE,COUNT"; the frequency and the amplitude are checked against the rate and
+// the converter once the cascade's file has given them.
+SineSignal sineValue(std::string_view option, std::string_view text) {
+    constexpr std::string_view kShape =
+        "нужно sine:ГЦ,АМПЛИТУДА,ОТСЧЕТОВ, например sine:1000,500,8000";
+    constexpr std::string_view kPrefix = "sine:";
+    if (!text.starts_with(kPrefix)) {
+        refuse(option, std::string(kShape));
+    }
+    const std::vector<std::string_view> parts = split(text.substr(kPrefix.size()), ',');
+    if (parts.size() != 3) {
+        refuse(option, std::string(kShape));
+    }
+    SineSignal sine{realValue(option, parts[0]), realValue(option, parts[1]), 0};
+    const std::string_view count = parts[2];
+    const auto [end, error] =
+        std::from_chars(count.data(), count.data() + count.size(), sine.count);
+    if (error != std::errc() || end != count.data() + count.size() || sine.count < 1 ||
+        sine.count > kMaxSimulatedSamples) {
+        refuse(option, quoted(count) + ": число отсчетов - целое от 1 до " +
+                           std::to_string(kMaxSimulatedSamples));
+    }
+    return sine;
 }
 
 // A word length; explore takes a range of them.
@@ -527,6 +607,12 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             options.wordOverflow =
                 choice<WordOverflow>(name, text, kWordOverflowNames, kWordOverflows);
             break;
+        case Option::Input:
+            options.inputPath = pathValue(name, text);
+            break;
+        case Option::Signal:
+            options.sine = sineValue(name, text);
+            break;
     }
 }
 
@@ -631,6 +717,17 @@ void putSignal(const DesignOptions& options, const Specification& spec, Realisat
     }
 }
 
+// simulate runs one stream of samples: a file's or a sine's.
+void requireOneSource(bool input, bool signal) {
+    if (input && signal) {
+        refuse("--input, --signal", "задается одно из двух: файл отсчетов или синус");
+    }
+    if (!input && !signal) {
+        refuse("--input, --signal",
+               "нужен один из них: файл отсчетов АЦП или синус sine:ГЦ,АМПЛИТУДА,ОТСЧЕТОВ");
+    }
+}
+
 }  // namespace
 
 // The word lengths an arithmetic does not have: the arithmetic unit and the coefficients'
@@ -700,6 +797,9 @@ DesignOptions parseHeadlessOptions(HeadlessCommand command,
     }
     if (command == HeadlessCommand::Analyse) {
         requireOption("--sos", isGiven(given, Option::Sos));
+    }
+    if (command == HeadlessCommand::Simulate) {
+        requireOneSource(isGiven(given, Option::Input), isGiven(given, Option::Signal));
     }
     refuseWordsOfAnotherArithmetic(options);
     if (isGiven(given, Option::Name) && options.format != ReportFormat::C) {

@@ -16,8 +16,9 @@ namespace zel {
 enum class ReportFormat { Text, Json, Csv, C };
 
 // `zelmorin design` designs a cascade; `analyse` takes one from a file (--sos); `explore`
-// takes either and analyses it at every combination of word lengths in its ranges.
-enum class HeadlessCommand { Design, Analyse, Explore };
+// takes either and analyses it at every combination of word lengths in its ranges; `simulate`
+// takes either and runs it, realised as the analysis realises it, on samples the user gives.
+enum class HeadlessCommand { Design, Analyse, Explore, Simulate };
 
 // The word lengths explore tries, first..last; a single value is a range of one.
 struct BitsRange {
@@ -39,6 +40,16 @@ struct SweepOption {
     double endHz;
     double stepHz;
 };
+
+// simulate's --signal sine:HZ,AMPLITUDE,COUNT: sweepSample(n, amplitude, fs, frequencyHz) for
+// n = 1..count.
+struct SineSignal {
+    double frequencyHz = 0;
+    double amplitude = 0;
+    std::int32_t count = 0;
+};
+// At most this many samples go through simulate, from a file or a sine.
+inline constexpr std::int32_t kMaxSimulatedSamples = 10'000'000;
 
 struct DesignOptions {
     HeadlessCommand commandKind = HeadlessCommand::Design;
@@ -87,6 +98,9 @@ struct DesignOptions {
     std::optional<BitsRange> accRange;
     std::optional<NarrowingRounding> narrowing;
     std::optional<WordOverflow> wordOverflow;
+    // simulate: the converter's samples, from a file (--input) or a sine (--signal).
+    std::string inputPath;
+    std::optional<SineSignal> sine;
     bool helpWanted = false;
     std::vector<FileField> fileFields;
     // The options on the command line: a typed 0 is a value to check, not one left out.
@@ -108,7 +122,7 @@ std::string shownName(const DesignOptions& options, std::string_view option);
 DesignOptions parseHeadlessOptions(HeadlessCommand command,
                                    const std::vector<std::string>& arguments);
 
-// "design", "analyse" or "explore".
+// "design", "analyse", "explore" or "simulate".
 std::string_view commandName(HeadlessCommand command);
 // "truncate" or "nearest", as --quantise names them.
 std::string_view roundingName(CoefficientRounding rounding);
@@ -172,10 +186,12 @@ void applySpecification(const DesignOptions& options, Specification& spec);
 // sweep its sampling rate. Throws ProgramError (Refused) for a value the dialogs refuse.
 void applyRealisation(const DesignOptions& options, const Specification& spec, Realisation& real);
 
-// What `zelmorin design --help`, `analyse --help` and `explore --help` print.
+// What `zelmorin design --help`, `analyse --help`, `explore --help` and `simulate --help`
+// print.
 extern const char* const kDesignUsage;
 extern const char* const kAnalyseUsage;
 extern const char* const kExploreUsage;
+extern const char* const kSimulateUsage;
 const char* usageOf(HeadlessCommand command);
 
 }  // namespace zel

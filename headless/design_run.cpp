@@ -127,6 +127,14 @@ void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     design.arithmetic = result->arithmetic;
 }
 
+std::unique_ptr<AnalysisResult> realiseCascade(const DesignOptions& options,
+                                               HeadlessDesign& design) {
+    DesignState& s = design.state;
+    applyRealisation(options, s.spec, s.real);
+    RunLengthChooser runLength(options, s.spec.sampleRateHz, design.runLength);
+    return realisationStages(s.spec, s.design, s.real, runLength);
+}
+
 void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design) {
     analyseCascade(prepareCascade(options, design), design);
 }

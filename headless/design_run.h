@@ -1,6 +1,7 @@
 #pragma once
 // One headless design: the stages the interactive program runs, in its order, without a
 // dialog, a screen or the settings file; the values the screens would show are kept.
+#include <memory>
 #include <string>
 
 #include "design/validation.h"
@@ -32,6 +33,13 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
 // caller's thread alone. Throws ProgramError (Refused) for a word length or signal the dialogs
 // refuse.
 void analyseCascade(const DesignOptions& options, HeadlessDesign& design);
+
+// The realisation of the options entered, on the prepared cascade, up to the sweep: the cascade
+// quantised (or packed for a target arithmetic) and scaled exactly as analyseCascade realises
+// it. design.state.real gets the realisation entered. Throws as analyseCascade does, and
+// ProgramError (Refused) for a cascade the target arithmetic cannot realise.
+std::unique_ptr<AnalysisResult> realiseCascade(const DesignOptions& options,
+                                               HeadlessDesign& design);
 
 // prepareCascade, then analyseCascade with the completed options.
 void runHeadlessDesign(const DesignOptions& options, HeadlessDesign& design);

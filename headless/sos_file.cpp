@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "design/design_chain.h"
+#include "headless/bounded_file.h"
 #include "headless/design_options.h"
 #include "headless/report_numbers.h"
 #include "headless/reports.h"
@@ -48,36 +49,9 @@ std::string sectionLabel(std::size_t index, int line) {
     return label;
 }
 
-constexpr const char* kOpenFailure = "файл каскада --sos не открывается";
-
-// Read as the program's other files are, and failing as they fail, with a run-time error: a
-// pipe or a device under the name is refused before anything is read, and no more than a piece
-// past the limit is read (the file may grow).
-std::string readBounded(const std::string& path) {
-    const OpenedFile opened = openWithoutBlocking(path.c_str(), O_RDONLY);
-    if (opened.error != 0) {
-        throw ProgramError(runTimeErrorForErrno(opened.error, ErrorCategory::DiskReadError),
-                           kOpenFailure, path, std::strerror(opened.error));
-    }
-    if (const char* reason = notPlainFileReason(opened.kind)) {
-        throw ProgramError(ErrorCategory::AccessDenied, kOpenFailure, path, reason);
-    }
-    std::string text;
-    text.reserve(static_cast<std::size_t>(std::min<off_t>(opened.size, kLargestFile + 1)));
-    char piece[1 << 16];
-    for (ssize_t got = 1; got > 0;) {
-        got = readUpTo(opened.file.get(), piece, sizeof piece);
-        if (got < 0) {
-            throw ProgramError(ErrorCategory::DiskReadError, "файл каскада --sos не читается", path,
-                               std::strerror(errno));
-        }
-        text.append(piece, static_cast<std::size_t>(got));
-        if (text.size() > kLargestFile) {
-            refuseFile(path, "файл больше 16 МБ, это не каскад звеньев");
-        }
-    }
-    return text;
-}
+constexpr BoundedRead kSosRead{"--sos", "файл каскада --sos не открывается",
+                               "файл каскада --sos не читается", kLargestFile,
+                               "файл больше 16 МБ, это не каскад звеньев"};
 
 // As numpy and the C library write numbers; a leading '+' is taken too.
 std::optional<double> numberOf(std::string_view token) {
@@ -299,7 +273,7 @@ void putSosCascade(const SosFile& file, const std::string& path, CascadeDesign& 
 }
 
 SosFile readSosFile(const std::string& path) {
-    return parseSosText(path, readBounded(path));
+    return parseSosText(path, readBoundedFile(path, kSosRead));
 }
 
 SosFile parseSosText(const std::string& path, std::string_view text) {

@@ -38,7 +38,7 @@ expect() {
 }
 
 expect analyse an
-expect "--help --version analyse design explore" ""
+expect "--help --version analyse design explore simulate" ""
 expect "bp bs hp lp" design --kind ""
 expect "chebyshev" design --approx ch
 expect "butterworth chebyshev zolotarev" explore --approx ""
@@ -53,7 +53,7 @@ expect "$work/files/lowpass.json $work/files/lowpass.txt" analyse --sos "$work/f
 expect "$work/files/other.txt" design --output "$work/files/o"
 
 # Every option a command's help describes is offered for that command.
-for command in design analyse explore; do
+for command in design analyse explore simulate; do
   all="$(offered "$command" --)"
   while read -r option; do
     [[ " $all " == *" $option "* ]] || fail "zelmorin $command --<TAB> does not offer $option"
