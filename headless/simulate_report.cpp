@@ -188,7 +188,6 @@ std::string jsonReport(const SimulationRun& run, const DesignOptions& options) {
     }
     w.endArray();
     w.endObject();
-    w.text += '\n';
     return w.text;
 }
 
