@@ -36,11 +36,18 @@ std::int32_t converterLimit(std::int16_t adcBits) {
     return std::int32_t{1} << (adcBits - 1);
 }
 
-// A line repeated in a refusal, cut where a line that long is plainly no sample.
+// A line repeated in a refusal, cut where a line that long is plainly no sample, and never
+// inside a character of UTF-8.
 std::string shown(std::string_view token) {
     constexpr std::size_t kShownLength = 40;
-    return "«" + std::string(token.substr(0, kShownLength)) +
-           (token.size() > kShownLength ? "...»" : "»");
+    if (token.size() <= kShownLength) {
+        return "«" + std::string(token) + "»";
+    }
+    std::size_t cut = kShownLength;
+    while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return "«" + std::string(token.substr(0, cut)) + "...»";
 }
 
 std::int32_t sampleOf(const std::string& place, std::string_view token, std::int16_t adcBits) {

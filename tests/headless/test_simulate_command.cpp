@@ -206,6 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "--input: samples.txt:1: «99999999999999999999» не целое число"},
         InputCase{
             {"ControlCharacter"}, "\x1b[2J\n", 12, "--input: samples.txt:1: «?[2J» не целое число"},
+        InputCase{{"LongLineCutBetweenCharacters"},
+                  "Моделирование каскада по отсчетам\n",
+                  12,
+                  "--input: samples.txt:1: «Моделирование каскад...» не целое число"},
         InputCase{{"NoSamples"},
                   "# only a comment\n\n",
                   12,
