@@ -1,6 +1,7 @@
 // simulate's run of a realised cascade against runs written independently of it: for the
 // program's own arithmetic fixedStep sample by sample with the overflow check read off the
-// registers, for a target the whole cascade's block path with the input words clipped here.
+// registers, for a target the whole cascade's block path, cut at random places, with the
+// input words clipped here.
 #include "fixedpoint/cascade_simulation.h"
 
 #include <gtest/gtest.h>
@@ -11,32 +12,12 @@
 #include <vector>
 
 #include "tests/support/case_names.h"
+#include "tests/support/target_cascades.h"
 
 namespace zel {
 namespace {
 
-// count stable sections with zeros on the unit circle; large gains saturate or wrap.
-std::vector<Section> randomSections(std::mt19937_64& rng, int count) {
-    std::uniform_real_distribution<double> radius(0.3, 0.99), angle(0.05, 3.1);
-    std::vector<Section> sections;
-    for (int k = 0; k < count; ++k) {
-        const double pole = radius(rng);
-        const double w = angle(rng);
-        sections.push_back(
-            {1, 2 * std::cos(angle(rng)), 1, 1, -2 * pole * std::cos(w), pole * pole});
-    }
-    return sections;
-}
-
-std::vector<double> randomGains(std::mt19937_64& rng, int count, double largest) {
-    std::vector<double> gains;
-    for (int k = 0; k < count; ++k) {
-        gains.push_back(std::uniform_real_distribution<double>(0.05, largest)(rng));
-    }
-    return gains;
-}
-
-// Converter words of a 12-bit converter, up to both ends of its range.
+// Converter words of a 12-bit converter, up to both ends of its range (+2048 included).
 std::vector<std::int32_t> randomSamples(std::mt19937_64& rng, std::int32_t limit) {
     const std::size_t count = 1 + rng() % 700;
     std::vector<std::int32_t> samples;
@@ -47,7 +28,7 @@ std::vector<std::int32_t> randomSamples(std::mt19937_64& rng, std::int32_t limit
     return samples;
 }
 
-std::vector<OverflowTally> talliesOf(const Simulation& simulation, int stages) {
+std::vector<OverflowTally> overflowTallies(const Simulation& simulation, int stages) {
     std::vector<OverflowTally> tallies(static_cast<std::size_t>(stages));
     for (const SimulatedOverflow& overflow : simulation.overflows) {
         tallies.at(static_cast<std::size_t>(overflow.section - 1))
@@ -67,17 +48,15 @@ class TargetSimulation : public ::testing::TestWithParam<TargetCase> {};
 TEST_P(TargetSimulation, EqualsTheWholeCascadesBlockPathOnRandomCascades) {
     const TargetCase& param = GetParam();
     std::mt19937_64 rng(20270103);
-    std::int64_t saturated = 0;
-    std::int64_t wrapped = 0;
+    EventTotals totals;
     for (int round = 0; round < 60; ++round) {
-        const int count = 1 + round % 6;
         Realisation real;
         real.adcBits = 12;
         real.arithmetic = param.arithmetic;
         real.coeffBits = param.coeffBits;
         real.datapath = param.datapath;
-        const TargetPacking packing = packTarget(real, randomSections(rng, count),
-                                                 randomGains(rng, count, round % 3 == 0 ? 6 : 0.6));
+        const RandomSections random = randomStableSections(rng, 1 + round % 6);
+        const TargetPacking packing = packTarget(real, random.sections, random.gains);
         ASSERT_TRUE(packing.packed()) << packing.refusal;
         const TargetCascade& cascade = packing.cascade;
         const std::vector<std::int32_t> samples = randomSamples(rng, 2048);
@@ -92,23 +71,18 @@ TEST_P(TargetSimulation, EqualsTheWholeCascadesBlockPathOnRandomCascades) {
             const std::int64_t top = (std::int64_t{1} << (cascade.wordBits() - 1)) - 1;
             words.push_back(static_cast<std::int32_t>(std::min(word, top)));
         }
-        std::vector<std::int32_t> outputs(words.size());
-        std::vector<OverflowTally> tallies(static_cast<std::size_t>(count));
-        if (const auto* cmsis = std::get_if<CmsisCascade>(&cascade.packed)) {
-            std::vector<std::int32_t> state = cmsisInitialState(*cmsis);
-            runCmsisBlock(*cmsis, state, words, outputs, 1, tallies);
-        } else {
-            const auto& general = std::get<GeneralCascade>(cascade.packed);
-            std::vector<std::int32_t> state = generalInitialState(general);
-            runGeneralBlock(general, state, words, outputs, 1, tallies);
-        }
+        const BlockRun block = std::visit(
+            [&](const auto& packed) {
+                return blockRunOf(packed, words, randomCuts(rng, words.size()), 1);
+            },
+            cascade.packed);
         const std::string where = std::string(param.name) + ", round " + std::to_string(round);
-        ASSERT_EQ(simulation.output, outputs) << where;
-        ASSERT_EQ(talliesOf(simulation, count), tallies) << where;
+        ASSERT_EQ(simulation.output, block.outputs) << where;
+        ASSERT_EQ(overflowTallies(simulation, cascade.stageCount()), block.tallies) << where;
         ASSERT_EQ(simulation.overflowCount, static_cast<std::int64_t>(simulation.overflows.size()));
-        for (const OverflowTally& tally : tallies) {
-            saturated += tally.saturated;
-            wrapped += tally.wrapped;
+        for (const OverflowTally& tally : block.tallies) {
+            totals.saturated += tally.saturated;
+            totals.wrapped += tally.wrapped;
         }
     }
     const bool wraps =
@@ -116,7 +90,8 @@ TEST_P(TargetSimulation, EqualsTheWholeCascadesBlockPathOnRandomCascades) {
         param.arithmetic == ArithmeticKind::CmsisQ31 ||
         param.arithmetic == ArithmeticKind::CmsisFastQ31 ||
         (isGeneralBiquad(param.arithmetic) && param.datapath.overflow == WordOverflow::Wrap);
-    EXPECT_GT(wraps ? wrapped : saturated, 0) << "the cases never overflowed as they should";
+    EXPECT_GT(wraps ? totals.wrapped : totals.saturated, 0)
+        << "the cases never overflowed as they should";
 }
 
 constexpr DatapathWords kNoWords{};
@@ -168,12 +143,12 @@ TEST(NativeSimulation, EqualsFixedStepWithTheOverflowsReadOffTheRegisters) {
     std::int64_t overflowing = 0;
     for (int round = 0; round < 200; ++round) {
         const int count = 1 + round % 8;
-        const CascadeDesign design =
-            designOf(randomSections(rng, count), randomGains(rng, count, 1.5));
+        const RandomSections random = randomStableSections(rng, count);
+        const CascadeDesign design = designOf(random.sections, std::vector<double>(count, 1.0));
+        // The gains as measured: up to 8 saturates, some less leaves room.
         SectionGains measured{};
-        const std::vector<double> gains = randomGains(rng, count, round % 2 == 0 ? 2 : 0.3);
         for (int k = 1; k <= count; ++k) {
-            measured[k] = gains[static_cast<std::size_t>(k - 1)];
+            measured[k] = round % 2 == 0 ? 1 / random.gains[static_cast<std::size_t>(k - 1)] : 1;
         }
         const auto aluBits = static_cast<std::int16_t>(8 + round % 17);
         const FixedPointCascade cascade = fixedPointCascadeOf(design, measured, aluBits);
