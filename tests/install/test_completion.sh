@@ -51,6 +51,8 @@ expect "" design --fs ""     # a number: nothing to offer
 expect "--stop" design --pass 1000 --st
 expect "$work/files/lowpass.json $work/files/lowpass.txt" analyse --sos "$work/files/low"
 expect "$work/files/other.txt" design --output "$work/files/o"
+expect "$work/files/lowpass.json $work/files/lowpass.txt" simulate --input "$work/files/low"
+expect "csv json text" simulate --format ""
 
 # Every option a command's help describes is offered for that command.
 for command in design analyse explore simulate; do
