@@ -23,8 +23,9 @@ const char* const kDesignUsage =
     "         [--adc БИТ] [--alu БИТ] [--coeff БИТ] [--amplitude A]\n"
     "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--samples N|rule]\n"
     "         [--quantise truncate|nearest] [--format text|json|csv|c] [--name ИМЯ]\n"
-    "         [--arithmetic ИМЯ] [--data БИТ] [--acc БИТ] [--rounding floor|nearest]\n"
-    "         [--overflow saturate|wrap] [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
+    "         [--vectors N] [--arithmetic ИМЯ] [--data БИТ] [--acc БИТ]\n"
+    "         [--rounding floor|nearest] [--overflow saturate|wrap]\n"
+    "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Проектирует фильтр, квантует коэффициенты и анализирует каскад в арифметике\n"
     "с фиксированной точкой без диалогов; файл настроек daduv1.ini не читается\n"
     "и не пишется.\n"
@@ -58,6 +59,8 @@ const char* const kDesignUsage =
     "  --format       отчет: text, json, csv или заголовок C (text)\n"
     "  --name         имя C для --format c: приставка ИМЯ_ массивов и функций,\n"
     "                 ИМЯ_ заглавными у макросов, страж ИМЯ_H (zelmorin)\n"
+    "  --vectors      для --format c: N отсчетов качающейся синусоиды, ожидаемые\n"
+    "                 выходы и функция ИМЯ_self_test(), 0..100000 (0)\n"
     "  --output       файл отчета (стандартный вывод)\n"
     "  --graph        график АЧХ в файл PNG (шрифты *.chr ищутся, как сказано\n"
     "                 в zelmorin --help)\n"
@@ -80,8 +83,9 @@ const char* const kAnalyseUsage =
     "         [--adc БИТ] [--alu БИТ] [--coeff БИТ] [--amplitude A]\n"
     "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--samples N|rule]\n"
     "         [--quantise truncate|nearest] [--format text|json|csv|c] [--name ИМЯ]\n"
-    "         [--arithmetic ИМЯ] [--data БИТ] [--acc БИТ] [--rounding floor|nearest]\n"
-    "         [--overflow saturate|wrap] [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
+    "         [--vectors N] [--arithmetic ИМЯ] [--data БИТ] [--acc БИТ]\n"
+    "         [--rounding floor|nearest] [--overflow saturate|wrap]\n"
+    "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Квантует и анализирует каскад звеньев, рассчитанный в другой программе, так же,\n"
     "как zelmorin design анализирует свой.\n"
     "  --sos          файл звеньев: строки b0 b1 b2 a0 a1 a2 (как numpy.savetxt пишет\n"
@@ -229,6 +233,7 @@ enum class Option {
     Overflow,
     Input,
     Signal,
+    Vectors,
 };
 
 struct OptionName {
@@ -267,6 +272,7 @@ constexpr OptionName kOptionNames[] = {
     {"--overflow", Option::Overflow},
     {"--input", Option::Input},
     {"--signal", Option::Signal},
+    {"--vectors", Option::Vectors},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
@@ -291,9 +297,11 @@ bool takes(HeadlessCommand command, Option option) {
         case HeadlessCommand::Analyse:
             return option != Option::Approx && !exploresOnly(option) && !simulatesOnly(option);
         case HeadlessCommand::Explore:
-            return option != Option::Graph && option != Option::Name && !simulatesOnly(option);
+            return option != Option::Graph && option != Option::Name &&
+                   option != Option::Vectors && !simulatesOnly(option);
         case HeadlessCommand::Simulate:
-            return option != Option::Graph && option != Option::Name && !exploresOnly(option);
+            return option != Option::Graph && option != Option::Name &&
+                   option != Option::Vectors && !exploresOnly(option);
     }
     return false;
 }
@@ -462,6 +470,17 @@ void setRounding(DesignOptions& options, std::string_view name, std::string_view
     }
 }
 
+// The C header's test samples: a whole number of 0 to kMaxVectors, beyond a dialog's integer.
+std::int32_t vectorCountValue(std::string_view name, std::string_view text) {
+    const std::optional<double> count =
+        text.size() <= kEntryLength ? convertReal(text) : std::nullopt;
+    if (!count || !(*count >= 0 && *count <= kMaxVectors) || *count != std::trunc(*count)) {
+        refuse(name, quoted(text) + ": число отсчетов проверки - целое от 0 до " +
+                         std::to_string(kMaxVectors));
+    }
+    return static_cast<std::int32_t>(*count);
+}
+
 ArithmeticKind arithmeticValue(std::string_view name, std::string_view text) {
     return choice<ArithmeticKind>(name, text, arithmeticNames(), kArithmetics);
 }
@@ -612,6 +631,9 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             break;
         case Option::Signal:
             options.sine = sineValue(name, text);
+            break;
+        case Option::Vectors:
+            options.vectorCount = vectorCountValue(name, text);
             break;
     }
 }
@@ -804,6 +826,9 @@ DesignOptions parseHeadlessOptions(HeadlessCommand command,
     refuseWordsOfAnotherArithmetic(options);
     if (isGiven(given, Option::Name) && options.format != ReportFormat::C) {
         refuse("--name", "имя заголовка C задается только с --format c");
+    }
+    if (isGiven(given, Option::Vectors) && options.format != ReportFormat::C) {
+        refuse("--vectors", "отсчеты проверки пишутся только в заголовок C (--format c)");
     }
     return options;
 }

@@ -81,6 +81,9 @@ struct DesignOptions {
     // The C header's prefix: NAME_ for its arrays and functions, upper-cased for its macros,
     // NAME_H its include guard.
     std::string headerName = "zelmorin";
+    // --vectors: the test samples the C header carries with their expected outputs and its
+    // self test (0: none).
+    std::int32_t vectorCount = 0;
     // --samples: a run length; samplesByRule: `rule`, the screens' rule whatever the cascade;
     // neither: the rule's or longer, as the quantised cascade needs (fixedpoint/run_length.h).
     std::optional<std::int16_t> samples;
@@ -147,6 +150,9 @@ inline constexpr WordLengthOption kGeneralCoeffOption{
 const WordLengthOption& coeffOptionOf(ArithmeticKind arithmetic);
 // The coefficient and data word of a CMSIS-DSP cascade: 16 or 32 bits.
 std::int16_t cmsisWordBitsOf(ArithmeticKind arithmetic);
+
+// --vectors: 0 up to this many test samples in the C header.
+inline constexpr std::int32_t kMaxVectors = 100000;
 
 // --samples: 1 up to the samples a run keeps (or `rule`); a range of the same shape.
 inline constexpr WordLengthRule kSamplesRule{1, kMaxOutputSamples, 0};
