@@ -21,6 +21,7 @@
 #include "headless/reports.h"
 #include "headless/run_length_report.h"
 #include "headless/target_steps.h"
+#include "headless/target_words.h"
 #include "model/kind_rules.h"
 #include "platform/arith.h"
 
@@ -260,8 +261,8 @@ std::string targetRealisation(const ReportedDesign& d) {
            std::to_string(c.fractionBits) + " fraction bits), data word " +
            std::to_string(c.words.dataBits) + " bits, accumulator " +
            std::to_string(c.words.accBits) + " bits,\n *   rounding " +
-           (c.words.rounding == NarrowingRounding::Nearest ? "nearest" : "floor") + ", overflow " +
-           (c.words.overflow == WordOverflow::Wrap ? "wrap" : "saturate") + ".";
+           std::string(narrowingName(c.words.rounding)) + ", overflow " +
+           std::string(wordOverflowName(c.words.overflow)) + ".";
 }
 
 std::string usageOf(const ReportedDesign& d) {
@@ -559,8 +560,8 @@ void addTargetArithmetic(std::string& out, const ReportedDesign& d) {
     std::string step;
     if (const CmsisCascade* c = cmsisOf(d)) {
         addLine(out, "#define ZELMORIN_POST_SHIFT " + std::to_string(c->postShift));
-        addLine(out,
-                "#define ZELMORIN_COEFF_FRACTION_BITS " + std::to_string(bits - 1 - c->postShift));
+        addLine(out, "#define ZELMORIN_COEFF_FRACTION_BITS " +
+                         std::to_string(targetFractionBits(target)));
         addLine(out, "#define ZELMORIN_STATE_SIZE (" + std::to_string(kCmsisStateWordsPerStage) +
                          " * ZELMORIN_SECTION_COUNT)");
         addLine(out, "#define ZELMORIN_WORD_BITS " + std::to_string(bits));
