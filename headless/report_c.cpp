@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 #include <span>
 #include <string>
@@ -313,6 +314,13 @@ void addSectionArray(std::string& out, std::string_view declaration,
     out += "};\n";
 }
 
+// An integer as a C constant of its own type: -2^31 is no literal in C, only the negation of one
+// that needs a wider type.
+std::string integerConstant(std::int64_t value) {
+    return value == std::numeric_limits<std::int32_t>::min() ? "(-2147483647 - 1)"
+                                                             : std::to_string(value);
+}
+
 // A long array of integers, `perLine` to a line.
 template <typename Word>
 void addWordArray(std::string& out, const std::string& declaration, const std::vector<Word>& words,
@@ -321,7 +329,7 @@ void addWordArray(std::string& out, const std::string& declaration, const std::v
     for (std::size_t i = 0; i < words.size(); i += perLine) {
         std::string row = "   ";
         for (std::size_t j = i; j < std::min(words.size(), i + perLine); ++j) {
-            row += " " + std::to_string(words[j]) + (j + 1 < words.size() ? "," : "");
+            row += " " + integerConstant(words[j]) + (j + 1 < words.size() ? "," : "");
         }
         addLine(out, row);
     }
@@ -553,55 +561,56 @@ void addTargetCoefficients(std::string& out, const std::string& type,
         words, static_cast<std::size_t>(perStage));
 }
 
-void addTargetArithmetic(std::string& out, const ReportedDesign& d) {
-    const TargetCascade& target = *d.target;
-    const int bits = target.wordBits();
-    const std::string type = stepWordType(d);
-    std::string step;
-    if (const CmsisCascade* c = cmsisOf(d)) {
-        addLine(out, "#define ZELMORIN_POST_SHIFT " + std::to_string(c->postShift));
-        addLine(out, "#define ZELMORIN_COEFF_FRACTION_BITS " +
-                         std::to_string(targetFractionBits(target)));
-        addLine(out, "#define ZELMORIN_STATE_SIZE (" + std::to_string(kCmsisStateWordsPerStage) +
-                         " * ZELMORIN_SECTION_COUNT)");
-        addLine(out, "#define ZELMORIN_WORD_BITS " + std::to_string(bits));
-        addLine(out, "#define ZELMORIN_INPUT_SHIFT " + std::to_string(target.inputShift));
-        addLine(out, "");
-        addLine(out, "/* Per stage: " +
-                         std::string(cmsisCoefficientsPerStage(c->variant) == 6
-                                         ? "b0, 0, b1, b2, a1, a2 (q15_t-compatible)."
-                                         : "b0, b1, b2, a1, a2 (q31_t-compatible).") +
-                         " */");
-        addTargetCoefficients(out, type, c->coefficients, cmsisCoefficientsPerStage(c->variant));
-        step = cmsisStepSource(c->variant, "zelmorin");
-    } else {
-        const GeneralCascade& g = *generalOf(d);
-        addLine(out, "#define ZELMORIN_COEFF_BITS " + std::to_string(g.words.coeffBits));
-        addLine(out, "#define ZELMORIN_COEFF_FRACTION_BITS " + std::to_string(g.fractionBits));
-        addLine(out, "#define ZELMORIN_DATA_BITS " + std::to_string(g.words.dataBits));
-        addLine(out, "#define ZELMORIN_ACC_BITS " + std::to_string(g.words.accBits));
-        addLine(
-            out,
+// CMSIS-DSP's postShift, state and words; the step of its variant.
+std::string addCmsisWords(std::string& out, const TargetCascade& target, const CmsisCascade& c) {
+    const int perStage = cmsisCoefficientsPerStage(c.variant);
+    addLine(out, "#define ZELMORIN_POST_SHIFT " + std::to_string(c.postShift));
+    addLine(out,
+            "#define ZELMORIN_COEFF_FRACTION_BITS " + std::to_string(targetFractionBits(target)));
+    addLine(out, "#define ZELMORIN_STATE_SIZE (" + std::to_string(kCmsisStateWordsPerStage) +
+                     " * ZELMORIN_SECTION_COUNT)");
+    addLine(out, "#define ZELMORIN_WORD_BITS " + std::to_string(target.wordBits()));
+    addLine(out, "#define ZELMORIN_INPUT_SHIFT " + std::to_string(target.inputShift));
+    addLine(out, "");
+    addLine(out, perStage == 6 ? "/* Per stage: b0, 0, b1, b2, a1, a2 (q15_t-compatible). */"
+                               : "/* Per stage: b0, b1, b2, a1, a2 (q31_t-compatible). */");
+    addTargetCoefficients(out, wordType(cmsisWordBits(c.variant)), c.coefficients, perStage);
+    return cmsisStepSource(c.variant, "zelmorin");
+}
+
+// The general biquad's datapath and words; the step written for that datapath.
+std::string addGeneralWords(std::string& out, const TargetCascade& target,
+                            const GeneralCascade& g) {
+    addLine(out, "#define ZELMORIN_COEFF_BITS " + std::to_string(g.words.coeffBits));
+    addLine(out, "#define ZELMORIN_COEFF_FRACTION_BITS " + std::to_string(g.fractionBits));
+    addLine(out, "#define ZELMORIN_DATA_BITS " + std::to_string(g.words.dataBits));
+    addLine(out, "#define ZELMORIN_ACC_BITS " + std::to_string(g.words.accBits));
+    addLine(out,
             "/* --rounding: 0 floor, 1 nearest (halves up); --overflow: 0 saturate, 1 wrap. */");
-        addLine(out, "#define ZELMORIN_ROUNDING_NEAREST " +
-                         std::to_string(g.words.rounding == NarrowingRounding::Nearest ? 1 : 0));
-        addLine(out, "#define ZELMORIN_OVERFLOW_WRAP " +
-                         std::to_string(g.words.overflow == WordOverflow::Wrap ? 1 : 0));
-        addLine(out, "#define ZELMORIN_STATE_SIZE (" +
-                         std::to_string(generalStateWordsPerStage(g.form)) +
-                         " * ZELMORIN_SECTION_COUNT)");
-        addLine(out, "#define ZELMORIN_WORD_BITS ZELMORIN_DATA_BITS");
-        addLine(out, "#define ZELMORIN_INPUT_SHIFT " + std::to_string(target.inputShift));
-        addLine(out, "");
-        addLine(out, "/* Per stage: b0, b1, b2, a1, a2. */");
-        addTargetCoefficients(out, type, g.coefficients, kGeneralCoefficientsPerStage);
-        step = generalStepSource(g.form, g.words, "zelmorin");
-    }
+    addLine(out, "#define ZELMORIN_ROUNDING_NEAREST " +
+                     std::to_string(g.words.rounding == NarrowingRounding::Nearest ? 1 : 0));
+    addLine(out, "#define ZELMORIN_OVERFLOW_WRAP " +
+                     std::to_string(g.words.overflow == WordOverflow::Wrap ? 1 : 0));
+    addLine(out, "#define ZELMORIN_STATE_SIZE (" +
+                     std::to_string(generalStateWordsPerStage(g.form)) +
+                     " * ZELMORIN_SECTION_COUNT)");
+    addLine(out, "#define ZELMORIN_WORD_BITS ZELMORIN_DATA_BITS");
+    addLine(out, "#define ZELMORIN_INPUT_SHIFT " + std::to_string(target.inputShift));
+    addLine(out, "");
+    addLine(out, "/* Per stage: b0, b1, b2, a1, a2. */");
+    addTargetCoefficients(out, "int32_t", g.coefficients, kGeneralCoefficientsPerStage);
+    return generalStepSource(g.form, g.words, "zelmorin");
+}
+
+void addTargetArithmetic(std::string& out, const ReportedDesign& d) {
+    const CmsisCascade* cmsis = cmsisOf(d);
+    const std::string step = cmsis ? addCmsisWords(out, *d.target, *cmsis)
+                                   : addGeneralWords(out, *d.target, *generalOf(d));
     addLine(out, "");
     addFactors(out, d);
     addLine(out, "");
     out += step;
-    out += replacedAll(kInputWord, "$WORD", type);
+    out += replacedAll(kInputWord, "$WORD", stepWordType(d));
 }
 
 // ---- Test vectors ----
@@ -612,7 +621,8 @@ std::vector<std::int16_t> sweptSine(const ReportedDesign& d, std::int32_t count)
     const double f1 = d.real.sweepEndHz;
     const double span = std::max(count - 1, 1);
     std::vector<std::int16_t> samples;
-    for (std::int32_t n = 0; n < count; ++n) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const double n = i;
         const double cycles = f0 * n + (f1 - f0) * n * n / (2 * span);
         samples.push_back(
             roundToInt16(d.real.signalAmplitude *

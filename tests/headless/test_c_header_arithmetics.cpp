@@ -240,13 +240,16 @@ std::string runnerOf(const std::string& name, const StepCall& step) {
            step.call + ");\n    }\n    return 1;\n}\n\n";
 }
 
-// `source` as dir/check.c, built by the system's C compiler as strict C99 with warnings as
-// errors and run on `input`: what it printed.
-std::string buildAndRun(const std::string& dir, const std::string& source,
-                        const std::string& input) {
+constexpr const char* kStrictC = "cc -std=c99";
+constexpr const char* kStrictCpp = "c++ -std=c++17 -x c++";
+
+// `source` as dir/check.c, built by the system's C compiler as strict C99 (or by `compiler`)
+// with warnings as errors and run on `input`: what it printed.
+std::string buildAndRun(const std::string& dir, const std::string& source, const std::string& input,
+                        const std::string& compiler = kStrictC) {
     std::ofstream(dir + "/check.c") << source;
     std::ofstream(dir + "/input.txt") << input;
-    const std::string build = "cc -std=c99 -Wall -Wextra -pedantic -Werror -o " + dir + "/check " +
+    const std::string build = compiler + " -Wall -Wextra -pedantic -Werror -o " + dir + "/check " +
                               dir + "/check.c 2>" + dir + "/build.log";
     EXPECT_EQ(std::system(build.c_str()), 0) << readFile(dir + "/build.log");
     const std::string command = dir + "/check <" + dir + "/input.txt >" + dir + "/output.txt";
@@ -553,7 +556,7 @@ class CHeaderVectorsTest : public ::testing::TestWithParam<VectorCase> {};
 
 // The samples are the swept sine the comment gives, computed here from its formula, and the
 // self test passes on them.
-TEST_P(CHeaderVectorsTest, TheSamplesAreTheCommentsSweptSineAndTheSelfTestPasses) {
+TEST_P(CHeaderVectorsTest, TheSamplesAreTheCommentsSweptSineAndTheSelfTestPassesInCAndCpp) {
     const std::string dir = freshDirectory(std::string("c-header-vectors-") + GetParam().name);
     std::vector<std::string> words = GetParam().words;
     words.insert(words.end(),
@@ -574,11 +577,15 @@ TEST_P(CHeaderVectorsTest, TheSamplesAreTheCommentsSweptSineAndTheSelfTestPasses
     EXPECT_EQ(arrayIn(made.text, "static const int16_t zelmorin_test_input["), sine);
     EXPECT_TRUE(defines(made.text, "ZELMORIN_TEST_COUNT", std::to_string(GetParam().count)));
     std::ofstream(dir + "/filter.h") << made.text;
-    EXPECT_EQ(buildAndRun(dir,
-                          "#include <stdio.h>\n#include \"filter.h\"\nint main(void) {\n"
-                          "    printf(\"%d\\n\", zelmorin_self_test());\n    return 0;\n}\n",
-                          ""),
-              "0\n");
+    // C99 and C++ alike.
+    for (const char* compiler : {kStrictC, kStrictCpp}) {
+        EXPECT_EQ(buildAndRun(dir,
+                              "#include <stdio.h>\n#include \"filter.h\"\nint main(void) {\n"
+                              "    printf(\"%d\\n\", zelmorin_self_test());\n    return 0;\n}\n",
+                              "", compiler),
+                  "0\n")
+            << compiler;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
