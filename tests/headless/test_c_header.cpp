@@ -240,9 +240,7 @@ TEST(CHeaderStepTest, TheStepFunctionFollowsTheSimulatorOnTheExamplesSweep) {
     std::cout << "zelmorin_step: " << differing << " of " << samples
               << " samples differ from the simulator, by at most " << largest << "\n";
     EXPECT_GT(samples, 30000);
-    // The sums are exact in int64_t; only the gain words (30 bits) and the simulator's
-    // coefficients (a few units of 2^-52 from word / 2^F) could move a value across a rounding
-    // boundary, and on this sweep none does.
+    // The step computes with the simulator's own doubles in its order: every sample is the same.
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(largest, 0);
 }
