@@ -297,11 +297,11 @@ bool takes(HeadlessCommand command, Option option) {
         case HeadlessCommand::Analyse:
             return option != Option::Approx && !exploresOnly(option) && !simulatesOnly(option);
         case HeadlessCommand::Explore:
-            return option != Option::Graph && option != Option::Name &&
-                   option != Option::Vectors && !simulatesOnly(option);
+            return option != Option::Graph && option != Option::Name && option != Option::Vectors &&
+                   !simulatesOnly(option);
         case HeadlessCommand::Simulate:
-            return option != Option::Graph && option != Option::Name &&
-                   option != Option::Vectors && !exploresOnly(option);
+            return option != Option::Graph && option != Option::Name && option != Option::Vectors &&
+                   !exploresOnly(option);
     }
     return false;
 }
