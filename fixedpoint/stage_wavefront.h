@@ -22,6 +22,7 @@ template <typename Kernel>
                                              std::int64_t firstSample, OverflowTally& tally) {
     OverflowKind event = OverflowKind::None;
     samples[i] = k.step(samples[i], event);
+    tally.see(samples[i]);
     if (event != OverflowKind::None) [[unlikely]] {
         tally.record(event, firstSample + i);
     }

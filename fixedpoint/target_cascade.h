@@ -101,12 +101,14 @@ constexpr NarrowedWord narrowWord(Int128 v, int bits, WordOverflow overflow) {
 }
 
 // One stage's overflows over the samples run so far: each sample counts once, as the worse of
-// what happened in it.
+// what happened in it; and the largest magnitude of the output words it gave, which a sweep
+// reports per section.
 struct OverflowTally {
     std::int64_t saturated = 0;     // samples whose worst event was a saturation
     std::int64_t wrapped = 0;       // samples with a wrap
     std::int64_t firstSample = -1;  // -1: none yet
     std::int64_t lastSample = -1;
+    std::int64_t largestOutput = 0;
 
     std::int64_t count() const { return saturated + wrapped; }
     OverflowKind kind() const {
@@ -123,6 +125,10 @@ struct OverflowTally {
             firstSample = sample;
         }
         lastSample = sample;
+    }
+    void see(std::int32_t output) {
+        const std::int64_t magnitude = output < 0 ? -std::int64_t{output} : output;
+        largestOutput = magnitude > largestOutput ? magnitude : largestOutput;
     }
     bool operator==(const OverflowTally&) const = default;
 };

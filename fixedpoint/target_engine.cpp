@@ -39,28 +39,11 @@ int inputShiftOf(int wordBits, std::int16_t adcBits) {
     return wordBits - adcBits;
 }
 
-// Stage k of a packed cascade as a cascade of its own, with the cascade's postShift or
-// fraction bits.
-template <typename Cascade>
-Cascade stageOf(const Cascade& cascade, int k, int perStage) {
-    Cascade stage = cascade;
-    stage.stageCount = 1;
-    const auto first = cascade.coefficients.begin() + k * perStage;
-    stage.coefficients.assign(first, first + perStage);
-    return stage;
-}
-
 int perStage(const CmsisCascade& c) {
     return cmsisCoefficientsPerStage(c.variant);
 }
 int perStage(const GeneralCascade&) {
     return kGeneralCoefficientsPerStage;
-}
-int stateWordsPerStage(const CmsisCascade&) {
-    return kCmsisStateWordsPerStage;
-}
-int stateWordsPerStage(const GeneralCascade& c) {
-    return generalStateWordsPerStage(c.form);
 }
 void runBlock(const CmsisCascade& c, std::span<std::int32_t> state,
               std::span<const std::int32_t> input, std::span<std::int32_t> output,
@@ -71,6 +54,13 @@ void runBlock(const GeneralCascade& c, std::span<std::int32_t> state,
               std::span<const std::int32_t> input, std::span<std::int32_t> output,
               std::int64_t firstSample, std::span<OverflowTally> tallies) {
     runGeneralBlock(c, state, input, output, firstSample, tallies);
+}
+
+std::vector<std::int32_t> initialState(const TargetCascade& cascade) {
+    if (const auto* cmsis = std::get_if<CmsisCascade>(&cascade.packed)) {
+        return cmsisInitialState(*cmsis);
+    }
+    return generalInitialState(std::get<GeneralCascade>(cascade.packed));
 }
 
 // A stage's tally of one block as the log of its section.
@@ -162,15 +152,8 @@ std::vector<Section> targetSectionValues(const TargetCascade& cascade,
     return sections;
 }
 
-TargetEngine::TargetEngine(const TargetCascade& cascade) : cascade_(cascade) {
-    std::visit(
-        [this](const auto& c) {
-            stateWords_ = stateWordsPerStage(c);
-            for (int k = 0; k < c.stageCount; ++k) {
-                stages_.emplace_back(stageOf(c, k, perStage(c)));
-            }
-        },
-        cascade.packed);
+TargetEngine::TargetEngine(const TargetCascade& cascade)
+    : cascade_(cascade), tallies_(static_cast<std::size_t>(cascade.stageCount())) {
     input_.resize(kBlock);
     output_.resize(kBlock);
 }
@@ -192,50 +175,52 @@ void TargetEngine::inputWords(const RunSetup& setup, std::int32_t first, std::in
     }
 }
 
-// The block through every stage in turn, each stage's overflows into `log` and its largest
-// output, in converter steps, into `peaks`.
+// The block through the cascade, each stage's overflows into `log` and its largest output, in
+// converter steps, into `peaks`.
 void TargetEngine::passStages(std::int32_t first, std::int32_t count,
                               std::vector<std::int32_t>& state, RunOverflowLog& log,
                               SectionPeaks& peaks) {
-    std::copy_n(input_.begin(), count, output_.begin());
-    const std::span<std::int32_t> block(output_.data(), static_cast<std::size_t>(count));
-    for (std::size_t k = 0; k < stages_.size(); ++k) {
-        OverflowTally tally;
-        const std::span<std::int32_t> stageState(state.data() + k * stateWords_,
-                                                 static_cast<std::size_t>(stateWords_));
-        std::visit(
-            [&](const auto& stage) {
-                runBlock(stage, stageState, block, block, first, {&tally, 1});
-            },
-            stages_[k]);
+    std::fill(tallies_.begin(), tallies_.end(), OverflowTally{});
+    const std::span<const std::int32_t> in(input_.data(), static_cast<std::size_t>(count));
+    const std::span<std::int32_t> out(output_.data(), static_cast<std::size_t>(count));
+    std::visit([&](const auto& c) { runBlock(c, state, in, out, first, tallies_); },
+               cascade_.packed);
+    for (std::size_t k = 0; k < tallies_.size(); ++k) {
         const int section = static_cast<int>(k) + 1;
-        logTally(tally, log[section]);
-        std::int64_t largest = 0;
-        for (const std::int32_t y : block) {
-            largest = std::max(largest, std::abs(static_cast<std::int64_t>(y)));
-        }
-        peaks[section] = std::ldexp(static_cast<double>(largest), -cascade_.inputShift);
+        logTally(tallies_[k], log[section]);
+        peaks[section] =
+            std::ldexp(static_cast<double>(tallies_[k].largestOutput), -cascade_.inputShift);
     }
+}
+
+// Long blocks where no sample can end the run, short ones where the settle rule looks: a run
+// that settles inside a block goes over that block again.
+std::int32_t TargetEngine::blockLength(std::int32_t first, std::int32_t sampleCount,
+                                       std::int64_t settleFrom) {
+    const std::int64_t end = first < settleFrom
+                                 ? std::min<std::int64_t>(first + kBlock, settleFrom) - 1
+                                 : first + kSettleBlock - 1;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(end, sampleCount) - first + 1);
 }
 
 std::int32_t TargetEngine::run(const RunSetup& setup, RunWork& work) {
     const std::int32_t sampleCount = setup.sampleCount;
-    const auto stateSize = stages_.size() * static_cast<std::size_t>(stateWords_);
-    if (work.targetState.size() != stateSize) {
-        work.targetState.assign(stateSize, 0);
+    if (work.targetState.empty()) {
+        work.targetState = initialState(cascade_);
     }
     const std::int64_t settleFrom = settleStart(sampleCount);
+    // A power of two: every output word times it is exact.
+    const double toSteps = std::ldexp(1.0, -cascade_.inputShift);
     double outputs[kBlock];
-    for (std::int32_t first = 1; first <= sampleCount; first += kBlock) {
-        const std::int32_t count = std::min(kBlock, sampleCount - first + 1);
+    for (std::int32_t first = 1, count = 0; first <= sampleCount; first += count) {
+        count = blockLength(first, sampleCount, settleFrom);
         inputWords(setup, first, count);
         saved_ = work.targetState;
         RunOverflowLog log{};
         SectionPeaks peaks{};
         passStages(first, count, work.targetState, log, peaks);
         for (std::int32_t i = 0; i < count; ++i) {
-            outputs[i] = std::ldexp(static_cast<double>(output_[static_cast<std::size_t>(i)]),
-                                    -cascade_.inputShift);
+            outputs[i] = static_cast<double>(output_[static_cast<std::size_t>(i)]) * toSteps;
         }
         const std::int32_t end = settleSamples(work, first, outputs, count, settleFrom);
         if (end != 0 && end != first + count - 1) {
@@ -245,7 +230,7 @@ std::int32_t TargetEngine::run(const RunSetup& setup, RunWork& work) {
             peaks = {};
             passStages(first, end - first + 1, work.targetState, log, peaks);
         }
-        for (int k = 1; k <= static_cast<int>(stages_.size()); ++k) {
+        for (int k = 1; k <= static_cast<int>(tallies_.size()); ++k) {
             mergeLog(log[k], work.overflows[k]);
             work.sectionPeak[k] = std::max(work.sectionPeak[k], peaks[k]);
         }

@@ -1,8 +1,8 @@
 #pragma once
 // The sweep's runs on a target arithmetic: the converter's words left-aligned into the target's
-// input word, the packed cascade's block path a stage at a time (so that each stage's largest
-// output is seen), the cascade's outputs back in converter steps for the settle rule, and each
-// stage's overflows, saturations and wraps apart.
+// input word, the packed cascade's block path, the cascade's outputs back in converter steps
+// for the settle rule, and each stage's largest output and overflows, saturations and wraps
+// apart.
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -55,21 +55,24 @@ std::vector<Section> targetSectionValues(const TargetCascade& cascade,
 // One run, as runFixedPoint makes it on the program's arithmetic: the same settle rule, the
 // peaks of each stage in converter steps, and work.overflows with each stage's overflows
 // (counted once per sample, wraps among them). The cascade's state is work.targetState,
-// carried from run to run and cleared when it is empty.
+// carried from run to run and started from zero when it is empty. Each block goes through the
+// target's block path once, and once more as far as the run goes when it settles inside it.
 class TargetEngine {
   public:
     explicit TargetEngine(const TargetCascade& cascade);
     std::int32_t run(const RunSetup& setup, RunWork& work);
 
   private:
-    static constexpr std::int32_t kBlock = 512;
+    static constexpr std::int32_t kBlock = 2048;
+    static constexpr std::int32_t kSettleBlock = 64;
+    static std::int32_t blockLength(std::int32_t first, std::int32_t sampleCount,
+                                    std::int64_t settleFrom);
     void inputWords(const RunSetup& setup, std::int32_t first, std::int32_t count);
     void passStages(std::int32_t first, std::int32_t count, std::vector<std::int32_t>& state,
                     RunOverflowLog& log, SectionPeaks& peaks);
 
     const TargetCascade& cascade_;
-    std::vector<std::variant<CmsisCascade, GeneralCascade>> stages_;  // one stage each
-    int stateWords_ = 0;                                              // per stage
+    std::vector<OverflowTally> tallies_;  // one per stage, of the block passed last
     std::vector<std::int32_t> input_;
     std::vector<std::int32_t> output_;
     std::vector<std::int32_t> saved_;

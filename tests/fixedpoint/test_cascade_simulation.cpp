@@ -78,7 +78,8 @@ TEST_P(TargetSimulation, EqualsTheWholeCascadesBlockPathOnRandomCascades) {
             cascade.packed);
         const std::string where = std::string(param.name) + ", round " + std::to_string(round);
         ASSERT_EQ(simulation.output, block.outputs) << where;
-        ASSERT_EQ(overflowTallies(simulation, cascade.stageCount()), block.tallies) << where;
+        ASSERT_EQ(overflowTallies(simulation, cascade.stageCount()), overflowsOf(block.tallies))
+            << where;
         ASSERT_EQ(simulation.overflowCount, static_cast<std::int64_t>(simulation.overflows.size()));
         for (const OverflowTally& tally : block.tallies) {
             totals.saturated += tally.saturated;

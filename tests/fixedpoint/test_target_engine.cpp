@@ -76,6 +76,12 @@ std::int32_t referenceStep(const TargetCascade& c, std::vector<std::int32_t>& st
     return generalReferenceStep(std::get<GeneralCascade>(c.packed), state, word, events);
 }
 
+// Transposed direct form II keeps no output in its state.
+bool holdsNoOutputs(const TargetCascade& c) {
+    const auto* general = std::get_if<GeneralCascade>(&c.packed);
+    return general != nullptr && general->form == BiquadForm::TransposedDirectFormII;
+}
+
 RunResult plainRun(const TargetCascade& c, const RunSetup& setup, RunWork& work) {
     RunResult result;
     const int stages = c.stageCount();
@@ -103,6 +109,16 @@ RunResult plainRun(const TargetCascade& c, const RunSetup& setup, RunWork& work)
         }
         const double out = std::ldexp(static_cast<double>(y), -c.inputShift);
         result.lastStagePeak[stages] = std::max(result.lastStagePeak[stages], std::fabs(out));
+        // Direct form I keeps each stage's last output in its state: y[n-1] at place 2 of 4.
+        if (!holdsNoOutputs(c)) {
+            for (int k = 1; k < stages; ++k) {
+                const double stageOut =
+                    std::ldexp(static_cast<double>(
+                                   work.targetState[static_cast<std::size_t>(4 * (k - 1) + 2)]),
+                               -c.inputShift);
+                result.lastStagePeak[k] = std::max(result.lastStagePeak[k], std::fabs(stageOut));
+            }
+        }
         result.outputs.push_back(out);
         result.end = n;
         if (settleSamples(work, n, &out, 1, settleFrom) != 0) {
@@ -121,7 +137,9 @@ RunResult engineRun(TargetEngine& engine, const TargetCascade& c, const RunSetup
         result.outputs.push_back(work.outputSamples[n]);
     }
     result.overflows = work.overflows;
-    result.lastStagePeak[c.stageCount()] = work.sectionPeak[c.stageCount()];
+    for (int k = holdsNoOutputs(c) ? c.stageCount() : 1; k <= c.stageCount(); ++k) {
+        result.lastStagePeak[k] = work.sectionPeak[k];
+    }
     result.state = work.targetState;
     return result;
 }
@@ -179,7 +197,7 @@ TEST_P(TargetEngineRuns, EqualThePlainPerSampleRunOnRandomCascades) {
             ASSERT_EQ(fast.end, reference.end) << where;
             ASSERT_EQ(fast.outputs, reference.outputs) << where;
             ASSERT_TRUE(fast.overflows == reference.overflows) << where;
-            ASSERT_EQ(fast.lastStagePeak[count], reference.lastStagePeak[count]) << where;
+            ASSERT_TRUE(fast.lastStagePeak == reference.lastStagePeak) << where;
             ASSERT_EQ(fast.state, reference.state) << where;
             overflowing += reference.overflows[1].count > 0 ? 1 : 0;
             settledEarly += reference.end < samples ? 1 : 0;
@@ -212,6 +230,77 @@ INSTANTIATE_TEST_SUITE_P(
                                  NarrowingRounding::Nearest,
                                  WordOverflow::Saturate}),
     CaseName{});
+
+// Stage k of a packed cascade as a cascade of its own.
+template <typename Cascade>
+Cascade stageOf(const Cascade& c, int k) {
+    Cascade stage = c;
+    const std::size_t per = c.coefficients.size() / static_cast<std::size_t>(c.stageCount);
+    stage.stageCount = 1;
+    const auto first = c.coefficients.begin() + static_cast<std::ptrdiff_t>(per * k);
+    stage.coefficients.assign(first, first + static_cast<std::ptrdiff_t>(per));
+    return stage;
+}
+
+std::vector<std::int32_t> initialStateOf(const CmsisCascade& c) {
+    return cmsisInitialState(c);
+}
+std::vector<std::int32_t> initialStateOf(const GeneralCascade& c) {
+    return generalInitialState(c);
+}
+void blockOf(const CmsisCascade& c, std::vector<std::int32_t>& state,
+             std::vector<std::int32_t>& words, std::vector<OverflowTally>& tallies) {
+    runCmsisBlock(c, state, words, words, 1, tallies);
+}
+void blockOf(const GeneralCascade& c, std::vector<std::int32_t>& state,
+             std::vector<std::int32_t>& words, std::vector<OverflowTally>& tallies) {
+    runGeneralBlock(c, state, words, words, 1, tallies);
+}
+
+// The block path tells each stage's largest output word: the largest the stage gives when it
+// runs alone on the stage before's outputs.
+TEST_P(TargetEngineRuns, TheBlockPathTellsEachStagesLargestOutput) {
+    const EngineCase& param = GetParam();
+    std::mt19937_64 rng(7);
+    for (int round = 0; round < 30; ++round) {
+        const int count = 1 + round % 6;
+        const std::vector<Section> sections = randomSections(rng, count);
+        const std::vector<double> gains(static_cast<std::size_t>(count), round % 2 == 0 ? 3 : 0.3);
+        const TargetPacking packing = packTarget(
+            realisationOf(param.arithmetic, param.rounding, param.overflow), sections, gains);
+        ASSERT_TRUE(packing.packed()) << packing.refusal;
+        std::visit(
+            [&](const auto& c) {
+                const int bits = packing.cascade.wordBits();
+                std::uniform_int_distribution<std::int64_t> word(
+                    static_cast<std::int64_t>(wordMin(bits)),
+                    static_cast<std::int64_t>(wordMax(bits)));
+                std::vector<std::int32_t> inputs(700);
+                for (std::int32_t& x : inputs) {
+                    x = static_cast<std::int32_t>(word(rng));
+                }
+                std::vector<std::int32_t> whole = inputs;
+                std::vector<std::int32_t> state = initialStateOf(c);
+                std::vector<OverflowTally> tallies(static_cast<std::size_t>(count));
+                blockOf(c, state, whole, tallies);
+                std::vector<std::int32_t> alone = inputs;
+                for (int k = 0; k < count; ++k) {
+                    const auto stage = stageOf(c, k);
+                    std::vector<std::int32_t> stageState = initialStateOf(stage);
+                    std::vector<OverflowTally> tally(1);
+                    blockOf(stage, stageState, alone, tally);
+                    std::int64_t largest = 0;
+                    for (const std::int32_t y : alone) {
+                        largest = std::max(largest, std::abs(static_cast<std::int64_t>(y)));
+                    }
+                    EXPECT_EQ(tallies[static_cast<std::size_t>(k)].largestOutput, largest)
+                        << param.name << ", round " << round << ", stage " << k;
+                }
+                EXPECT_EQ(whole, alone);
+            },
+            packing.cascade.packed);
+    }
+}
 
 TEST(TargetPacking, LeftAlignsTheConverterWordAndRefusesADataWordNarrowerThanIt) {
     const std::vector<Section> sections{{1, 0, 0, 1, -0.5, 0}};

@@ -95,7 +95,7 @@ void expectWorkedWords(const Cascade& c, const std::vector<std::int32_t>& inputs
     EXPECT_EQ(reference.events, events);
     const BlockRun block = blockRunOf(c, inputs, {1}, 100);
     EXPECT_EQ(block.outputs, outputs);
-    EXPECT_EQ(block.tallies, talliesOf(events, c.stageCount, 100));
+    EXPECT_EQ(overflowsOf(block.tallies), talliesOf(events, c.stageCount, 100));
 }
 
 // The events of the runs compared so far, for a test to see that its cascades overflowed.
@@ -124,7 +124,7 @@ testing::AssertionResult blockPathIsReference(std::mt19937_64& rng, const Cascad
     if (block.finalState != reference.finalState) {
         return testing::AssertionFailure() << "the final states differ";
     }
-    if (block.tallies != tallies) {
+    if (overflowsOf(block.tallies) != tallies) {
         return testing::AssertionFailure() << "the overflow tallies differ";
     }
     for (const OverflowTally& t : tallies) {

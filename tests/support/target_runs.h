@@ -42,6 +42,15 @@ ReferenceRun referenceRun(std::vector<std::int32_t> state, int stageCount,
     return run;
 }
 
+// The overflows of tallies alone, without the largest outputs, which the events of a reference
+// run do not give.
+inline std::vector<OverflowTally> overflowsOf(std::vector<OverflowTally> tallies) {
+    for (OverflowTally& t : tallies) {
+        t.largestOutput = 0;
+    }
+    return tallies;
+}
+
 // The tallies the events of a reference run make, sample i counted as firstSample + i.
 inline std::vector<OverflowTally> talliesOf(const std::vector<std::string>& events, int stageCount,
                                             std::int64_t firstSample) {
