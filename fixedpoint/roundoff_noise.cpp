@@ -17,15 +17,24 @@ RoundingError operator+(RoundingError a, RoundingError b) {
     return {a.mean + b.mean, a.variance + b.variance};
 }
 
-// The fraction bits a rounding point really drops: its accumulator holds sums of products of
-// these coefficient words with arbitrary data words, so the trailing zeros all the words share
-// are never set. 0 when every word is 0 (nothing to round).
-int droppedFractionBits(std::initializer_list<std::int32_t> words, int fractionBits) {
-    std::uint32_t any = 0;
-    for (const std::int32_t w : words) {
-        any |= static_cast<std::uint32_t>(w);
+// A product of a rounding point's sum: a coefficient word times a data word whose last
+// `dataZeros` bits are 0 (the first stage's input, the converter's word left-aligned).
+struct Term {
+    std::int32_t word;
+    int dataZeros;
+};
+
+// The fraction bits a rounding point really drops: its accumulator holds sums of the products,
+// whose trailing zeros (the coefficient's and the data word's) all the products share are never
+// set. 0 when every word is 0 (nothing to round).
+int droppedFractionBits(std::initializer_list<Term> terms, int fractionBits) {
+    int zeros = fractionBits;
+    for (const Term& t : terms) {
+        if (t.word != 0) {
+            zeros = std::min(zeros, std::countr_zero(static_cast<std::uint32_t>(t.word)) + t.dataZeros);
+        }
     }
-    return any == 0 ? 0 : std::max(0, fractionBits - std::countr_zero(any));
+    return fractionBits - zeros;
 }
 
 RoundingError narrowingError(NarrowingRounding rounding, int droppedBits, double unit) {
@@ -43,17 +52,21 @@ RoundingError nativePointError(std::initializer_list<double> coefficients) {
     return exact ? RoundingError{} : continuousError(1.0);
 }
 
+// A stage's words, and the zero bits at the end of its input's data words.
 struct StageWords {
     std::int32_t b0, b1, b2, na1, na2;
+    int inputZeros = 0;
 };
-std::vector<StageWords> stageWordsOf(const std::vector<std::int32_t>& coefficients, int perStage) {
+std::vector<StageWords> stageWordsOf(const std::vector<std::int32_t>& coefficients, int perStage,
+                                     int inputShift) {
     // The q15 layout's second word is always 0: b0, 0, b1, b2, a1, a2.
     const int skip = perStage == 6 ? 1 : 0;
     std::vector<StageWords> stages;
     for (std::size_t first = 0; first < coefficients.size();
          first += static_cast<std::size_t>(perStage)) {
         const auto word = [&](int i) { return coefficients[first + static_cast<std::size_t>(i)]; };
-        stages.push_back({word(0), word(1 + skip), word(2 + skip), word(3 + skip), word(4 + skip)});
+        stages.push_back({word(0), word(1 + skip), word(2 + skip), word(3 + skip), word(4 + skip),
+                          stages.empty() ? inputShift : 0});
     }
     return stages;
 }
@@ -61,27 +74,39 @@ std::vector<StageWords> stageWordsOf(const std::vector<std::int32_t>& coefficien
 RoundingError stageError(const CmsisCascade& c, const StageWords& w, double unit) {
     if (c.variant != CmsisVariant::FastQ31) {
         const int fraction = cmsisWordBits(c.variant) - 1 - c.postShift;
-        return floorError(droppedFractionBits({w.b0, w.b1, w.b2, w.na1, w.na2}, fraction), unit);
+        return floorError(droppedFractionBits({{w.b0, w.inputZeros},
+                                               {w.b1, w.inputZeros},
+                                               {w.b2, w.inputZeros},
+                                               {w.na1, 0},
+                                               {w.na2, 0}},
+                                              fraction),
+                          unit);
     }
     // Each product's high word, rounded half up, then shifted left by postShift + 1.
     const double productUnit = std::ldexp(unit, c.postShift + 1);
     RoundingError error;
-    for (const std::int32_t word : {w.b0, w.b1, w.b2, w.na1, w.na2}) {
+    for (const Term& product : {Term{w.b0, w.inputZeros}, Term{w.b1, w.inputZeros},
+                                Term{w.b2, w.inputZeros}, Term{w.na1, 0}, Term{w.na2, 0}}) {
         error = error + narrowingError(NarrowingRounding::Nearest,
-                                       droppedFractionBits({word}, 32), productUnit);
+                                       droppedFractionBits({product}, 32), productUnit);
     }
     return error;
 }
 
 RoundingError stageError(const GeneralCascade& c, const StageWords& w, double unit) {
-    const auto point = [&](std::initializer_list<std::int32_t> words) {
-        return narrowingError(c.words.rounding, droppedFractionBits(words, c.fractionBits), unit);
+    const auto point = [&](std::initializer_list<Term> terms) {
+        return narrowingError(c.words.rounding, droppedFractionBits(terms, c.fractionBits), unit);
     };
+    const Term b0{w.b0, w.inputZeros};
+    const Term b1{w.b1, w.inputZeros};
+    const Term b2{w.b2, w.inputZeros};
+    const Term na1{w.na1, 0};
+    const Term na2{w.na2, 0};
     if (c.form == BiquadForm::DirectFormI) {
-        return point({w.b0, w.b1, w.b2, w.na1, w.na2});
+        return point({b0, b1, b2, na1, na2});
     }
     // y, s1 and s2 are narrowed apart; a state enters its sum as a whole word.
-    return point({w.b0}) + point({w.b1, w.na1}) + point({w.b2, w.na2});
+    return point({b0}) + point({b1, na1}) + point({b2, na2});
 }
 
 int coefficientsPerStage(const CmsisCascade& c) {
@@ -126,7 +151,8 @@ std::vector<RoundingError> roundingErrorsOf(const TargetCascade& cascade) {
     std::vector<RoundingError> errors;
     std::visit(
         [&](const auto& c) {
-            for (const StageWords& w : stageWordsOf(c.coefficients, coefficientsPerStage(c))) {
+            for (const StageWords& w :
+                 stageWordsOf(c.coefficients, coefficientsPerStage(c), cascade.inputShift)) {
                 errors.push_back(stageError(c, w, unit));
             }
         },
