@@ -109,9 +109,10 @@ CascadeStepper::Words wordsOf(const TargetCascade& cascade) {
 class TargetStepper final : public CascadeStepper {
   public:
     explicit TargetStepper(const TargetCascade& cascade)
-        : CascadeStepper(cascade.stageCount(),
-                         static_cast<std::size_t>(cascade.stageCount() * stateWordsPerStage(cascade)),
-                         wordsOf(cascade)),
+        : CascadeStepper(
+              cascade.stageCount(),
+              static_cast<std::size_t>(cascade.stageCount() * stateWordsPerStage(cascade)),
+              wordsOf(cascade)),
           cascade_(cascade),
           stages_(stagesOf(cascade)),
           stateWords_(static_cast<std::size_t>(stateWordsPerStage(cascade))) {}

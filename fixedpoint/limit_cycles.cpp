@@ -86,18 +86,21 @@ std::vector<std::vector<std::int32_t>> randomStartStates(const CascadeStepper& s
                                                          std::uint64_t seed) {
     std::mt19937_64 draws(seed);
     const std::int64_t lowest = stepper.lowestStateWord();
-    const auto span = static_cast<std::uint64_t>(std::int64_t{stepper.highestStateWord()} - lowest + 1);
+    const auto span =
+        static_cast<std::uint64_t>(std::int64_t{stepper.highestStateWord()} - lowest + 1);
     std::vector<std::vector<std::int32_t>> states(static_cast<std::size_t>(std::max(count, 0)));
     for (auto& state : states) {
         for (std::size_t i = 0; i < stepper.state().size(); ++i) {
-            state.push_back(static_cast<std::int32_t>(lowest + static_cast<std::int64_t>(draws() % span)));
+            state.push_back(
+                static_cast<std::int32_t>(lowest + static_cast<std::int64_t>(draws() % span)));
         }
     }
     return states;
 }
 
 std::vector<std::vector<std::int32_t>> nearFullScaleStates(const CascadeStepper& stepper) {
-    const auto near = static_cast<std::int32_t>(std::round(kNearFullScale * stepper.highestStateWord()));
+    const auto near =
+        static_cast<std::int32_t>(std::round(kNearFullScale * stepper.highestStateWord()));
     const std::size_t words = stepper.state().size();
     std::vector<std::vector<std::int32_t>> states;
     for (const bool alternating : {false, true}) {
@@ -120,8 +123,10 @@ std::optional<LimitCycle> zeroInputRun(CascadeStepper& stepper, std::span<const 
         return std::nullopt;
     }
     const Window w = watch(stepper, period > 0 ? period : kLongestPeriod);
-    const std::size_t overflowed = firstWhere(w.peak.size(), [&w](std::size_t k) { return w.overflowed[k]; });
-    const std::size_t loud = firstWhere(w.peak.size(), [&w](std::size_t k) { return w.peak[k] > 0; });
+    const std::size_t overflowed =
+        firstWhere(w.peak.size(), [&w](std::size_t k) { return w.overflowed[k]; });
+    const std::size_t loud =
+        firstWhere(w.peak.size(), [&w](std::size_t k) { return w.peak[k] > 0; });
     if (loud == w.peak.size()) {
         return std::nullopt;
     }
@@ -145,12 +150,14 @@ LimitCycleSearch searchLimitCycles(CascadeStepper& stepper,
     const auto tryAll = [&](StartKind kind, std::span<const std::vector<std::int32_t>> states) {
         for (std::size_t i = 0; i < states.size(); ++i) {
             ++search.trials;
-            std::optional<LimitCycle> cycle = zeroInputRun(stepper, states[i], search.zeroInputSamples);
+            std::optional<LimitCycle> cycle =
+                zeroInputRun(stepper, states[i], search.zeroInputSamples);
             if (cycle) {
                 cycle->start = kind;
                 cycle->startIndex = static_cast<int>(i);
-                keepLarger(cycle->kind == LimitCycleKind::Granular ? search.granular : search.overflow,
-                           *cycle);
+                keepLarger(
+                    cycle->kind == LimitCycleKind::Granular ? search.granular : search.overflow,
+                    *cycle);
             }
         }
     };

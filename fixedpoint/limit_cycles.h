@@ -33,11 +33,11 @@ struct LimitCycle {
     // The samples after which the cascade's whole state repeats; 0 when the output went on
     // without repeating within kLongestPeriod samples.
     std::int64_t period = 0;
-    int section = 0;            // from 1: the first that overflowed, or else the first not quiet
-    double peakSteps = 0;       // the section's largest |output| over the period, converter steps
-    double peakFullScale = 0;   // the same as a fraction of the largest state word
+    int section = 0;           // from 1: the first that overflowed, or else the first not quiet
+    double peakSteps = 0;      // the section's largest |output| over the period, converter steps
+    double peakFullScale = 0;  // the same as a fraction of the largest state word
     StartKind start{};
-    int startIndex = 0;         // among the states of its kind, from 0
+    int startIndex = 0;  // among the states of its kind, from 0
     bool operator==(const LimitCycle&) const = default;
 };
 

@@ -31,7 +31,8 @@ int droppedFractionBits(std::initializer_list<Term> terms, int fractionBits) {
     int zeros = fractionBits;
     for (const Term& t : terms) {
         if (t.word != 0) {
-            zeros = std::min(zeros, std::countr_zero(static_cast<std::uint32_t>(t.word)) + t.dataZeros);
+            zeros =
+                std::min(zeros, std::countr_zero(static_cast<std::uint32_t>(t.word)) + t.dataZeros);
         }
     }
     return fractionBits - zeros;

@@ -43,10 +43,10 @@ std::vector<T> inOrder(std::span<const T> values, std::span<const int> order) {
 }
 
 // The numerators re-paired with the denominators: the denominators whose largest pole lies
-// nearest the unit circle (smallest |1 - radius|) first take in turn the remaining numerator whose zeros lie nearest their poles (the distance of the
-// pole of non-negative imaginary part to the nearest zero). Section i keeps its denominator;
-// numerators move whole, so the product of the sections is the same. A numerator without zeros
-// is as far as can be.
+// nearest the unit circle (smallest |1 - radius|) first take in turn the remaining numerator whose
+// zeros lie nearest their poles (the distance of the pole of non-negative imaginary part to the
+// nearest zero). Section i keeps its denominator; numerators move whole, so the product of the
+// sections is the same. A numerator without zeros is as far as can be.
 std::vector<Section> nearestPairing(std::span<const Section> sections);
 
 }  // namespace zel

@@ -202,8 +202,8 @@ TEST(LimitCycleSearch, ZeroInputLengthIsTwiceTheDecayAndCapped) {
     EXPECT_NEAR(static_cast<double>(zeroInputSamples(*stepper)), 32, 2);
     // A pole on the unit circle never decays.
     const GeneralWords words{16, 16, 32, Floor, Saturate};
-    const auto integrator =
-        makeStepper(TargetCascade{generalCascadeOf(DirectFormI, words, 14, {{16384, 0, 0, 16384, 0}}), 0});
+    const auto integrator = makeStepper(
+        TargetCascade{generalCascadeOf(DirectFormI, words, 14, {{16384, 0, 0, 16384, 0}}), 0});
     EXPECT_EQ(zeroInputSamples(*integrator), kLongestDecay);
 }
 

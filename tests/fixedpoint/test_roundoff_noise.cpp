@@ -108,8 +108,8 @@ TEST(RoundingError, OfEachArithmetic) {
               std::vector<RoundingError>{floorError(15, 1.0 / 256)});
     // The input's 2 zero bits and b0's 14 leave y's narrowing in tdf2 nothing to round; a
     // second stage's input has no zero bits.
-    const std::vector<RoundingError> shifted = roundingErrorsOf(
-        TargetCascade{generalCascadeOf(TransposedDirectFormII, words, 15, {stage[0], stage[0]}), 2});
+    const std::vector<RoundingError> shifted = roundingErrorsOf(TargetCascade{
+        generalCascadeOf(TransposedDirectFormII, words, 15, {stage[0], stage[0]}), 2});
     EXPECT_EQ(shifted[0], floorError(15, 0.25));
     EXPECT_EQ(shifted[1].variance, floorError(1, 0.25).variance + floorError(15, 0.25).variance);
     // tdf2: y (b0 = 2^14 drops 1 bit) and s1 (15 bits); s2 has no terms.

@@ -101,7 +101,8 @@ TEST(PoleRadius, OfComplexRealFirstOrderAndNoPoles) {
 
 TEST(OrderRefusal, APermutationOrWhyNot) {
     EXPECT_EQ(orderRefusal(std::vector<int>{3, 1, 2}, 3), "");
-    const std::string refusal = "порядок звеньев должен назвать каждое из звеньев 1..3 ровно один раз";
+    const std::string refusal =
+        "порядок звеньев должен назвать каждое из звеньев 1..3 ровно один раз";
     EXPECT_EQ(orderRefusal(std::vector<int>{1, 1, 2}, 3), refusal);
     EXPECT_EQ(orderRefusal(std::vector<int>{1, 2}, 3), refusal);
     EXPECT_EQ(orderRefusal(std::vector<int>{0, 1, 2}, 3), refusal);
