@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/case_names.h"
+#include "tests/support/section_designs.h"
 #include "tests/support/target_cascades.h"
 
 namespace zel {
@@ -134,23 +135,9 @@ TEST(CascadeStepper, SetStateRefusesAWrongSizeOrAWordOutsideTheWord) {
     EXPECT_EQ(stepper->state()[3], -128);
 }
 
-// g (1 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2) as the program's sections hold it.
-CascadeDesign oneSectionDesign(double g, double b1, double b2, double a1, double a2) {
-    CascadeDesign design{};
-    design.sectionCount = 1;
-    design.normFactor[1] = g;
-    auto& c = design.sectionCoeffs[1].coef;
-    c[1][1] = b2;
-    c[1][2] = b1;
-    c[1][3] = 1;
-    c[2][1] = a2;
-    c[2][2] = a1;
-    c[2][3] = 1;
-    return design;
-}
-
 TEST(NativeStepper, StepsAsFixedStepAndCarriesTheRegistersState) {
-    const CascadeDesign design = oneSectionDesign(0.7, 0.5, 0.25, -0.9, 0.3);
+    // 0.7 (1 + 0.5 z^-1 + 0.25 z^-2) / (1 - 0.9 z^-1 + 0.3 z^-2).
+    const CascadeDesign design = designOfSections({{1, 0.5, 0.25, 1, -0.9, 0.3}}, {0.7});
     SectionGains measured{};
     measured[1] = 0.5;  // scaling factor 2
     const FixedPointCascade cascade = fixedPointCascadeOf(design, measured, 12);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/case_names.h"
+#include "tests/support/section_designs.h"
 #include "tests/support/target_cascades.h"
 
 namespace zel {
@@ -47,13 +48,7 @@ const std::int32_t kNear15 = static_cast<std::int32_t>(std::lround(0.9 * 32768.0
 // (1 - 0.9 z^-1)^-1 on the program's arithmetic: 0.9 * 5 = 4.5 rounds to the even 4, and
 // 0.9 * 4 = 3.6 to 4 again.
 CascadeDesign decayDesign() {
-    CascadeDesign design{};
-    design.sectionCount = 1;
-    design.normFactor[1] = 1;
-    design.sectionCoeffs[1].coef[1][3] = 1;
-    design.sectionCoeffs[1].coef[2][2] = -0.9;
-    design.sectionCoeffs[1].coef[2][3] = 1;
-    return design;
+    return designOfSections({{1, 0, 0, 1, -0.9, 0}}, {1});
 }
 
 struct ZeroInputCase : NamedCase {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/case_names.h"
+#include "tests/support/section_designs.h"
 #include "tests/support/target_cascades.h"
 
 namespace zel {
@@ -150,16 +151,7 @@ TEST(NoiseRun, EverySectionsOutputIsAsPredicted) {
 
 // g (1 + 0.5 z^-1 + 0.25 z^-2) / (1 - 1.2 z^-1 + 0.5 z^-2) on the program's arithmetic.
 TEST(NoiseRun, TheProgramsArithmeticIsAsPredicted) {
-    CascadeDesign design{};
-    design.sectionCount = 1;
-    design.normFactor[1] = 0.3;
-    auto& c = design.sectionCoeffs[1].coef;
-    c[1][1] = 0.25;
-    c[1][2] = 0.5;
-    c[1][3] = 1;
-    c[2][1] = 0.5;
-    c[2][2] = -1.2;
-    c[2][3] = 1;
+    const CascadeDesign design = designOfSections({{1, 0.5, 0.25, 1, -1.2, 0.5}}, {0.3});
     SectionGains measured{};
     const NoiseRun run = roundoffNoise(fixedPointCascadeOf(design, measured, 16), {2048});
     EXPECT_EQ(run.overflowSamples, 0);
