@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "design/root_finder.h"
 #include "design/validation.h"
+#include "model/section_terms.h"
 #include "pipeline/stages.h"
 #include "platform/console.h"
 #include "platform/program_error.h"
@@ -51,7 +52,7 @@ void enterSpecification(DesignState& s) {
 }
 
 void showCascade(const CascadeDesign& design) {
-    showSectionCoefficients(design.sectionCoeffs, design.sectionCount);
+    showSectionCoefficients(sectionsOf(design));
     showCascadeForm();
 }
 

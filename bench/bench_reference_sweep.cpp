@@ -28,12 +28,12 @@ std::unique_ptr<zel::DesignState> cascade(int sections) {
     s->analysis.sampleCount = zel::kMaxOutputSamples;
     for (int k = 1; k <= sections; ++k) {
         const double angle = 0.1 + 0.5 * k / sections;
-        auto& c = s->design.sectionCoeffs[k].coef;
-        c[1][1] = 1;
-        c[1][2] = 2;
-        c[2][1] = 0.81;
-        c[2][2] = -1.8 * std::cos(angle);
-        s->design.normFactor[k] = (1 + c[2][2] + c[2][1]) / 4;
+        zel::Section& c = s->design.sectionCoeffs[k];
+        c.b2 = 1;
+        c.b1 = 2;
+        c.a2 = 0.81;
+        c.a1 = -1.8 * std::cos(angle);
+        s->design.normFactor[k] = (1 + c.a1 + c.a2) / 4;
         s->analysis.measuredGain[k] = 1;
     }
     return s;

@@ -12,7 +12,7 @@ int firstSectionOfPair(int m) {
     return 2 * m - 1;
 }
 
-Biquad& realPoleSection(CascadeDesign& design) {
+Section& realPoleSection(CascadeDesign& design) {
     return design.sectionCoeffs[2 * design.complexPairCount + 1];
 }
 
@@ -32,19 +32,19 @@ void splitNumerator(Quartic& polyCoeff, int k, CascadeDesign& design) {
 
 // Butterworth and Chebyshev: the squared fixed numerator of the substitution, one factor per
 // section.
-void setFixedNumerators(int k, double a2, double a1, double a0, CascadeDesign& design) {
-    setNumerator(design.sectionCoeffs[k], a2, a1, a0);
-    setNumerator(design.sectionCoeffs[k + 1], a2, a1, a0);
+void setFixedNumerators(int k, double b2, double b1, double b0, CascadeDesign& design) {
+    setNumerator(design.sectionCoeffs[k], b2, b1, b0);
+    setNumerator(design.sectionCoeffs[k + 1], b2, b1, b0);
 }
 
 void countBandSections(CascadeDesign& design) {
     design.sectionCount = toInt16(2 * design.complexPairCount + design.realPoleCount);
 }
 
-// The numerator A2, A1, A0 of the Butterworth and Chebyshev sections and of the real pole's
-// section.
+// The numerator (z^-2 term first) of the Butterworth and Chebyshev sections and of the real
+// pole's section.
 struct FixedNumerator {
-    double a2, a1, a0;
+    double b2, b1, b0;
 };
 
 // What tells the band-pass substitution from the band-stop one; the steps are the same.
@@ -52,7 +52,7 @@ struct BandImage {
     void (*denominatorQuartic)(Quartic&, double C, double alpha, double b1, double b0);
     void (*numeratorQuartic)(Quartic&, double C, double alpha, double Wz);
     FixedNumerator (*fixedNumerator)(double alpha);
-    void (*setRealPoleDenominator)(Biquad& section, double C, double alpha, double p0);
+    void (*setRealPoleDenominator)(Section& section, double C, double alpha, double p0);
 };
 
 }  // namespace
@@ -99,11 +99,11 @@ FixedNumerator bandStopNumerator(double alpha) {
     return {1, alpha * (-2), 1};
 }
 
-void setBandPassRealPole(Biquad& section, double C, double alpha, double p0) {
+void setBandPassRealPole(Section& section, double C, double alpha, double p0) {
     setDenominator(section, realPolePlus(C, p0), (C * (-2)) * alpha, realPoleMinus(C, p0));
 }
 
-void setBandStopRealPole(Biquad& section, double C, double alpha, double p0) {
+void setBandStopRealPole(Section& section, double C, double alpha, double p0) {
     setDenominator(section, realPolePlus(C, p0) * (-1), (alpha * 2) * p0, realPoleMinus(C, p0));
 }
 
@@ -128,14 +128,14 @@ void fillBandSections(const BandImage& image, std::uint8_t approximationKind,
             splitNumerator(polyCoeff, k, design);
         } else {
             const FixedNumerator n = image.fixedNumerator(alpha);
-            setFixedNumerators(k, n.a2, n.a1, n.a0, design);
+            setFixedNumerators(k, n.b2, n.b1, n.b0, design);
         }
     }
     if (design.realPoleCount == 1) {
-        Biquad& section = realPoleSection(design);
+        Section& section = realPoleSection(design);
         image.setRealPoleDenominator(section, C, alpha, design.realPole[1]);
         const FixedNumerator n = image.fixedNumerator(alpha);
-        setNumerator(section, n.a2, n.a1, n.a0);
+        setNumerator(section, n.b2, n.b1, n.b0);
     }
     countBandSections(design);
 }

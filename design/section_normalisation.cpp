@@ -1,19 +1,18 @@
 #include <cmath>
 
 #include "design/design_chain.h"
+#include "model/section_terms.h"
 
 namespace zel {
 namespace {
-
-constexpr int kConstantTerm = 3;
 
 using SectionScales = CheckedArray<double, 1, kMaxSections>;
 
 // Terms z^-2, z^-1, z^0 in this order, so the constant term is divided last and every term
 // by the same value.
-void divideTerms(CheckedArray<double, 1, 3>& terms, double divisor) {
-    for (int term = 1; term <= 3; ++term) {
-        terms[term] = terms[term] / divisor;
+void divideTerms(Section& section, std::span<const CoefficientPlace, 3> part, double divisor) {
+    for (const CoefficientPlace& place : part) {
+        section.*place.value = section.*place.value / divisor;
     }
 }
 
@@ -23,29 +22,29 @@ void clearNormFactors(CascadeDesign& design) {
     }
 }
 
-// A zero B0 leaves the denominator as it is and normFactor at 0. The sign of B0 survives.
+// A zero a0 leaves the denominator as it is and normFactor at 0. The sign of a0 survives.
 void normaliseDenominators(CascadeDesign& design) {
     for (int k = 1; k <= design.sectionCount; ++k) {
-        auto& terms = design.sectionCoeffs[k].coef[kDenominator];
-        if (terms[kConstantTerm] != 0) {
-            const double magnitude = std::fabs(terms[kConstantTerm]);
+        Section& section = design.sectionCoeffs[k];
+        if (section.a0 != 0) {
+            const double magnitude = std::fabs(section.a0);
             design.normFactor[k] = 1 / magnitude;
-            divideTerms(terms, magnitude);
+            divideTerms(section, denominatorPlaces(), magnitude);
         }
     }
 }
 
-// A zero A0 leaves the numerator as it is, carrying its own scale: the scale is then 1, so
+// A zero b0 leaves the numerator as it is, carrying its own scale: the scale is then 1, so
 // the section still equals its factor times its quotient and the gains are not wiped out.
 // Returns the scale of every numerator.
 SectionScales normaliseNumerators(CascadeDesign& design) {
     SectionScales scale{};
     for (int k = 1; k <= design.sectionCount; ++k) {
-        auto& terms = design.sectionCoeffs[k].coef[kNumerator];
+        Section& section = design.sectionCoeffs[k];
         scale[k] = 1;
-        if (terms[kConstantTerm] != 0) {
-            scale[k] = std::fabs(terms[kConstantTerm]);
-            divideTerms(terms, scale[k]);
+        if (section.b0 != 0) {
+            scale[k] = std::fabs(section.b0);
+            divideTerms(section, numeratorPlaces(), scale[k]);
         }
     }
     return scale;

@@ -7,16 +7,10 @@
 namespace zel {
 namespace {
 
-void setTerms(CheckedArray<double, 1, 3>& terms, double z2, double z1, double z0) {
-    terms[1] = z2;
-    terms[2] = z1;
-    terms[3] = z0;
-}
-
 // Butterworth and Chebyshev pairs get (1, middle, 1), the image of the constant numerator;
 // Zolotarev pairs the image of s^2 + Wz^2. middle is 2 for low-pass and -2 for high-pass.
 void setPairNumerator(std::uint8_t approximationKind, double C, double Wz, double middle,
-                      Biquad& section) {
+                      Section& section) {
     if (approximationKind == Zolotarev) {
         setNumerator(section, zeroSum(C, Wz), (Wz * Wz - C * C) * middle, zeroSum(C, Wz));
     } else {
@@ -25,7 +19,7 @@ void setPairNumerator(std::uint8_t approximationKind, double C, double Wz, doubl
 }
 
 // The first-order section of an odd order follows the pairs.
-Biquad& firstOrderSection(CascadeDesign& design) {
+Section& firstOrderSection(CascadeDesign& design) {
     return design.sectionCoeffs[design.complexPairCount + 1];
 }
 
@@ -63,12 +57,16 @@ double zeroSum(double C, double Wz) {
     return C * C + Wz * Wz;
 }
 
-void setNumerator(Biquad& section, double a2, double a1, double a0) {
-    setTerms(section.coef[kNumerator], a2, a1, a0);
+void setNumerator(Section& section, double b2, double b1, double b0) {
+    section.b2 = b2;
+    section.b1 = b1;
+    section.b0 = b0;
 }
 
-void setDenominator(Biquad& section, double b2, double b1, double b0) {
-    setTerms(section.coef[kDenominator], b2, b1, b0);
+void setDenominator(Section& section, double a2, double a1, double a0) {
+    section.a2 = a2;
+    section.a1 = a1;
+    section.a0 = a0;
 }
 
 namespace {
@@ -91,14 +89,14 @@ void fillSections(const Substitution& substitution, std::uint8_t approximationKi
     for (int m = 1; m <= design.complexPairCount; ++m) {
         const double b1 = design.poleRe[m];
         const double b0 = design.poleIm[m];
-        Biquad& section = design.sectionCoeffs[m];
+        Section& section = design.sectionCoeffs[m];
         setDenominator(section, pairSumMinus(C, b1, b0), substitution.pairMiddle(C, b0),
                        pairSumPlus(C, b1, b0));
         setPairNumerator(approximationKind, C, design.zeroFreq[m], 2 * sign, section);
     }
     if (design.realPoleCount == 1) {
         const double p0 = design.realPole[1];
-        Biquad& section = firstOrderSection(design);
+        Section& section = firstOrderSection(design);
         setDenominator(section, 0, realPolePlus(C, p0) * (-sign), realPoleMinus(C, p0));
         setNumerator(section, 0, sign, 1);
     }

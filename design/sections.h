@@ -24,9 +24,10 @@ double realPolePlus(double C, double p0);
 // Outer terms of the image of a Zolotarev numerator s^2 + Wz^2: C*C + Wz*Wz.
 double zeroSum(double C, double Wz);
 
-// The numerator (A2, A1, A0) and the denominator (B2, B1, B0) of a section.
-void setNumerator(Biquad& section, double a2, double a1, double a0);
-void setDenominator(Biquad& section, double b2, double b1, double b0);
+// The numerator and the denominator of a section, the z^-2 term first as the formulas are
+// written.
+void setNumerator(Section& section, double b2, double b1, double b0);
+void setDenominator(Section& section, double a2, double a1, double a0);
 
 // One section per prototype pair, then the first-order section of an odd order: writes
 // sectionCoeffs[1..sectionCount] and sectionCount from bilinearConstant and the prototype

@@ -1,6 +1,7 @@
 #include "design/validation.h"
 
 #include "model/kind_rules.h"
+#include "model/section_terms.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -33,6 +34,10 @@ bool allFinite(std::initializer_list<double> values) {
         }
     }
     return true;
+}
+
+bool allFinite(const Section& s) {
+    return allFinite({s.b0, s.b1, s.b2, s.a0, s.a1, s.a2});
 }
 
 }  // namespace
@@ -105,12 +110,9 @@ std::optional<DesignRefusal> checkPrototype(const Specification& spec,
 }
 
 std::optional<DesignRefusal> checkSections(const Specification& spec, const CascadeDesign& design) {
-    for (int k = 1; k <= design.sectionCount; ++k) {
-        for (int part = 1; part <= 2; ++part) {
-            const auto& terms = design.sectionCoeffs[k].coef[part];
-            if (!allFinite({terms[1], terms[2], terms[3]})) {
-                return refusal(spec, design.order, Reason::NotFinite);
-            }
+    for (const Section& section : sectionsOf(design)) {
+        if (!allFinite(section)) {
+            return refusal(spec, design.order, Reason::NotFinite);
         }
     }
     return std::nullopt;
@@ -120,11 +122,7 @@ std::optional<DesignRefusal> checkNormalised(const Specification& spec,
                                              const CascadeDesign& normalised) {
     bool finite = std::isfinite(normalised.overallGain);
     for (int k = 1; finite && k <= normalised.sectionCount; ++k) {
-        finite = std::isfinite(normalised.normFactor[k]);
-        for (int part = 1; finite && part <= 2; ++part) {
-            const auto& terms = normalised.sectionCoeffs[k].coef[part];
-            finite = allFinite({terms[1], terms[2], terms[3]});
-        }
+        finite = std::isfinite(normalised.normFactor[k]) && allFinite(normalised.sectionCoeffs[k]);
     }
     return finite ? std::nullopt
                   : std::optional{refusal(spec, normalised.order, Reason::NotFinite)};

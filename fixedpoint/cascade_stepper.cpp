@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 #include <variant>
 
@@ -45,9 +46,9 @@ class NativeStepper final : public CascadeStepper {
     // fixedStep takes the numerator's and the denominator's constant terms as 1.
     std::vector<TargetSection> realisedSections() const override {
         std::vector<TargetSection> realised;
-        const std::vector<Section> sections = sectionsOf(cascade_.design);
+        const std::span<const Section> sections = sectionsOf(cascade_.design);
         for (std::size_t i = 0; i < sections.size(); ++i) {
-            const double g = cascade_.inputGain[static_cast<int>(i) + 1];
+            const double g = cascade_.inputGain[sectionNumberOf(i)];
             const Section& s = sections[i];
             realised.push_back({g, g * s.b1, g * s.b2, -s.a1, -s.a2});
         }

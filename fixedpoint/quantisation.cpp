@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/section_terms.h"
 #include "platform/arith.h"
 
 namespace zel {
@@ -121,14 +122,12 @@ QuantisedCascade quantiseCascade(const CascadeDesign& normalised, std::int16_t c
                                  CoefficientRounding rounding) {
     QuantisedCascade quantised{{}, normalised};
     for (int k = 1; k <= normalised.sectionCount; ++k) {
-        for (int m = 1; m <= 2; ++m) {
-            for (int j = 1; j <= 3; ++j) {
-                const double c = normalised.sectionCoeffs[k].coef[m][j];
-                const CoefficientDigits digits = digitsOf(c, coeffBits, rounding);
-                quantised.digits.quantIntDigits[k][m][j] = digits.integer;
-                quantised.digits.quantFracDigits[k][m][j] = digits.fraction.f;
-                quantised.cascade.sectionCoeffs[k].coef[m][j] = quantisedValue(c, digits);
-            }
+        for (const CoefficientPlace& place : kCoefficientPlaces) {
+            const double c = normalised.sectionCoeffs[k].*place.value;
+            const CoefficientDigits digits = digitsOf(c, coeffBits, rounding);
+            quantised.digits.quantIntDigits[k][place.part][place.term] = digits.integer;
+            quantised.digits.quantFracDigits[k][place.part][place.term] = digits.fraction.f;
+            quantised.cascade.sectionCoeffs[k].*place.value = quantisedValue(c, digits);
         }
     }
     return quantised;

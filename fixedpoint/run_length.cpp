@@ -10,14 +10,14 @@
 namespace zel {
 namespace {
 
-// The larger |root| of z^2 + b1 z + b2: sqrt(b2) for a complex pair, else the real roots'.
-double largerRootMagnitude(double b1, double b2) {
-    const double discriminant = b1 * b1 - 4 * b2;
+// The larger |root| of z^2 + a1 z + a2: sqrt(a2) for a complex pair, else the real roots'.
+double largerRootMagnitude(double a1, double a2) {
+    const double discriminant = a1 * a1 - 4 * a2;
     if (discriminant < 0) {
-        return std::sqrt(b2);
+        return std::sqrt(a2);
     }
     const double root = std::sqrt(discriminant);
-    return std::max(std::fabs(-b1 + root), std::fabs(-b1 - root)) / 2;
+    return std::max(std::fabs(-a1 + root), std::fabs(-a1 - root)) / 2;
 }
 
 // A count of samples that may be too large for any run (or not a number), kept within 32 bits.
@@ -41,11 +41,10 @@ double lowestSweepFrequencyAboveZero(const Realisation& real) {
 
 }  // namespace
 
-double slowestPoleRadius(const SectionArray& cascade, std::int16_t sectionCount) {
+double slowestPoleRadius(std::span<const Section> cascade) {
     double radius = 0;
-    for (int k = 1; k <= sectionCount; ++k) {
-        const CheckedArray<double, 1, 3>& denominator = cascade[k].coef[kDenominator];
-        const double r = largerRootMagnitude(denominator[2], denominator[1]);
+    for (const Section& section : cascade) {
+        const double r = largerRootMagnitude(section.a1, section.a2);
         if (std::isnan(r)) {
             return r;
         }
@@ -66,11 +65,11 @@ std::int32_t poleSettlingSamples(double radius, std::int16_t aluBits) {
 }
 
 RunLength chooseRunLength(std::int32_t ruleSamples, std::optional<std::int32_t> given,
-                          const SectionArray& quantised, std::int16_t sectionCount,
-                          const Realisation& real, double sampleRateHz) {
+                          std::span<const Section> quantised, const Realisation& real,
+                          double sampleRateHz) {
     RunLength length;
     length.ruleSamples = ruleSamples;
-    length.slowestPoleRadius = slowestPoleRadius(quantised, sectionCount);
+    length.slowestPoleRadius = slowestPoleRadius(quantised);
     length.lowestFrequencyHz = lowestSweepFrequencyAboveZero(real);
     length.poleSamples =
         samplesOf(4.0 * poleSettlingSamples(length.slowestPoleRadius, real.aluBits) / 3);

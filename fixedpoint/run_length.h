@@ -6,6 +6,7 @@
 // the rule's length when it is long enough, and a longer one when it is not.
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "model/design_state.h"
 
@@ -31,9 +32,9 @@ struct RunLength {
     double lowestFrequencyHz = 0;    // the lowest sweep frequency above 0 Hz, 0 for none
 };
 
-// The largest |pole| of the denominators z^2 + B1 z + B2 of sections 1..sectionCount (B0
-// taken as 1, as the simulator does); NaN when a coefficient is not a number.
-double slowestPoleRadius(const SectionArray& cascade, std::int16_t sectionCount);
+// The largest |pole| of the sections' denominators z^2 + a1 z + a2 (a0 taken as 1, as the
+// simulator does); NaN when a coefficient is not a number.
+double slowestPoleRadius(std::span<const Section> cascade);
 
 // The samples after which radius^n times the largest value a stored word holds,
 // min(32765, 2^(aluBits - 1)), stays below one step: the longest a transient of the slowest
@@ -47,7 +48,7 @@ std::int32_t poleSettlingSamples(double radius, std::int16_t aluBits);
 // quarter a whole period of the lowest sweep frequency above 0 Hz (two crests of |output|,
 // whatever the phase).
 RunLength chooseRunLength(std::int32_t ruleSamples, std::optional<std::int32_t> given,
-                          const SectionArray& quantised, std::int16_t sectionCount,
-                          const Realisation& real, double sampleRateHz);
+                          std::span<const Section> quantised, const Realisation& real,
+                          double sampleRateHz);
 
 }  // namespace zel

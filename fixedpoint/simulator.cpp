@@ -78,11 +78,11 @@ std::int16_t runInputSample(const TestSignal& t, bool sweep, double frequencyHz,
 
 void floatSectionStep(const CascadeDesign& design, CascadeRegisters& r, int k) {
     const double g = design.normFactor[k];
-    const auto& c = design.sectionCoeffs[k].coef;
+    const Section& s = design.sectionCoeffs[k];
     const double x = r.sectionInput[k];
     r.sectionOutput[k] = g * x + r.sectionState1[k];
-    r.sectionState1[k] = g * c[1][2] * x - c[2][2] * r.sectionOutput[k] + r.sectionState2[k];
-    r.sectionState2[k] = g * c[1][1] * x - c[2][1] * r.sectionOutput[k];
+    r.sectionState1[k] = g * s.b1 * x - s.a1 * r.sectionOutput[k] + r.sectionState2[k];
+    r.sectionState2[k] = g * s.b2 * x - s.a2 * r.sectionOutput[k];
     r.sectionInput[k + 1] = r.sectionOutput[k];
 }
 
@@ -117,13 +117,13 @@ void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, double x, 
     r.sectionInput[1] = x;
     for (int k = 1; k <= design.sectionCount; ++k) {
         const double g = cascade.inputGain[k];
-        const auto& c = design.sectionCoeffs[k].coef;
+        const Section& s = design.sectionCoeffs[k];
         const double in = r.sectionInput[k];
         r.sectionOutput[k] = g * in + r.sectionState1[k];
         aluQuantise(r.sectionOutput[k], aluBits);
-        r.sectionState1[k] = g * c[1][2] * in - c[2][2] * r.sectionOutput[k] + r.sectionState2[k];
+        r.sectionState1[k] = g * s.b1 * in - s.a1 * r.sectionOutput[k] + r.sectionState2[k];
         aluQuantise(r.sectionState1[k], aluBits);
-        r.sectionState2[k] = g * c[1][1] * in - c[2][1] * r.sectionOutput[k];
+        r.sectionState2[k] = g * s.b2 * in - s.a2 * r.sectionOutput[k];
         aluQuantise(r.sectionState2[k], aluBits);
         r.sectionInput[k + 1] = r.sectionOutput[k];
         aluQuantise(r.sectionInput[k + 1], aluBits);

@@ -53,8 +53,8 @@ TestSignal testSignalOf(const Specification& spec, const CascadeDesign& design,
 // reference run.
 std::int16_t runInputSample(const TestSignal& t, bool sweep, double frequencyHz, std::int32_t n);
 
-// Section k of the scaling pass: sectionInput[k] through g (A2 z^-2 + A1 z^-1 + 1) /
-// (B2 z^-2 + B1 z^-1 + 1), g = normFactor[k], into sectionOutput[k] and sectionInput[k + 1].
+// Section k of the scaling pass: sectionInput[k] through g (1 + b1 z^-1 + b2 z^-2) /
+// (1 + a1 z^-1 + a2 z^-2), g = normFactor[k], into sectionOutput[k] and sectionInput[k + 1].
 void floatSectionStep(const CascadeDesign& design, CascadeRegisters& r, int k);
 // One input sample through all sections in floating point.
 void floatStep(const CascadeDesign& design, CascadeRegisters& r, double x);

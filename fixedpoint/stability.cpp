@@ -2,19 +2,19 @@
 
 #include <cmath>
 
+#include "model/section_terms.h"
+
 namespace zel {
 
-bool poleOnOrOutsideUnitCircle(const Biquad& section) {
-    const double b2 = section.coef[kDenominator][1];
-    const double b1 = section.coef[kDenominator][2];
-    const bool insideTriangle = std::fabs(b2) < 1 && std::fabs(b1) < 1 + b2;
+bool poleOnOrOutsideUnitCircle(const Section& section) {
+    const bool insideTriangle = std::fabs(section.a2) < 1 && std::fabs(section.a1) < 1 + section.a2;
     return !insideTriangle;
 }
 
-SectionInstability unstableSections(const SectionArray& quantised, std::int16_t sectionCount) {
+SectionInstability unstableSections(std::span<const Section> quantised) {
     SectionInstability unstable{};
-    for (int k = 1; k <= sectionCount; ++k) {
-        unstable[k] = poleOnOrOutsideUnitCircle(quantised[k]);
+    for (std::size_t i = 0; i < quantised.size(); ++i) {
+        unstable[sectionNumberOf(i)] = poleOnOrOutsideUnitCircle(quantised[i]);
     }
     return unstable;
 }

@@ -3,6 +3,7 @@
 // or outside the unit circle rings or runs away whatever the arithmetic, and its response
 // says nothing about the filter that was designed.
 #include <cstdint>
+#include <span>
 
 #include "model/design_state.h"
 
@@ -12,12 +13,12 @@ namespace zel {
 // the unit circle; sections beyond sectionCount are false.
 using SectionInstability = CheckedArray<bool, 1, kMaxSections>;
 
-// The simulator runs y = x' + s1, s1 = A1·x' - B1·y + s2, s2 = A2·x' - B2·y with B0 taken as
-// 1, that is the denominator z^2 + B1·z + B2. Its poles lie strictly inside the unit circle
-// exactly when |B2| < 1 and |B1| < 1 + B2 (the stability triangle); a value that is not a
+// The simulator runs y = x' + s1, s1 = b1·x' - a1·y + s2, s2 = b2·x' - a2·y with a0 taken as
+// 1, that is the denominator z^2 + a1·z + a2. Its poles lie strictly inside the unit circle
+// exactly when |a2| < 1 and |a1| < 1 + a2 (the stability triangle); a value that is not a
 // number fails the test.
-bool poleOnOrOutsideUnitCircle(const Biquad& section);
-SectionInstability unstableSections(const SectionArray& quantised, std::int16_t sectionCount);
+bool poleOnOrOutsideUnitCircle(const Section& section);
+SectionInstability unstableSections(std::span<const Section> quantised);
 
 // Where a section's instability comes from: the cascade as designed or given is unstable
 // already, and no word length helps; or only its quantised coefficients are, and more

@@ -52,13 +52,13 @@ void SweepEngine::loadCascade(const FixedPointCascade& cascade, const RunWork& w
     c.sectionCount = design.sectionCount;
     for (int k = 1; k <= design.sectionCount; ++k) {
         const int lane = k - 1;
-        const auto& coef = design.sectionCoeffs[k].coef;
+        const Section& s = design.sectionCoeffs[k];
         const double g = cascade.inputGain[k];
         c.g.lane[lane] = g;
-        c.gA1.lane[lane] = g * coef[1][2];
-        c.b1.lane[lane] = coef[2][2];
-        c.gA2.lane[lane] = g * coef[1][1];
-        c.b2.lane[lane] = coef[2][1];
+        c.gA1.lane[lane] = g * s.b1;
+        c.b1.lane[lane] = s.a1;
+        c.gA2.lane[lane] = g * s.b2;
+        c.b2.lane[lane] = s.a2;
         c.output.lane[lane] = work.cascade.sectionOutput[k];
         c.state1.lane[lane] = work.cascade.sectionState1[k];
         c.state2.lane[lane] = work.cascade.sectionState2[k];

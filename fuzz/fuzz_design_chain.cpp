@@ -3,19 +3,19 @@
 // gain. No other ending (a run-time error, a crash, undefined behaviour) is allowed.
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_design.h"
+#include "model/section_terms.h"
 
 namespace {
 
-bool finite(const zel::SectionArray& cascade, int sections) {
-    for (int k = 1; k <= sections; ++k) {
-        for (int part = 1; part <= 2; ++part) {
-            for (int term = 1; term <= 3; ++term) {
-                if (!std::isfinite(cascade[k].coef[part][term])) {
-                    return false;
-                }
+bool finite(std::span<const zel::Section> cascade) {
+    for (const zel::Section& s : cascade) {
+        for (const double value : {s.b0, s.b1, s.b2, s.a0, s.a1, s.a2}) {
+            if (!std::isfinite(value)) {
+                return false;
             }
         }
     }
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const zel::DesignState& s = design.state;
     ZEL_FUZZ_CHECK(s.design.sectionCount >= 1 && s.design.sectionCount <= zel::kMaxSections);
-    ZEL_FUZZ_CHECK(finite(s.raw.sectionCoeffs, s.design.sectionCount));
-    ZEL_FUZZ_CHECK(finite(s.design.sectionCoeffs, s.design.sectionCount));
+    ZEL_FUZZ_CHECK(finite(sectionsOf(s.raw)));
+    ZEL_FUZZ_CHECK(finite(sectionsOf(s.design)));
     for (int k = 1; k <= s.design.sectionCount; ++k) {
         ZEL_FUZZ_CHECK(std::isfinite(s.design.normFactor[k]));
     }

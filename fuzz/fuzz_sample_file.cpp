@@ -38,13 +38,7 @@ void runCascades(const std::vector<std::int32_t>& samples) {
     design.sectionCount = 2;
     zel::SectionGains measured{};
     for (int k = 1; k <= 2; ++k) {
-        auto& c = design.sectionCoeffs[k].coef;
-        c[1][3] = 1;
-        c[1][2] = 2;
-        c[1][1] = 1;
-        c[2][3] = 1;
-        c[2][2] = -1.8;
-        c[2][1] = 0.9;
+        design.sectionCoeffs[k] = {.b0 = 1, .b1 = 2, .b2 = 1, .a0 = 1, .a1 = -1.8, .a2 = 0.9};
         design.normFactor[k] = 1;
         measured[k] = 0.25;
     }

@@ -28,13 +28,11 @@ void checkSections(const zel::SosFile& file) {
     auto s = std::make_unique<zel::DesignState>();
     zel::putSosCascade(file, "fuzz", s->design, s->raw);
     for (int k = 1; k <= s->design.sectionCount; ++k) {
-        const zel::Biquad& section = s->design.sectionCoeffs[k];
-        ZEL_FUZZ_CHECK(section.coef[zel::kNumerator][3] == 1);
-        ZEL_FUZZ_CHECK(section.coef[zel::kDenominator][3] == 1);
-        for (int part = 1; part <= 2; ++part) {
-            for (int term = 1; term <= 3; ++term) {
-                ZEL_FUZZ_CHECK(std::fabs(section.coef[part][term]) < 8);
-            }
+        const zel::Section& section = s->design.sectionCoeffs[k];
+        ZEL_FUZZ_CHECK(section.b0 == 1);
+        ZEL_FUZZ_CHECK(section.a0 == 1);
+        for (const double value : {section.b1, section.b2, section.a1, section.a2}) {
+            ZEL_FUZZ_CHECK(std::fabs(value) < 8);
         }
     }
 }

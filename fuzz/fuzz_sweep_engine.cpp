@@ -29,11 +29,12 @@ zel::DesignState cascadeFrom(FuzzedDataProvider& input) {
         static_cast<zel::FilterKind>(input.ConsumeIntegralInRange<std::uint8_t>(1, 4));
     s.design.sectionCount = input.ConsumeIntegralInRange<std::int16_t>(1, zel::kMaxSections);
     for (int k = 1; k <= s.design.sectionCount; ++k) {
-        for (int part = 1; part <= 2; ++part) {
-            for (int term = 1; term <= 2; ++term) {
-                s.design.sectionCoeffs[k].coef[part][term] = constant(input);
-            }
-        }
+        // The four terms the runs read (b0 and a0 are taken as 1), in the corpus's order.
+        zel::Section& section = s.design.sectionCoeffs[k];
+        section.b2 = constant(input);
+        section.b1 = constant(input);
+        section.a2 = constant(input);
+        section.a1 = constant(input);
         s.design.normFactor[k] = constant(input);
         s.analysis.measuredGain[k] = constant(input);
     }

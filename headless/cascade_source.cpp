@@ -373,8 +373,8 @@ void putBandCentre(const DesignOptions& options, bool fromReport, const Specific
 std::int16_t sectionOrder(const CascadeDesign& design) {
     int order = 0;
     for (int k = 1; k <= design.sectionCount; ++k) {
-        const Biquad& section = design.sectionCoeffs[k];
-        order += section.coef[kNumerator][1] == 0 && section.coef[kDenominator][1] == 0 ? 1 : 2;
+        const Section& section = design.sectionCoeffs[k];
+        order += section.b2 == 0 && section.a2 == 0 ? 1 : 2;
     }
     return static_cast<std::int16_t>(order);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "headless/report_numbers.h"
+#include "model/section_terms.h"
 
 namespace zel {
 
@@ -30,12 +31,9 @@ std::array<SectionWord, 6> sectionWords(const QuantisedCascade& quantised, const
                                         int section) {
     std::array<SectionWord, 6> words;
     std::size_t i = 0;
-    for (int part = 1; part <= 2; ++part) {
-        for (int term = 1; term <= 3; ++term) {
-            words[i++] = {coefficientName(part, term),
-                          quantised.cascade.sectionCoeffs[section].coef[part][term],
-                          coefficientWord(quantised.digits, real, section, part, term)};
-        }
+    for (const CoefficientPlace& place : kCoefficientPlaces) {
+        words[i++] = {place.name, quantised.cascade.sectionCoeffs[section].*place.value,
+                      coefficientWord(quantised.digits, real, section, place.part, place.term)};
     }
     return words;
 }

@@ -9,6 +9,7 @@
 #include "headless/kind_check.h"
 #include "headless/report_numbers.h"
 #include "model/kind_rules.h"
+#include "model/section_terms.h"
 #include "pipeline/stages.h"
 
 namespace zel {
@@ -78,8 +79,7 @@ class RunLengthChooser final : public StageHooks {
         if (options_.samplesByRule) {
             given = ruleSamples;
         }
-        chosen_ = chooseRunLength(ruleSamples, given, quantised.sectionCoeffs,
-                                  quantised.sectionCount, real, sampleRateHz_);
+        chosen_ = chooseRunLength(ruleSamples, given, sectionsOf(quantised), real, sampleRateHz_);
         return chosen_.samples;
     }
 

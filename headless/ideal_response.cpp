@@ -9,23 +9,22 @@
 namespace zel {
 namespace {
 
-// A polynomial of the section in z^-1, its terms 1, 2, 3 the coefficients of z^-2, z^-1, z^0.
-std::complex<double> partAt(const CheckedArray<double, 1, 3>& terms, std::complex<double> zInv) {
-    return (terms[1] * zInv + terms[2]) * zInv + terms[3];
+// A polynomial of the section in z^-1, given by its coefficients of z^-2, z^-1, z^0.
+std::complex<double> partAt(double z2, double z1, double z0, std::complex<double> zInv) {
+    return (z2 * zInv + z1) * zInv + z0;
 }
 
 }  // namespace
 
-double cascadeMagnitudeDb(const SectionArray& cascade, std::int16_t sectionCount, double gain,
-                          double frequencyHz, double sampleRateHz) {
+double cascadeMagnitudeDb(std::span<const Section> cascade, double gain, double frequencyHz,
+                          double sampleRateHz) {
     const double omega = 2 * std::numbers::pi * frequencyHz / sampleRateHz;
     const std::complex<double> zInv = std::polar(1.0, -omega);
     // Summing decibels keeps a deep stop band of many sections from underflowing.
     double decibels = 20 * std::log10(std::fabs(gain));
-    for (int k = 1; k <= sectionCount; ++k) {
-        const Biquad& section = cascade[k];
-        decibels += 20 * std::log10(std::abs(partAt(section.coef[kNumerator], zInv)) /
-                                    std::abs(partAt(section.coef[kDenominator], zInv)));
+    for (const Section& s : cascade) {
+        decibels += 20 * std::log10(std::abs(partAt(s.b2, s.b1, s.b0, zInv)) /
+                                    std::abs(partAt(s.a2, s.a1, s.a0, zInv)));
     }
     return decibels;
 }

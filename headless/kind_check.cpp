@@ -6,6 +6,7 @@
 #include "headless/ideal_response.h"
 #include "headless/report_numbers.h"
 #include "model/kind_rules.h"
+#include "model/section_terms.h"
 
 namespace zel {
 namespace {
@@ -33,8 +34,7 @@ struct CascadeResponse {
     const CascadeDesign& design;
     double sampleRateHz;
     double at(double hertz) const {
-        return cascadeMagnitudeDb(design.sectionCoeffs, design.sectionCount, 1, hertz,
-                                  sampleRateHz);
+        return cascadeMagnitudeDb(sectionsOf(design), 1, hertz, sampleRateHz);
     }
 };
 

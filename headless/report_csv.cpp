@@ -14,6 +14,7 @@
 #include "headless/run_length_report.h"
 #include "headless/target_words.h"
 #include "model/kind_rules.h"
+#include "model/section_terms.h"
 
 namespace zel {
 namespace {
@@ -110,12 +111,10 @@ void addSpecification(std::string& out, const ReportedDesign& d, const DesignOpt
                                                                    d.analysis.responseCount))});
 }
 
-std::vector<std::string> coefficientRow(int k, std::string_view stage, const Biquad& section) {
+std::vector<std::string> coefficientRow(int k, std::string_view stage, const Section& section) {
     std::vector<std::string> row{std::to_string(k), std::string(stage)};
-    for (int part = 1; part <= 2; ++part) {
-        for (int term = 1; term <= 3; ++term) {
-            row.push_back(exactNumber(section.coef[part][term]));
-        }
+    for (const CoefficientPlace& place : kCoefficientPlaces) {
+        row.push_back(exactNumber(section.*place.value));
     }
     return row;
 }

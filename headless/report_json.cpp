@@ -15,6 +15,7 @@
 #include "headless/run_length_report.h"
 #include "headless/target_words.h"
 #include "model/kind_rules.h"
+#include "model/section_terms.h"
 
 namespace zel {
 namespace {
@@ -63,13 +64,11 @@ void writeSpecification(JsonWriter& w, const Specification& spec) {
     w.endObject();
 }
 
-void writeCoefficients(JsonWriter& w, std::string_view name, const Biquad& section) {
+void writeCoefficients(JsonWriter& w, std::string_view name, const Section& section) {
     w.key(name);
     w.beginObject();
-    for (int part = 1; part <= 2; ++part) {
-        for (int term = 1; term <= 3; ++term) {
-            numberField(w, coefficientName(part, term), section.coef[part][term]);
-        }
+    for (const CoefficientPlace& place : kCoefficientPlaces) {
+        numberField(w, place.name, section.*place.value);
     }
     w.endObject();
 }

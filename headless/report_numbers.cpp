@@ -72,10 +72,4 @@ std::string_view instabilityName(Instability instability) {
     return "false";
 }
 
-std::string_view coefficientName(int part, int term) {
-    constexpr std::array<std::string_view, 3> kNumeratorNames{"A2", "A1", "A0"};
-    constexpr std::array<std::string_view, 3> kDenominatorNames{"B2", "B1", "B0"};
-    return nth(part == 1 ? kNumeratorNames : kDenominatorNames, term);
-}
-
 }  // namespace zel

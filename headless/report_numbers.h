@@ -31,7 +31,4 @@ std::string_view approximationName(std::uint8_t approximationKind);
 // is unstable), "after" (the quantised one only) or "false".
 std::string_view instabilityName(Instability instability);
 
-// The coefficient names of term 1..3 of part 1 (A2, A1, A0) and part 2 (B2, B1, B0).
-std::string_view coefficientName(int part, int term);
-
 }  // namespace zel

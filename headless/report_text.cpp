@@ -20,6 +20,7 @@
 #include "headless/shortfall_cause.h"
 #include "headless/target_words.h"
 #include "model/kind_rules.h"
+#include "model/section_terms.h"
 #include "platform/number_format.h"
 
 namespace zel {
@@ -94,11 +95,11 @@ void addCascade(std::string& out, std::string_view title, const SectionArray& ca
     for (int k = 1; k <= sectionCount; ++k) {
         for (int part = 1; part <= 2; ++part) {
             std::string line = part == 1 ? formatInteger(k, 4) + "  " : std::string(6, ' ');
-            for (int term = 1; term <= 3; ++term) {
-                if (term > 1) {
+            for (const CoefficientPlace& place : placesOfPart(part)) {
+                if (place.term > 1) {
                     line += ' ';
                 }
-                line += coefficientNumber(cascade[k].coef[part][term]);
+                line += coefficientNumber(cascade[k].*place.value);
             }
             addLine(out, line);
         }

@@ -1,6 +1,7 @@
 #include "headless/response_rows.h"
 
 #include "headless/ideal_response.h"
+#include "model/section_terms.h"
 #include "views/tables.h"
 
 namespace zel {
@@ -11,13 +12,12 @@ std::vector<ResponseRow> responseRows(const ReportedDesign& d) {
     double frequency = d.real.sweepStartHz;
     for (int i = 1; i <= d.analysis.responseCount; ++i) {
         const double amplitude = d.analysis.responseAmplitude[i];
-        const double quantised =
-            cascadeMagnitudeDb(d.quantised.cascade.sectionCoeffs, d.design.sectionCount,
-                               d.design.overallGain, frequency, d.spec.sampleRateHz);
+        const double quantised = cascadeMagnitudeDb(
+            sectionsOf(d.quantised.cascade), d.design.overallGain, frequency, d.spec.sampleRateHz);
         rows.push_back({frequency, amplitude, amplitude / d.analysis.referenceAmplitude,
                         gainDb(amplitude, d.real.signalAmplitude),
-                        cascadeMagnitudeDb(d.design.sectionCoeffs, d.design.sectionCount,
-                                           d.design.overallGain, frequency, d.spec.sampleRateHz),
+                        cascadeMagnitudeDb(sectionsOf(d.design), d.design.overallGain, frequency,
+                                           d.spec.sampleRateHz),
                         quantised, quantised + scaling, &d.sweepOverflows[i]});
         frequency += d.real.sweepStepHz;
     }

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "design/design_chain.h"
@@ -15,6 +17,7 @@
 #include "headless/report_numbers.h"
 #include "headless/reports.h"
 #include "model/design_state.h"
+#include "model/section_terms.h"
 #include "platform/plain_file.h"
 #include "platform/program_error.h"
 
@@ -193,13 +196,15 @@ void refuseZeroLead(const std::string& path, const SosRow& row, std::size_t inde
     }
 }
 
-// Term 1, 2, 3 of a part are the coefficients of z^-2, z^-1, z^0; negated when its lead is
-// negative. Returns whether it was.
-bool putPart(CheckedArray<double, 1, 3>& part, double z0, double z1, double z2) {
+// A part as the file gives it, lead first, into its places (z^-2 first); negated when its lead
+// is negative. Returns whether it was.
+bool putPart(Section& section, std::span<const CoefficientPlace, 3> places, double z0, double z1,
+             double z2) {
     const double sign = z0 < 0 ? -1.0 : 1.0;
-    part[1] = sign * z2;
-    part[2] = sign * z1;
-    part[3] = sign * z0;
+    const std::array<double, 3> terms{z2, z1, z0};
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        section.*places[i].value = sign * terms[i];
+    }
     return sign < 0;
 }
 
@@ -208,17 +213,15 @@ bool putPart(CheckedArray<double, 1, 3>& part, double z0, double z1, double z2) 
 void refuseLargeCoefficients(const std::string& path, const SosFile& file,
                              const CascadeDesign& design) {
     for (int k = 1; k <= design.sectionCount; ++k) {
-        for (int part = 1; part <= 2; ++part) {
-            for (int term = 1; term <= 3; ++term) {
-                const double value = design.sectionCoeffs[k].coef[part][term];
-                if (std::fabs(value) >= 8) {
-                    refuseFile(path, sectionLabel(static_cast<std::size_t>(k - 1),
-                                                  file.rows[static_cast<std::size_t>(k - 1)].line) +
-                                         ": " + std::string(coefficientName(part, term)) +
-                                         " после нормировки " + shortNumber(value) +
-                                         ", по модулю 8 или больше: не помещается в слово" +
-                                         (k == 1 ? "; " + std::string(kSosRowsHint) : ""));
-                }
+        for (const CoefficientPlace& place : kCoefficientPlaces) {
+            const double value = design.sectionCoeffs[k].*place.value;
+            if (std::fabs(value) >= 8) {
+                refuseFile(path, sectionLabel(static_cast<std::size_t>(k - 1),
+                                              file.rows[static_cast<std::size_t>(k - 1)].line) +
+                                     ": " + std::string(place.name) + " после нормировки " +
+                                     shortNumber(value) +
+                                     ", по модулю 8 или больше: не помещается в слово" +
+                                     (k == 1 ? "; " + std::string(kSosRowsHint) : ""));
             }
         }
     }
@@ -258,10 +261,10 @@ void putSosCascade(const SosFile& file, const std::string& path, CascadeDesign& 
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
         const SosRow& row = file.rows[i];
         refuseZeroLead(path, row, i);
-        Biquad& section = design.sectionCoeffs[static_cast<int>(i) + 1];
+        Section& section = design.sectionCoeffs[sectionNumberOf(i)];
         const auto& [b0, b1, b2, a0, a1, a2] = row.values;
-        inverted = inverted != putPart(section.coef[kNumerator], b0, b1, b2);
-        inverted = inverted != putPart(section.coef[kDenominator], a0, a1, a2);
+        inverted = inverted != putPart(section, numeratorPlaces(), b0, b1, b2);
+        inverted = inverted != putPart(section, denominatorPlaces(), a0, a1, a2);
     }
     raw = design;
     design = normaliseSections(raw);

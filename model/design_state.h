@@ -26,15 +26,6 @@ enum class ResultMenuItem : std::uint8_t {
     Exit = 5
 };
 
-// One second-order section (A2 z^-2 + A1 z^-1 + A0) / (B2 z^-2 + B1 z^-1 + B0):
-// coef[1] the numerator, coef[2] the denominator; term 1, 2, 3 = z^-2, z^-1, z^0.
-struct Biquad {
-    CheckedArray<CheckedArray<double, 1, 3>, 1, 2> coef{};
-    bool operator==(const Biquad&) const = default;
-};
-inline constexpr int kNumerator = 1;
-inline constexpr int kDenominator = 2;
-
 // One second-order section with its coefficients named as the peers name them:
 // (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2). The screens call the numerator A and the
 // denominator B with the same subscripts (b1 is "A1", a1 is "B1"). After the normalisation a0
@@ -73,7 +64,8 @@ inline constexpr int kMaxPoles = 30;
 inline constexpr int kMaxOutputSamples = 6000;
 inline constexpr int kMaxResponses = 1000;
 
-using SectionArray = CheckedArray<Biquad, 1, kMaxSections>;
+// [k] section number k.
+using SectionArray = CheckedArray<Section, 1, kMaxSections>;
 // The digits of one quantised coefficient, as the screen of quantised coefficients shows them
 // from the right: [1], [2], [3] the integer digits of weight 1, 2, 4, [4] the sign (1 negative).
 using IntegerDigits = CheckedArray<std::int16_t, 1, 4>;

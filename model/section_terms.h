@@ -1,19 +1,55 @@
 #pragma once
-// TEMPORARY until the named coefficients land: the cascade as sections and back.
+// How the program walks the coefficients of its sections: the cascade as a 0-based span for
+// the numerics, and the screens' layout of the six coefficients, which the digit tables, the
+// screens and the reports share.
+#include <array>
+#include <cstddef>
 #include <span>
-#include <vector>
+#include <string_view>
 
 #include "model/design_state.h"
 
 namespace zel {
 
-inline std::vector<Section> sectionsOf(const CascadeDesign& design) {
-    std::vector<Section> sections;
-    for (int k = 1; k <= design.sectionCount; ++k) {
-        const auto& c = design.sectionCoeffs[k].coef;
-        sections.push_back({c[1][3], c[1][2], c[1][1], c[2][3], c[2][2], c[2][1]});
-    }
-    return sections;
+// Sections 1..sectionCount of a cascade; sections[i] is section number i + 1.
+inline std::span<const Section> sectionsOf(const CascadeDesign& design) {
+    return design.sectionCoeffs.leading(design.sectionCount);
+}
+
+// The section number (as screens, reports and the per-section arrays count) of sections[i].
+inline int sectionNumberOf(std::size_t i) {
+    return static_cast<int>(i) + 1;
+}
+
+// Where a coefficient stands on the screens: part 1 the numerator "A", part 2 the denominator
+// "B"; term 1, 2, 3 its z^-2, z^-1, z^0 term. The digit tables are indexed so too.
+struct CoefficientPlace {
+    int part;
+    int term;
+    std::string_view name;
+    double Section::*value;
+};
+
+// The six coefficients in the screens' order: A2 A1 A0, then B2 B1 B0.
+inline constexpr std::array<CoefficientPlace, 6> kCoefficientPlaces{{
+    {1, 1, "A2", &Section::b2},
+    {1, 2, "A1", &Section::b1},
+    {1, 3, "A0", &Section::b0},
+    {2, 1, "B2", &Section::a2},
+    {2, 2, "B1", &Section::a1},
+    {2, 3, "B0", &Section::a0},
+}};
+
+// The three places of part 1 (the numerator) or 2 (the denominator), z^-2 first: one row of
+// the screens.
+inline std::span<const CoefficientPlace, 3> placesOfPart(int part) {
+    return std::span(kCoefficientPlaces).subspan(part == 1 ? 0 : 3).first<3>();
+}
+inline std::span<const CoefficientPlace, 3> numeratorPlaces() {
+    return placesOfPart(1);
+}
+inline std::span<const CoefficientPlace, 3> denominatorPlaces() {
+    return placesOfPart(2);
 }
 
 }  // namespace zel

@@ -70,14 +70,7 @@ std::vector<double> sectionGains(const CascadeDesign& design, const AnalysisResu
 CascadeDesign withSections(const CascadeDesign& design, const std::vector<Section>& sections) {
     CascadeDesign changed = design;
     for (int k = 1; k <= design.sectionCount; ++k) {
-        const Section& s = sections[static_cast<std::size_t>(k - 1)];
-        auto& c = changed.sectionCoeffs[k].coef;
-        c[1][3] = s.b0;
-        c[1][2] = s.b1;
-        c[1][1] = s.b2;
-        c[2][3] = s.a0;
-        c[2][2] = s.a1;
-        c[2][1] = s.a2;
+        changed.sectionCoeffs[k] = sections[static_cast<std::size_t>(k - 1)];
     }
     return changed;
 }
@@ -131,8 +124,8 @@ RunOutcome sweepAndReport(const Specification& spec, const CascadeDesign& normal
     const auto sweep = runSweep(cascade, result.real, progress);
     keepSweep(*sweep, result.analysis, result.arithmetic);
     ArithmeticReport& arithmetic = result.arithmetic;
-    arithmetic.unstableBefore = unstableSections(normalised.sectionCoeffs, normalised.sectionCount);
-    arithmetic.unstable = unstableSections(quantised.sectionCoeffs, quantised.sectionCount);
+    arithmetic.unstableBefore = unstableSections(sectionsOf(normalised));
+    arithmetic.unstable = unstableSections(sectionsOf(quantised));
     return sweep->outcome;
 }
 

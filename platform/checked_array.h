@@ -2,6 +2,8 @@
 // A fixed array indexed First..Last whose every access is checked: a bad index is a
 // range-check run-time error. Elements are value-initialised (zero for numbers).
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "platform/arith.h"
 
@@ -22,6 +24,14 @@ class CheckedArray {
     const T& operator[](int i) const {
         check(i);
         return items_[static_cast<std::size_t>(i - First)];
+    }
+    // Elements First .. First + count - 1, indexed from 0; a count beyond the array is a
+    // range-check error.
+    std::span<const T> leading(int count) const {
+        if (count < 0 || count > Last - First + 1) {
+            failRangeCheck();
+        }
+        return {items_.data(), static_cast<std::size_t>(count)};
     }
     void fill(const T& value) { items_.fill(value); }
     bool operator==(const CheckedArray&) const = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/section_terms.h"
 #include "platform/console.h"
 #include "ui/keys.h"
 #include "ui/primitives.h"
@@ -39,9 +40,9 @@ void clearSectionRows() {
     }
 }
 
-void writeCoefficientRow(const CheckedArray<double, 1, 3>& terms) {
-    for (int term = 1; term <= 3; ++term) {
-        writeFixed(terms[term], 10, 6);
+void writeCoefficientRow(const Section& section, int part) {
+    for (const CoefficientPlace& place : placesOfPart(part)) {
+        writeFixed(section.*place.value, 10, 6);
         write(" ");
     }
 }
@@ -67,13 +68,13 @@ void writeQuantisedWord(const CheckedArray<std::int16_t, 1, 4>& intDigits,
 
 }  // namespace
 
-void showSectionCoefficients(SectionArray sectionCoeffs, std::int16_t sectionCount) {
+void showSectionCoefficients(std::span<const Section> sections) {
     setCursorVisible(false);
     clearScreen(Black);
     drawPane(White, Red, 1, 40);
     int line = 0;
     int valueRow = 3;
-    for (int i = 1; i <= sectionCount; ++i) {
+    for (const Section& section : sections) {
         if (line >= kRowsPerPage) {
             readKeysUntilEnter();
             clearSectionRows();
@@ -87,7 +88,7 @@ void showSectionCoefficients(SectionArray sectionCoeffs, std::int16_t sectionCou
         delay(kCoefficientPause);
         for (int part = 1; part <= 2; ++part) {
             gotoXY(2, valueRow);
-            writeCoefficientRow(sectionCoeffs[i].coef[part]);
+            writeCoefficientRow(section, part);
             valueRow += 2;
         }
     }

@@ -1,12 +1,13 @@
 #pragma once
 // The raw and normalised cascade, the cascade form, the overall gain, the quantised words.
 #include <cstdint>
+#include <span>
 
 #include "model/design_state.h"
 
 namespace zel {
 
-void showSectionCoefficients(SectionArray sectionCoeffs, std::int16_t sectionCount);
+void showSectionCoefficients(std::span<const Section> sections);
 void showCascadeForm();
 void showOverallGain(double overallGain);
 void showQuantisedCoefficients(const QuantIntDigitTable& quantIntDigits,

@@ -165,11 +165,10 @@ TEST(BandSectionsTest, ExamplesOfBothBandKinds) {
 }
 
 // The quadratic w^2 + linear w + constant times the other, as coefficients of w^0 .. w^4.
-std::vector<double> productOf(const CheckedArray<double, 1, 3>& f,
-                              const CheckedArray<double, 1, 3>& g) {
-    // terms[1..3] are the coefficients of w^2, w^1, w^0.
-    const double f0 = f[3], f1 = f[2], f2 = f[1];
-    const double g0 = g[3], g1 = g[2], g2 = g[1];
+std::vector<double> productOf(const double (&f)[3], const double (&g)[3]) {
+    // In the screens' order: the coefficients of w^2, w^1, w^0.
+    const double f0 = f[2], f1 = f[1], f2 = f[0];
+    const double g0 = g[2], g1 = g[1], g2 = g[0];
     return {f0 * g0, f0 * g1 + f1 * g0, f0 * g2 + f1 * g1 + f2 * g0, f1 * g2 + f2 * g1, f2 * g2};
 }
 
@@ -182,8 +181,8 @@ TEST(BandSectionsTest, SectionsOfAPairMultiplyBackToItsQuartics) {
         const double C = s.design.bilinearConstant;
         const double alpha = s.design.bandCentreFactor;
         for (int m = 1; m <= s.design.complexPairCount; ++m) {
-            const Biquad& first = s.design.sectionCoeffs[2 * m - 1];
-            const Biquad& second = s.design.sectionCoeffs[2 * m];
+            const SectionValues first = screenValuesOf(s.design.sectionCoeffs[2 * m - 1]);
+            const SectionValues second = screenValuesOf(s.design.sectionCoeffs[2 * m]);
             Quartic denominator;
             Quartic numerator;
             if (c.kind == FilterKind::BandPass) {
@@ -195,14 +194,14 @@ TEST(BandSectionsTest, SectionsOfAPairMultiplyBackToItsQuartics) {
                                            s.design.poleIm[m]);
                 bandStopNumeratorQuartic(numerator, C, alpha, s.design.zeroFreq[m]);
             }
-            const auto den = productOf(first.coef[kDenominator], second.coef[kDenominator]);
+            const auto den = productOf(first.denominator, second.denominator);
             for (int i = 1; i <= 5; ++i) {
                 EXPECT_NEAR(denominator[5] * den[static_cast<std::size_t>(i - 1)], denominator[i],
                             1e-11 * std::fabs(denominator[1]))
                     << "pair " << m << " denominator w^" << i - 1;
             }
             if (c.approximation == Zolotarev) {
-                const auto num = productOf(first.coef[kNumerator], second.coef[kNumerator]);
+                const auto num = productOf(first.numerator, second.numerator);
                 for (int i = 1; i <= 5; ++i) {
                     EXPECT_NEAR(numerator[5] * num[static_cast<std::size_t>(i - 1)], numerator[i],
                                 1e-11 * std::fabs(numerator[1]))
@@ -213,17 +212,17 @@ TEST(BandSectionsTest, SectionsOfAPairMultiplyBackToItsQuartics) {
     }
 }
 
-// The Zolotarev numerator quartics are palindromic, so each factor w^2 + A1 w + A0 has its
-// two zeros on the unit circle: A0 = 1 and |A1| < 2.
+// The Zolotarev numerator quartics are palindromic, so each factor w^2 + b1 w + b0 has its
+// two zeros on the unit circle: b0 = 1 and |b1| < 2.
 TEST(BandSectionsTest, ZolotarevNumeratorZerosLieOnTheUnitCircle) {
     for (FilterKind kind : {FilterKind::BandPass, FilterKind::BandStop}) {
         SCOPED_TRACE(kind == FilterKind::BandPass ? "band-pass" : "band-stop");
         const DesignState s = bandDesign(kind, Zolotarev);
         for (int k = 1; k <= s.design.sectionCount; ++k) {
-            const auto& a = s.design.sectionCoeffs[k].coef[kNumerator];
-            EXPECT_EQ(a[1], 1) << k;
-            EXPECT_NEAR(a[3], 1, 1e-14) << k;
-            EXPECT_LT(std::fabs(a[2]), 2) << k;
+            const Section& section = s.design.sectionCoeffs[k];
+            EXPECT_EQ(section.b2, 1) << k;
+            EXPECT_NEAR(section.b0, 1, 1e-14) << k;
+            EXPECT_LT(std::fabs(section.b1), 2) << k;
         }
     }
 }

@@ -57,9 +57,8 @@ double gainDb(const CascadeDesign& design, double f) {
     const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi * f / kSampleRateHz);
     std::complex<double> h = design.overallGain;
     for (int k = 1; k <= design.sectionCount; ++k) {
-        const auto& a = design.sectionCoeffs[k].coef[1];
-        const auto& b = design.sectionCoeffs[k].coef[2];
-        h *= (a[1] * w * w + a[2] * w + a[3]) / (b[1] * w * w + b[2] * w + b[3]);
+        const Section& s = design.sectionCoeffs[k];
+        h *= (s.b2 * w * w + s.b1 * w + s.b0) / (s.a2 * w * w + s.a1 * w + s.a0);
     }
     return 20 * std::log10(std::abs(h));
 }
@@ -226,15 +225,15 @@ TEST(ResponseTest, LargestDesignsAreFiniteAndStable) {
         ASSERT_EQ(s.design.sectionCount, d.sections);
         EXPECT_TRUE(std::isfinite(s.design.overallGain));
         for (int k = 1; k <= s.design.sectionCount; ++k) {
-            const auto& a = s.design.sectionCoeffs[k].coef[1];
-            const auto& b = s.design.sectionCoeffs[k].coef[2];
-            for (int term = 1; term <= 3; ++term) {
-                EXPECT_TRUE(std::isfinite(a[term]) && std::isfinite(b[term])) << k;
+            const Section& c = s.design.sectionCoeffs[k];
+            for (const double v : {c.b0, c.b1, c.b2, c.a0, c.a1, c.a2}) {
+                EXPECT_TRUE(std::isfinite(v)) << k;
             }
+            // The poles: the roots of a0 z^2 + a1 z + a2.
             const std::complex<double> root =
-                std::sqrt(std::complex<double>(b[2] * b[2] - 4 * b[3] * b[1]));
-            EXPECT_LT(std::abs((-b[2] + root) / (2 * b[3])), 1) << "section " << k;
-            EXPECT_LT(std::abs((-b[2] - root) / (2 * b[3])), 1) << "section " << k;
+                std::sqrt(std::complex<double>(c.a1 * c.a1 - 4 * c.a0 * c.a2));
+            EXPECT_LT(std::abs((-c.a1 + root) / (2 * c.a0)), 1) << "section " << k;
+            EXPECT_LT(std::abs((-c.a1 - root) / (2 * c.a0)), 1) << "section " << k;
         }
     }
 }

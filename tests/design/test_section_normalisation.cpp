@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "design/design_chain.h"
 
@@ -12,35 +14,42 @@
 namespace zel {
 namespace {
 
-using Terms = CheckedArray<double, 1, 3>;
+// The terms of z^-2, z^-1, z^0 of a part, as the screens show them.
+using Terms = std::array<double, 3>;
 
 Terms terms(double z2, double z1, double z0) {
-    Terms t;
-    t[1] = z2;
-    t[2] = z1;
-    t[3] = z0;
-    return t;
+    return {z2, z1, z0};
 }
 
-Biquad section(const Terms& numerator, const Terms& denominator) {
-    Biquad b;
-    b.coef[1] = numerator;
-    b.coef[2] = denominator;
-    return b;
+Section section(const Terms& numerator, const Terms& denominator) {
+    return {.b0 = numerator[2],
+            .b1 = numerator[1],
+            .b2 = numerator[0],
+            .a0 = denominator[2],
+            .a1 = denominator[1],
+            .a2 = denominator[0]};
+}
+
+Terms numeratorOf(const Section& s) {
+    return {s.b2, s.b1, s.b0};
+}
+
+Terms denominatorOf(const Section& s) {
+    return {s.a2, s.a1, s.a0};
 }
 
 const double kRoot2 = std::sqrt(2.0);
 
 void expectTerms(const Terms& actual, const Terms& expected, const char* what) {
-    for (int term = 1; term <= 3; ++term) {
-        EXPECT_DOUBLE_EQ(actual[term], expected[term]) << what << " term " << term;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_DOUBLE_EQ(actual[i], expected[i]) << what << " term " << i + 1;
     }
 }
 
 TEST(SectionNormalisationTest, EachSectionAloneAndBothInCascade) {
     struct Case {
         const char* name;
-        Biquad raw;
+        Section raw;
         Terms numerator, denominator;
         double normFactor;
     };
@@ -58,14 +67,14 @@ TEST(SectionNormalisationTest, EachSectionAloneAndBothInCascade) {
         design.sectionCount = 1;
         design.sectionCoeffs[1] = c.raw;
         design = normaliseSections(design);
-        expectTerms(design.sectionCoeffs[1].coef[1], c.numerator, c.name);
-        expectTerms(design.sectionCoeffs[1].coef[2], c.denominator, c.name);
+        expectTerms(numeratorOf(design.sectionCoeffs[1]), c.numerator, c.name);
+        expectTerms(denominatorOf(design.sectionCoeffs[1]), c.denominator, c.name);
         EXPECT_DOUBLE_EQ(design.normFactor[1], c.normFactor) << c.name;
         EXPECT_DOUBLE_EQ(design.overallGain, c.normFactor) << c.name;
         cascade.sectionCoeffs[k] = c.raw;
     }
     cascade = normaliseSections(cascade);
-    EXPECT_NEAR(cascade.sectionCoeffs[1].coef[2][1], 3 - 2 * kRoot2, 1e-15);
+    EXPECT_NEAR(cascade.sectionCoeffs[1].a2, 3 - 2 * kRoot2, 1e-15);
     EXPECT_NEAR(cascade.normFactor[1], 0.29, 0.005);
     EXPECT_DOUBLE_EQ(cascade.normFactor[2], 0.5);
     EXPECT_DOUBLE_EQ(cascade.overallGain, 0.14644660940672624);
@@ -77,7 +86,7 @@ TEST(SectionNormalisationTest, EachSectionAloneAndBothInCascade) {
 TEST(SectionNormalisationTest, ScalesBySignlessConstantTerms) {
     struct Case {
         const char* name;
-        Biquad raw;
+        Section raw;
         Terms numerator, denominator;
         double normFactor;
     };
@@ -101,8 +110,8 @@ TEST(SectionNormalisationTest, ScalesBySignlessConstantTerms) {
         design.sectionCoeffs[1] = c.raw;
         design.normFactor[1] = 9;  // left by an earlier design
         design = normaliseSections(design);
-        expectTerms(design.sectionCoeffs[1].coef[1], c.numerator, c.name);
-        expectTerms(design.sectionCoeffs[1].coef[2], c.denominator, c.name);
+        expectTerms(numeratorOf(design.sectionCoeffs[1]), c.numerator, c.name);
+        expectTerms(denominatorOf(design.sectionCoeffs[1]), c.denominator, c.name);
         EXPECT_EQ(design.normFactor[1], c.normFactor) << c.name;
         EXPECT_EQ(design.overallGain, c.normFactor) << c.name;
     }
@@ -114,7 +123,7 @@ TEST(SectionNormalisationTest, TheGainIsTheProductOfTheFactorsAndLaterSectionsAr
     design.sectionCoeffs[1] = section(terms(1, 2, 3), terms(1, 1, 5));
     design.sectionCoeffs[2] = section(terms(1, 0, -1), terms(1, 0.5, 0.25));
     design.sectionCoeffs[3] = section(terms(0, 1, 7), terms(0, -1, 2));
-    const Biquad beyond = section(terms(1, 2, 3), terms(4, 5, 6));
+    const Section beyond = section(terms(1, 2, 3), terms(4, 5, 6));
     design.sectionCoeffs[4] = beyond;
     design.normFactor[4] = 9;
     design = normaliseSections(design);

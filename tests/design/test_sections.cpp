@@ -97,7 +97,7 @@ TEST(SectionsTest, ChebyshevOrderSixOfTheLowPass1000To1500) {
     for (int k = 1; k <= 3; ++k) {
         for (int term = 1; term <= 3; ++term) {
             const double expected = rounded[k - 1][term - 1];
-            EXPECT_NEAR(s.design.sectionCoeffs[k].coef[kDenominator][term], expected,
+            EXPECT_NEAR(screenValuesOf(s.design.sectionCoeffs[k]).denominator[term - 1], expected,
                         0.005 * std::fabs(expected))
                 << k << " " << term;
         }
@@ -119,11 +119,11 @@ TEST(SectionsTest, ZolotarevOrderFourOfTheLowPass1000To1500) {
     };
     for (int k = 1; k <= 2; ++k) {
         for (int term = 1; term <= 3; ++term) {
-            const double a = rounded[k - 1].a[term - 1];
-            const double b = rounded[k - 1].b[term - 1];
-            EXPECT_NEAR(s.design.sectionCoeffs[k].coef[kNumerator][term], a, 0.005 * std::fabs(a));
-            EXPECT_NEAR(s.design.sectionCoeffs[k].coef[kDenominator][term], b,
-                        0.005 * std::fabs(b));
+            const SectionValues actual = screenValuesOf(s.design.sectionCoeffs[k]);
+            const double a = rounded[k - 1].numerator[term - 1];
+            const double b = rounded[k - 1].denominator[term - 1];
+            EXPECT_NEAR(actual.numerator[term - 1], a, 0.005 * std::fabs(a));
+            EXPECT_NEAR(actual.denominator[term - 1], b, 0.005 * std::fabs(b));
         }
     }
 }
@@ -169,13 +169,13 @@ TEST(SectionsTest, SectionCountAndFirstOrderSectionLast) {
                 const bool odd = order % 2 == 1;
                 ASSERT_EQ(s.design.sectionCount, odd ? (order + 1) / 2 : order / 2);
                 for (int k = 1; k <= s.design.sectionCount; ++k) {
-                    const Biquad& section = s.design.sectionCoeffs[k];
+                    const Section& section = s.design.sectionCoeffs[k];
                     const bool firstOrder = odd && k == s.design.sectionCount;
-                    EXPECT_EQ(section.coef[kNumerator][1] == 0, firstOrder) << k;
-                    EXPECT_EQ(section.coef[kDenominator][1] == 0, firstOrder) << k;
+                    EXPECT_EQ(section.b2 == 0, firstOrder) << k;
+                    EXPECT_EQ(section.a2 == 0, firstOrder) << k;
                     if (approximation == Zolotarev && !firstOrder) {
                         // A symmetric numerator: zeros on the unit circle.
-                        EXPECT_EQ(section.coef[kNumerator][1], section.coef[kNumerator][3]) << k;
+                        EXPECT_EQ(section.b2, section.b0) << k;
                     }
                 }
             }

@@ -157,11 +157,11 @@ TEST(ValidationTest, ANonFinitePrototypeOrSectionIsRefused) {
     EXPECT_EQ(checkPrototype(spec, design),
               (DesignRefusal{Reason::NotFinite, FilterKind::BandStop, 4, 0}));
 
-    design.sectionCoeffs[2].coef[2][3] = nan;
+    design.sectionCoeffs[2].a0 = nan;
     EXPECT_EQ(checkSections(spec, design),
               (DesignRefusal{Reason::NotFinite, FilterKind::BandStop, 4, 0}));
-    design.sectionCoeffs[2].coef[2][3] = 1;
-    design.sectionCoeffs[3].coef[1][1] = inf;  // beyond sectionCount
+    design.sectionCoeffs[2].a0 = 1;
+    design.sectionCoeffs[3].b2 = inf;  // beyond sectionCount
     EXPECT_EQ(checkSections(spec, design), std::nullopt);
 }
 
@@ -170,7 +170,7 @@ TEST(ValidationTest, ANonFinitePrototypeOrSectionIsRefused) {
 TEST(ValidationTest, ACascadeWhoseScalingOverflowsIsRefused) {
     struct Case {
         const char* name;
-        double constantTerm;  // B0 of every section
+        double constantTerm;  // a0 of every section
         int sections;
         bool refused;
     };
@@ -183,12 +183,8 @@ TEST(ValidationTest, ACascadeWhoseScalingOverflowsIsRefused) {
         CascadeDesign design;
         design.sectionCount = static_cast<std::int16_t>(c.sections);
         for (int k = 1; k <= c.sections; ++k) {
-            auto& numerator = design.sectionCoeffs[k].coef[1];
-            auto& denominator = design.sectionCoeffs[k].coef[2];
-            numerator[2] = -1;
-            numerator[3] = 1;
-            denominator[2] = c.constantTerm;
-            denominator[3] = c.constantTerm;
+            design.sectionCoeffs[k] = {
+                .b0 = 1, .b1 = -1, .a0 = c.constantTerm, .a1 = c.constantTerm};
         }
         EXPECT_EQ(checkSections(Specification{}, design), std::nullopt) << c.name;
         const NormalisedOrRefusal normalised = normaliseCascade(Specification{}, design);

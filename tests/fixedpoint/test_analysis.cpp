@@ -257,7 +257,7 @@ TEST(Sweep, LaterFrequenciesSettleWithinAFiftiethOfThePeakBefore) {
 TEST(Sweep, ARunThatNeverSettlesRunsAllItsSamples) {
     // An integrator (pole at 1): the output grows by 100 every sample, never within 20.48.
     DesignState s = sweepSetup({1}, 0, 1, 100);
-    s.design.sectionCoeffs[1].coef[2][2] = -1;
+    s.design.sectionCoeffs[1].a1 = -1;
     s.real.signalAmplitude = 100;
     s.analysis.sampleCount = 100;
     RunRecorder runs;
@@ -339,11 +339,11 @@ TEST(Sweep, StopsAfterAThousandFrequencies) {
 // pole at 0.5, gain 1.6 at 0 Hz. Its response, from the transfer function itself.
 DesignState dampedLowPass() {
     DesignState s = passThrough(FilterKind::LowPass, {0.1}, 4000, 1000);
-    auto& c = s.design.sectionCoeffs[1].coef;
-    c[1][1] = 1;
-    c[1][2] = 2;
-    c[2][1] = 0.25;
-    c[2][2] = -1;
+    Section& c = s.design.sectionCoeffs[1];
+    c.b2 = 1;
+    c.b1 = 2;
+    c.a2 = 0.25;
+    c.a1 = -1;
     return s;
 }
 

@@ -126,14 +126,7 @@ CascadeDesign designOf(const std::vector<Section>& sections, const std::vector<d
     CascadeDesign design;
     design.sectionCount = static_cast<std::int16_t>(sections.size());
     for (int k = 1; k <= design.sectionCount; ++k) {
-        const Section& s = sections[static_cast<std::size_t>(k - 1)];
-        auto& c = design.sectionCoeffs[k].coef;
-        c[1][3] = s.b0;
-        c[1][2] = s.b1;
-        c[1][1] = s.b2;
-        c[2][3] = s.a0;
-        c[2][2] = s.a1;
-        c[2][1] = s.a2;
+        design.sectionCoeffs[k] = sections[static_cast<std::size_t>(k - 1)];
         design.normFactor[k] = norm[static_cast<std::size_t>(k - 1)];
     }
     return design;

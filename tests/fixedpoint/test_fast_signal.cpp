@@ -184,17 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
                      false}),
     CaseName{});
 
-// A cascade of identical sections, g = 1, A1 = 0.5, A2 = 0.25, B1 = -0.5, B2 = 0.25, in
+// A cascade of identical sections, g = 1, b1 = 0.5, b2 = 0.25, a1 = -0.5, a2 = 0.25, in
 // 16-bit arithmetic, ready for runs of 100 samples.
 DesignState plainCascade(int sections) {
     DesignState s{};
     s.spec.filterKind = FilterKind::LowPass;
     s.design.sectionCount = static_cast<std::int16_t>(sections);
     for (int k = 1; k <= sections; ++k) {
-        s.design.sectionCoeffs[k].coef[1][2] = 0.5;
-        s.design.sectionCoeffs[k].coef[1][1] = 0.25;
-        s.design.sectionCoeffs[k].coef[2][2] = -0.5;
-        s.design.sectionCoeffs[k].coef[2][1] = 0.25;
+        s.design.sectionCoeffs[k].b1 = 0.5;
+        s.design.sectionCoeffs[k].b2 = 0.25;
+        s.design.sectionCoeffs[k].a1 = -0.5;
+        s.design.sectionCoeffs[k].a2 = 0.25;
         s.design.normFactor[k] = 1;
         s.analysis.measuredGain[k] = 1;
     }

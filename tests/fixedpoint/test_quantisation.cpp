@@ -30,7 +30,7 @@ class Quantisation : public ::testing::TestWithParam<QuantCase> {};
 CascadeDesign oneCoefficient(double c) {
     CascadeDesign design{};
     design.sectionCount = 1;
-    design.sectionCoeffs[1].coef[1][2] = c;  // A1
+    design.sectionCoeffs[1].b1 = c;  // A1 on the screens
     return design;
 }
 
@@ -45,8 +45,8 @@ TEST_P(Quantisation, DigitsAndValueOfTheCoefficient) {
         fraction.push_back(quantised.digits.quantFracDigits[1][1][2][i]);
     }
     EXPECT_EQ(fraction, q.fraction);
-    EXPECT_EQ(quantised.cascade.sectionCoeffs[1].coef[1][2], q.quantised);
-    EXPECT_EQ(normalised.sectionCoeffs[1].coef[1][2], q.c) << "the normalised value stays";
+    EXPECT_EQ(quantised.cascade.sectionCoeffs[1].b1, q.quantised);
+    EXPECT_EQ(normalised.sectionCoeffs[1].b1, q.c) << "the normalised value stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Quantisation, PowersOfTwoAreFormedThroughTheLogarithm) {
     // Digit weights are exp(-i ln 2): 0.13 with three fraction digits keeps only 2^-3, which
     // comes out one unit in the last place above 1/8.
-    const double c = quantiseCascade(oneCoefficient(0.13), 7).cascade.sectionCoeffs[1].coef[1][2];
+    const double c = quantiseCascade(oneCoefficient(0.13), 7).cascade.sectionCoeffs[1].b1;
     EXPECT_NE(c, 0.125);
     EXPECT_EQ(c, 0.125 + 0x1p-55);
 }
@@ -164,15 +164,18 @@ TEST(Quantisation, DigitWeight) {
 TEST(Quantisation, EveryCoefficientOfEverySectionAndOnlyTheDigitsOfTheWordLength) {
     CascadeDesign design{};
     design.sectionCount = 2;
+    // Term j of the screens (z^-2, z^-1, z^0) holds j + 0.75, negative in section 2.
     for (int k = 1; k <= 2; ++k) {
-        for (int m = 1; m <= 2; ++m) {
-            for (int j = 1; j <= 3; ++j) {
-                design.sectionCoeffs[k].coef[m][j] = (k == 2 ? -1 : 1) * (j + 0.75);
-            }
-        }
+        const double sign = k == 2 ? -1 : 1;
+        design.sectionCoeffs[k] = {.b0 = sign * 3.75,
+                                   .b1 = sign * 2.75,
+                                   .b2 = sign * 1.75,
+                                   .a0 = sign * 3.75,
+                                   .a1 = sign * 2.75,
+                                   .a2 = sign * 1.75};
     }
     // 3.75 = 11.11: digits of a third section and beyond coeffBits - 4 stay 0.
-    design.sectionCoeffs[3].coef[1][1] = 3.75;
+    design.sectionCoeffs[3].b2 = 3.75;
     const QuantisedCascade quantised = quantiseCascade(design, 6);
     const QuantisedDigits& digits = quantised.digits;
     EXPECT_EQ(digits.quantFracDigits[2][2][3][3], 0);
@@ -182,10 +185,10 @@ TEST(Quantisation, EveryCoefficientOfEverySectionAndOnlyTheDigitsOfTheWordLength
     EXPECT_EQ(digits.quantIntDigits[2][2][3][2], 1);
     // 0.75 with two digits: 1, then a doubled remainder of exactly 1 gives 0.
     const SectionArray& values = quantised.cascade.sectionCoeffs;
-    EXPECT_EQ(values[1].coef[1][1], 1.5);
-    EXPECT_EQ(values[2].coef[2][3], -3.5);
-    EXPECT_EQ(values[1].coef[1][1], values[1].coef[2][1]);
-    EXPECT_EQ(values[3].coef[1][1], 3.75);
+    EXPECT_EQ(values[1].b2, 1.5);
+    EXPECT_EQ(values[2].a0, -3.5);
+    EXPECT_EQ(values[1].b2, values[1].a2);
+    EXPECT_EQ(values[3].b2, 3.75);
 }
 
 }  // namespace

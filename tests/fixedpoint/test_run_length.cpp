@@ -5,36 +5,30 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
+#include "model/section_terms.h"
 #include "tests/support/case_names.h"
 
 namespace zel {
 namespace {
 
-// One section whose denominator is z^2 + b1 z + b2.
-void setDenominator(Biquad& section, double b1, double b2) {
-    section.coef[kDenominator][1] = b2;
-    section.coef[kDenominator][2] = b1;
-    section.coef[kDenominator][3] = 1;
-}
-
-SectionArray withDenominator(double b1, double b2) {
-    SectionArray cascade{};
-    setDenominator(cascade[1], b1, b2);
-    return cascade;
+// One section whose denominator is z^2 + a1 z + a2.
+Section withDenominator(double a1, double a2) {
+    return {.a0 = 1, .a1 = a1, .a2 = a2};
 }
 
 struct PoleCase : NamedCase {
-    double b1;
-    double b2;
+    double a1;
+    double a2;
     double radius;
 };
 
 class SlowestPole : public ::testing::TestWithParam<PoleCase> {};
 
 TEST_P(SlowestPole, IsTheLargerRootOfTheDenominator) {
-    EXPECT_NEAR(slowestPoleRadius(withDenominator(GetParam().b1, GetParam().b2), 1),
-                GetParam().radius, 1e-12);
+    const std::vector<Section> cascade{withDenominator(GetParam().a1, GetParam().a2)};
+    EXPECT_NEAR(slowestPoleRadius(cascade), GetParam().radius, 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Denominators, SlowestPole,
@@ -43,15 +37,17 @@ INSTANTIATE_TEST_SUITE_P(Denominators, SlowestPole,
                                            PoleCase{{"RealPairOnTheCircle"}, -1.5, 0.5, 1},
                                            // z^2 + 0.1 z - 0.2: roots 0.4 and -0.5.
                                            PoleCase{{"RealPairOfBothSigns"}, 0.1, -0.2, 0.5},
-                                           // A first-order section: z + b1.
+                                           // A first-order section: z + a1.
                                            PoleCase{{"FirstOrder"}, -0.75, 0, 0.75}),
                          CaseName{});
 
 TEST(SlowestPole, IsTheLargestOverTheSections) {
-    SectionArray cascade = withDenominator(-1.2, 0.81);
-    setDenominator(cascade[2], -1.9, 0.9801);  // |p| = 0.99
-    setDenominator(cascade[3], 0, 0.9999);     // beyond the count: not read
-    EXPECT_NEAR(slowestPoleRadius(cascade, 2), 0.99, 1e-12);
+    CascadeDesign design{};
+    design.sectionCount = 2;
+    design.sectionCoeffs[1] = withDenominator(-1.2, 0.81);
+    design.sectionCoeffs[2] = withDenominator(-1.9, 0.9801);  // |p| = 0.99
+    design.sectionCoeffs[3] = withDenominator(0, 0.9999);     // beyond the count: not read
+    EXPECT_NEAR(slowestPoleRadius(sectionsOf(design)), 0.99, 1e-12);
 }
 
 struct SettlingCase : NamedCase {
@@ -94,7 +90,7 @@ Realisation sweep(double startHz, double endHz, double stepHz, std::int16_t aluB
 struct LengthCase : NamedCase {
     std::int32_t ruleSamples;
     std::optional<std::int32_t> given;
-    double poleB2;  // a complex pair of radius sqrt(poleB2)
+    double poleA2;  // a complex pair of radius sqrt(poleA2)
     Realisation real;
     std::int32_t samples;
     RunLengthReason reason;
@@ -105,8 +101,8 @@ class RunLengthChoice : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(RunLengthChoice, TakesTheRuleOnlyWhenItIsLongEnough) {
     const LengthCase& c = GetParam();
-    const RunLength length =
-        chooseRunLength(c.ruleSamples, c.given, withDenominator(0, c.poleB2), 1, c.real, 8000);
+    const std::vector<Section> cascade{withDenominator(0, c.poleA2)};
+    const RunLength length = chooseRunLength(c.ruleSamples, c.given, cascade, c.real, 8000);
     EXPECT_EQ(length.samples, c.samples);
     EXPECT_EQ(length.reason, c.reason);
     EXPECT_EQ(length.neededSamples, c.needed);

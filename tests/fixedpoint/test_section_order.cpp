@@ -7,6 +7,7 @@
 #include <complex>
 #include <numbers>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "design/design_chain.h"
@@ -41,8 +42,7 @@ TEST(SectionOrders, AllTwentyFourOrdersOfFourSectionsTheGivenFirst) {
 // Every order gives the same ideal response at every sweep point.
 TEST(SectionOrders, ReorderingLeavesTheIdealResponseAsItIs) {
     const CascadeDesign design = ellipticDesign();
-    using Stored = std::decay_t<decltype(design.sectionCoeffs[1])>;
-    std::vector<Stored> stored;
+    std::vector<Section> stored;
     std::vector<double> gains;
     for (int k = 1; k <= design.sectionCount; ++k) {
         stored.push_back(design.sectionCoeffs[k]);
@@ -50,7 +50,7 @@ TEST(SectionOrders, ReorderingLeavesTheIdealResponseAsItIs) {
     }
     for (const SectionOrder& order : sectionOrders(sectionsOf(design), OrderChoice::All)) {
         CascadeDesign reordered = design;
-        const std::vector<Stored> sections = inOrder<Stored>(stored, order);
+        const std::vector<Section> sections = inOrder<Section>(stored, order);
         const std::vector<double> orderedGains = inOrder<double>(gains, order);
         double gain = 1;
         for (int k = 1; k <= design.sectionCount; ++k) {
@@ -58,10 +58,9 @@ TEST(SectionOrders, ReorderingLeavesTheIdealResponseAsItIs) {
             gain *= orderedGains[static_cast<std::size_t>(k - 1)];
         }
         for (double f = 0; f <= 4000; f += 50) {
-            const double given = cascadeMagnitudeDb(design.sectionCoeffs, design.sectionCount,
-                                                    design.overallGain, f, 8000);
-            const double other =
-                cascadeMagnitudeDb(reordered.sectionCoeffs, design.sectionCount, gain, f, 8000);
+            const double given =
+                cascadeMagnitudeDb(sectionsOf(design), design.overallGain, f, 8000);
+            const double other = cascadeMagnitudeDb(sectionsOf(reordered), gain, f, 8000);
             EXPECT_NEAR(other, given, 1e-9) << f;
         }
     }
@@ -145,7 +144,9 @@ TEST(NearestPairing, EachPolePairTakesTheNearestZerosTheSharpestFirst) {
 
 // An elliptic cascade: every numerator is used once, and the product is the same.
 TEST(NearestPairing, MovesNumeratorsWholeInAnEllipticCascade) {
-    const std::vector<Section> given = sectionsOf(ellipticDesign());
+    const CascadeDesign design = ellipticDesign();
+    const std::span<const Section> sections = sectionsOf(design);
+    const std::vector<Section> given(sections.begin(), sections.end());
     const std::vector<Section> paired = nearestPairing(given);
     std::vector<double> before;
     std::vector<double> after;

@@ -87,15 +87,12 @@ TEST(TestSignals, SweepSampleIsASineFromTheFirstSample) {
     EXPECT_EQ(sweepSample(6, 1000, 8000, 1000), -1000);
 }
 
-// One section g (A2 z^-2 + A1 z^-1 + 1) / (B2 z^-2 + B1 z^-1 + 1).
-DesignState oneSection(double g, double a2, double a1, double b2, double b1) {
+// One section g (1 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
+DesignState oneSection(double g, double b2, double b1, double a2, double a1) {
     DesignState s{};
     s.design.sectionCount = 1;
     s.design.normFactor[1] = g;
-    s.design.sectionCoeffs[1].coef[1][1] = a2;
-    s.design.sectionCoeffs[1].coef[1][2] = a1;
-    s.design.sectionCoeffs[1].coef[2][1] = b2;
-    s.design.sectionCoeffs[1].coef[2][2] = b1;
+    s.design.sectionCoeffs[1] = {.b1 = b1, .b2 = b2, .a1 = a1, .a2 = a2};
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "design/design_chain.h"
 #include "fixedpoint/analysis.h"
 #include "fixedpoint/stability.h"
+#include "model/section_terms.h"
 #include "pipeline/stages.h"
 #include "tests/support/case_names.h"
 #include "tests/support/example_designs.h"
@@ -12,24 +13,20 @@
 namespace zel {
 namespace {
 
-Biquad denominator(double b2, double b1) {
-    Biquad section{};
-    section.coef[kDenominator][1] = b2;
-    section.coef[kDenominator][2] = b1;
-    section.coef[kDenominator][3] = 1;
-    return section;
+Section denominator(double a2, double a1) {
+    return {.a0 = 1, .a1 = a1, .a2 = a2};
 }
 
-// The denominator is z^2 + B1 z + B2: the simulator subtracts B1 y and B2 y.
+// The denominator is z^2 + a1 z + a2: the simulator subtracts a1 y and a2 y.
 struct PoleCase : NamedCase {
-    double b2, b1;
+    double a2, a1;
     bool unstable;
 };
 
 class PoleTest : public ::testing::TestWithParam<PoleCase> {};
 
 TEST_P(PoleTest, APoleOnOrOutsideTheUnitCircleIsFound) {
-    EXPECT_EQ(poleOnOrOutsideUnitCircle(denominator(GetParam().b2, GetParam().b1)),
+    EXPECT_EQ(poleOnOrOutsideUnitCircle(denominator(GetParam().a2, GetParam().a1)),
               GetParam().unstable);
 }
 
@@ -41,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         // (z - 1)(z - 0.5): the quantised low-pass section of the 8-bit example.
         PoleCase{"PoleAtOne", 0.5, -1.5, true},
         PoleCase{"PolesAtHalfAndThreeQuarters", 0.375, -1.25, false},
-        // (z + 1)(z + 0.5): a pole at -1; the sign of B1 matters.
+        // (z + 1)(z + 0.5): a pole at -1; the sign of a1 matters.
         PoleCase{"PoleAtMinusOne", 0.5, 1.5, true},
         PoleCase{"ComplexPairOnTheCircle", 1.0, -1.0, true},
         PoleCase{"ComplexPairJustInside", 0.96875, -1.0, false},
@@ -53,12 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(StabilityTest, OnlyTheSectionsOfTheCascadeAreLooked) {
-    SectionArray sections{};
-    sections[1] = denominator(0.5, -1.0);
-    sections[2] = denominator(0.5, -1.5);
-    sections[3] = denominator(2.0, 0.0);  // beyond the count
+    CascadeDesign design{};
+    design.sectionCount = 2;
+    design.sectionCoeffs[1] = denominator(0.5, -1.0);
+    design.sectionCoeffs[2] = denominator(0.5, -1.5);
+    design.sectionCoeffs[3] = denominator(2.0, 0.0);  // beyond the count
 
-    const SectionInstability unstable = unstableSections(sections, 2);
+    const SectionInstability unstable = unstableSections(sectionsOf(design));
 
     EXPECT_FALSE(unstable[1]);
     EXPECT_TRUE(unstable[2]);
@@ -77,22 +75,20 @@ TEST(StabilityTest, CoarseCoefficientsPutAPoleOfTheExampleOnTheCircle) {
     s.real.sweepStartHz = 100;
     s.real.sweepEndHz = 3900;
     s.real.sweepStepHz = 200;
-    EXPECT_FALSE(unstableSections(s.design.sectionCoeffs, s.design.sectionCount)[1])
-        << "before quantisation";
+    EXPECT_FALSE(unstableSections(sectionsOf(s.design))[1]) << "before quantisation";
     const auto result = analysisStages(s.spec, s.design, s.real);
 
     const CascadeDesign& quantised = result->quantised.cascade;
     ASSERT_EQ(quantised.sectionCount, 3);
-    EXPECT_EQ(quantised.sectionCoeffs[1].coef[kDenominator][1], 0.5);
-    EXPECT_EQ(quantised.sectionCoeffs[1].coef[kDenominator][2], -1.5);
-    EXPECT_TRUE(result->arithmetic.unstableBefore ==
-                unstableSections(s.design.sectionCoeffs, s.design.sectionCount))
+    EXPECT_EQ(quantised.sectionCoeffs[1].a2, 0.5);
+    EXPECT_EQ(quantised.sectionCoeffs[1].a1, -1.5);
+    EXPECT_TRUE(result->arithmetic.unstableBefore == unstableSections(sectionsOf(s.design)))
         << "the normalised cascade, as it stays";
     const SectionInstability& unstable = result->arithmetic.unstable;
     EXPECT_TRUE(unstable[1]);
     EXPECT_FALSE(unstable[2]);
     EXPECT_FALSE(unstable[3]);
-    EXPECT_TRUE(unstable == unstableSections(quantised.sectionCoeffs, quantised.sectionCount));
+    EXPECT_TRUE(unstable == unstableSections(sectionsOf(quantised)));
     EXPECT_GT(result->analysis.responseCount, 0);
 }
 

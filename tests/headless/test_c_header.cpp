@@ -380,10 +380,9 @@ TEST_P(CHeaderValueRefusalTest, TheFirstValueThatDoesNotFitItsCTypeIsNamed) {
 INSTANTIATE_TEST_SUITE_P(
     Values, CHeaderValueRefusalTest,
     ::testing::Values(
-        ValueCase{
-            {"CoefficientOfEight"},
-            [](HeadlessDesign& d) { d.state.quantised.cascade.sectionCoeffs[2].coef[2][2] = -8; },
-            "звено 2: B1 = -8, по модулю 8 или больше: не помещается в слово int16_t"},
+        ValueCase{{"CoefficientOfEight"},
+                  [](HeadlessDesign& d) { d.state.quantised.cascade.sectionCoeffs[2].a1 = -8; },
+                  "звено 2: B1 = -8, по модулю 8 или больше: не помещается в слово int16_t"},
         ValueCase{{"InfiniteOverallGain"},
                   [](HeadlessDesign& d) { d.state.design.overallGain = INFINITY; },
                   "ZELMORIN_OVERALL_GAIN: общий коэффициент inf не конечен"},

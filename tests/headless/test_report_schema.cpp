@@ -144,7 +144,7 @@ TEST_F(ReportSchemaTest, AHeaderIsRefusedForACoefficientBeyondThreeIntegerDigits
     EXPECT_NE(formatReport(reportedDesign(*design), header).find("zelmorin_coeff_words"),
               std::string::npos);
     for (const double coefficient : {8.0, -9.5}) {
-        design->state.quantised.cascade.sectionCoeffs[1].coef[2][2] = coefficient;
+        design->state.quantised.cascade.sectionCoeffs[1].a1 = coefficient;
         EXPECT_THROW(formatReport(reportedDesign(*design), header), ProgramError) << coefficient;
     }
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixedpoint/simulator.h"
@@ -14,6 +15,7 @@
 #include "headless/design_options.h"
 #include "headless/design_run.h"
 #include "headless/reports.h"
+#include "model/section_terms.h"
 #include "tests/support/case_names.h"
 #include "tests/support/screen_fixture.h"
 #include "views/coefficient_screens.h"
@@ -111,16 +113,16 @@ std::vector<std::string> screenRows(int sectionCount) {
 
 TEST_P(ReportTest, TextCascadesReadAsTheCoefficientScreensShowThem) {
     const std::string report = textReport(reportedDesign(*design), options);
-    showSectionCoefficients(s().raw.sectionCoeffs, s().design.sectionCount);
+    showSectionCoefficients(sectionsOf(s().raw));
     EXPECT_EQ(cascadeRows(report, "Звенья фильтра", s().design.sectionCount),
               screenRows(s().design.sectionCount));
-    showSectionCoefficients(s().design.sectionCoeffs, s().design.sectionCount);
+    showSectionCoefficients(sectionsOf(s().design));
     EXPECT_EQ(cascadeRows(report, "Звенья после нормировки", s().design.sectionCount),
               screenRows(s().design.sectionCount));
     showOverallGain(s().design.overallGain);
     EXPECT_NE(report.find("Коэффициент: " + trimmedRight(screen().text(21, 47, 69)) + "\n"),
               std::string::npos);
-    showSectionCoefficients(s().quantised.cascade.sectionCoeffs, s().design.sectionCount);
+    showSectionCoefficients(sectionsOf(s().quantised.cascade));
     EXPECT_EQ(cascadeRows(report, "Звенья после квантования", s().design.sectionCount),
               screenRows(s().design.sectionCount));
 }
@@ -200,12 +202,14 @@ TEST_P(ReportTest, TextFactorsAndResponseReadAsTheTablesShowThem) {
     EXPECT_EQ(reportRows(report, "     Частота", shown, 4), tableRows(8, shown));
 }
 
-void expectCoefficients(const nlohmann::json& object, const Biquad& section) {
-    const char* names[2][3] = {{"A2", "A1", "A0"}, {"B2", "B1", "B0"}};
-    for (int part = 1; part <= 2; ++part) {
-        for (int term = 1; term <= 3; ++term) {
-            EXPECT_EQ(object.at(names[part - 1][term - 1]).get<double>(), section.coef[part][term]);
-        }
+// A section's coefficients with the names the reports give them, in the reports' order.
+std::vector<std::pair<std::string, double>> namedCoefficients(const Section& s) {
+    return {{"A2", s.b2}, {"A1", s.b1}, {"A0", s.b0}, {"B2", s.a2}, {"B1", s.a1}, {"B0", s.a0}};
+}
+
+void expectCoefficients(const nlohmann::json& object, const Section& section) {
+    for (const auto& [name, value] : namedCoefficients(section)) {
+        EXPECT_EQ(object.at(name).get<double>(), value) << name;
     }
 }
 
@@ -237,21 +241,18 @@ TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
         EXPECT_EQ(section.at("referenceOverflows").get<int>(),
                   design->arithmetic.referenceOverflows[k].count);
         EXPECT_EQ(section.at("unstable").get<bool>(), design->arithmetic.unstable[k]);
-        const char* names[2][3] = {{"A2", "A1", "A0"}, {"B2", "B1", "B0"}};
-        for (int part = 1; part <= 2; ++part) {
-            for (int term = 1; term <= 3; ++term) {
-                const nlohmann::json& q = section.at("quantised").at(names[part - 1][term - 1]);
-                const double value = s().quantised.cascade.sectionCoeffs[k].coef[part][term];
-                EXPECT_EQ(q.at("value").get<double>(), value);
-                // The word is the value in units of the last fraction digit. The analysis
-                // adds the digits' weights as exp(-i ln 2), a few units of the last place off
-                // the exact powers of two the word stands for.
-                EXPECT_NEAR(std::ldexp(static_cast<double>(q.at("word").get<std::int64_t>()),
-                                       4 - s().real.coeffBits),
-                            value, 1e-14);
-                EXPECT_EQ(q.at("digits").get<std::string>().size(),
-                          static_cast<std::size_t>(s().real.coeffBits));
-            }
+        for (const auto& [name, value] :
+             namedCoefficients(s().quantised.cascade.sectionCoeffs[k])) {
+            const nlohmann::json& q = section.at("quantised").at(name);
+            EXPECT_EQ(q.at("value").get<double>(), value);
+            // The word is the value in units of the last fraction digit. The analysis
+            // adds the digits' weights as exp(-i ln 2), a few units of the last place off
+            // the exact powers of two the word stands for.
+            EXPECT_NEAR(std::ldexp(static_cast<double>(q.at("word").get<std::int64_t>()),
+                                   4 - s().real.coeffBits),
+                        value, 1e-14);
+            EXPECT_EQ(q.at("digits").get<std::string>().size(),
+                      static_cast<std::size_t>(s().real.coeffBits));
         }
     }
     const nlohmann::json& realisation = report.at("realisation");
@@ -308,17 +309,16 @@ TEST_P(ReportTest, CsvTablesHoldTheCascadeAndTheFactorsExactly) {
     ASSERT_EQ(cascade.size(), static_cast<std::size_t>(3 * s().design.sectionCount));
     const char* stages[] = {"raw", "normalised", "quantised"};
     for (int k = 1; k <= s().design.sectionCount; ++k) {
-        const Biquad* sections[] = {&s().raw.sectionCoeffs[k], &s().design.sectionCoeffs[k],
-                                    &s().quantised.cascade.sectionCoeffs[k]};
+        const Section* sections[] = {&s().raw.sectionCoeffs[k], &s().design.sectionCoeffs[k],
+                                     &s().quantised.cascade.sectionCoeffs[k]};
         for (int stage = 0; stage < 3; ++stage) {
             const auto& row = cascade[static_cast<std::size_t>(3 * (k - 1) + stage)];
             ASSERT_EQ(row.size(), 8U);
             EXPECT_EQ(row[0], std::to_string(k));
             EXPECT_EQ(row[1], stages[stage]);
-            const Biquad& section = *sections[stage];
-            for (int i = 0; i < 6; ++i) {
-                EXPECT_EQ(std::strtod(row[static_cast<std::size_t>(2 + i)].c_str(), nullptr),
-                          section.coef[1 + i / 3][1 + i % 3]);
+            std::size_t column = 2;
+            for (const auto& [name, value] : namedCoefficients(*sections[stage])) {
+                EXPECT_EQ(std::strtod(row[column++].c_str(), nullptr), value) << name;
             }
         }
     }

@@ -42,6 +42,10 @@ DesignState specification(FilterKind kind, std::uint8_t approximation,
     return s;
 }
 
+SectionValues screenValuesOf(const Section& s) {
+    return {{s.b2, s.b1, s.b0}, {s.a2, s.a1, s.a0}};
+}
+
 void expectSameDigits(double actual, double expected, const std::string& where) {
     EXPECT_NEAR(actual, expected, 1e-14 * std::fabs(expected)) << where;
 }
@@ -58,13 +62,14 @@ std::size_t slot(int counted) {
 void expectSections(const CascadeDesign& design, const std::vector<SectionValues>& expected) {
     ASSERT_EQ(design.sectionCount, static_cast<int>(expected.size()));
     for (int k = 1; k <= design.sectionCount; ++k) {
+        const SectionValues actual = screenValuesOf(design.sectionCoeffs[k]);
         for (int term = 1; term <= 3; ++term) {
             const std::string where =
                 "section " + std::to_string(k) + " term " + std::to_string(term);
-            expectSameDigits(design.sectionCoeffs[k].coef[kNumerator][term],
-                             expected[slot(k)].a[slot(term)], "A " + where);
-            expectSameDigits(design.sectionCoeffs[k].coef[kDenominator][term],
-                             expected[slot(k)].b[slot(term)], "B " + where);
+            expectSameDigits(actual.numerator[slot(term)], expected[slot(k)].numerator[slot(term)],
+                             "A " + where);
+            expectSameDigits(actual.denominator[slot(term)],
+                             expected[slot(k)].denominator[slot(term)], "B " + where);
         }
     }
 }

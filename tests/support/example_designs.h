@@ -18,10 +18,13 @@ DesignState specification(FilterKind kind, std::uint8_t approximation,
 // Agreement to 15 significant digits; an expected 0 must be exact.
 void expectSameDigits(double actual, double expected, const std::string& where);
 
+// A section's coefficients in the screens' order.
 struct SectionValues {
-    double a[3];  // A2, A1, A0
-    double b[3];  // B2, B1, B0
+    double numerator[3];    // A2, A1, A0: b2, b1, b0
+    double denominator[3];  // B2, B1, B0: a2, a1, a0
 };
+
+SectionValues screenValuesOf(const Section& section);
 
 void expectSections(const CascadeDesign& design, const std::vector<SectionValues>& expected);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/design_state.h"
+#include "model/section_terms.h"
 
 namespace zel {
 
@@ -13,15 +14,8 @@ inline CascadeDesign designOfSections(const std::vector<Section>& sections,
     CascadeDesign design{};
     design.sectionCount = static_cast<std::int16_t>(sections.size());
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        const int k = static_cast<int>(i) + 1;
-        const Section& s = sections[i];
-        auto& c = design.sectionCoeffs[k].coef;
-        c[1][1] = s.b2;
-        c[1][2] = s.b1;
-        c[1][3] = s.b0;
-        c[2][1] = s.a2;
-        c[2][2] = s.a1;
-        c[2][3] = s.a0;
+        const int k = sectionNumberOf(i);
+        design.sectionCoeffs[k] = sections[i];
         design.normFactor[k] = normFactors[i];
     }
     return design;

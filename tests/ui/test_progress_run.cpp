@@ -175,8 +175,8 @@ DesignState cascade(int sections, double factor, std::int16_t aluBits, std::int3
     s.real.aluBits = aluBits;
     s.analysis.sampleCount = samples;
     for (int k = 1; k <= sections; ++k) {
-        s.design.sectionCoeffs[k].coef[1][2] = 0.5;
-        s.design.sectionCoeffs[k].coef[2][2] = -0.3;
+        s.design.sectionCoeffs[k].b1 = 0.5;
+        s.design.sectionCoeffs[k].a1 = -0.3;
         s.design.normFactor[k] = factor;
         s.analysis.measuredGain[k] = 1;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/support/screen_fixture.h"
 #include "views/coefficient_screens.h"
 
@@ -8,28 +10,22 @@ namespace {
 
 class CoefficientScreenTest : public ScreenTest {
   protected:
-    static Biquad section(double a2, double a1, double a0, double b2, double b1, double b0) {
-        Biquad q;
-        q.coef[1][1] = a2;
-        q.coef[1][2] = a1;
-        q.coef[1][3] = a0;
-        q.coef[2][1] = b2;
-        q.coef[2][2] = b1;
-        q.coef[2][3] = b0;
-        return q;
+    // The coefficients as the screen shows them, A2 A1 A0 over B2 B1 B0.
+    static Section section(double A2, double A1, double A0, double B2, double B1, double B0) {
+        return {.b0 = A0, .b1 = A1, .b2 = A2, .a0 = B0, .a1 = B1, .a2 = B2};
     }
     // Section k gets A = (k, 2k, 3k), B = (-k, 0.5, 1).
-    static SectionArray numberedSections(int count) {
-        SectionArray sections;
+    static std::vector<Section> numberedSections(int count) {
+        std::vector<Section> sections;
         for (int k = 1; k <= count; ++k) {
-            sections[k] = section(k, 2 * k, 3 * k, -k, 0.5, 1);
+            sections.push_back(section(k, 2 * k, 3 * k, -k, 0.5, 1));
         }
         return sections;
     }
 };
 
 TEST_F(CoefficientScreenTest, SectionTableStandsInADoubleFrameOnTheLeftHalf) {
-    showSectionCoefficients(numberedSections(2), 2);
+    showSectionCoefficients(numberedSections(2));
     EXPECT_EQ(ch(1, 1), 0xC9);
     EXPECT_EQ(ch(40, 1), 0xBB);
     EXPECT_EQ(ch(1, 24), 0xC8);
@@ -52,7 +48,7 @@ TEST_F(CoefficientScreenTest, SectionTableStandsInADoubleFrameOnTheLeftHalf) {
 }
 
 TEST_F(CoefficientScreenTest, FiveSectionsFillAPageWithoutWaiting) {
-    showSectionCoefficients(numberedSections(5), 5);  // a wait would exhaust the script
+    showSectionCoefficients(numberedSections(5));  // a wait would exhaust the script
     EXPECT_EQ(text(19, 2, 34), "  5.000000  10.000000  15.000000 ");
     EXPECT_EQ(text(21, 2, 34), " -5.000000   0.500000   1.000000 ");
 }
@@ -62,7 +58,7 @@ TEST_F(CoefficientScreenTest, TheSixthSectionWaitsForEnterAndStartsAClearedPage)
     keys.pressExtended(13);  // an extended key whose scan code is Enter's code
     keys.pressKey(kEscape);
     keys.pressEnter();
-    showSectionCoefficients(numberedSections(6), 6);
+    showSectionCoefficients(numberedSections(6));
     EXPECT_EQ(keys.keysLeft(), 0u);
     EXPECT_EQ(text(3, 2, 34), "  6.000000  12.000000  18.000000 ");
     EXPECT_EQ(text(5, 2, 34), " -6.000000   0.500000   1.000000 ");
@@ -73,14 +69,13 @@ TEST_F(CoefficientScreenTest, TheSixthSectionWaitsForEnterAndStartsAClearedPage)
 }
 
 TEST_F(CoefficientScreenTest, ALargeCoefficientWidensItsFieldAndShiftsTheRow) {
-    SectionArray sections;
-    sections[1] = section(1000, -100, 1, 0, 0, 1);
-    showSectionCoefficients(sections, 1);
+    const std::vector<Section> sections{section(1000, -100, 1, 0, 0, 1)};
+    showSectionCoefficients(sections);
     EXPECT_EQ(text(3, 2, 36), "1000.000000 -100.000000   1.000000 ");
 }
 
 TEST_F(CoefficientScreenTest, NoSectionsLeaveAnEmptyFrame) {
-    showSectionCoefficients(numberedSections(1), 0);
+    showSectionCoefficients({});
     EXPECT_EQ(ch(1, 1), 0xC9);
     EXPECT_EQ(text(2, 2, 39), std::string(38, ' '));
 }
