@@ -231,10 +231,10 @@ void BM_WavefrontKernel(benchmark::State& state) {
     c->sectionCount = sections;
     for (int lane = 0; lane < sections; ++lane) {
         c->g.lane[lane] = 0.5;
-        c->gA1.lane[lane] = 0.3;
-        c->b1.lane[lane] = -1.2;
-        c->gA2.lane[lane] = 0.1;
-        c->b2.lane[lane] = 0.6;
+        c->gB1.lane[lane] = 0.3;
+        c->a1.lane[lane] = -1.2;
+        c->gB2.lane[lane] = 0.1;
+        c->a2.lane[lane] = 0.6;
     }
     setAluWordLength(*c, 16);
     c->neverNaN = stepsStayFinite(*c);

@@ -55,10 +55,10 @@ void SweepEngine::loadCascade(const FixedPointCascade& cascade, const RunWork& w
         const Section& s = design.sectionCoeffs[k];
         const double g = cascade.inputGain[k];
         c.g.lane[lane] = g;
-        c.gA1.lane[lane] = g * s.b1;
-        c.b1.lane[lane] = s.a1;
-        c.gA2.lane[lane] = g * s.b2;
-        c.b2.lane[lane] = s.a2;
+        c.gB1.lane[lane] = g * s.b1;
+        c.a1.lane[lane] = s.a1;
+        c.gB2.lane[lane] = g * s.b2;
+        c.a2.lane[lane] = s.a2;
         c.output.lane[lane] = work.cascade.sectionOutput[k];
         c.state1.lane[lane] = work.cascade.sectionState1[k];
         c.state2.lane[lane] = work.cascade.sectionState2[k];

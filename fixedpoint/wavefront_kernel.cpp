@@ -17,7 +17,7 @@ bool stepsStayFinite(const WavefrontCascade& c) {
     // Inputs and stored values stay below 2^16: three terms of at most 1e300 * 2^16 each.
     constexpr double kLargest = 1e300;
     for (int lane = 0; lane < c.sectionCount; ++lane) {
-        for (const LaneRow* row : {&c.g, &c.gA1, &c.b1, &c.gA2, &c.b2}) {
+        for (const LaneRow* row : {&c.g, &c.gB1, &c.a1, &c.gB2, &c.a2}) {
             if (!(std::fabs(row->lane[lane]) <= kLargest)) {
                 return false;
             }

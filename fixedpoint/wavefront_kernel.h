@@ -30,10 +30,10 @@ struct alignas(64) LaneRow {
 struct WavefrontCascade {
     int sectionCount = 0;
     LaneRow g{};    // scaling factor times normFactor
-    LaneRow gA1{};  // g times A1
-    LaneRow b1{};
-    LaneRow gA2{};  // g times A2
-    LaneRow b2{};
+    LaneRow gB1{};  // g times the numerator's b1
+    LaneRow a1{};   // the denominator's a1
+    LaneRow gB2{};  // g times b2
+    LaneRow a2{};
     LaneRow output{};  // the last output of each section
     LaneRow state1{};
     LaneRow state2{};

@@ -92,7 +92,7 @@ inline Mask laneIndices(int v) {
 }
 
 struct Constants {
-    Vec g, gA1, b1, gA2, b2;
+    Vec g, gB1, a1, gB2, a2;
 };
 
 // One step of every section of vector v. waiting marks lanes that keep their state. With
@@ -103,8 +103,8 @@ template <bool kFill, Saturation kSaturation>
 inline void stepVector(const Constants& k, Vec in, Vec low, Vec high, Vec& output, Vec& state1,
                        Vec& state2, Vec& peak, Vec& spread, Mask waiting) {
     const Vec y = quantise<kSaturation>(k.g * in + state1, low, high);
-    const Vec s1 = quantise<kSaturation>(k.gA1 * in - k.b1 * y + state2, low, high);
-    const Vec s2 = quantise<kSaturation>(k.gA2 * in - k.b2 * y, low, high);
+    const Vec s1 = quantise<kSaturation>(k.gB1 * in - k.a1 * y + state2, low, high);
+    const Vec s2 = quantise<kSaturation>(k.gB2 * in - k.a2 * y, low, high);
     if constexpr (kSaturation == Saturation::Deferred) {
         spread = larger(magnitude(s1), larger(magnitude(s2), spread));
     }
@@ -135,7 +135,7 @@ Steps advanceSteps(WavefrontCascade& c, WavefrontHistory& h, const double* input
     Vec output[kVectors], state1[kVectors], state2[kVectors], peak[kVectors], spread[kVectors];
     Mask lane[kVectors];
     for (int v = 0; v < kVectors; ++v) {
-        k[v] = {load(c.g, v), load(c.gA1, v), load(c.b1, v), load(c.gA2, v), load(c.b2, v)};
+        k[v] = {load(c.g, v), load(c.gB1, v), load(c.a1, v), load(c.gB2, v), load(c.a2, v)};
         output[v] = load(c.output, v);
         state1[v] = load(c.state1, v);
         state2[v] = load(c.state2, v);

@@ -122,14 +122,14 @@ TEST(WavefrontKernel, StepsStayFiniteUnlessAConstantIsHuge) {
     WavefrontCascade c;
     c.sectionCount = 2;
     c.g.lane[1] = 1e300;
-    c.b1.lane[0] = -1e300;
+    c.a1.lane[0] = -1e300;
     setAluWordLength(c, 16);
     EXPECT_TRUE(stepsStayFinite(c));
-    c.gA2.lane[1] = 2e300;
+    c.gB2.lane[1] = 2e300;
     EXPECT_FALSE(stepsStayFinite(c));
-    c.gA2.lane[1] = std::numeric_limits<double>::quiet_NaN();
+    c.gB2.lane[1] = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(stepsStayFinite(c));
-    c.gA2.lane[1] = 0;
+    c.gB2.lane[1] = 0;
     c.g.lane[2] = 1e308;  // beyond the sections: never used
     EXPECT_TRUE(stepsStayFinite(c));
 }
