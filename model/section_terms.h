@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/design_state.h"
+#include "platform/arith.h"
 
 namespace zel {
 
@@ -41,9 +42,13 @@ inline constexpr std::array<CoefficientPlace, 6> kCoefficientPlaces{{
 }};
 
 // The three places of part 1 (the numerator) or 2 (the denominator), z^-2 first: one row of
-// the screens.
+// the screens. Another part is a range-check error.
 inline std::span<const CoefficientPlace, 3> placesOfPart(int part) {
-    return std::span(kCoefficientPlaces).subspan(part == 1 ? 0 : 3).first<3>();
+    if (part != 1 && part != 2) {
+        failRangeCheck();
+    }
+    const auto first = 3 * static_cast<std::size_t>(part - 1);
+    return std::span(kCoefficientPlaces).subspan(first).first<3>();
 }
 inline std::span<const CoefficientPlace, 3> numeratorPlaces() {
     return placesOfPart(1);
