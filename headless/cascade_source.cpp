@@ -12,6 +12,7 @@
 #include "model/band_centre.h"
 #include "model/kind_rules.h"
 #include "model/number_entry.h"
+#include "model/section_terms.h"
 
 namespace zel {
 namespace {
@@ -372,8 +373,7 @@ void putBandCentre(const DesignOptions& options, bool fromReport, const Specific
 // Two per section, one for a first-order section (no z^-2 term above or below).
 std::int16_t sectionOrder(const CascadeDesign& design) {
     int order = 0;
-    for (int k = 1; k <= design.sectionCount; ++k) {
-        const Section& section = design.sectionCoeffs[k];
+    for (const Section& section : sectionsOf(design)) {
         order += section.b2 == 0 && section.a2 == 0 ? 1 : 2;
     }
     return static_cast<std::int16_t>(order);
