@@ -110,8 +110,10 @@ FixedPointCascade fixedPointCascadeOf(const CascadeDesign& design, const Section
     return cascade;
 }
 
-void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, double x, std::int32_t n,
-               RunOverflowLog& overflows) {
+// The reference runs spend their time in this loop: aligned to a cache line, its speed does not
+// hang on the size of the functions before it.
+[[gnu::aligned(64)]] void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, double x,
+                                    std::int32_t n, RunOverflowLog& overflows) {
     const CascadeDesign& design = cascade.design;
     const std::int16_t aluBits = cascade.aluBits;
     r.sectionInput[1] = x;
@@ -131,7 +133,8 @@ void fixedStep(const FixedPointCascade& cascade, CascadeRegisters& r, double x, 
     }
 }
 
-void aluQuantise(double& v, std::int16_t aluBits) {
+// Four times per section and sample of the reference runs: aligned as fixedStep is.
+[[gnu::aligned(64)]] void aluQuantise(double& v, std::int16_t aluBits) {
     if (roundedMagnitude(v) > kAluCeiling) {
         v = clampTo(v, kAluCeiling);
     }
