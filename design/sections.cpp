@@ -87,6 +87,7 @@ void fillSections(const Substitution& substitution, std::uint8_t approximationKi
     const double C = design.bilinearConstant;
     const double sign = substitution.sign;
     for (int m = 1; m <= design.complexPairCount; ++m) {
+        // The prototype pair s^2 + b1 s + b0.
         const double b1 = design.poleRe[m];
         const double b0 = design.poleIm[m];
         Section& section = design.sectionCoeffs[m];

@@ -9,6 +9,9 @@
 
 namespace zel {
 
+// b1 and b0 below are the prototype pair's s^2 + b1 s + b0 (poleRe, poleIm), in the analog
+// prototype's own notation: not the coefficients of a section.
+
 // Denominator term of z^-2 of a pair s^2 + b1 s + b0: (C*C - b1*C) + b0.
 double pairSumMinus(double C, double b1, double b0);
 // Denominator constant term of a pair: (b1*C + C*C) + b0.
