@@ -27,8 +27,9 @@ class NativeStepper final : public CascadeStepper {
     double step(std::int32_t x) override {
         const int count = sectionCount();
         for (int k = 1; k <= count; ++k) {
-            registers_.sectionState1[k] = state_[2 * (k - 1)];
-            registers_.sectionState2[k] = state_[2 * (k - 1) + 1];
+            const auto place = static_cast<std::size_t>(2 * (k - 1));
+            registers_.sectionState1[k] = state_[place];
+            registers_.sectionState2[k] = state_[place + 1];
         }
         RunOverflowLog log{};
         fixedStep(cascade_, registers_, x, 1, log);

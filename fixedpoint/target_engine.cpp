@@ -141,7 +141,9 @@ std::vector<Section> targetSectionValues(const TargetCascade& cascade,
             }();
             for (int k = 0; k < c.stageCount; ++k) {
                 const auto word = [&](int i) {
-                    return std::ldexp(static_cast<double>(c.coefficients[k * per + i]), -fraction);
+                    return std::ldexp(
+                        static_cast<double>(c.coefficients[static_cast<std::size_t>(k * per + i)]),
+                        -fraction);
                 };
                 const double g = gains[static_cast<std::size_t>(k)];
                 sections.push_back({word(0) / g, word(1 + skip) / g, word(2 + skip) / g, 1,

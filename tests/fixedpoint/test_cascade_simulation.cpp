@@ -138,7 +138,8 @@ TEST(NativeSimulation, EqualsFixedStepWithTheOverflowsReadOffTheRegisters) {
     for (int round = 0; round < 200; ++round) {
         const int count = 1 + round % 8;
         const RandomSections random = randomStableSections(rng, count);
-        const CascadeDesign design = designOf(random.sections, std::vector<double>(count, 1.0));
+        const CascadeDesign design =
+            designOf(random.sections, std::vector<double>(static_cast<std::size_t>(count), 1.0));
         // The gains as measured: up to 8 saturates, some less leaves room.
         SectionGains measured{};
         for (int k = 1; k <= count; ++k) {

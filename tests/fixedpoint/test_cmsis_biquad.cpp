@@ -278,7 +278,7 @@ class CmsisRandomCascades : public testing::TestWithParam<CmsisVariant> {};
 
 TEST_P(CmsisRandomCascades, TheBlockPathIsTheReference) {
     const CmsisVariant variant = GetParam();
-    std::mt19937_64 rng(2500 + static_cast<int>(variant));
+    std::mt19937_64 rng(2500U + static_cast<unsigned>(variant));
     EventTotals totals;
     for (int trial = 0; trial < 250; ++trial) {
         const CmsisCascade c = randomCmsisCascade(rng, variant);

@@ -245,7 +245,8 @@ class GeneralRandomCascades : public testing::TestWithParam<RandomCase> {};
 
 TEST_P(GeneralRandomCascades, TheBlockPathIsTheReference) {
     const RandomCase& r = GetParam();
-    std::mt19937_64 rng(2517 + static_cast<int>(r.form) * 2 + static_cast<int>(r.overflow));
+    std::mt19937_64 rng(2517U + static_cast<unsigned>(r.form) * 2U +
+                        static_cast<unsigned>(r.overflow));
     EventTotals totals;
     for (int trial = 0; trial < 250; ++trial) {
         const GeneralCascade c =

@@ -237,7 +237,8 @@ Cascade stageOf(const Cascade& c, int k) {
     Cascade stage = c;
     const std::size_t per = c.coefficients.size() / static_cast<std::size_t>(c.stageCount);
     stage.stageCount = 1;
-    const auto first = c.coefficients.begin() + static_cast<std::ptrdiff_t>(per * k);
+    const auto first =
+        c.coefficients.begin() + static_cast<std::ptrdiff_t>(per * static_cast<std::size_t>(k));
     stage.coefficients.assign(first, first + static_cast<std::ptrdiff_t>(per));
     return stage;
 }

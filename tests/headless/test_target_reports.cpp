@@ -64,7 +64,8 @@ TEST_P(TargetReportTest, EveryFormatNamesTheArithmeticAndItsWords) {
     EXPECT_EQ(realisation.at("fractionBits"), targetFractionBits(target));
     EXPECT_EQ(realisation.at("quantise"), "nearest");
     for (int k = 1; k <= d.design.sectionCount; ++k) {
-        const auto& quantised = json.at("sections").at(k - 1).at("quantised");
+        const auto& quantised =
+            json.at("sections").at(static_cast<std::size_t>(k - 1)).at("quantised");
         for (const TargetWord& word : targetWords(target, k - 1)) {
             EXPECT_EQ(quantised.at(std::string(word.name)).at("word"), word.word) << k;
             EXPECT_EQ(quantised.at(std::string(word.name)).at("value"), word.value) << k;

@@ -207,8 +207,9 @@ TEST(ProgressOfASweep, EverySectionsFirstBoxThenTheLastBoxStanding) {
     ASSERT_EQ(shown.size(), 2U * 20 + 1);
     for (std::int16_t k = 1; k <= 20; ++k) {
         const ShownScreen expected = drawnByHand(1, k, 400, 5);
-        EXPECT_TRUE(shown[2U * (k - 1)] == expected) << "box " << k;
-        EXPECT_TRUE(shown[2U * (k - 1) + 1] == expected) << "box " << k << " paused";
+        const auto place = static_cast<std::size_t>(2 * (k - 1));
+        EXPECT_TRUE(shown[place] == expected) << "box " << k;
+        EXPECT_TRUE(shown[place + 1] == expected) << "box " << k << " paused";
     }
     EXPECT_TRUE(shown.back() == drawnByHand(samples, 20, 400, 5));
 }
