@@ -90,18 +90,27 @@ std::int32_t SweepEngine::finishSamples(const RunSetup& setup, RunWork& work, st
 }
 
 // The overflow reports of samples first..last from the history, as the per-sample step makes
-// them.
+// them. A stored output is quantised, so it reports one event exactly when its magnitude reaches
+// the reported one (see setAluWordLength): counted section by section without a branch, since
+// in a run that overflows about every tenth output does, at no pattern a predictor would learn.
 void SweepEngine::logOverflowsThrough(const FixedPointCascade& cascade, RunOverflowLog& overflows,
                                       std::int32_t first, std::int32_t last) const {
     const WavefrontHistory& h = *history_;
-    const int sectionCount = cascade.design.sectionCount;
-    for (std::int32_t n = first; n <= last; ++n) {
-        for (int k = 1; k <= sectionCount; ++k) {
-            const double y = h.output[slotOf(n + k - 1)].lane[k - 1];
-            if (std::fabs(y) >= cascade_->reported) {
-                logOverflows(overflows, k, n, overflowEvents(y, cascade.aluBits));
-            }
+    const double reported = cascade_->reported;
+    for (int k = 1; k <= cascade.design.sectionCount; ++k) {
+        SectionOverflowLog& section = overflows[k];
+        std::int32_t count = section.count;
+        std::int32_t firstSample = section.firstSample;
+        std::int32_t lastSample = section.lastSample;
+        for (std::int32_t n = first; n <= last; ++n) {
+            const bool reached = std::fabs(h.output[slotOf(n + k - 1)].lane[k - 1]) >= reported;
+            firstSample = reached && count == 0 ? n : firstSample;
+            count += reached ? 1 : 0;
+            lastSample = reached ? n : lastSample;
         }
+        section.count = count;
+        section.firstSample = firstSample;
+        section.lastSample = lastSample;
     }
 }
 
