@@ -92,6 +92,13 @@ done
 record explore/bp-scipy-map explore --sos "$sos" --fs 8000 --kind bp --pass 1000,1500 \
     --stop 800,1800 --attenuation 35 --ripple 1 --coeff 10:12 --alu 16:18 --adc 12:12 \
     --jobs 1 --map explore/bp-scipy-map.png
+# The benchmark's grid at full size, 325 combinations of 17 sections, with both roundings: on
+# every core, as its results do not depend on the number of threads.
+for format in text json csv; do
+    record "explore/lp-zolotarev-grid.$format" explore --kind lp --approx zolotarev --fs 8000 \
+        --pass 250 --stop 252 --attenuation 160 --ripple 0.001 --sweep 1:4000:4 --coeff 4:16 \
+        --alu 8:32 --quantise truncate,nearest --format "$format"
+done
 
 # What the commands have learnt since: the default sweep over every band, a given run length,
 # nearest rounding, a named header, margins and the rounding axis of the search, an elliptic
