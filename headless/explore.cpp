@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 
 #include "fixedpoint/signal_rules.h"
+#include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
 #include "headless/default_sweep.h"
 #include "headless/mask_bands.h"
@@ -211,6 +214,30 @@ std::vector<WordLengths> combinations(const DesignOptions& options) {
 
 namespace {
 
+// What a combination's runs depend on. The program's own arithmetic saturates at the smaller of
+// 32765 and 2^(aluBits - 1), reports an overflow at it and sizes its runs by it: every ALU of
+// the same largest word steps alike. The targets' words are all their own.
+auto runsKey(const WordLengths& bits) {
+    const double aluWord = bits.arithmetic == ArithmeticKind::Native
+                               ? largestAluWord(bits.aluBits)
+                               : static_cast<double>(bits.aluBits);
+    return std::tuple(bits.coeffBits, aluWord, bits.adcBits, bits.rounding, bits.accBits,
+                      bits.arithmetic);
+}
+
+}  // namespace
+
+std::vector<std::size_t> sameRuns(const std::vector<WordLengths>& all) {
+    std::map<decltype(runsKey(all.front())), std::size_t> firstOfKind;
+    std::vector<std::size_t> runs(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        runs[i] = firstOfKind.try_emplace(runsKey(all[i]), i).first->second;
+    }
+    return runs;
+}
+
+namespace {
+
 // The largest and smallest dB over the pass band's points and the largest over the stop
 // band's, of one column of the response.
 struct BandExtremes {
@@ -296,6 +323,15 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
         countBandPoints(base.state.spec, realised, result);
     }
     result.grid.resize(all.size());
+    const std::vector<std::size_t> runs = sameRuns(all);
+    std::vector<std::size_t> analysed;
+    std::vector<std::size_t> rowsOfRuns(all.size(), 0);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (runs[i] == i) {
+            analysed.push_back(i);
+        }
+        ++rowsOfRuns[runs[i]];
+    }
     {
         const JoinedWorkers workers;
         oneapi::tbb::task_arena arena(jobs > 0 ? jobs : oneapi::tbb::task_arena::automatic);
@@ -303,11 +339,12 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
         std::mutex reporting;
         arena.execute([&] {
             oneapi::tbb::parallel_for(
-                oneapi::tbb::blocked_range<std::size_t>(0, all.size(), 1),
+                oneapi::tbb::blocked_range<std::size_t>(0, analysed.size(), 1),
                 [&](const oneapi::tbb::blocked_range<std::size_t>& range) {
-                    for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                    for (std::size_t j = range.begin(); j != range.end(); ++j) {
+                        const std::size_t i = analysed[j];
                         result.grid[i] = analyseCombination(base, options, all[i]);
-                        const std::size_t count = ++done;
+                        const std::size_t count = done += rowsOfRuns[i];
                         if (progress) {
                             const std::lock_guard lock(reporting);
                             progress(count, all.size());
@@ -315,6 +352,13 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
                     }
                 });
         });
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (runs[i] != i) {
+            result.grid[i] = result.grid[runs[i]];
+            result.grid[i].bits = all[i];
+            result.grid[i].sameRunsAs = runs[i];
+        }
     }
     result.cheapest = cheapestHolding(result.grid);
     if (!result.cheapest) {

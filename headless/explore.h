@@ -49,6 +49,9 @@ struct CombinationFigures {
                                // outside the unit circle
     bool holds = false;
     RunLength runLength{};  // how long the combination's runs were and why
+    // The earlier row of the grid whose runs are provably this combination's (sameRuns): its
+    // figures, not analysed again; empty for a row analysed itself.
+    std::optional<std::size_t> sameRunsAs;
 };
 
 // What a combination must meet: the specification's ripple and attenuation, each kept with
@@ -91,6 +94,12 @@ struct ExploreResult {
 // The combinations of the options' ranges (a missing range is the value given or the
 // default); throws a refusal for a word length the dialogs refuse.
 std::vector<WordLengths> combinations(const DesignOptions& options);
+
+// For every combination, the first one in `all` whose runs are provably the same: the word
+// lengths alike except the ALU's, which the program's own arithmetic reads only as the largest
+// word it holds (largestAluWord: every ALU of 16 bits and more holds 32765). Its own index for
+// the first of each kind.
+std::vector<std::size_t> sameRuns(const std::vector<WordLengths>& all);
 
 // The figures of an analysed design: `analysed` has run at `bits`; the margins are those to
 // its specification, `marginDb` is the margin the mask demands.

@@ -1,8 +1,11 @@
 #include "headless/explore_reports.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <vector>
 
+#include "fixedpoint/simulator.h"
 #include "headless/json_writer.h"
 #include "headless/report_numbers.h"
 #include "headless/run_length_report.h"
@@ -13,7 +16,7 @@
 namespace zel {
 namespace {
 
-constexpr std::string_view kSchema = "zelmorin-explore/3";
+constexpr std::string_view kSchema = "zelmorin-explore/4";
 
 void addLine(std::string& out, const std::string& line) {
     out += line;
@@ -90,6 +93,29 @@ void addRunLengths(std::string& out, const ExploreResult& result) {
                      "каждого; CSV и JSON: sampleCount)");
 }
 
+// The ALU widths whose rows are those of a narrower one (sameRuns), by that one: a line each.
+void addSameRuns(std::string& out, const ExploreResult& result) {
+    std::map<std::int16_t, std::pair<std::int16_t, std::int16_t>> widthsByAnalysed;
+    for (const CombinationFigures& f : result.grid) {
+        if (f.sameRunsAs) {
+            const std::int16_t width = f.bits.aluBits;
+            auto& [narrowest, widest] =
+                widthsByAnalysed.try_emplace(result.grid[*f.sameRunsAs].bits.aluBits, width, width)
+                    .first->second;
+            narrowest = std::min(narrowest, width);
+            widest = std::max(widest, width);
+        }
+    }
+    for (const auto& [analysed, widths] : widthsByAnalysed) {
+        const auto [narrowest, widest] = widths;
+        const std::string range =
+            std::to_string(narrowest) + (narrowest == widest ? "" : ".." + std::to_string(widest));
+        addLine(out, "АЛУ " + range + ": те же прогоны, что при АЛУ " + std::to_string(analysed) +
+                         " (тот же предел " + shortNumber(largestAluWord(analysed)) +
+                         "), строки взяты из них (CSV и JSON: sameRunsAs)");
+    }
+}
+
 void addVerdict(std::string& out, const ExploreResult& result) {
     addLine(out, "");
     if (result.cheapest) {
@@ -149,6 +175,7 @@ std::string exploreTextReport(const Specification& spec, const CascadeDesign& de
                          (f.holds ? "   да " : "   нет") + "  " +
                          std::string(roundingName(f.bits.rounding)));
     }
+    addSameRuns(out, result);
     addVerdict(out, result);
     return out;
 }
@@ -195,6 +222,12 @@ void writeCombination(JsonWriter& w, const CombinationFigures& f) {
     w.integer(f.runLength.samples);
     w.key("sampleCountReason");
     w.string(runLengthReasonName(f.runLength.reason));
+    w.key("sameRunsAs");
+    if (f.sameRunsAs) {
+        w.integer(static_cast<std::int64_t>(*f.sameRunsAs));
+    } else {
+        w.null();
+    }
     w.endObject();
 }
 
@@ -281,19 +314,19 @@ std::string exploreCsvReport(const ExploreResult& result) {
     out +=
         "coeffBits,aluBits,adcBits,signalAmplitude,sweepOverflows,referenceOverflows,rippleDb,"
         "attenuationDb,unstableSections,holds,rippleMarginDb,attenuationMarginDb,quantise,"
-        "sampleCount,sampleCountReason,arithmetic,accBits\n";
+        "sampleCount,sampleCountReason,arithmetic,accBits,sameRunsAs\n";
     for (const CombinationFigures& f : result.grid) {
-        out += std::to_string(f.bits.coeffBits) + ',' + std::to_string(f.bits.aluBits) + ',' +
-               std::to_string(f.bits.adcBits) + ',' + exactNumber(f.signalAmplitude) + ',' +
-               std::to_string(f.sweepOverflows) + ',' + std::to_string(f.referenceOverflows) + ',' +
-               exactNumber(f.rippleDb) + ',' + exactNumber(f.attenuationDb) + ',' +
-               std::to_string(f.unstableSections) + ',' + (f.holds ? "1" : "0") + ',' +
-               exactNumber(f.rippleMarginDb) + ',' + exactNumber(f.attenuationMarginDb) + ',' +
-               std::string(roundingName(f.bits.rounding)) + ',' +
-               std::to_string(f.runLength.samples) + ',' +
-               std::string(runLengthReasonName(f.runLength.reason)) + ',' +
-               std::string(arithmeticName(f.bits.arithmetic)) + ',' +
-               std::to_string(f.bits.accBits) + '\n';
+        out +=
+            std::to_string(f.bits.coeffBits) + ',' + std::to_string(f.bits.aluBits) + ',' +
+            std::to_string(f.bits.adcBits) + ',' + exactNumber(f.signalAmplitude) + ',' +
+            std::to_string(f.sweepOverflows) + ',' + std::to_string(f.referenceOverflows) + ',' +
+            exactNumber(f.rippleDb) + ',' + exactNumber(f.attenuationDb) + ',' +
+            std::to_string(f.unstableSections) + ',' + (f.holds ? "1" : "0") + ',' +
+            exactNumber(f.rippleMarginDb) + ',' + exactNumber(f.attenuationMarginDb) + ',' +
+            std::string(roundingName(f.bits.rounding)) + ',' + std::to_string(f.runLength.samples) +
+            ',' + std::string(runLengthReasonName(f.runLength.reason)) + ',' +
+            std::string(arithmeticName(f.bits.arithmetic)) + ',' + std::to_string(f.bits.accBits) +
+            ',' + (f.sameRunsAs ? std::to_string(*f.sameRunsAs) : std::string()) + '\n';
     }
     out +=
         "\n# verdict\nverdict,coeffBits,aluBits,adcBits,condition,value,limit,shortBy,quantise,"

@@ -60,6 +60,40 @@ TEST(OverflowCheck, AValueAboveBothLimitsIsReportedTwice) {
     EXPECT_EQ(overflowEvents(40000, 8), 2);
 }
 
+// The search analyses once every ALU width of the same largest word: the quantiser and its
+// overflow report read the width only through it. Each width against the narrowest of its
+// largest word, over values around every limit, halves and beyond.
+TEST(AluQuantiser, WidthsOfTheSameLargestWordQuantiseAndReportAlike) {
+    std::vector<double> values{0,       0.5,   -0.5,   1.5,   32764.5, -32764.5, 32765,    32766,
+                               32767.5, 32768, -32768, 65536, 1e9,     -kHuge,   kInfinity};
+    for (int bits = 1; bits <= 17; ++bits) {
+        const double power = std::ldexp(1.0, bits - 1);
+        for (const double near : {power - 1, power - 0.5, power, power + 0.5, power + 1}) {
+            values.push_back(near);
+            values.push_back(-near);
+        }
+    }
+    int sharing = 0;
+    for (std::int16_t bits = 2; bits <= 32; ++bits) {
+        std::int16_t narrowest = bits;
+        while (narrowest > 1 && largestAluWord(narrowest - 1) == largestAluWord(bits)) {
+            --narrowest;
+        }
+        sharing += narrowest != bits ? 1 : 0;
+        for (const double value : values) {
+            double wide = value;
+            double narrow = value;
+            aluQuantise(wide, bits);
+            aluQuantise(narrow, narrowest);
+            EXPECT_EQ(wide, narrow) << value << " at " << bits;
+            EXPECT_EQ(overflowEvents(wide, bits), overflowEvents(narrow, narrowest))
+                << value << " at " << bits;
+        }
+    }
+    // 17..32 share the word of 16; every narrower width has its own.
+    EXPECT_EQ(sharing, 16);
+}
+
 TEST(TestSignals, HighPassAlternates) {
     EXPECT_EQ(kindTestSample(FilterKind::HighPass, 1, 0, 8000, 100), -100);
     EXPECT_EQ(kindTestSample(FilterKind::HighPass, 2, 0, 8000, 100), 100);
