@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "fixedpoint/signal_rules.h"
 #include "fixedpoint/simulator.h"
@@ -117,6 +118,23 @@ class JoinedWorkers {
   private:
     oneapi::tbb::task_scheduler_handle handle_{oneapi::tbb::attach{}};
 };
+
+// The combinations to analyse (the first of each kind of runs), the longest first. Their time
+// grows with the coefficient words (in the benchmark's grid from 45 ms at 4 bits to 122 ms at
+// 15, whatever the ALU): the widest coefficients go first, the grid's order among equals.
+std::vector<std::size_t> longestFirst(const std::vector<WordLengths>& all,
+                                      const std::vector<std::size_t>& runs) {
+    std::vector<std::size_t> analysed;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (runs[i] == i) {
+            analysed.push_back(i);
+        }
+    }
+    std::sort(analysed.begin(), analysed.end(), [&](std::size_t a, std::size_t b) {
+        return std::pair(-all[a].coeffBits, a) < std::pair(-all[b].coeffBits, b);
+    });
+    return analysed;
+}
 
 CombinationFigures analyseCombination(const HeadlessDesign& base, const DesignOptions& options,
                                       WordLengths bits) {
@@ -324,24 +342,24 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
     }
     result.grid.resize(all.size());
     const std::vector<std::size_t> runs = sameRuns(all);
-    std::vector<std::size_t> analysed;
+    const std::vector<std::size_t> analysed = longestFirst(all, runs);
     std::vector<std::size_t> rowsOfRuns(all.size(), 0);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (runs[i] == i) {
-            analysed.push_back(i);
-        }
-        ++rowsOfRuns[runs[i]];
+    for (const std::size_t run : runs) {
+        ++rowsOfRuns[run];
     }
     {
         const JoinedWorkers workers;
         oneapi::tbb::task_arena arena(jobs > 0 ? jobs : oneapi::tbb::task_arena::automatic);
+        // Each worker takes the next combination as it gets free, in the order given: the
+        // last ones to start are the shortest, so the workers end close together.
+        std::atomic<std::size_t> next{0};
         std::atomic<std::size_t> done{0};
         std::mutex reporting;
         arena.execute([&] {
             oneapi::tbb::parallel_for(
-                oneapi::tbb::blocked_range<std::size_t>(0, analysed.size(), 1),
-                [&](const oneapi::tbb::blocked_range<std::size_t>& range) {
-                    for (std::size_t j = range.begin(); j != range.end(); ++j) {
+                0, arena.max_concurrency(),
+                [&](int) {
+                    for (std::size_t j = next++; j < analysed.size(); j = next++) {
                         const std::size_t i = analysed[j];
                         result.grid[i] = analyseCombination(base, options, all[i]);
                         const std::size_t count = done += rowsOfRuns[i];
@@ -350,7 +368,8 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
                             progress(count, all.size());
                         }
                     }
-                });
+                },
+                oneapi::tbb::simple_partitioner{});
         });
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
