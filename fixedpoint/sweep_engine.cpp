@@ -21,7 +21,8 @@ int slotOf(std::int32_t step) {
 SweepEngine::SweepEngine(SweepEngineOptions options)
     : options_(options),
       cascade_(std::make_unique<WavefrontCascade>()),
-      history_(std::make_unique<WavefrontHistory>()) {}
+      history_(std::make_unique<WavefrontHistory>()),
+      overflows_(std::make_unique<LaneOverflows>()) {}
 
 void SweepEngine::startInput(const RunSetup& setup) {
     inputEnd_ = setup.sampleCount;
@@ -75,8 +76,8 @@ double SweepEngine::lastOutput(std::int32_t n) const {
 // Samples first..last, which every section has computed: the settle rule over all of them,
 // then the overflows of those up to where the run ends (none when no output can be at the
 // limit). Returns the sample at which the run ends, 0 when it goes on.
-std::int32_t SweepEngine::finishSamples(const RunSetup& setup, RunWork& work, std::int32_t first,
-                                        std::int32_t last, bool overflowPossible) {
+std::int32_t SweepEngine::finishSamples(RunWork& work, std::int32_t first, std::int32_t last,
+                                        bool overflowPossible) {
     double outputs[kWavefrontBlock];
     const std::int32_t count = last - first + 1;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -84,33 +85,27 @@ std::int32_t SweepEngine::finishSamples(const RunSetup& setup, RunWork& work, st
     }
     const std::int32_t end = settleSamples(work, first, outputs, count, settleFrom_);
     if (overflowPossible) {
-        logOverflowsThrough(setup.cascade, work.overflows, first, end == 0 ? last : end);
+        countOverflows(options_.isa, *cascade_, *history_, first, end == 0 ? last : end,
+                       *overflows_);
     }
     return end;
 }
 
-// The overflow reports of samples first..last from the history, as the per-sample step makes
-// them. A stored output is quantised, so it reports one event exactly when its magnitude reaches
-// the reported one (see setAluWordLength): counted section by section without a branch, since
-// in a run that overflows about every tenth output does, at no pattern a predictor would learn.
-void SweepEngine::logOverflowsThrough(const FixedPointCascade& cascade, RunOverflowLog& overflows,
-                                      std::int32_t first, std::int32_t last) const {
-    const WavefrontHistory& h = *history_;
-    const double reported = cascade_->reported;
-    for (int k = 1; k <= cascade.design.sectionCount; ++k) {
-        SectionOverflowLog& section = overflows[k];
-        std::int32_t count = section.count;
-        std::int32_t firstSample = section.firstSample;
-        std::int32_t lastSample = section.lastSample;
-        for (std::int32_t n = first; n <= last; ++n) {
-            const bool reached = std::fabs(h.output[slotOf(n + k - 1)].lane[k - 1]) >= reported;
-            firstSample = reached && count == 0 ? n : firstSample;
-            count += reached ? 1 : 0;
-            lastSample = reached ? n : lastSample;
-        }
-        section.count = count;
-        section.firstSample = firstSample;
-        section.lastSample = lastSample;
+// The run's overflow log into the lanes, and back once the run has ended.
+void SweepEngine::loadOverflows(std::int16_t sectionCount, const RunOverflowLog& overflows) {
+    *overflows_ = LaneOverflows{};
+    for (int k = 1; k <= sectionCount; ++k) {
+        overflows_->count.lane[k - 1] = overflows[k].count;
+        overflows_->firstSample.lane[k - 1] = overflows[k].firstSample;
+        overflows_->lastSample.lane[k - 1] = overflows[k].lastSample;
+    }
+}
+
+void SweepEngine::keepOverflows(std::int16_t sectionCount, RunOverflowLog& overflows) const {
+    for (int k = 1; k <= sectionCount; ++k) {
+        overflows[k].count = static_cast<std::int32_t>(overflows_->count.lane[k - 1]);
+        overflows[k].firstSample = static_cast<std::int32_t>(overflows_->firstSample.lane[k - 1]);
+        overflows[k].lastSample = static_cast<std::int32_t>(overflows_->lastSample.lane[k - 1]);
     }
 }
 
@@ -143,6 +138,7 @@ std::int32_t SweepEngine::run(const RunSetup& setup, RunWork& work) {
     }
     startInput(setup);
     loadCascade(setup.cascade, work);
+    loadOverflows(sectionCount, work.overflows);
     settleFrom_ = settleStart(sampleCount);
     const std::int32_t lag = sectionCount - 1;
     std::int32_t step = 0;
@@ -156,14 +152,15 @@ std::int32_t SweepEngine::run(const RunSetup& setup, RunWork& work) {
         // The samples every section has now computed.
         const std::int32_t through = std::min(last - lag, sampleCount);
         if (done < through) {
-            if (const std::int32_t end =
-                    finishSamples(setup, work, done + 1, through, overflowPossible)) {
+            if (const std::int32_t end = finishSamples(work, done + 1, through, overflowPossible)) {
                 rollBackTo(sectionCount, work, input, end);
+                keepOverflows(sectionCount, work.overflows);
                 return end;
             }
         }
         if (through == sampleCount) {
             rollBackTo(sectionCount, work, input, through);
+            keepOverflows(sectionCount, work.overflows);
             return through;
         }
         done = through;

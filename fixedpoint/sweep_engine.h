@@ -31,10 +31,10 @@ class SweepEngine {
     const double* inputThrough(std::int32_t n);
     void loadCascade(const FixedPointCascade& cascade, const RunWork& work);
     double lastOutput(std::int32_t n) const;
-    std::int32_t finishSamples(const RunSetup& setup, RunWork& work, std::int32_t first,
-                               std::int32_t last, bool overflowPossible);
-    void logOverflowsThrough(const FixedPointCascade& cascade, RunOverflowLog& overflows,
-                             std::int32_t first, std::int32_t last) const;
+    std::int32_t finishSamples(RunWork& work, std::int32_t first, std::int32_t last,
+                               bool overflowPossible);
+    void loadOverflows(std::int16_t sectionCount, const RunOverflowLog& overflows);
+    void keepOverflows(std::int16_t sectionCount, RunOverflowLog& overflows) const;
     void rollBackTo(std::int16_t sectionCount, RunWork& work, const double* input,
                     std::int32_t n) const;
 
@@ -49,6 +49,7 @@ class SweepEngine {
     std::int64_t settleFrom_ = 0;
     std::unique_ptr<WavefrontCascade> cascade_;
     std::unique_ptr<WavefrontHistory> history_;
+    std::unique_ptr<LaneOverflows> overflows_;  // the run's overflow log while it runs
 };
 
 }  // namespace zel

@@ -89,4 +89,21 @@ bool advanceWavefront(LaneIsa isa, WavefrontCascade& c, WavefrontHistory& h, con
     return advanceWavefrontBaseline(c, h, input, firstStep, lastStep, ahead);
 }
 
+void countOverflows(LaneIsa isa, const WavefrontCascade& c, const WavefrontHistory& h,
+                    std::int32_t first, std::int32_t last, LaneOverflows& overflows) {
+#if defined(__x86_64__)
+    switch (isa) {
+        case LaneIsa::Avx512:
+            return countOverflowsAvx512(c, h, first, last, overflows);
+        case LaneIsa::Avx2:
+            return countOverflowsAvx2(c, h, first, last, overflows);
+        case LaneIsa::Baseline:
+            break;
+    }
+#else
+    (void)isa;
+#endif
+    countOverflowsBaseline(c, h, first, last, overflows);
+}
+
 }  // namespace zel

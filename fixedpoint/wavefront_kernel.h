@@ -69,6 +69,20 @@ struct WavefrontHistory {
 
 enum class LaneIsa { Baseline, Avx2, Avx512 };
 
+// The overflow log of a run in lanes: for each section, the outputs that reached the reported
+// magnitude and the samples of the first and the last (0 while none did), as whole numbers.
+struct LaneOverflows {
+    LaneRow count{};
+    LaneRow firstSample{};
+    LaneRow lastSample{};
+};
+
+// The outputs of samples first..last of every section (section k + 1's sample n at step n + k)
+// that reach c.reported, added to `overflows`: a quantised output is one overflow exactly when
+// it does. The history must still hold those steps.
+void countOverflows(LaneIsa isa, const WavefrontCascade& c, const WavefrontHistory& h,
+                    std::int32_t first, std::int32_t last, LaneOverflows& overflows);
+
 // Runs steps firstStep..lastStep (1 = the first sample of a run into section 1); input[t] is
 // section 1's input at step t. In steps before sectionCount, the sections that have not yet
 // received the run's first sample keep their state. Returns whether any lane's peak
@@ -93,5 +107,11 @@ bool advanceWavefrontAvx2(WavefrontCascade& c, WavefrontHistory& h, const double
                           std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead);
 bool advanceWavefrontAvx512(WavefrontCascade& c, WavefrontHistory& h, const double* input,
                             std::int32_t firstStep, std::int32_t lastStep, RunInput* ahead);
+void countOverflowsBaseline(const WavefrontCascade& c, const WavefrontHistory& h,
+                            std::int32_t first, std::int32_t last, LaneOverflows& overflows);
+void countOverflowsAvx2(const WavefrontCascade& c, const WavefrontHistory& h, std::int32_t first,
+                        std::int32_t last, LaneOverflows& overflows);
+void countOverflowsAvx512(const WavefrontCascade& c, const WavefrontHistory& h, std::int32_t first,
+                          std::int32_t last, LaneOverflows& overflows);
 
 }  // namespace zel

@@ -9,5 +9,10 @@ bool advanceWavefrontAvx2(WavefrontCascade& c, WavefrontHistory& h, const double
     return advance(c, h, input, firstStep, lastStep, ahead);
 }
 
+void countOverflowsAvx2(const WavefrontCascade& c, const WavefrontHistory& h, std::int32_t first,
+                        std::int32_t last, LaneOverflows& overflows) {
+    countOverflowsIn(c, h, first, last, overflows);
+}
+
 }  // namespace zel
 #endif

@@ -8,4 +8,9 @@ bool advanceWavefrontBaseline(WavefrontCascade& c, WavefrontHistory& h, const do
     return advance(c, h, input, firstStep, lastStep, ahead);
 }
 
+void countOverflowsBaseline(const WavefrontCascade& c, const WavefrontHistory& h,
+                            std::int32_t first, std::int32_t last, LaneOverflows& overflows) {
+    countOverflowsIn(c, h, first, last, overflows);
+}
+
 }  // namespace zel

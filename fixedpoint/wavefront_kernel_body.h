@@ -264,5 +264,39 @@ bool advance(WavefrontCascade& c, WavefrontHistory& h, const double* input, std:
     return kernels[static_cast<std::size_t>(vectors - 1)](c, h, input, firstStep, lastStep, ahead);
 }
 
+// Vector by vector of sections, step by step: lane j holds sample t - j at step t, so the
+// samples of a lane come in order and the last hit of a lane is its last sample. Lanes beyond
+// the cascade and samples outside first..last are masked off.
+inline void countOverflowsIn(const WavefrontCascade& c, const WavefrontHistory& h,
+                             std::int32_t first, std::int32_t last, LaneOverflows& overflows) {
+    const Vec reported = splat(c.reported);
+    const Vec firstWanted = splat(first);
+    const Vec lastWanted = splat(last);
+    const Vec one = splat(1);
+    const int vectors = (c.sectionCount + kLanes - 1) / kLanes;
+    for (int v = 0; v < vectors; ++v) {
+        const Mask lanes = laneIndices(v);
+        const Vec lane = __builtin_convertvector(lanes, Vec);
+        const Mask inCascade = lanes < (Mask{} + c.sectionCount);
+        Vec count = load(overflows.count, v);
+        Vec firstSample = load(overflows.firstSample, v);
+        Vec lastSample = load(overflows.lastSample, v);
+        const std::int32_t firstStep = first + v * kLanes;
+        const std::int32_t lastStep = last + v * kLanes + kLanes - 1;
+        for (std::int32_t t = firstStep; t <= lastStep; ++t) {
+            const Vec n = splat(t) - lane;
+            const Vec y = load(h.output[t & (kHistorySteps - 1)], v);
+            const Mask hit =
+                inCascade & (n >= firstWanted) & (n <= lastWanted) & (magnitude(y) >= reported);
+            firstSample = (hit & (count == Vec{})) ? n : firstSample;
+            count = hit ? count + one : count;
+            lastSample = hit ? n : lastSample;
+        }
+        store(overflows.count, v, count);
+        store(overflows.firstSample, v, firstSample);
+        store(overflows.lastSample, v, lastSample);
+    }
+}
+
 }  // namespace
 }  // namespace zel
