@@ -4,6 +4,7 @@
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
 
 #include <algorithm>
 #include <atomic>
@@ -359,7 +360,10 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
             oneapi::tbb::parallel_for(
                 0, arena.max_concurrency(),
                 [&](int) {
-                    for (std::size_t j = next++; j < analysed.size(); j = next++) {
+                    // An analysis that throws cancels the rest: no worker starts another.
+                    for (std::size_t j = next++;
+                         j < analysed.size() && !oneapi::tbb::is_current_task_group_canceling();
+                         j = next++) {
                         const std::size_t i = analysed[j];
                         result.grid[i] = analyseCombination(base, options, all[i]);
                         const std::size_t count = done += rowsOfRuns[i];

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -138,6 +142,27 @@ TEST(ExploreCommandTest, OneThreadAndSeveralGiveTheSameReport) {
     }
     EXPECT_EQ(reports[0], reports[1]);
     EXPECT_EQ(reports[0], reports[2]);
+}
+
+// A failure in one analysis ends the search: the workers start no other and the failure
+// reaches the caller.
+TEST(ExploreCommandTest, AFailingAnalysisStopsEveryWorker) {
+    Arguments arguments(kSpecification.begin(), kSpecification.end());
+    arguments.insert(arguments.end(), {"--coeff", "6:15", "--alu", "10:13"});
+    const DesignOptions options = parseHeadlessOptions(HeadlessCommand::Explore, arguments);
+    auto base = std::make_unique<HeadlessDesign>();
+    const DesignOptions completed = prepareCascade(options, *base);
+    std::atomic<int> reported{0};
+    // Slow and late enough that both workers are busy.
+    const auto failAtTheThird = [&](std::size_t, std::size_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (++reported == 3) {
+            throw std::runtime_error("stop");
+        }
+    };
+    EXPECT_THROW(exploreGrid(*base, completed, 2, failAtTheThird), std::runtime_error);
+    // The other worker may finish the analysis it had begun, and no more of the 40.
+    EXPECT_LE(reported.load(), 4);
 }
 
 TEST(ExploreCommandTest, WhenNoneHoldsTheNearestAndWhatItMissesAreNamed) {
