@@ -81,6 +81,7 @@ std::unique_ptr<SweepResult> runSweep(const SweepCascade& cascade, const Realisa
         result->outcome = RunOutcome::Cancelled;
     }
     result->finalState = work->cascade;
+    result->finalTargetState = work->targetState;
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "fixedpoint/overflow_log.h"
 #include "fixedpoint/simulator.h"
@@ -83,8 +84,9 @@ struct SweepResult {
     std::int32_t iterationCount = 0;
     SweepOverflowLog sweepOverflows{};
     RunOverflowLog referenceOverflows{};
-    SectionPeaks largestMagnitude{};  // of each section over every run
-    CascadeRegisters finalState{};    // the cascade as the last run left it
+    SectionPeaks largestMagnitude{};             // of each section over every run
+    CascadeRegisters finalState{};               // the cascade as the last run left it
+    std::vector<std::int32_t> finalTargetState;  // the same on a target arithmetic
     RunOutcome outcome = RunOutcome::Completed;
 };
 

@@ -260,6 +260,27 @@ void takeArithmetic(ReportDefaults& report, DesignOptions& options, const JsonVa
     }
 }
 
+// The report's scaling rule and noise level (a report before them had the scaling pass and
+// no noise run).
+void takeScalingAndNoise(ReportDefaults& report, DesignOptions& options,
+                         const JsonValue& realisation) {
+    if (!options.scaling) {
+        if (const std::optional<std::uint8_t> rule =
+                report.choice(realisation, "realisation", "scaling", kScalingNames)) {
+            options.scaling = kScalingRules[*rule];
+            report.taken("--scaling", report.fieldName("realisation", "scaling"));
+        }
+    }
+    if (!isTyped(options, "--noise-level")) {
+        if (const std::optional<double> level =
+                report.number(realisation, "realisation", "noiseLevelDbfs")) {
+            const std::string field = report.fieldName("realisation", "noiseLevelDbfs");
+            options.noiseLevelDbfs = checkedNoiseLevel(field, shortNumber(*level), *level);
+            report.taken("--noise-level", field);
+        }
+    }
+}
+
 void takeRealisation(ReportDefaults& report, DesignOptions& options, const JsonValue& realisation) {
     const bool converterTyped = options.adcBits || options.adcRange || options.signalAmplitude;
     report.takeWordLength(options.adcBits, realisation, "adcBits", kAdcOption);
@@ -273,6 +294,7 @@ void takeRealisation(ReportDefaults& report, DesignOptions& options, const JsonV
     }
     takeSweep(report, options, realisation);
     takeRunLengthAndRounding(report, options, realisation);
+    takeScalingAndNoise(report, options, realisation);
 }
 
 // What the options lack, taken from a design report.

@@ -25,6 +25,7 @@ const char* const kDesignUsage =
     "         [--quantise truncate|nearest] [--format text|json|csv|c] [--name ИМЯ]\n"
     "         [--vectors N] [--arithmetic ИМЯ] [--data БИТ] [--acc БИТ]\n"
     "         [--rounding floor|nearest] [--overflow saturate|wrap]\n"
+    "         [--scaling measured|l1|l2|linf|none] [--noise-level ДБ]\n"
     "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Проектирует фильтр, квантует коэффициенты и анализирует каскад в арифметике\n"
     "с фиксированной точкой без диалогов; файл настроек daduv1.ini не читается\n"
@@ -56,6 +57,12 @@ const char* const kDesignUsage =
     "  --acc          для df1 и tdf2: разрядность аккумулятора, 2..64 (32)\n"
     "  --rounding     для df1 и tdf2: сужение аккумулятора floor или nearest (floor)\n"
     "  --overflow     для df1 и tdf2: при переполнении saturate или wrap (saturate)\n"
+    "  --scaling      масштабирование звеньев: measured - по пикам прогона\n"
+    "                 масштабирования (как экраны), l1, l2, linf - норма передаточной\n"
+    "                 функции от входа до выхода каждого звена равна 1, none - без\n"
+    "                 масштабирования (measured)\n"
+    "  --noise-level  уровень белого шума в прогоне шумов округления, дБ от полной\n"
+    "                 шкалы, -90..0 (-20)\n"
     "  --format       отчет: text, json, csv или заголовок C (text)\n"
     "  --name         имя C для --format c: приставка ИМЯ_ массивов и функций,\n"
     "                 ИМЯ_ заглавными у макросов, страж ИМЯ_H (zelmorin)\n"
@@ -85,6 +92,7 @@ const char* const kAnalyseUsage =
     "         [--quantise truncate|nearest] [--format text|json|csv|c] [--name ИМЯ]\n"
     "         [--vectors N] [--arithmetic ИМЯ] [--data БИТ] [--acc БИТ]\n"
     "         [--rounding floor|nearest] [--overflow saturate|wrap]\n"
+    "         [--scaling measured|l1|l2|linf|none] [--noise-level ДБ]\n"
     "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Квантует и анализирует каскад звеньев, рассчитанный в другой программе, так же,\n"
     "как zelmorin design анализирует свой.\n"
@@ -108,7 +116,7 @@ const char* const kExploreUsage =
     "         [--sweep НАЧАЛО:КОНЕЦ:ШАГ] [--samples N|rule]\n"
     "         [--quantise truncate,nearest] [--margin ДБ] [--jobs N]\n"
     "         [--arithmetic ИМЯ] [--data A:B] [--acc A:B] [--rounding floor|nearest]\n"
-    "         [--overflow saturate|wrap]\n"
+    "         [--overflow saturate|wrap] [--scaling ПРАВИЛО] [--noise-level ДБ]\n"
     "         [--format text|json|csv] [--output ФАЙЛ] [--map ФАЙЛ.png]\n"
     "Анализирует каскад при каждом сочетании разрядностей из диапазонов, проверяет\n"
     "маску (неравномерность <= --ripple, затухание >= --attenuation, без переполнений\n"
@@ -120,7 +128,8 @@ const char* const kExploreUsage =
     "  --adc          разрядности АЦП, 1..16 (12)\n"
     "  --data, --acc  для df1 и tdf2: разрядности данных 2..32 (16) и аккумулятора\n"
     "                 2..64 (32); --coeff тогда 2..32; у CMSIS-DSP перебирается только\n"
-    "                 --adc; --arithmetic и остальное - как у zelmorin design\n"
+    "                 --adc; --arithmetic, --scaling, --noise-level и остальное -\n"
+    "                 как у zelmorin design\n"
     "  --margin       запас, дБ, с которым маска должна выполняться: от 0, меньше\n"
     "                 --ripple (0)\n"
     "  --quantise     квантования коэффициентов через запятую: truncate, nearest\n"
@@ -186,6 +195,10 @@ std::string_view roundingName(CoefficientRounding rounding) {
     return rounding == CoefficientRounding::Nearest ? "nearest" : "truncate";
 }
 
+std::string_view scalingName(ScalingRule rule) {
+    return kScalingNames[static_cast<std::size_t>(rule)];
+}
+
 std::string_view commandName(HeadlessCommand command) {
     switch (command) {
         case HeadlessCommand::Analyse:
@@ -234,6 +247,8 @@ enum class Option {
     Input,
     Signal,
     Vectors,
+    Scaling,
+    NoiseLevel,
 };
 
 struct OptionName {
@@ -273,6 +288,8 @@ constexpr OptionName kOptionNames[] = {
     {"--input", Option::Input},
     {"--signal", Option::Signal},
     {"--vectors", Option::Vectors},
+    {"--scaling", Option::Scaling},
+    {"--noise-level", Option::NoiseLevel},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
@@ -284,6 +301,11 @@ bool exploresOnly(Option option) {
 
 bool simulatesOnly(Option option) {
     return option == Option::Input || option == Option::Signal;
+}
+
+// The scaling rule and the noise run are the analysis's; simulate runs the screens' scaling.
+bool analysesOnly(Option option) {
+    return option == Option::Scaling || option == Option::NoiseLevel;
 }
 
 // What a command does not take: design reads no file, analyse designs nothing, explore
@@ -301,7 +323,7 @@ bool takes(HeadlessCommand command, Option option) {
                    !simulatesOnly(option);
         case HeadlessCommand::Simulate:
             return option != Option::Graph && option != Option::Name && option != Option::Vectors &&
-                   !exploresOnly(option);
+                   !exploresOnly(option) && !analysesOnly(option);
     }
     return false;
 }
@@ -481,6 +503,12 @@ std::int32_t vectorCountValue(std::string_view name, std::string_view text) {
     return static_cast<std::int32_t>(*count);
 }
 
+// The noise run's level: full scale at most, and loud enough that its input is not silence on
+// the widest converter.
+double noiseLevelValue(std::string_view name, std::string_view text) {
+    return checkedNoiseLevel(name, text, realValue(name, text));
+}
+
 ArithmeticKind arithmeticValue(std::string_view name, std::string_view text) {
     return choice<ArithmeticKind>(name, text, arithmeticNames(), kArithmetics);
 }
@@ -634,6 +662,12 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             break;
         case Option::Vectors:
             options.vectorCount = vectorCountValue(name, text);
+            break;
+        case Option::Scaling:
+            options.scaling = choice<ScalingRule>(name, text, kScalingNames, kScalingRules);
+            break;
+        case Option::NoiseLevel:
+            options.noiseLevelDbfs = noiseLevelValue(name, text);
             break;
     }
 }
@@ -862,6 +896,14 @@ void refuseNotInteger(std::string_view name, std::string_view shown, const WordL
                      std::to_string(rule.largest));
 }
 
+double checkedNoiseLevel(std::string_view name, std::string_view shown, double level) {
+    if (!(level >= kQuietestNoiseDbfs && level <= 0)) {
+        refuse(name, quoted(shown) + ": уровень шума, дБ от полной шкалы, от " +
+                         shortNumber(kQuietestNoiseDbfs) + " до 0");
+    }
+    return level;
+}
+
 std::int16_t checkedInteger(std::string_view name, std::string_view what, double value,
                             const WordLengthRule& rule) {
     if (!(std::isfinite(value) && value == std::trunc(value))) {
@@ -935,6 +977,7 @@ void applyRealisation(const DesignOptions& options, const Specification& spec, R
     real.adcBits = wordLength(options, kAdcOption, options.adcBits);
     putArithmetic(options, real);
     real.rounding = options.rounding.value_or(CoefficientRounding::Truncate);
+    real.scaling = options.scaling.value_or(ScalingRule::Measured);
     putSignal(options, spec, real);
 }
 

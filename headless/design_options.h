@@ -51,6 +51,11 @@ struct SineSignal {
 // At most this many samples go through simulate, from a file or a sine.
 inline constexpr std::int32_t kMaxSimulatedSamples = 10'000'000;
 
+// --noise-level: from this many dBFS (a 16-bit converter's input is then still a step or
+// more) to 0; -20 when not given.
+inline constexpr double kQuietestNoiseDbfs = -90;
+inline constexpr double kDefaultNoiseDbfs = -20;
+
 struct DesignOptions {
     HeadlessCommand commandKind = HeadlessCommand::Design;
     std::optional<FilterKind> filterKind;
@@ -101,6 +106,10 @@ struct DesignOptions {
     std::optional<BitsRange> accRange;
     std::optional<NarrowingRounding> narrowing;
     std::optional<WordOverflow> wordOverflow;
+    // --scaling: how the analysis scales the sections (the scaling pass when not given);
+    // --noise-level: the noise run's level, dBFS.
+    std::optional<ScalingRule> scaling;
+    double noiseLevelDbfs = kDefaultNoiseDbfs;
     // simulate: the converter's samples, from a file (--input) or a sine (--signal).
     std::string inputPath;
     std::optional<SineSignal> sine;
@@ -163,6 +172,15 @@ inline constexpr NarrowingRounding kNarrowings[] = {NarrowingRounding::Floor,
                                                     NarrowingRounding::Nearest};
 inline constexpr std::string_view kWordOverflowNames[] = {"saturate", "wrap"};
 inline constexpr WordOverflow kWordOverflows[] = {WordOverflow::Saturate, WordOverflow::Wrap};
+
+// The names --scaling takes and the rules they stand for, in that order.
+inline constexpr std::string_view kScalingNames[] = {"measured", "l1", "l2", "linf", "none"};
+inline constexpr ScalingRule kScalingRules[] = {
+    ScalingRule::Measured, ScalingRule::L1, ScalingRule::L2, ScalingRule::Linf, ScalingRule::None};
+std::string_view scalingName(ScalingRule rule);
+// A noise level typed or read from a file, `shown` as given; refused outside
+// kQuietestNoiseDbfs..0.
+double checkedNoiseLevel(std::string_view name, std::string_view shown, double level);
 
 // The names --quantise takes and the roundings they stand for, in that order.
 inline constexpr std::string_view kRoundingNames[] = {"truncate", "nearest"};

@@ -123,6 +123,7 @@ void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     RunLengthChooser runLength(options, s.spec.sampleRateHz, design.runLength);
     // Nothing asks to leave, so the sweep always runs to its end.
     const auto result = analysisStages(s.spec, s.design, s.real, runLength, {});
+    checkArithmetic(options.noiseLevelDbfs, *result);
     keepAnalysis(*result, s);
     design.arithmetic = result->arithmetic;
 }

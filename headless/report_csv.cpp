@@ -5,6 +5,7 @@
 
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
+#include "headless/arithmetic_checks.h"
 #include "headless/coefficient_words.h"
 #include "headless/ideal_response.h"
 #include "headless/report_edges.h"
@@ -73,6 +74,34 @@ void addArithmetic(std::string& out, const Realisation& real,
     }
 }
 
+std::string noiseDbfs(const ReportedDesign& d, double power) {
+    return exactNumber(powerDbfs(power, d.noiseSettings.converterFullScale));
+}
+
+// The noise run's and the limit-cycle search's figures of the whole cascade.
+void addChecks(std::string& out, const ReportedDesign& d) {
+    addRow(out, {"impulseLength", std::to_string(d.scaleCheck.check.impulseLength)});
+    addRow(out, {"impulseDecayed", d.scaleCheck.check.decayed ? "true" : "false"});
+    if (d.noise) {
+        const NoiseRun& noise = *d.noise;
+        addRow(out, {"noiseLevelDbfs", exactNumber(d.noiseSettings.levelDbfs)});
+        addRow(out, {"noiseSeed", std::to_string(d.noiseSettings.seed)});
+        addRow(out, {"noiseSamples", std::to_string(d.noiseSettings.samples)});
+        addRow(out, {"noiseSettleSamples", std::to_string(noise.settleSamples)});
+        addRow(out, {"noiseSignalDbfs", noiseDbfs(d, noise.signalPower)});
+        addRow(out, {"noiseMeasuredDbfs", noiseDbfs(d, noise.measuredPower)});
+        addRow(out, {"noisePredictedDbfs", noiseDbfs(d, noise.predictedPower)});
+        addRow(out, {"snrDb", exactNumber(noise.snrDb())});
+        addRow(out, {"noiseOverflowSamples", std::to_string(noise.overflowSamples)});
+    }
+    if (d.limitCycles) {
+        const LimitCycleSearch& search = *d.limitCycles;
+        addRow(out, {"limitCycleTrials", std::to_string(search.trials)});
+        addRow(out, {"zeroInputSamples", std::to_string(search.zeroInputSamples)});
+        addRow(out, {"limitCycles", search.found() ? "found" : noneFoundText(search.trials)});
+    }
+}
+
 void addSpecification(std::string& out, const ReportedDesign& d, const DesignOptions& options) {
     startTable(out, "specification", {"field", "value"});
     addRow(out, {"command", options.command});
@@ -109,6 +138,8 @@ void addSpecification(std::string& out, const ReportedDesign& d, const DesignOpt
     addRow(out, {"scalingDb", exactNumber(scalingDb(d.design, d.analysis))});
     addRow(out, {"shownPointCount", std::to_string(shownPointCount(d.real.sweepPointCount,
                                                                    d.analysis.responseCount))});
+    addRow(out, {"scaling", std::string(scalingName(d.real.scaling))});
+    addChecks(out, d);
 }
 
 std::vector<std::string> coefficientRow(int k, std::string_view stage, const Section& section) {
@@ -165,6 +196,44 @@ void addSectionFactors(std::string& out, const ReportedDesign& d) {
     }
 }
 
+// Per section its norms (empty where the sections could not be folded) and its noise.
+void addSectionChecks(std::string& out, const ReportedDesign& d) {
+    startTable(out, "checks",
+               {"section", "l1", "l2", "linf", "noiseMeasuredDbfs", "noisePredictedDbfs",
+                "noiseOwnPredictedDbfs"});
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        const auto index = static_cast<std::size_t>(k - 1);
+        std::vector<std::string> row{std::to_string(k)};
+        for (std::size_t i = 0; i < std::size(kNormNames); ++i) {
+            row.push_back(d.scaleCheck.checked()
+                              ? exactNumber(normOf(d.scaleCheck.check.sections[index], i))
+                              : std::string());
+        }
+        if (d.noise) {
+            const SectionNoise& noise = d.noise->sections[index];
+            row.push_back(noiseDbfs(d, noise.measuredPower));
+            row.push_back(noiseDbfs(d, noise.predictedPower));
+            row.push_back(noiseDbfs(d, noise.ownPredictedPower));
+        }
+        addRow(out, row);
+    }
+}
+
+// Each kind of limit cycle found, none when none was.
+void addLimitCycles(std::string& out, const ReportedDesign& d) {
+    startTable(out, "limitCycles",
+               {"kind", "period", "section", "peakSteps", "peakFullScale", "start", "startIndex"});
+    if (!d.limitCycles) {
+        return;
+    }
+    for (const LimitCycle& cycle : foundCycles(*d.limitCycles)) {
+        addRow(out, {std::string(limitCycleKindName(cycle.kind)), std::to_string(cycle.period),
+                     std::to_string(cycle.section), exactNumber(cycle.peakSteps),
+                     exactNumber(cycle.peakFullScale), std::string(startKindName(cycle.start)),
+                     std::to_string(cycle.startIndex)});
+    }
+}
+
 void addResponse(std::string& out, const std::vector<ResponseRow>& rows) {
     startTable(out, "response",
                {"frequencyHz", "amplitude", "relative", "db", "idealDb", "quantisedIdealDb",
@@ -207,6 +276,8 @@ std::string csvReport(const ReportedDesign& d, const DesignOptions& options) {
     const std::vector<ResponseRow> rows = responseRows(d);
     addResponse(out, rows);
     addOverflows(out, d.design.sectionCount, rows);
+    addSectionChecks(out, d);
+    addLimitCycles(out, d);
     return out;
 }
 

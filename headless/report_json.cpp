@@ -4,6 +4,7 @@
 
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
+#include "headless/arithmetic_checks.h"
 #include "headless/coefficient_words.h"
 #include "headless/ideal_response.h"
 #include "headless/json_writer.h"
@@ -20,7 +21,7 @@
 namespace zel {
 namespace {
 
-constexpr std::string_view kSchema = "zelmorin-design/6";
+constexpr std::string_view kSchema = "zelmorin-design/7";
 
 void numberField(JsonWriter& w, std::string_view name, double value) {
     w.key(name);
@@ -117,6 +118,8 @@ void writeRealisation(JsonWriter& w, const ReportedDesign& d) {
     integerField(w, "ruleSampleCount", runLength.ruleSamples);
     integerField(w, "neededSampleCount", runLength.neededSamples);
     numberField(w, "slowestPoleRadius", runLength.slowestPoleRadius);
+    stringField(w, "scaling", scalingName(real.scaling));
+    numberField(w, "noiseLevelDbfs", d.noiseSettings.levelDbfs);
     w.endObject();
 }
 
@@ -146,6 +149,39 @@ void writeQuantised(JsonWriter& w, const ReportedDesign& d, int k) {
     w.endObject();
 }
 
+// The scale check of section k: null when the sections could not be folded.
+void writeSectionNorms(JsonWriter& w, const ReportedDesign& d, int k) {
+    w.key("norms");
+    if (!d.scaleCheck.checked()) {
+        w.null();
+        return;
+    }
+    const SectionNorms& norms = d.scaleCheck.check.sections[static_cast<std::size_t>(k - 1)];
+    w.beginObject();
+    for (std::size_t i = 0; i < std::size(kNormNames); ++i) {
+        numberField(w, kNormNames[i], normOf(norms, i));
+    }
+    w.endObject();
+}
+
+double noiseDbfs(const ReportedDesign& d, double power) {
+    return powerDbfs(power, d.noiseSettings.converterFullScale);
+}
+
+void writeSectionNoise(JsonWriter& w, const ReportedDesign& d, int k) {
+    w.key("noise");
+    if (!d.noise) {
+        w.null();
+        return;
+    }
+    w.beginObject();
+    const SectionNoise& noise = d.noise->sections[static_cast<std::size_t>(k - 1)];
+    numberField(w, "measuredDbfs", noiseDbfs(d, noise.measuredPower));
+    numberField(w, "predictedDbfs", noiseDbfs(d, noise.predictedPower));
+    numberField(w, "ownPredictedDbfs", noiseDbfs(d, noise.ownPredictedPower));
+    w.endObject();
+}
+
 void writeSections(JsonWriter& w, const ReportedDesign& d) {
     w.key("sections");
     w.beginArray();
@@ -168,6 +204,8 @@ void writeSections(JsonWriter& w, const ReportedDesign& d) {
             w.string(instabilityName(instability));
         }
         integerField(w, "referenceWraps", d.referenceOverflows[k].wrapped);
+        writeSectionNorms(w, d, k);
+        writeSectionNoise(w, d, k);
         w.endObject();
     }
     w.endArray();
@@ -210,6 +248,78 @@ void writeResponse(JsonWriter& w, const ReportedDesign& d) {
     w.endObject();
 }
 
+void writeScaleCheck(JsonWriter& w, const ReportedDesign& d) {
+    w.key("scaleCheck");
+    w.beginObject();
+    integerField(w, "impulseLength", d.scaleCheck.check.impulseLength);
+    w.key("decayed");
+    w.boolean(d.scaleCheck.check.decayed);
+    w.key("refusal");
+    if (d.scaleCheck.checked()) {
+        w.null();
+    } else {
+        w.string(d.scaleCheck.refusal);
+    }
+    w.endObject();
+}
+
+void writeNoise(JsonWriter& w, const ReportedDesign& d) {
+    w.key("noise");
+    if (!d.noise) {
+        w.null();
+        return;
+    }
+    const NoiseRun& noise = *d.noise;
+    const NoiseSettings& settings = d.noiseSettings;
+    w.beginObject();
+    integerField(w, "seed", static_cast<std::int64_t>(settings.seed));
+    integerField(w, "samples", settings.samples);
+    integerField(w, "settleSamples", noise.settleSamples);
+    numberField(w, "signalDbfs", noiseDbfs(d, noise.signalPower));
+    numberField(w, "measuredDbfs", noiseDbfs(d, noise.measuredPower));
+    numberField(w, "predictedDbfs", noiseDbfs(d, noise.predictedPower));
+    numberField(w, "snrDb", noise.snrDb());
+    integerField(w, "overflowSamples", noise.overflowSamples);
+    w.endObject();
+}
+
+void writeCycle(JsonWriter& w, const LimitCycle& cycle) {
+    w.beginObject();
+    stringField(w, "kind", limitCycleKindName(cycle.kind));
+    integerField(w, "period", cycle.period);
+    integerField(w, "section", cycle.section);
+    numberField(w, "peakSteps", cycle.peakSteps);
+    numberField(w, "peakFullScale", cycle.peakFullScale);
+    stringField(w, "start", startKindName(cycle.start));
+    integerField(w, "startIndex", cycle.startIndex);
+    w.endObject();
+}
+
+void writeLimitCycles(JsonWriter& w, const ReportedDesign& d) {
+    w.key("limitCycles");
+    if (!d.limitCycles) {
+        w.null();
+        return;
+    }
+    const LimitCycleSearch& search = *d.limitCycles;
+    w.beginObject();
+    integerField(w, "trials", search.trials);
+    integerField(w, "zeroInputSamples", search.zeroInputSamples);
+    w.key("found");
+    w.beginArray();
+    for (const LimitCycle& cycle : foundCycles(search)) {
+        writeCycle(w, cycle);
+    }
+    w.endArray();
+    w.key("none");
+    if (search.found()) {
+        w.null();
+    } else {
+        w.string(noneFoundText(search.trials));
+    }
+    w.endObject();
+}
+
 }  // namespace
 
 std::string jsonReport(const ReportedDesign& d, const DesignOptions& options) {
@@ -224,6 +334,9 @@ std::string jsonReport(const ReportedDesign& d, const DesignOptions& options) {
     numberField(w, "overallGain", d.design.overallGain);
     writeSections(w, d);
     writeResponse(w, d);
+    writeScaleCheck(w, d);
+    writeNoise(w, d);
+    writeLimitCycles(w, d);
     w.endObject();
     return w.text;
 }

@@ -6,6 +6,7 @@
 
 #include "fixedpoint/simulator.h"
 #include "fixedpoint/sweep_plan.h"
+#include "headless/arithmetic_checks.h"
 #include "headless/coefficient_words.h"
 #include "headless/default_sweep.h"
 #include "headless/explore.h"
@@ -335,6 +336,109 @@ void addMeasuredVerdict(std::string& out, const ReportedDesign& d) {
                                  : "маска не выполнена, " + shortfallCause(f, maskOf(d.spec, 0))));
 }
 
+// Every section's norms from the cascade's input to its output, the scaling rule beside them.
+void addScaleCheck(std::string& out, const ReportedDesign& d) {
+    addLine(out, "");
+    addLine(out, "Нормы передаточной функции от входа каскада до выхода звена (масштабирование " +
+                     std::string(scalingName(d.real.scaling)) + ")");
+    if (!d.scaleCheck.checked()) {
+        addLine(out, "  не вычислены: " + d.scaleCheck.refusal);
+        return;
+    }
+    addLine(out, "Звено            l1            l2        max|H|");
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        const SectionNorms& norms = d.scaleCheck.check.sections[static_cast<std::size_t>(k - 1)];
+        std::string line = formatInteger(k, 5) + " ";
+        for (std::size_t i = 0; i < std::size(kNormNames); ++i) {
+            line += " " + columnNumber(normOf(norms, i), 13, 6);
+        }
+        addLine(out, line);
+    }
+    if (!d.scaleCheck.check.decayed) {
+        addLine(out, "  импульсная характеристика не затухла за " +
+                         formatInteger(d.scaleCheck.check.impulseLength) +
+                         " отсчетов: l1 и l2 - суммы до этого места");
+    }
+}
+
+std::string noiseColumn(const ReportedDesign& d, double power) {
+    return columnNumber(powerDbfs(power, d.noiseSettings.converterFullScale), 14, 2);
+}
+
+// The noise run's error, measured and predicted, at each section's output and the cascade's.
+void addNoise(std::string& out, const ReportedDesign& d) {
+    if (!d.noise) {
+        return;
+    }
+    const NoiseRun& noise = *d.noise;
+    addLine(out, "");
+    addLine(out, "Шум округления: белый шум " + shortNumber(d.noiseSettings.levelDbfs) +
+                     " дБ полной шкалы, " + formatInteger(d.noiseSettings.samples) +
+                     " отсчетов после " + formatInteger(noise.settleSamples) +
+                     " отсчетов установления, зерно " + std::to_string(d.noiseSettings.seed));
+    addLine(out, "Звено  Измерено,дБFS  Предсказано,дБFS  Своего звена,дБFS");
+    for (int k = 1; k <= d.design.sectionCount; ++k) {
+        const SectionNoise& s = noise.sections[static_cast<std::size_t>(k - 1)];
+        addLine(out, formatInteger(k, 5) + " " + noiseColumn(d, s.measuredPower) + "    " +
+                         noiseColumn(d, s.predictedPower) + "     " +
+                         noiseColumn(d, s.ownPredictedPower));
+    }
+    addLine(out, "Всего " + noiseColumn(d, noise.measuredPower) + "    " +
+                     noiseColumn(d, noise.predictedPower));
+    addLine(out,
+            "Отношение сигнал/шум " + verdictDecibels(noise.snrDb()) + " (сигнал " +
+                verdictDecibels(powerDbfs(noise.signalPower, d.noiseSettings.converterFullScale)) +
+                " от полной шкалы)");
+    if (noise.overflowSamples > 0) {
+        addLine(out, "Переполнения в " + formatInteger(noise.overflowSamples) +
+                         " отсчетах: измеренная ошибка - не только округление");
+    }
+}
+
+std::string_view cycleKindInWords(LimitCycleKind kind) {
+    return kind == LimitCycleKind::Granular ? "гранулярный (granular)" : "переполнения (overflow)";
+}
+
+std::string_view startInWords(StartKind start) {
+    switch (start) {
+        case StartKind::Random:
+            return "случайного состояния";
+        case StartKind::Given:
+            return "состояния после развертки";
+        case StartKind::NearFullScale:
+            break;
+    }
+    return "состояния у полной шкалы";
+}
+
+// The zero-input search: each kind of cycle found, or that none was found in its trials.
+void addLimitCycles(std::string& out, const ReportedDesign& d) {
+    if (!d.limitCycles) {
+        return;
+    }
+    const LimitCycleSearch& search = *d.limitCycles;
+    addLine(out, "");
+    const std::string head = "Предельные циклы (нулевой вход, " +
+                             formatInteger(search.zeroInputSamples) + " отсчетов из каждого из " +
+                             formatInteger(search.trials) + " начальных состояний)";
+    if (!search.found()) {
+        addLine(out, head + ": " + noneFoundText(search.trials));
+        return;
+    }
+    addLine(out, head + ":");
+    for (const LimitCycle& cycle : foundCycles(search)) {
+        const std::string period = cycle.period > 0
+                                       ? "период " + formatInteger(cycle.period)
+                                       : "без периода до " + std::to_string(kLongestPeriod);
+        addLine(out, "  " + std::string(cycleKindInWords(cycle.kind)) + ", " + period + ", пик " +
+                         shortNumber(cycle.peakSteps) + " шагов АЦП (" +
+                         shortNumber(cycle.peakFullScale) + " полной шкалы), звено " +
+                         formatInteger(cycle.section) + ", из " +
+                         std::string(startInWords(cycle.start)) + " " +
+                         formatInteger(cycle.startIndex + 1));
+    }
+}
+
 }  // namespace
 
 std::string textReport(const ReportedDesign& d, const DesignOptions& options) {
@@ -355,6 +459,9 @@ std::string textReport(const ReportedDesign& d, const DesignOptions& options) {
     addSectionFactors(out, d);
     addResponse(out, d);
     addMeasuredVerdict(out, d);
+    addScaleCheck(out, d);
+    addNoise(out, d);
+    addLimitCycles(out, d);
     return out;
 }
 

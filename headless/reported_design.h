@@ -19,6 +19,11 @@ struct ReportedDesign {
     const SectionInstability& unstableBefore;
     const RunLength& runLength;
     const std::optional<TargetCascade>& target;  // on a target arithmetic, its packed cascade
+    // The scale check, the noise run and the limit-cycle search of the cascade as it ran.
+    const ScaleCheckResult& scaleCheck;
+    const NoiseSettings& noiseSettings;
+    const std::optional<NoiseRun>& noise;  // none when the checks did not run
+    const std::optional<LimitCycleSearch>& limitCycles;
 
     Instability instability(int section) const {
         return instabilityOf(unstableBefore, unstable, section);
@@ -39,7 +44,11 @@ inline ReportedDesign reportedDesign(const HeadlessDesign& run) {
             run.arithmetic.unstable,
             run.arithmetic.unstableBefore,
             run.runLength,
-            run.arithmetic.target};
+            run.arithmetic.target,
+            run.arithmetic.scaleCheck,
+            run.arithmetic.noiseSettings,
+            run.arithmetic.noise,
+            run.arithmetic.limitCycles};
 }
 
 }  // namespace zel

@@ -30,9 +30,9 @@ constexpr std::size_t kLargestFile = 16 << 20;
 
 // Every version of the design report: each has the raw sections, the specification and the
 // realisation under the same names.
-constexpr std::string_view kDesignSchemas[] = {"zelmorin-design/1", "zelmorin-design/2",
-                                               "zelmorin-design/3", "zelmorin-design/4",
-                                               "zelmorin-design/5", "zelmorin-design/6"};
+constexpr std::string_view kDesignSchemas[] = {
+    "zelmorin-design/1", "zelmorin-design/2", "zelmorin-design/3", "zelmorin-design/4",
+    "zelmorin-design/5", "zelmorin-design/6", "zelmorin-design/7"};
 
 bool isDesignReport(const JsonValue& document) {
     const JsonValue* schema = document.member("schema");
@@ -179,7 +179,7 @@ SosFile jsonFile(const std::string& path, std::string_view text) {
     if (document.type != JsonValue::Type::Object || !isDesignReport(document)) {
         refuseFile(path,
                    "JSON должен быть списком строк из шести чисел или отчетом "
-                   "zelmorin design --format json (zelmorin-design/1..5)");
+                   "zelmorin design --format json (zelmorin-design/1..7)");
     }
     file.rows = reportRows(path, document);
     file.report = std::move(document);

@@ -40,6 +40,11 @@ enum class NarrowingRounding : std::uint8_t { Floor, Nearest };
 // What a word does with a value outside it: clamp to the nearest end, or keep the low bits.
 enum class WordOverflow : std::uint8_t { Saturate, Wrap };
 
+// How the analysis scales each section's input: by the peaks the scaling pass measures (the
+// program's own rule, as the screens use it), so that the l1, l2 or L-infinity norm of the
+// transfer function from the cascade's input is 1 at each section's output, or not at all.
+enum class ScalingRule : std::uint8_t { Measured, L1, L2, Linf, None };
+
 // The general biquad's words besides the coefficient word: the data word (the sections'
 // inputs, outputs and states) and the accumulator, which forms every product exactly.
 struct DatapathWords {

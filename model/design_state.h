@@ -133,6 +133,8 @@ struct Realisation {
     // general biquad's words; its coefficient word is coeffBits.
     ArithmeticKind arithmetic = ArithmeticKind::Native;
     DatapathWords datapath{};
+    // The commands may choose another scaling; the screens always measure.
+    ScalingRule scaling = ScalingRule::Measured;
     bool operator==(const Realisation&) const = default;
 };
 

@@ -2,9 +2,12 @@
 
 #include "design/design_chain.h"
 #include "fixedpoint/analysis.h"
+#include "fixedpoint/cascade_stepper.h"
 #include "fixedpoint/quantisation.h"
 
+#include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,42 @@ std::optional<DesignRefusal> keepDesigned(const DesignedOrRefusal& designed, Des
 
 namespace {
 
+ScalingNorm scalingNorm(ScalingRule rule) {
+    return rule == ScalingRule::L1   ? ScalingNorm::L1
+           : rule == ScalingRule::L2 ? ScalingNorm::L2
+                                     : ScalingNorm::Linf;
+}
+
+// The scaling factor of each section by a rule other than the measured one: the norm's
+// factors of the cascade run with its normFactors alone, or 1 without scaling (also for a
+// cascade whose sections cannot be folded, which the analysis refuses or reports elsewhere).
+std::vector<double> ruleScalingFactors(const CascadeDesign& design, ScalingRule rule) {
+    std::vector<double> factors(static_cast<std::size_t>(design.sectionCount), 1.0);
+    if (rule == ScalingRule::None) {
+        return factors;
+    }
+    std::vector<double> normFactors;
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        normFactors.push_back(design.normFactor[k]);
+    }
+    const ScaleCheckResult unscaled = sectionNorms(sectionsOf(design), normFactors);
+    return unscaled.checked() ? normScalingFactors(unscaled.check, scalingNorm(rule)) : factors;
+}
+
+// The scaling pass, or the factors of another rule in place of the measured gains (a
+// section's gain is 1 / its scaling factor, as the measured one is).
+void scaleSections(const Specification& spec, const CascadeDesign& design, const Realisation& real,
+                   AnalysisResults& analysis) {
+    if (real.scaling == ScalingRule::Measured) {
+        runScalingPass(spec, design, real, analysis);
+        return;
+    }
+    const std::vector<double> factors = ruleScalingFactors(design, real.scaling);
+    for (int k = 1; k <= design.sectionCount; ++k) {
+        analysis.measuredGain[k] = 1 / factors[static_cast<std::size_t>(k - 1)];
+    }
+}
+
 // The quantised cascade shown, the period count, the run length (the hooks may change it) and
 // the gains of the scaling pass.
 void scalingStages(const Specification& spec, const CascadeDesign& normalised,
@@ -54,7 +93,7 @@ void scalingStages(const Specification& spec, const CascadeDesign& normalised,
     hooks.sweepStarting();
     analysis.sampleCount =
         hooks.runLength(quantised.cascade, real, computeSampleCount(spec, analysis.periodCount));
-    runScalingPass(spec, quantised.cascade, real, analysis);
+    scaleSections(spec, quantised.cascade, real, analysis);
 }
 
 // The gain of each section's input in the fixed-point runs, section 1 first.
@@ -100,7 +139,7 @@ void targetStages(const Specification& spec, const CascadeDesign& normalised, St
     hooks.sweepStarting();
     analysis.sampleCount =
         hooks.runLength(normalised, result.real, computeSampleCount(spec, analysis.periodCount));
-    runScalingPass(spec, normalised, result.real, analysis);
+    scaleSections(spec, normalised, result.real, analysis);
     packForTarget(normalised, result);
 }
 
@@ -124,6 +163,9 @@ RunOutcome sweepAndReport(const Specification& spec, const CascadeDesign& normal
     const auto sweep = runSweep(cascade, result.real, progress);
     keepSweep(*sweep, result.analysis, result.arithmetic);
     ArithmeticReport& arithmetic = result.arithmetic;
+    arithmetic.sweepFinalState = arithmetic.target
+                                     ? sweep->finalTargetState
+                                     : nativeStateOf(sweep->finalState, quantised.sectionCount);
     arithmetic.unstableBefore = unstableSections(sectionsOf(normalised));
     arithmetic.unstable = unstableSections(sectionsOf(quantised));
     return sweep->outcome;
@@ -163,6 +205,39 @@ std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
                                                const SweepProgress& progress) {
     StageHooks nothingBetween;
     return analysisStages(spec, normalised, entered, nothingBetween, progress);
+}
+
+namespace {
+
+// The noise run and the limit-cycle search on the cascade as the sweep ran it.
+void stepArithmetic(const NoiseSettings& noise, std::span<const RoundingError> errors,
+                    CascadeStepper& stepper, ArithmeticReport& arithmetic) {
+    arithmetic.noise = runNoise(stepper, errors, noise);
+    std::vector<std::vector<std::int32_t>> given;
+    if (!arithmetic.sweepFinalState.empty()) {
+        given.push_back(arithmetic.sweepFinalState);
+    }
+    arithmetic.limitCycles = searchLimitCycles(stepper, given, {});
+}
+
+}  // namespace
+
+void checkArithmetic(double noiseLevelDbfs, AnalysisResult& result) {
+    const CascadeDesign& quantised = result.quantised.cascade;
+    ArithmeticReport& arithmetic = result.arithmetic;
+    arithmetic.scaleCheck =
+        sectionNorms(sectionsOf(quantised), sectionGains(quantised, result.analysis));
+    arithmetic.noiseSettings = {std::ldexp(1.0, result.real.adcBits - 1), noiseLevelDbfs};
+    const NoiseSettings& noise = arithmetic.noiseSettings;
+    if (arithmetic.target) {
+        const auto stepper = makeStepper(*arithmetic.target);
+        stepArithmetic(noise, roundingErrorsOf(*arithmetic.target), *stepper, arithmetic);
+    } else {
+        const FixedPointCascade cascade =
+            fixedPointCascadeOf(quantised, result.analysis.measuredGain, result.real.aluBits);
+        const auto stepper = makeStepper(cascade);
+        stepArithmetic(noise, roundingErrorsOf(cascade), *stepper, arithmetic);
+    }
 }
 
 void keepAnalysis(const AnalysisResult& result, DesignState& s) {

@@ -9,7 +9,10 @@
 
 #include "design/design_chain.h"
 #include "design/validation.h"
+#include "fixedpoint/limit_cycles.h"
 #include "fixedpoint/overflow_log.h"
+#include "fixedpoint/roundoff_noise.h"
+#include "fixedpoint/scaling_norms.h"
 #include "fixedpoint/stability.h"
 #include "fixedpoint/sweep.h"
 #include "fixedpoint/target_engine.h"
@@ -71,6 +74,14 @@ struct ArithmeticReport {
     SectionInstability unstable{};
     // On a target arithmetic, the cascade as it packed it.
     std::optional<TargetCascade> target;
+    // The state the sweep left behind, in the layout of the cascade's stepper.
+    std::vector<std::int32_t> sweepFinalState;
+    // What checkArithmetic adds: the scale check of the cascade as it runs, the noise run and
+    // the limit-cycle search.
+    ScaleCheckResult scaleCheck;
+    NoiseSettings noiseSettings;
+    std::optional<NoiseRun> noise;
+    std::optional<LimitCycleSearch> limitCycles;
 };
 
 // What the analysis of a cascade hands on.
@@ -105,6 +116,11 @@ std::unique_ptr<AnalysisResult> analysisStages(const Specification& spec,
                                                const CascadeDesign& normalised,
                                                const Realisation& entered,
                                                const SweepProgress& progress = {});
+
+// The scale check, the noise run at `noiseLevelDbfs` and the limit-cycle search (the state the
+// sweep left behind among its start states) of an analysed cascade, into its arithmetic report:
+// what the commands report besides the sweep. The screens do not run them.
+void checkArithmetic(double noiseLevelDbfs, AnalysisResult& result);
 
 // The groups of the state an analysis fills: the realisation, the quantised cascade and the
 // results.

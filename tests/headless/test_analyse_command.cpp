@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "[[1, 0.5, 0.25, 1, -0.5, 0.25], [1, 2]]",
                 {"звено 2", "шесть", "2"}},
         BadFile{{"jsonNotJson"}, "[[1, 2, 3, 1, 0.5, 0.2],", {"JSON, строка 1"}},
-        BadFile{{"jsonOtherSchema"}, R"({"schema": "other/1"})", {"zelmorin-design/1..5"}},
+        BadFile{{"jsonOtherSchema"}, R"({"schema": "other/1"})", {"zelmorin-design/1..7"}},
         // The reading ends at the first bad row or the first beyond 20, whatever follows.
         BadFile{{"jsonBadRowBeforeBrokenText"}, "[[1, 2], [", {"звено 1", "шесть", "2"}},
         BadFile{{"jsonListOfNumbers"}, "[0, 0, 0, 0, 0, 0, 0", {"звено 1", "шесть", "0"}},

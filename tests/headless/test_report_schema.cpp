@@ -43,20 +43,26 @@ class ReportSchemaTest : public ::testing::Test {
 // The keys and their order are what docs/design-command.md documents for the schema name.
 TEST_F(ReportSchemaTest, JsonKeysStandInTheDocumentedOrder) {
     const auto report = nlohmann::ordered_json::parse(jsonReport(reportedDesign(*design), options));
-    EXPECT_EQ(keysOf(report), (Keys{"schema", "command", "specification", "realisation", "order",
-                                    "sectionCount", "overallGain", "sections", "response"}));
+    EXPECT_EQ(keysOf(report),
+              (Keys{"schema", "command", "specification", "realisation", "order", "sectionCount",
+                    "overallGain", "sections", "response", "scaleCheck", "noise", "limitCycles"}));
     EXPECT_EQ(keysOf(report.at("specification")),
               (Keys{"kind", "approximation", "sampleRateHz", "passEdgeLowHz", "passEdgeHighHz",
                     "stopEdgeLowHz", "stopEdgeHighHz", "stopAttenuationDb", "passRippleDb"}));
-    EXPECT_EQ(keysOf(report.at("realisation")),
-              (Keys{"arithmetic", "adcBits", "aluBits", "coeffBits", "fractionBits", "quantise",
-                    "signalAmplitude", "sweepStartHz", "sweepEndHz", "sweepStepHz",
-                    "sweepPointCount", "periodCount", "sampleCount", "sampleCountReason",
-                    "ruleSampleCount", "neededSampleCount", "slowestPoleRadius"}));
+    EXPECT_EQ(
+        keysOf(report.at("realisation")),
+        (Keys{"arithmetic", "adcBits", "aluBits", "coeffBits", "fractionBits", "quantise",
+              "signalAmplitude", "sweepStartHz", "sweepEndHz", "sweepStepHz", "sweepPointCount",
+              "periodCount", "sampleCount", "sampleCountReason", "ruleSampleCount",
+              "neededSampleCount", "slowestPoleRadius", "scaling", "noiseLevelDbfs"}));
     const auto& section = report.at("sections").at(0);
-    EXPECT_EQ(keysOf(section), (Keys{"section", "raw", "normalised", "normFactor", "quantised",
-                                     "measuredGain", "scalingFactor", "largestMagnitude",
-                                     "referenceOverflows", "unstable", "referenceWraps"}));
+    EXPECT_EQ(keysOf(section),
+              (Keys{"section", "raw", "normalised", "normFactor", "quantised", "measuredGain",
+                    "scalingFactor", "largestMagnitude", "referenceOverflows", "unstable",
+                    "referenceWraps", "norms", "noise"}));
+    EXPECT_EQ(keysOf(section.at("norms")), (Keys{"l1", "l2", "linf"}));
+    EXPECT_EQ(keysOf(section.at("noise")),
+              (Keys{"measuredDbfs", "predictedDbfs", "ownPredictedDbfs"}));
     const Keys coefficients{"A2", "A1", "A0", "B2", "B1", "B0"};
     EXPECT_EQ(keysOf(section.at("raw")), coefficients);
     EXPECT_EQ(keysOf(section.at("normalised")), coefficients);
@@ -67,6 +73,12 @@ TEST_F(ReportSchemaTest, JsonKeysStandInTheDocumentedOrder) {
     EXPECT_EQ(keysOf(report.at("response").at("points").at(0)),
               (Keys{"frequencyHz", "amplitude", "relative", "db", "idealDb", "quantisedIdealDb",
                     "expectedDb", "overflows", "wraps"}));
+    EXPECT_EQ(keysOf(report.at("scaleCheck")), (Keys{"impulseLength", "decayed", "refusal"}));
+    EXPECT_EQ(keysOf(report.at("noise")),
+              (Keys{"seed", "samples", "settleSamples", "signalDbfs", "measuredDbfs",
+                    "predictedDbfs", "snrDb", "overflowSamples"}));
+    EXPECT_EQ(keysOf(report.at("limitCycles")),
+              (Keys{"trials", "zeroInputSamples", "found", "none"}));
     // Every edge is present: the band-stop kind uses all four.
     for (const char* edge :
          {"passEdgeLowHz", "passEdgeHighHz", "stopEdgeLowHz", "stopEdgeHighHz"}) {

@@ -216,7 +216,7 @@ void expectCoefficients(const nlohmann::json& object, const Section& section) {
 TEST_P(ReportTest, JsonParsesAndEveryNumberReadsBackExactly) {
     const nlohmann::json report =
         nlohmann::json::parse(jsonReport(reportedDesign(*design), options));
-    EXPECT_EQ(report.at("schema"), "zelmorin-design/6");
+    EXPECT_EQ(report.at("schema"), "zelmorin-design/7");
     EXPECT_EQ(report.at("command"), options.command);
     const nlohmann::json& spec = report.at("specification");
     EXPECT_EQ(spec.at("kind"), GetParam().arguments.at(1));

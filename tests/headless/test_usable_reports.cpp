@@ -88,7 +88,7 @@ TEST_P(InstabilityOriginTest, EveryReportSaysWhetherTheSectionWasUnstableBeforeQ
     const CommandResult report = runZelmorin(json, dir);
     ASSERT_EQ(report.exitCode, 0) << report.err;
     const nlohmann::json parsed = nlohmann::json::parse(report.out);
-    EXPECT_EQ(parsed.at("schema"), "zelmorin-design/6");
+    EXPECT_EQ(parsed.at("schema"), "zelmorin-design/7");
     const nlohmann::json& sections = parsed.at("sections");
     ASSERT_EQ(sections.size(), c.jsonValues.size());
     for (std::size_t k = 0; k < sections.size(); ++k) {
