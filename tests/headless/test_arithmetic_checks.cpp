@@ -1,0 +1,276 @@
+// The scale check, the scaling rules, the noise run and the limit-cycle search as the design
+// and analyse commands run them on the cascade the sweep ran.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "fixedpoint/cascade_stepper.h"
+#include "fixedpoint/limit_cycles.h"
+#include "headless/design_options.h"
+#include "headless/design_run.h"
+#include "headless/reported_design.h"
+#include "headless/reports.h"
+
+namespace zel {
+namespace {
+
+const std::vector<std::string> kElliptic{"--kind",        "lp",     "--approx", "zolotarev", "--fs",
+                                         "8000",          "--pass", "1000",     "--stop",    "1500",
+                                         "--attenuation", "40",     "--ripple", "1"};
+
+std::unique_ptr<HeadlessDesign> designed(std::vector<std::string> extra) {
+    std::vector<std::string> arguments = kElliptic;
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    auto design = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(parseHeadlessOptions(HeadlessCommand::Design, arguments), *design);
+    return design;
+}
+
+// The stepper of the cascade as the sweep ran it.
+std::unique_ptr<CascadeStepper> stepperOf(const HeadlessDesign& d) {
+    if (d.arithmetic.target) {
+        return makeStepper(*d.arithmetic.target);
+    }
+    return makeStepper(fixedPointCascadeOf(d.state.quantised.cascade, d.state.analysis.measuredGain,
+                                           d.state.real.aluBits));
+}
+
+// The impulse response at each section's output, by each section's own recursion over a
+// fixed length long after it has died out.
+std::vector<std::vector<double>> impulseResponses(const std::vector<TargetSection>& sections,
+                                                  std::size_t length) {
+    std::vector<std::vector<double>> outputs;
+    std::vector<double> in(length, 0.0);
+    in[0] = 1;
+    for (const TargetSection& s : sections) {
+        std::vector<double> y(length, 0.0);
+        for (std::size_t n = 0; n < length; ++n) {
+            y[n] = s.b0 * in[n] + (n >= 1 ? s.b1 * in[n - 1] + s.na1 * y[n - 1] : 0) +
+                   (n >= 2 ? s.b2 * in[n - 2] + s.na2 * y[n - 2] : 0);
+        }
+        outputs.push_back(y);
+        in = y;
+    }
+    return outputs;
+}
+
+// |H| of sections 1..k at w, from the polynomials.
+double magnitudeUpTo(const std::vector<TargetSection>& sections, std::size_t k, double w) {
+    const std::complex<double> z1 = std::polar(1.0, -w);
+    std::complex<double> h = 1;
+    for (std::size_t i = 0; i <= k; ++i) {
+        const TargetSection& s = sections[i];
+        h *= (s.b0 + s.b1 * z1 + s.b2 * z1 * z1) / (1.0 - s.na1 * z1 - s.na2 * z1 * z1);
+    }
+    return std::abs(h);
+}
+
+struct Rule {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+class ScaleCheckTest : public ::testing::TestWithParam<Rule> {};
+
+// Whatever the rule and the arithmetic, the reported norms are those of the cascade as it ran.
+TEST_P(ScaleCheckTest, NormsAreTheSumsOverTheImpulseResponseOfTheCascadeAsRun) {
+    const auto d = designed(GetParam().arguments);
+    ASSERT_TRUE(d->arithmetic.scaleCheck.checked());
+    const std::vector<TargetSection> sections = stepperOf(*d)->realisedSections();
+    const auto h = impulseResponses(sections, 20000);
+    const auto& reported = d->arithmetic.scaleCheck.check.sections;
+    ASSERT_EQ(reported.size(), sections.size());
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        double absolute = 0;
+        double squares = 0;
+        for (const double value : h[k]) {
+            absolute += std::fabs(value);
+            squares += value * value;
+        }
+        EXPECT_NEAR(reported[k].l1, absolute, 1e-9 * absolute) << k;
+        EXPECT_NEAR(reported[k].l2, std::sqrt(squares), 1e-9 * std::sqrt(squares)) << k;
+        double peak = 0;
+        for (int i = 0; i <= 20000; ++i) {
+            peak = std::max(peak, magnitudeUpTo(sections, k, std::numbers::pi * i / 20000));
+        }
+        // The grid's peak lies at most a little below the refined one.
+        EXPECT_GE(reported[k].linf, peak * (1 - 1e-9)) << k;
+        EXPECT_NEAR(reported[k].linf, peak, 1e-6 * peak) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ScaleCheckTest,
+    ::testing::Values(Rule{"measured", {}}, Rule{"l1", {"--scaling", "l1"}},
+                      Rule{"none", {"--scaling", "none"}},
+                      Rule{"q15linf", {"--arithmetic", "cmsis-q15", "--scaling", "linf"}},
+                      Rule{"tdf2l2", {"--arithmetic", "tdf2", "--scaling", "l2"}}),
+    [](const auto& rule) { return std::string(rule.param.name); });
+
+// Each rule makes its own norm 1 at every section's output; none leaves every factor 1.
+TEST(ScalingRule, MakesTheChosenNormOneAtEverySection) {
+    const struct {
+        const char* rule;
+        double SectionNorms::*norm;
+    } kRules[] = {
+        {"l1", &SectionNorms::l1}, {"l2", &SectionNorms::l2}, {"linf", &SectionNorms::linf}};
+    for (const auto& rule : kRules) {
+        const auto d = designed({"--scaling", rule.rule});
+        for (const SectionNorms& norms : d->arithmetic.scaleCheck.check.sections) {
+            EXPECT_NEAR(norms.*rule.norm, 1, 1e-6) << rule.rule;
+        }
+    }
+    const auto unscaled = designed({"--scaling", "none"});
+    for (int k = 1; k <= unscaled->state.design.sectionCount; ++k) {
+        EXPECT_EQ(scalingFactor(unscaled->state.analysis.measuredGain[k]), 1.0);
+    }
+}
+
+// Section k's worst case: full scale with the signs of its impulse response reversed in time,
+// so that the output at the end is full scale times its l1 norm.
+std::vector<std::int32_t> worstCase(const std::vector<double>& h, std::int32_t amplitude) {
+    std::vector<std::int32_t> x;
+    for (std::size_t n = h.size(); n-- > 0;) {
+        x.push_back(h[n] < 0 ? -amplitude : amplitude);
+    }
+    return x;
+}
+
+// Whether any section overflows on the worst-case input of each section in turn.
+bool worstCaseOverflows(const HeadlessDesign& d) {
+    const auto stepper = stepperOf(d);
+    const auto h = impulseResponses(stepper->realisedSections(), 4000);
+    const auto amplitude = static_cast<std::int32_t>(std::ldexp(1.0, d.state.real.adcBits - 1) - 1);
+    for (const auto& response : h) {
+        stepper->clearState();
+        for (const std::int32_t x : worstCase(response, amplitude)) {
+            stepper->step(x);
+            for (const OverflowKind event : stepper->sectionEvents()) {
+                if (event != OverflowKind::None) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+TEST(ScalingRule, AfterL1ScalingTheWorstCaseInputDoesNotOverflow) {
+    for (const std::vector<std::string>& arithmetic :
+         {std::vector<std::string>{}, {"--arithmetic", "cmsis-q15"}, {"--arithmetic", "df1"}}) {
+        std::vector<std::string> l1 = arithmetic;
+        l1.insert(l1.end(), {"--scaling", "l1"});
+        EXPECT_FALSE(worstCaseOverflows(*designed(l1))) << testing::PrintToString(arithmetic);
+        // Unscaled, the same input overflows: the test can see one.
+        std::vector<std::string> none = arithmetic;
+        none.insert(none.end(), {"--scaling", "none"});
+        EXPECT_TRUE(worstCaseOverflows(*designed(none))) << testing::PrintToString(arithmetic);
+    }
+}
+
+std::int64_t sweepOverflows(const HeadlessDesign& d) {
+    const int sections = d.state.design.sectionCount;
+    std::int64_t total = 0;
+    for (int k = 1; k <= sections; ++k) {
+        total += d.arithmetic.referenceOverflows[k].count;
+        for (int i = 1; i <= d.state.analysis.responseCount; ++i) {
+            total += d.arithmetic.sweepOverflows[i][k].count;
+        }
+    }
+    return total;
+}
+
+// On the program's arithmetic, whose words reach twice the 15-bit converter's full scale: the
+// steady state stays within full scale and the start of each run within the words. (A target
+// whose word is the converter's full scale overflows in those starts: L-infinity bounds only
+// the steady state.)
+TEST(ScalingRule, AfterLinfScalingAFullScaleSweepDoesNotOverflow) {
+    const auto d = designed({"--adc", "15", "--scaling", "linf"});
+    EXPECT_EQ(d->state.real.signalAmplitude, 16384);
+    EXPECT_EQ(sweepOverflows(*d), 0);
+    EXPECT_GT(sweepOverflows(*designed({"--adc", "15", "--scaling", "none"})), 0);
+}
+
+// The noise run at the level asked for, its SNR against the signal, near its prediction where
+// nothing overflows.
+TEST(NoiseReport, MeasuredNearPredictedAtTheLevelAsked) {
+    const auto quiet = designed({});
+    const auto loud = designed({"--noise-level", "-10"});
+    ASSERT_TRUE(quiet->arithmetic.noise && loud->arithmetic.noise);
+    const NoiseRun& run = *quiet->arithmetic.noise;
+    EXPECT_EQ(run.overflowSamples, 0);
+    EXPECT_NEAR(powerDbfs(run.measuredPower, 2048), powerDbfs(run.predictedPower, 2048), 0.5);
+    EXPECT_NEAR(run.snrDb(), powerDbfs(run.signalPower, 2048) - powerDbfs(run.measuredPower, 2048),
+                1e-9);
+    EXPECT_NEAR(powerDbfs(loud->arithmetic.noise->signalPower, 2048),
+                powerDbfs(run.signalPower, 2048) + 10, 0.1);
+    EXPECT_EQ(quiet->arithmetic.noiseSettings.levelDbfs, -20);
+}
+
+std::string sosFile(const std::string& name, const std::string& rows) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path) << rows;
+    return path;
+}
+
+std::unique_ptr<HeadlessDesign> analysed(const std::string& path, std::vector<std::string> extra,
+                                         DesignOptions& options) {
+    std::vector<std::string> arguments{"--sos", path, "--fs", "8000", "--kind", "lp"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    options = parseHeadlessOptions(HeadlessCommand::Analyse, arguments);
+    auto design = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(options, *design);
+    return design;
+}
+
+// y[n] = x[n]/2 + y[n-1]/2: on the program's arithmetic (rounding to nearest) it dies out from
+// every start; in tdf2 with floor a negative start sticks one word below zero.
+TEST(LimitCycleReport, NoneFoundOrTheCycleInEveryFormat) {
+    const std::string path = sosFile("integ26_half.sos", "0.5 0 0 1 -0.5 0\n");
+    DesignOptions options;
+    const auto quiet = analysed(path, {}, options);
+    const int trials = kRandomStartStates + 1 + 4;  // random, the sweep's, near full scale
+    ASSERT_TRUE(quiet->arithmetic.limitCycles);
+    EXPECT_EQ(quiet->arithmetic.limitCycles->trials, trials);
+    EXPECT_NE(textReport(reportedDesign(*quiet), options).find("none found in 21 trials"),
+              std::string::npos);
+    const auto json = nlohmann::json::parse(jsonReport(reportedDesign(*quiet), options));
+    EXPECT_EQ(json.at("limitCycles").at("none"), "none found in 21 trials");
+    EXPECT_TRUE(json.at("limitCycles").at("found").empty());
+
+    const auto sticking = analysed(path, {"--arithmetic", "tdf2"}, options);
+    const auto cycles =
+        nlohmann::json::parse(jsonReport(reportedDesign(*sticking), options)).at("limitCycles");
+    EXPECT_TRUE(cycles.at("none").is_null());
+    ASSERT_EQ(cycles.at("found").size(), 1U);
+    EXPECT_EQ(cycles.at("found")[0].at("kind"), "granular");
+    EXPECT_EQ(cycles.at("found")[0].at("period"), 1);
+    EXPECT_EQ(cycles.at("found")[0].at("section"), 1);
+    EXPECT_NE(csvReport(reportedDesign(*sticking), options).find("\ngranular,1,1,"),
+              std::string::npos);
+}
+
+// The state the sweep left behind is one of the start states, in the stepper's layout.
+TEST(LimitCycleReport, TheSweepsFinalStateIsAStartState) {
+    for (const std::vector<std::string>& arithmetic :
+         {std::vector<std::string>{}, {"--arithmetic", "cmsis-q31"}, {"--arithmetic", "tdf2"}}) {
+        const auto d = designed(arithmetic);
+        const auto stepper = stepperOf(*d);
+        EXPECT_EQ(d->arithmetic.sweepFinalState.size(), stepper->state().size());
+        EXPECT_TRUE(std::any_of(d->arithmetic.sweepFinalState.begin(),
+                                d->arithmetic.sweepFinalState.end(),
+                                [](std::int32_t word) { return word != 0; }));
+        stepper->setState(d->arithmetic.sweepFinalState);  // within the words
+    }
+}
+
+}  // namespace
+}  // namespace zel
