@@ -117,6 +117,7 @@ const char* const kExploreUsage =
     "         [--quantise truncate,nearest] [--margin ДБ] [--jobs N]\n"
     "         [--arithmetic ИМЯ] [--data A:B] [--acc A:B] [--rounding floor|nearest]\n"
     "         [--overflow saturate|wrap] [--scaling ПРАВИЛО] [--noise-level ДБ]\n"
+    "         [--snr ДБ] [--no-limit-cycles]\n"
     "         [--format text|json|csv] [--output ФАЙЛ] [--map ФАЙЛ.png]\n"
     "Анализирует каскад при каждом сочетании разрядностей из диапазонов, проверяет\n"
     "маску (неравномерность <= --ripple, затухание >= --attenuation, без переполнений\n"
@@ -134,6 +135,8 @@ const char* const kExploreUsage =
     "                 --ripple (0)\n"
     "  --quantise     квантования коэффициентов через запятую: truncate, nearest\n"
     "                 (truncate); --samples - как у zelmorin design\n"
+    "  --snr          маска требует отношения сигнал/шум прогона шумов не менее ДБ\n"
+    "  --no-limit-cycles  маска требует, чтобы предельных циклов не нашлось\n"
     "  --jobs         число потоков (все ядра)\n"
     "  --map          карта сочетаний в файл PNG (шрифты *.chr - как для --graph)\n"
     "Коды завершения: 0 готово (и когда маска не выполнена ни разу); 1 корни не найдены;\n"
@@ -249,6 +252,8 @@ enum class Option {
     Vectors,
     Scaling,
     NoiseLevel,
+    Snr,
+    NoLimitCycles,
 };
 
 struct OptionName {
@@ -290,13 +295,21 @@ constexpr OptionName kOptionNames[] = {
     {"--vectors", Option::Vectors},
     {"--scaling", Option::Scaling},
     {"--noise-level", Option::NoiseLevel},
+    {"--snr", Option::Snr},
+    {"--no-limit-cycles", Option::NoLimitCycles},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
                                 Option::Stop, Option::Attenuation, Option::Ripple};
 
 bool exploresOnly(Option option) {
-    return option == Option::Margin || option == Option::Jobs || option == Option::Map;
+    return option == Option::Margin || option == Option::Jobs || option == Option::Map ||
+           option == Option::Snr || option == Option::NoLimitCycles;
+}
+
+// An option that is given without a value.
+bool isFlag(Option option) {
+    return option == Option::NoLimitCycles;
 }
 
 bool simulatesOnly(Option option) {
@@ -669,6 +682,12 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
         case Option::NoiseLevel:
             options.noiseLevelDbfs = noiseLevelValue(name, text);
             break;
+        case Option::Snr:
+            options.snrDb = realValue(name, text);
+            break;
+        case Option::NoLimitCycles:
+            options.noLimitCycles = true;
+            break;
     }
 }
 
@@ -831,6 +850,12 @@ DesignOptions parseHeadlessOptions(HeadlessCommand command,
         }
         if (isGiven(given, *option)) {
             refuse(argument, "задан дважды");
+        }
+        if (isFlag(*option)) {
+            if (value) {
+                refuse(argument, "параметр без значения");
+            }
+            value = "";
         }
         if (!value) {
             if (i + 1 >= arguments.size()) {

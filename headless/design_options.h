@@ -110,6 +110,9 @@ struct DesignOptions {
     // --noise-level: the noise run's level, dBFS.
     std::optional<ScalingRule> scaling;
     double noiseLevelDbfs = kDefaultNoiseDbfs;
+    // explore: --snr, the SNR the mask asks of the noise run; --no-limit-cycles (no value).
+    std::optional<double> snrDb;
+    bool noLimitCycles = false;
     // simulate: the converter's samples, from a file (--input) or a sine (--signal).
     std::string inputPath;
     std::optional<SineSignal> sine;

@@ -91,7 +91,8 @@ auto nearness(const CombinationFigures& figures, const Mask& mask) {
     double counts = 0;
     for (const Shortfall& shortfall : shortfalls(figures, mask)) {
         const bool inDecibels = shortfall.condition == MaskCondition::Ripple ||
-                                shortfall.condition == MaskCondition::Attenuation;
+                                shortfall.condition == MaskCondition::Attenuation ||
+                                shortfall.condition == MaskCondition::Snr;
         (inDecibels ? decibels : counts) += shortfall.shortBy;
     }
     return std::tuple(counts > 0, decibels, counts, costOf(figures.bits));
@@ -141,7 +142,7 @@ CombinationFigures analyseCombination(const HeadlessDesign& base, const DesignOp
                                       WordLengths bits) {
     auto design = std::make_unique<HeadlessDesign>(base);
     analyseCascade(withBits(options, bits), *design);
-    return judge(reportedDesign(*design), bits, options.marginDb);
+    return judge(reportedDesign(*design), bits, exploreMask(design->state.spec, options));
 }
 
 }  // namespace
@@ -156,7 +157,14 @@ WordLengths wordLengthsOf(const Realisation& real) {
 }
 
 Mask maskOf(const Specification& spec, double marginDb) {
-    return {spec.passRippleDb, spec.stopAttenuationDb, marginDb};
+    return {spec.passRippleDb, spec.stopAttenuationDb, marginDb, std::nullopt, false};
+}
+
+Mask exploreMask(const Specification& spec, const DesignOptions& options) {
+    Mask mask = maskOf(spec, options.marginDb);
+    mask.snrDb = options.snrDb;
+    mask.noLimitCycles = options.noLimitCycles;
+    return mask;
 }
 
 std::string_view conditionName(MaskCondition condition) {
@@ -168,9 +176,13 @@ std::string_view conditionName(MaskCondition condition) {
         case MaskCondition::Overflow:
             return "overflow";
         case MaskCondition::Unstable:
+            return "unstable";
+        case MaskCondition::Snr:
+            return "snr";
+        case MaskCondition::LimitCycles:
             break;
     }
-    return "unstable";
+    return "limitCycles";
 }
 
 // The word lengths an arithmetic lets the search vary: the program's own coefficients and ALU,
@@ -279,7 +291,19 @@ struct BandExtremes {
 
 }  // namespace
 
-CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits, double marginDb) {
+// The noise run's SNR and the kinds of limit cycle found, where the checks ran.
+void judgeChecks(const ReportedDesign& analysed, CombinationFigures& figures) {
+    if (analysed.noise) {
+        figures.snrDb = analysed.noise->snrDb();
+    }
+    if (analysed.limitCycles) {
+        figures.limitCycles =
+            (analysed.limitCycles->granular ? 1 : 0) + (analysed.limitCycles->overflow ? 1 : 0);
+        figures.limitCycleTrials = analysed.limitCycles->trials;
+    }
+}
+
+CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits, const Mask& mask) {
     CombinationFigures figures;
     figures.bits = bits;
     figures.signalAmplitude = analysed.real.signalAmplitude;
@@ -302,7 +326,8 @@ CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits, doubl
     for (int k = 1; k <= analysed.design.sectionCount; ++k) {
         figures.unstableSections += analysed.instability(k) != Instability::None ? 1 : 0;
     }
-    figures.holds = shortfalls(figures, maskOf(analysed.spec, marginDb)).empty();
+    judgeChecks(analysed, figures);
+    figures.holds = shortfalls(figures, mask).empty();
     return figures;
 }
 
@@ -328,6 +353,14 @@ std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const Mask&
         failed.push_back({MaskCondition::Unstable, static_cast<double>(figures.unstableSections), 0,
                           static_cast<double>(figures.unstableSections)});
     }
+    if (mask.snrDb && !(figures.snrDb >= *mask.snrDb)) {
+        failed.push_back(
+            {MaskCondition::Snr, figures.snrDb, *mask.snrDb, *mask.snrDb - figures.snrDb});
+    }
+    if (mask.noLimitCycles && figures.limitCycles > 0) {
+        failed.push_back({MaskCondition::LimitCycles, static_cast<double>(figures.limitCycles), 0,
+                          static_cast<double>(figures.limitCycles)});
+    }
     return failed;
 }
 
@@ -335,7 +368,7 @@ ExploreResult exploreGrid(const HeadlessDesign& base, const DesignOptions& optio
                           const ExploreProgress& progress) {
     const std::vector<WordLengths> all = combinations(options);
     ExploreResult result;
-    result.mask = maskOf(base.state.spec, options.marginDb);
+    result.mask = exploreMask(base.state.spec, options);
     {
         Realisation realised = base.state.real;
         applyRealisation(withBits(options, all.front()), base.state.spec, realised);

@@ -52,6 +52,11 @@ struct CombinationFigures {
     // The earlier row of the grid whose runs are provably this combination's (sameRuns): its
     // figures, not analysed again; empty for a row analysed itself.
     std::optional<std::size_t> sameRunsAs;
+    // The noise run's SNR (dB) and the kinds of limit cycle the zero-input search found (0..2)
+    // in its trials.
+    double snrDb = 0;
+    int limitCycles = 0;
+    int limitCycleTrials = 0;
 };
 
 // What a combination must meet: the specification's ripple and attenuation, each kept with
@@ -60,15 +65,20 @@ struct Mask {
     double passRippleDb = 0;
     double stopAttenuationDb = 0;
     double marginDb = 0;
+    // explore --snr: the noise run's SNR at least this; --no-limit-cycles: none found.
+    std::optional<double> snrDb;
+    bool noLimitCycles = false;
 };
 Mask maskOf(const Specification& spec, double marginDb);
+// The mask of explore's options: maskOf with the margin, --snr and --no-limit-cycles.
+Mask exploreMask(const Specification& spec, const DesignOptions& options);
 
 // The conditions of the mask, in the order the reports list them.
-enum class MaskCondition { Ripple, Attenuation, Overflow, Unstable };
+enum class MaskCondition { Ripple, Attenuation, Overflow, Unstable, Snr, LimitCycles };
 std::string_view conditionName(MaskCondition condition);
 
-// A condition a combination fails, and by how much: dB for ripple and attenuation, outputs
-// at the limit for overflow, sections for unstable.
+// A condition a combination fails, and by how much: dB for ripple, attenuation and SNR,
+// outputs at the limit for overflow, sections for unstable, kinds of cycle for limit cycles.
 struct Shortfall {
     MaskCondition condition;
     double value;
@@ -103,7 +113,7 @@ std::vector<std::size_t> sameRuns(const std::vector<WordLengths>& all);
 
 // The figures of an analysed design: `analysed` has run at `bits`; the margins are those to
 // its specification, `marginDb` is the margin the mask demands.
-CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits, double marginDb);
+CombinationFigures judge(const ReportedDesign& analysed, WordLengths bits, const Mask& mask);
 
 // The conditions the figures fail against the mask.
 std::vector<Shortfall> shortfalls(const CombinationFigures& figures, const Mask& mask);

@@ -1,10 +1,12 @@
 #include "headless/explore_reports.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "fixedpoint/limit_cycles.h"
 #include "fixedpoint/simulator.h"
 #include "headless/json_writer.h"
 #include "headless/report_numbers.h"
@@ -16,7 +18,7 @@
 namespace zel {
 namespace {
 
-constexpr std::string_view kSchema = "zelmorin-explore/4";
+constexpr std::string_view kSchema = "zelmorin-explore/5";
 
 void addLine(std::string& out, const std::string& line) {
     out += line;
@@ -66,9 +68,14 @@ std::string shortfallText(const Shortfall& shortfall) {
         case MaskCondition::Overflow:
             return "переполнений " + shortNumber(shortfall.value);
         case MaskCondition::Unstable:
+            return "неустойчивых звеньев после квантования " + shortNumber(shortfall.value);
+        case MaskCondition::Snr:
+            return "отношение сигнал/шум " + decibels(shortfall.value) + ", нужно не менее " +
+                   decibels(shortfall.limit) + " (не хватает " + decibels(shortfall.shortBy) + ")";
+        case MaskCondition::LimitCycles:
             break;
     }
-    return "неустойчивых звеньев после квантования " + shortNumber(shortfall.value);
+    return "видов предельных циклов " + shortNumber(shortfall.value);
 }
 
 // The run length of the combinations: one, with its reason, or the range they span (each
@@ -139,7 +146,18 @@ std::string tableMargin(double marginDb) {
 }
 
 std::string marginText(const Mask& mask) {
-    return mask.marginDb > 0 ? ", с запасом не менее " + shortNumber(mask.marginDb) + " дБ" : "";
+    std::string text =
+        mask.marginDb > 0 ? ", с запасом не менее " + shortNumber(mask.marginDb) + " дБ" : "";
+    if (mask.snrDb) {
+        text += ", отношение сигнал/шум не менее " + shortNumber(*mask.snrDb) + " дБ";
+    }
+    return text + (mask.noLimitCycles ? ", без предельных циклов" : "");
+}
+
+// "none found in N trials" or the kinds found.
+std::string cyclesColumn(const CombinationFigures& f) {
+    return f.limitCycles == 0 ? noneFoundText(f.limitCycleTrials)
+                              : "found " + std::to_string(f.limitCycles);
 }
 
 }  // namespace
@@ -166,14 +184,17 @@ std::string exploreTextReport(const Specification& spec, const CascadeDesign& de
     addLine(out, "Арифметика: " + std::string(arithmeticName(arithmetic)));
     addLine(out, wordsHead(arithmetic) +
                      "   Перепол.  Перепол.эт.  Неравн.,дБ  Запас,дБ   Затух.,дБ  Запас,дБ"
-                     "  Неуст.  Маска  Квантование");
+                     "  Неуст.  Маска  Квантование  С/Ш,дБ  Предельные циклы");
     for (const CombinationFigures& f : result.grid) {
         addLine(out, wordsColumns(f.bits) + formatInteger(f.sweepOverflows, 11) +
                          formatInteger(f.referenceOverflows, 13) + formatFixed(f.rippleDb, 12, 5) +
                          tableMargin(f.rippleMarginDb) + formatFixed(f.attenuationDb, 12, 5) +
                          tableMargin(f.attenuationMarginDb) + formatInteger(f.unstableSections, 8) +
                          (f.holds ? "   да " : "   нет") + "  " +
-                         std::string(roundingName(f.bits.rounding)));
+                         std::string(roundingName(f.bits.rounding)) +
+                         std::string(f.bits.rounding == CoefficientRounding::Nearest ? 6 : 5, ' ') +
+                         (std::isfinite(f.snrDb) ? formatFixed(f.snrDb, 8, 2) : "     ---") + "  " +
+                         cyclesColumn(f));
     }
     addSameRuns(out, result);
     addVerdict(out, result);
@@ -228,6 +249,12 @@ void writeCombination(JsonWriter& w, const CombinationFigures& f) {
     } else {
         w.null();
     }
+    w.key("snrDb");
+    w.number(f.snrDb);
+    w.key("limitCycles");
+    w.integer(f.limitCycles);
+    w.key("limitCycleTrials");
+    w.integer(f.limitCycleTrials);
     w.endObject();
 }
 
@@ -288,6 +315,14 @@ std::string exploreJsonReport(const Specification& spec, const CascadeDesign& de
     w.integer(result.passPoints);
     w.key("stopPoints");
     w.integer(result.stopPoints);
+    w.key("snrDb");
+    if (result.mask.snrDb) {
+        w.number(*result.mask.snrDb);
+    } else {
+        w.null();
+    }
+    w.key("noLimitCycles");
+    w.boolean(result.mask.noLimitCycles);
     w.endObject();
     w.key("combinations");
     w.beginArray();
@@ -314,7 +349,8 @@ std::string exploreCsvReport(const ExploreResult& result) {
     out +=
         "coeffBits,aluBits,adcBits,signalAmplitude,sweepOverflows,referenceOverflows,rippleDb,"
         "attenuationDb,unstableSections,holds,rippleMarginDb,attenuationMarginDb,quantise,"
-        "sampleCount,sampleCountReason,arithmetic,accBits,sameRunsAs\n";
+        "sampleCount,sampleCountReason,arithmetic,accBits,sameRunsAs,snrDb,limitCycles,"
+        "limitCycleTrials\n";
     for (const CombinationFigures& f : result.grid) {
         out +=
             std::to_string(f.bits.coeffBits) + ',' + std::to_string(f.bits.aluBits) + ',' +
@@ -326,7 +362,9 @@ std::string exploreCsvReport(const ExploreResult& result) {
             std::string(roundingName(f.bits.rounding)) + ',' + std::to_string(f.runLength.samples) +
             ',' + std::string(runLengthReasonName(f.runLength.reason)) + ',' +
             std::string(arithmeticName(f.bits.arithmetic)) + ',' + std::to_string(f.bits.accBits) +
-            ',' + (f.sameRunsAs ? std::to_string(*f.sameRunsAs) : std::string()) + '\n';
+            ',' + (f.sameRunsAs ? std::to_string(*f.sameRunsAs) : std::string()) + ',' +
+            exactNumber(f.snrDb) + ',' + std::to_string(f.limitCycles) + ',' +
+            std::to_string(f.limitCycleTrials) + '\n';
     }
     out +=
         "\n# verdict\nverdict,coeffBits,aluBits,adcBits,condition,value,limit,shortBy,quantise,"

@@ -327,7 +327,7 @@ void addMeasuredVerdict(std::string& out, const ReportedDesign& d) {
                          coveringSweepAdvice(d.spec));
         return;
     }
-    const CombinationFigures f = judge(d, wordLengthsOf(d.real), 0);
+    const CombinationFigures f = judge(d, wordLengthsOf(d.real), maskOf(d.spec, 0));
     const std::string line = "Измерено: затухание " + verdictDecibels(f.attenuationDb) +
                              " (нужно не менее " + shortNumber(d.spec.stopAttenuationDb) +
                              "), неравномерность " + verdictDecibels(f.rippleDb) + " (не более " +

@@ -32,6 +32,16 @@ std::string shortfallCause(const CombinationFigures& f, const Mask& mask) {
                     ? " выходов на пределе АЛУ"
                     : " отсчетов звеньев с насыщением или переносом");
     }
+    if (mask.noLimitCycles && f.limitCycles > 0) {
+        return "предельные циклы при нулевом входе (" + std::to_string(f.limitCycles) +
+               " вида, --no-limit-cycles)";
+    }
+    const bool responseHolds =
+        f.rippleMarginDb >= mask.marginDb && f.attenuationMarginDb >= mask.marginDb;
+    if (responseHolds && mask.snrDb && !(f.snrDb >= *mask.snrDb)) {
+        return "шум округления: отношение сигнал/шум " + verdictDecibels(f.snrDb) +
+               ", нужно не менее " + verdictDecibels(*mask.snrDb);
+    }
     if (f.runLength.samples < f.runLength.neededSamples) {
         return "прогон " + std::to_string(f.runLength.samples) + " отсчетов короче нужных " +
                std::to_string(f.runLength.neededSamples) + ": переходный процесс не затух";

@@ -16,6 +16,7 @@
 #include "fixedpoint/limit_cycles.h"
 #include "headless/design_options.h"
 #include "headless/design_run.h"
+#include "headless/explore.h"
 #include "headless/reported_design.h"
 #include "headless/reports.h"
 
@@ -270,6 +271,64 @@ TEST(LimitCycleReport, TheSweepsFinalStateIsAStartState) {
                                 [](std::int32_t word) { return word != 0; }));
         stepper->setState(d->arithmetic.sweepFinalState);  // within the words
     }
+}
+
+ExploreResult explored(std::vector<std::string> arguments) {
+    const DesignOptions options = parseHeadlessOptions(HeadlessCommand::Explore, arguments);
+    auto base = std::make_unique<HeadlessDesign>();
+    return exploreGrid(*base, prepareCascade(options, *base), 2, {});
+}
+
+// --snr holds exactly the combinations whose noise run reaches it, and names the shortfall.
+TEST(ExploreChecks, TheSnrJoinsTheMask) {
+    std::vector<std::string> arguments = kElliptic;
+    arguments.insert(arguments.end(), {"--attenuation", "30", "--ripple", "3", "--coeff", "8:12"});
+    arguments.erase(arguments.begin() + 10, arguments.begin() + 14);  // the design's own mask
+    const ExploreResult plain = explored(arguments);
+    std::vector<double> snrs;
+    for (const CombinationFigures& f : plain.grid) {
+        snrs.push_back(f.snrDb);
+    }
+    std::sort(snrs.begin(), snrs.end());
+    const double threshold = (snrs[1] + snrs[2]) / 2;
+    arguments.insert(arguments.end(), {"--snr", std::to_string(threshold)});
+    const ExploreResult demanding = explored(arguments);
+    ASSERT_EQ(demanding.grid.size(), plain.grid.size());
+    int failedBySnr = 0;
+    for (std::size_t i = 0; i < plain.grid.size(); ++i) {
+        const CombinationFigures& f = demanding.grid[i];
+        EXPECT_EQ(f.snrDb, plain.grid[i].snrDb);
+        EXPECT_EQ(f.holds, plain.grid[i].holds && f.snrDb >= threshold) << f.bits.coeffBits;
+        const auto failed = shortfalls(f, demanding.mask);
+        const bool bySnr = std::any_of(failed.begin(), failed.end(), [](const Shortfall& s) {
+            return s.condition == MaskCondition::Snr;
+        });
+        EXPECT_EQ(bySnr, f.snrDb < threshold);
+        failedBySnr += bySnr ? 1 : 0;
+    }
+    EXPECT_EQ(failedBySnr, 2);
+}
+
+// --no-limit-cycles fails the combinations whose search found one, tdf2's floor here.
+TEST(ExploreChecks, NoLimitCyclesJoinsTheMask) {
+    const std::string path = sosFile("integ26_half_explore.sos", "0.5 0 0 1 -0.5 0\n");
+    const std::vector<std::string> mask{
+        "--sos",  path,   "--fs",          "8000", "--kind",   "lp", "--pass",           "100",
+        "--stop", "3500", "--attenuation", "6",    "--ripple", "3",  "--no-limit-cycles"};
+    const ExploreResult native = explored(mask);
+    EXPECT_TRUE(native.cheapest);
+    EXPECT_EQ(native.grid[0].limitCycles, 0);
+    std::vector<std::string> tdf2 = mask;
+    tdf2.insert(tdf2.end(), {"--arithmetic", "tdf2"});
+    const ExploreResult floored = explored(tdf2);
+    EXPECT_FALSE(floored.cheapest);
+    EXPECT_EQ(floored.grid[0].limitCycles, 1);
+    EXPECT_EQ(shortfalls(floored.grid[0], floored.mask).back().condition,
+              MaskCondition::LimitCycles);
+    EXPECT_THROW(
+        parseHeadlessOptions(HeadlessCommand::Explore, {"--no-limit-cycles=yes", "--sos", path}),
+        ProgramError);
+    EXPECT_THROW(parseHeadlessOptions(HeadlessCommand::Design, {"--snr", "40"}), ProgramError);
 }
 
 }  // namespace

@@ -282,9 +282,10 @@ TEST(ExploreCommandTest, EveryCombinationReportsItsSignedMarginsInEveryFormat) {
         EXPECT_EQ(std::stod(fields.at(column("attenuationMarginDb"))),
                   number(combinations[i], "attenuationMarginDb"));
         // The table: ripple, its margin, attenuation, its margin, each margin with its sign;
-        // the rounding of the coefficients last.
+        // the rounding of the coefficients, then the SNR and the limit cycles.
         const std::vector<std::string> cells = fieldsOf(rows[i], ' ');
-        ASSERT_EQ(cells.size(), 12u) << rows[i];
+        ASSERT_GE(cells.size(), 14u) << rows[i];
+        EXPECT_NEAR(std::stod(cells[12]), number(combinations[i], "snrDb"), 0.005) << rows[i];
         for (const auto& [cell, name] :
              {std::pair{cells[6], "rippleMarginDb"}, std::pair{cells[8], "attenuationMarginDb"}}) {
             const double margin = number(combinations[i], name);

@@ -198,7 +198,7 @@ TEST(ExploreMapTest, ADemandedMarginMovesTheBandsAndTheTitleSaysSo) {
 // Every word length of every range: far more cells than numbers can be written in.
 TEST(ExploreMapTest, AGridTooDenseForNumbersSaysSoInstead) {
     ExploreResult result;
-    result.mask = {1, 40, 0};
+    result.mask = {1, 40, 0, std::nullopt, false};
     for (std::int16_t adc = 1; adc <= 16; ++adc) {
         for (std::int16_t alu = 1; alu <= 32; ++alu) {
             for (std::int16_t coeff = 4; coeff <= 16; ++coeff) {

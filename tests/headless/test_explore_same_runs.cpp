@@ -76,7 +76,8 @@ CombinationFigures singleRun(const Arguments& specification, const WordLengths& 
                                                         "--adc", std::to_string(bits.adcBits)}));
     auto design = std::make_unique<HeadlessDesign>();
     runHeadlessDesign(options, *design);
-    return judge(reportedDesign(*design), wordLengthsOf(design->state.real), 0);
+    return judge(reportedDesign(*design), wordLengthsOf(design->state.real),
+                 maskOf(design->state.spec, 0));
 }
 
 // Every figure the reports give of a row, as the CSV report writes it, but where it came from.
@@ -140,7 +141,7 @@ TEST(ExploreSameRuns, EveryFormatSaysWhichRowsAreTakenFromWhich) {
     const CommandResult json = runZelmorin(joined(grid, {"--format", "json"}));
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const JsonValue report = parseJson(json.out);
-    EXPECT_EQ(report.member("schema")->string, "zelmorin-explore/4");
+    EXPECT_EQ(report.member("schema")->string, "zelmorin-explore/5");
     const std::vector<JsonValue>& rows = report.member("combinations")->items;
     ASSERT_EQ(rows.size(), 3U);
     EXPECT_EQ(rows[0].member("sameRunsAs")->type, JsonValue::Type::Null);
@@ -149,15 +150,17 @@ TEST(ExploreSameRuns, EveryFormatSaysWhichRowsAreTakenFromWhich) {
 
     const CommandResult csv = runZelmorin(joined(grid, {"--format", "csv"}));
     ASSERT_EQ(csv.exitCode, 0) << csv.err;
-    EXPECT_NE(csv.out.find(",accBits,sameRunsAs\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(",accBits,sameRunsAs,snrDb,limitCycles,limitCycleTrials\n"),
+              std::string::npos)
+        << csv.out;
     const auto rowOf = [&](const std::string& start) {
         const std::size_t at = csv.out.find("\n" + start);
         return at == std::string::npos
                    ? std::string()
                    : csv.out.substr(at + 1, csv.out.find('\n', at + 1) - at - 1);
     };
-    EXPECT_TRUE(rowOf("10,16,12,").ends_with(",native,0,")) << csv.out;
-    EXPECT_TRUE(rowOf("10,17,12,").ends_with(",native,0,1")) << csv.out;
+    EXPECT_NE(rowOf("10,16,12,").find(",native,0,,"), std::string::npos) << csv.out;
+    EXPECT_NE(rowOf("10,17,12,").find(",native,0,1,"), std::string::npos) << csv.out;
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ CombinationFigures singleRun(const WordLengths& bits, const std::string& form) {
                    std::to_string(bits.adcBits)}));
     auto design = std::make_unique<HeadlessDesign>();
     runHeadlessDesign(options, *design);
-    return judge(reportedDesign(*design), wordLengthsOf(design->state.real), 0);
+    return judge(reportedDesign(*design), wordLengthsOf(design->state.real),
+                 maskOf(design->state.spec, 0));
 }
 
 bool sameFigures(const CombinationFigures& a, const CombinationFigures& b) {

@@ -10,7 +10,7 @@ namespace zel {
 namespace {
 
 // A mask of 0.5 dB ripple and 40 dB attenuation; the runs long enough.
-const Mask kMask{0.5, 40, 0};
+const Mask kMask{0.5, 40, 0, std::nullopt, false};
 
 struct FiguresCase : NamedCase {
     double rippleDb;

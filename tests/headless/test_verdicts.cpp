@@ -221,7 +221,7 @@ TEST(Quantise, IsAnAxisOfExplore) {
                     "--coeff", "10:11", "--quantise", "nearest,truncate", "--format", "json"}));
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const nlohmann::json report = nlohmann::json::parse(result.out);
-    EXPECT_EQ(report.at("schema"), "zelmorin-explore/4");
+    EXPECT_EQ(report.at("schema"), "zelmorin-explore/5");
     std::vector<std::string> grid;
     for (const auto& combination : report.at("combinations")) {
         grid.push_back(
