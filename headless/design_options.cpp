@@ -26,7 +26,7 @@ const char* const kDesignUsage =
     "         [--vectors N] [--arithmetic ИМЯ] [--data БИТ] [--acc БИТ]\n"
     "         [--rounding floor|nearest] [--overflow saturate|wrap]\n"
     "         [--scaling measured|l1|l2|linf|none] [--noise-level ДБ]\n"
-    "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
+    "         [--order N,N,...] [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Проектирует фильтр, квантует коэффициенты и анализирует каскад в арифметике\n"
     "с фиксированной точкой без диалогов; файл настроек daduv1.ini не читается\n"
     "и не пишется.\n"
@@ -63,6 +63,8 @@ const char* const kDesignUsage =
     "                 масштабирования (measured)\n"
     "  --noise-level  уровень белого шума в прогоне шумов округления, дБ от полной\n"
     "                 шкалы, -90..0 (-20)\n"
+    "  --order        порядок звеньев в каскаде, например 3,1,2: сначала звено 3\n"
+    "                 (как рассчитаны)\n"
     "  --format       отчет: text, json, csv или заголовок C (text)\n"
     "  --name         имя C для --format c: приставка ИМЯ_ массивов и функций,\n"
     "                 ИМЯ_ заглавными у макросов, страж ИМЯ_H (zelmorin)\n"
@@ -93,7 +95,7 @@ const char* const kAnalyseUsage =
     "         [--vectors N] [--arithmetic ИМЯ] [--data БИТ] [--acc БИТ]\n"
     "         [--rounding floor|nearest] [--overflow saturate|wrap]\n"
     "         [--scaling measured|l1|l2|linf|none] [--noise-level ДБ]\n"
-    "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
+    "         [--order N,N,...] [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Квантует и анализирует каскад звеньев, рассчитанный в другой программе, так же,\n"
     "как zelmorin design анализирует свой.\n"
     "  --sos          файл звеньев: строки b0 b1 b2 a0 a1 a2 (как numpy.savetxt пишет\n"
@@ -254,6 +256,7 @@ enum class Option {
     NoiseLevel,
     Snr,
     NoLimitCycles,
+    Order,
 };
 
 struct OptionName {
@@ -297,6 +300,7 @@ constexpr OptionName kOptionNames[] = {
     {"--noise-level", Option::NoiseLevel},
     {"--snr", Option::Snr},
     {"--no-limit-cycles", Option::NoLimitCycles},
+    {"--order", Option::Order},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
@@ -333,10 +337,10 @@ bool takes(HeadlessCommand command, Option option) {
             return option != Option::Approx && !exploresOnly(option) && !simulatesOnly(option);
         case HeadlessCommand::Explore:
             return option != Option::Graph && option != Option::Name && option != Option::Vectors &&
-                   !simulatesOnly(option);
+                   option != Option::Order && !simulatesOnly(option);
         case HeadlessCommand::Simulate:
             return option != Option::Graph && option != Option::Name && option != Option::Vectors &&
-                   !exploresOnly(option) && !analysesOnly(option);
+                   option != Option::Order && !exploresOnly(option) && !analysesOnly(option);
     }
     return false;
 }
@@ -445,6 +449,21 @@ std::vector<double> frequencyList(std::string_view option, std::string_view text
         values.push_back(realValue(option, part));
     }
     return values;
+}
+
+// Section numbers separated by commas; whether they are a permutation of the cascade's
+// sections is checked once the cascade is known.
+std::vector<int> orderValue(std::string_view option, std::string_view text) {
+    std::vector<int> order;
+    for (const std::string_view part : split(text, ',')) {
+        const std::optional<std::int16_t> section =
+            part.size() <= kEntryLength ? convertInteger(part) : std::nullopt;
+        if (!section) {
+            refuse(option, quoted(part) + ": нужны номера звеньев через запятую, например 3,1,2");
+        }
+        order.push_back(*section);
+    }
+    return order;
 }
 
 SweepOption sweepValue(std::string_view text) {
@@ -687,6 +706,9 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             break;
         case Option::NoLimitCycles:
             options.noLimitCycles = true;
+            break;
+        case Option::Order:
+            options.sectionOrder = orderValue(name, text);
             break;
     }
 }

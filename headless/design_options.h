@@ -113,6 +113,8 @@ struct DesignOptions {
     // explore: --snr, the SNR the mask asks of the noise run; --no-limit-cycles (no value).
     std::optional<double> snrDb;
     bool noLimitCycles = false;
+    // --order: the sections as they run, from 1 ({3, 1, 2}: section 3 first); empty: as given.
+    std::vector<int> sectionOrder;
     // simulate: the converter's samples, from a file (--input) or a sine (--signal).
     std::string inputPath;
     std::optional<SineSignal> sine;

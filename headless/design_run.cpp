@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "design/refusal_texts.h"
+#include "fixedpoint/section_order.h"
 #include "fixedpoint/sweep_engine.h"
 #include "headless/cascade_source.h"
 #include "headless/kind_check.h"
@@ -89,6 +90,27 @@ class RunLengthChooser final : public StageHooks {
     RunLength& chosen_;
 };
 
+// The raw and the normalised cascade's sections, each with its normFactor, in the order
+// given; the product of the sections, and so the response, stays the same.
+void putInOrder(const std::vector<int>& order, DesignState& s) {
+    if (order.empty()) {
+        return;
+    }
+    const std::string refusal = orderRefusal(order, s.design.sectionCount);
+    if (!refusal.empty()) {
+        throw ProgramError{ErrorCategory::Refused, "--order: " + refusal};
+    }
+    const SectionArray raw = s.raw.sectionCoeffs;
+    const SectionArray normalised = s.design.sectionCoeffs;
+    const auto normFactor = s.design.normFactor;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int k = static_cast<int>(i) + 1;
+        s.raw.sectionCoeffs[k] = raw[order[i]];
+        s.design.sectionCoeffs[k] = normalised[order[i]];
+        s.design.normFactor[k] = normFactor[order[i]];
+    }
+}
+
 }  // namespace
 
 std::string specificationRefusal(const DesignRefusal& refusal, const Specification& spec,
@@ -110,10 +132,12 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
         DesignOptions completed = prepareSosCascade(options, design);
         // A designed cascade is of its kind; one from a file may be analysed as another.
         refuseKindTheCascadeBlocks(s.spec, s.design, shownName(completed, "--kind"));
+        putInOrder(completed.sectionOrder, s);
         return completed;
     }
     applySpecification(options, s.spec);
     designCascade(options, design);
+    putInOrder(options.sectionOrder, s);
     return options;
 }
 

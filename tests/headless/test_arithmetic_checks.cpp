@@ -19,6 +19,7 @@
 #include "headless/explore.h"
 #include "headless/reported_design.h"
 #include "headless/reports.h"
+#include "headless/response_rows.h"
 
 namespace zel {
 namespace {
@@ -329,6 +330,39 @@ TEST(ExploreChecks, NoLimitCyclesJoinsTheMask) {
         parseHeadlessOptions(HeadlessCommand::Explore, {"--no-limit-cycles=yes", "--sos", path}),
         ProgramError);
     EXPECT_THROW(parseHeadlessOptions(HeadlessCommand::Design, {"--snr", "40"}), ProgramError);
+}
+
+// --order runs the same sections in another order: the ideal response stays, section 1 of
+// the report is the one named first.
+TEST(SectionOrderOption, ReorderingLeavesTheIdealResponse) {
+    const std::vector<std::string> steep{"--attenuation", "80", "--ripple", "0.5"};
+    std::vector<std::string> given = kElliptic;
+    given.erase(given.begin() + 10, given.end());
+    given.insert(given.end(), steep.begin(), steep.end());
+    auto first = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(parseHeadlessOptions(HeadlessCommand::Design, given), *first);
+    ASSERT_EQ(first->state.design.sectionCount, 4);
+    std::vector<std::string> reordered = given;
+    reordered.insert(reordered.end(), {"--order", "4,2,3,1"});
+    auto second = std::make_unique<HeadlessDesign>();
+    runHeadlessDesign(parseHeadlessOptions(HeadlessCommand::Design, reordered), *second);
+    EXPECT_EQ(second->state.design.sectionCoeffs[1], first->state.design.sectionCoeffs[4]);
+    EXPECT_EQ(second->state.design.normFactor[3], first->state.design.normFactor[3]);
+    const auto before = responseRows(reportedDesign(*first));
+    const auto after = responseRows(reportedDesign(*second));
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(after[i].idealDb, before[i].idealDb, 1e-9) << before[i].frequencyHz;
+    }
+    for (const char* order : {"1,2,3", "1,2,3,3", "0,1,2,3", "1,2,3,4,5"}) {
+        std::vector<std::string> wrong = given;
+        wrong.insert(wrong.end(), {"--order", order});
+        auto design = std::make_unique<HeadlessDesign>();
+        EXPECT_THROW(
+            runHeadlessDesign(parseHeadlessOptions(HeadlessCommand::Design, wrong), *design),
+            ProgramError)
+            << order;
+    }
 }
 
 }  // namespace
