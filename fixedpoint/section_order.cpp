@@ -5,6 +5,7 @@
 #include <complex>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace zel {
 namespace {
@@ -54,10 +55,14 @@ SectionOrder givenOrder(int count) {
 
 SectionOrder byRadius(std::span<const Section> sections, bool increasing) {
     SectionOrder order = givenOrder(static_cast<int>(sections.size()));
-    std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
+    // Ties keep the given order: std::sort with the index as the tie-break, as std::stable_sort
+    // would give, whose temporary buffer the address sanitizer reports as freed by another
+    // allocator than it was taken from in the headless commands' binaries.
+    std::sort(order.begin(), order.end(), [&](int i, int j) {
         const double ri = poleRadius(sections[static_cast<std::size_t>(i - 1)]);
         const double rj = poleRadius(sections[static_cast<std::size_t>(j - 1)]);
-        return increasing ? ri < rj : ri > rj;
+        return increasing ? std::pair(ri, i) < std::pair(rj, j)
+                          : std::pair(-ri, i) < std::pair(-rj, j);
     });
     return order;
 }
@@ -105,8 +110,10 @@ std::string orderRefusal(std::span<const int> order, int sectionCount) {
 std::vector<Section> nearestPairing(std::span<const Section> sections) {
     std::vector<std::size_t> byCircle(sections.size());
     std::iota(byCircle.begin(), byCircle.end(), std::size_t{0});
-    std::stable_sort(byCircle.begin(), byCircle.end(), [&](std::size_t i, std::size_t j) {
-        return std::fabs(1 - poleRadius(sections[i])) < std::fabs(1 - poleRadius(sections[j]));
+    // Ties keep the given order (std::sort for the reason byRadius gives).
+    std::sort(byCircle.begin(), byCircle.end(), [&](std::size_t i, std::size_t j) {
+        return std::pair(std::fabs(1 - poleRadius(sections[i])), i) <
+               std::pair(std::fabs(1 - poleRadius(sections[j])), j);
     });
     std::vector<bool> taken(sections.size(), false);
     std::vector<Section> paired(sections.begin(), sections.end());

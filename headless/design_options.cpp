@@ -26,7 +26,8 @@ const char* const kDesignUsage =
     "         [--vectors N] [--arithmetic ИМЯ] [--data БИТ] [--acc БИТ]\n"
     "         [--rounding floor|nearest] [--overflow saturate|wrap]\n"
     "         [--scaling measured|l1|l2|linf|none] [--noise-level ДБ]\n"
-    "         [--order N,N,...] [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
+    "         [--order N,N,...] [--pairing given|nearest]\n"
+    "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Проектирует фильтр, квантует коэффициенты и анализирует каскад в арифметике\n"
     "с фиксированной точкой без диалогов; файл настроек daduv1.ini не читается\n"
     "и не пишется.\n"
@@ -65,6 +66,8 @@ const char* const kDesignUsage =
     "                 шкалы, -90..0 (-20)\n"
     "  --order        порядок звеньев в каскаде, например 3,1,2: сначала звено 3\n"
     "                 (как рассчитаны)\n"
+    "  --pairing      нули звеньев: given - как рассчитаны, nearest - каждой паре\n"
+    "                 полюсов ближайшие нули, начиная с ближайших к окружности (given)\n"
     "  --format       отчет: text, json, csv или заголовок C (text)\n"
     "  --name         имя C для --format c: приставка ИМЯ_ массивов и функций,\n"
     "                 ИМЯ_ заглавными у макросов, страж ИМЯ_H (zelmorin)\n"
@@ -95,7 +98,8 @@ const char* const kAnalyseUsage =
     "         [--vectors N] [--arithmetic ИМЯ] [--data БИТ] [--acc БИТ]\n"
     "         [--rounding floor|nearest] [--overflow saturate|wrap]\n"
     "         [--scaling measured|l1|l2|linf|none] [--noise-level ДБ]\n"
-    "         [--order N,N,...] [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
+    "         [--order N,N,...] [--pairing given|nearest]\n"
+    "         [--output ФАЙЛ] [--graph ФАЙЛ.png]\n"
     "Квантует и анализирует каскад звеньев, рассчитанный в другой программе, так же,\n"
     "как zelmorin design анализирует свой.\n"
     "  --sos          файл звеньев: строки b0 b1 b2 a0 a1 a2 (как numpy.savetxt пишет\n"
@@ -257,6 +261,7 @@ enum class Option {
     Snr,
     NoLimitCycles,
     Order,
+    Pairing,
 };
 
 struct OptionName {
@@ -301,6 +306,7 @@ constexpr OptionName kOptionNames[] = {
     {"--snr", Option::Snr},
     {"--no-limit-cycles", Option::NoLimitCycles},
     {"--order", Option::Order},
+    {"--pairing", Option::Pairing},
 };
 
 constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::SampleRate, Option::Pass,
@@ -309,6 +315,11 @@ constexpr Option kRequired[] = {Option::Kind, Option::Approx,      Option::Sampl
 bool exploresOnly(Option option) {
     return option == Option::Margin || option == Option::Jobs || option == Option::Map ||
            option == Option::Snr || option == Option::NoLimitCycles;
+}
+
+// The order and the pairing of one design's sections.
+bool reordersOnly(Option option) {
+    return option == Option::Order || option == Option::Pairing;
 }
 
 // An option that is given without a value.
@@ -337,10 +348,10 @@ bool takes(HeadlessCommand command, Option option) {
             return option != Option::Approx && !exploresOnly(option) && !simulatesOnly(option);
         case HeadlessCommand::Explore:
             return option != Option::Graph && option != Option::Name && option != Option::Vectors &&
-                   option != Option::Order && !simulatesOnly(option);
+                   !reordersOnly(option) && !simulatesOnly(option);
         case HeadlessCommand::Simulate:
             return option != Option::Graph && option != Option::Name && option != Option::Vectors &&
-                   option != Option::Order && !exploresOnly(option) && !analysesOnly(option);
+                   !reordersOnly(option) && !exploresOnly(option) && !analysesOnly(option);
     }
     return false;
 }
@@ -709,6 +720,10 @@ void setOption(DesignOptions& options, Option option, std::string_view text) {
             break;
         case Option::Order:
             options.sectionOrder = orderValue(name, text);
+            break;
+        case Option::Pairing:
+            options.nearestPairing =
+                choice<bool>(name, text, {std::string_view("given"), "nearest"}, {false, true});
             break;
     }
 }

@@ -115,6 +115,9 @@ struct DesignOptions {
     bool noLimitCycles = false;
     // --order: the sections as they run, from 1 ({3, 1, 2}: section 3 first); empty: as given.
     std::vector<int> sectionOrder;
+    // --pairing nearest: the numerators re-paired with the poles before the order (given: as
+    // they are).
+    bool nearestPairing = false;
     // simulate: the converter's samples, from a file (--input) or a sine (--signal).
     std::string inputPath;
     std::optional<SineSignal> sine;

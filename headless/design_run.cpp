@@ -90,9 +90,24 @@ class RunLengthChooser final : public StageHooks {
     RunLength& chosen_;
 };
 
-// The raw and the normalised cascade's sections, each with its normFactor, in the order
-// given; the product of the sections, and so the response, stays the same.
-void putInOrder(const std::vector<int>& order, DesignState& s) {
+// The numerators re-paired with the poles nearest their zeros. The zeros and poles of the raw
+// and the normalised sections are the same, so both are paired alike.
+void pairNearest(SectionArray& sections, int sectionCount) {
+    const std::vector<Section> paired = nearestPairing(sections.leading(sectionCount));
+    for (std::size_t i = 0; i < paired.size(); ++i) {
+        sections[sectionNumberOf(i)] = paired[i];
+    }
+}
+
+// The raw and the normalised cascade's sections re-paired (--pairing nearest), then each with
+// its normFactor in the order given; the product of the sections, and so the response, stays
+// the same.
+void putInOrder(const DesignOptions& options, DesignState& s) {
+    if (options.nearestPairing) {
+        pairNearest(s.raw.sectionCoeffs, s.design.sectionCount);
+        pairNearest(s.design.sectionCoeffs, s.design.sectionCount);
+    }
+    const std::vector<int>& order = options.sectionOrder;
     if (order.empty()) {
         return;
     }
@@ -132,12 +147,12 @@ DesignOptions prepareCascade(const DesignOptions& options, HeadlessDesign& desig
         DesignOptions completed = prepareSosCascade(options, design);
         // A designed cascade is of its kind; one from a file may be analysed as another.
         refuseKindTheCascadeBlocks(s.spec, s.design, shownName(completed, "--kind"));
-        putInOrder(completed.sectionOrder, s);
+        putInOrder(completed, s);
         return completed;
     }
     applySpecification(options, s.spec);
     designCascade(options, design);
-    putInOrder(options.sectionOrder, s);
+    putInOrder(options, s);
     return options;
 }
 

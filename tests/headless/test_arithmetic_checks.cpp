@@ -6,9 +6,11 @@
 #include <cmath>
 #include <complex>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -362,6 +364,52 @@ TEST(SectionOrderOption, ReorderingLeavesTheIdealResponse) {
             runHeadlessDesign(parseHeadlessOptions(HeadlessCommand::Design, wrong), *design),
             ProgramError)
             << order;
+    }
+}
+
+// Nearest pairing depends on the zeros and poles alone, not on how the file paired them: the
+// numerators of scipy's band-pass rotated by one section come back where scipy put them, and
+// the ideal response stays.
+TEST(SectionOrderOption, NearestPairingDoesNotDependOnTheGivenPairing) {
+    std::ifstream in(std::string(ZEL_SOURCE_DIR) + "/tests/fixtures/scipy_ellip_bandpass/sos.txt");
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') {
+            std::istringstream fields(line);
+            rows.emplace_back(std::istream_iterator<std::string>(fields),
+                              std::istream_iterator<std::string>());
+        }
+    }
+    ASSERT_EQ(rows.size(), 5U);
+    std::string given;
+    std::string rotated;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& own = rows[i];
+        const auto& next = rows[(i + 1) % rows.size()];
+        given += own[0] + " " + own[1] + " " + own[2] + " " + own[3] + " " + own[4] + " " + own[5] +
+                 "\n";
+        rotated += next[0] + " " + next[1] + " " + next[2] + " " + own[3] + " " + own[4] + " " +
+                   own[5] + "\n";
+    }
+    const std::vector<std::string> band{"--pass", "4000,8000", "--stop", "3000,10000", "--kind",
+                                        "bp",     "--fs",      "48000",  "--pairing",  "nearest"};
+    const auto analysedFile = [&](const std::string& name, const std::string& text) {
+        std::vector<std::string> arguments{"--sos", sosFile(name, text)};
+        arguments.insert(arguments.end(), band.begin(), band.end());
+        auto design = std::make_unique<HeadlessDesign>();
+        runHeadlessDesign(parseHeadlessOptions(HeadlessCommand::Analyse, arguments), *design);
+        return design;
+    };
+    const auto fromGiven = analysedFile("integ26_given.sos", given);
+    const auto fromRotated = analysedFile("integ26_rotated.sos", rotated);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(fromRotated->state.raw.sectionCoeffs[k], fromGiven->state.raw.sectionCoeffs[k])
+            << k;
+    }
+    const auto before = responseRows(reportedDesign(*fromGiven));
+    const auto after = responseRows(reportedDesign(*fromRotated));
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(after[i].idealDb, before[i].idealDb, 1e-9) << before[i].frequencyHz;
     }
 }
 
