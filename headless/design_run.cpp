@@ -126,6 +126,14 @@ void putInOrder(const DesignOptions& options, DesignState& s) {
     }
 }
 
+// Every design and analysis reports the noise run and the limit-cycle search; explore runs
+// them at every combination only when its mask asks for them, as they may take longer than
+// the sweep of a slowly decaying cascade.
+bool wantsChecks(const DesignOptions& options) {
+    return options.commandKind != HeadlessCommand::Explore || options.snrDb.has_value() ||
+           options.noLimitCycles;
+}
+
 }  // namespace
 
 std::string specificationRefusal(const DesignRefusal& refusal, const Specification& spec,
@@ -162,7 +170,9 @@ void analyseCascade(const DesignOptions& options, HeadlessDesign& design) {
     RunLengthChooser runLength(options, s.spec.sampleRateHz, design.runLength);
     // Nothing asks to leave, so the sweep always runs to its end.
     const auto result = analysisStages(s.spec, s.design, s.real, runLength, {});
-    checkArithmetic(options.noiseLevelDbfs, *result);
+    if (wantsChecks(options)) {
+        checkArithmetic(options.noiseLevelDbfs, *result);
+    }
     keepAnalysis(*result, s);
     design.arithmetic = result->arithmetic;
 }

@@ -4,6 +4,7 @@
 // the specification's mask, and the cheapest combination that holds.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,8 @@ struct CombinationFigures {
     // figures, not analysed again; empty for a row analysed itself.
     std::optional<std::size_t> sameRunsAs;
     // The noise run's SNR (dB) and the kinds of limit cycle the zero-input search found (0..2)
-    // in its trials.
-    double snrDb = 0;
+    // in its trials; NaN and 0 trials when the mask asked for neither and they did not run.
+    double snrDb = std::numeric_limits<double>::quiet_NaN();
     int limitCycles = 0;
     int limitCycleTrials = 0;
 };

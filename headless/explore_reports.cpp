@@ -154,8 +154,11 @@ std::string marginText(const Mask& mask) {
     return text + (mask.noLimitCycles ? ", без предельных циклов" : "");
 }
 
-// "none found in N trials" or the kinds found.
+// "none found in N trials", the kinds found, or "---" where the search did not run.
 std::string cyclesColumn(const CombinationFigures& f) {
+    if (f.limitCycleTrials == 0) {
+        return "---";
+    }
     return f.limitCycles == 0 ? noneFoundText(f.limitCycleTrials)
                               : "found " + std::to_string(f.limitCycles);
 }

@@ -287,7 +287,9 @@ TEST(ExploreChecks, TheSnrJoinsTheMask) {
     std::vector<std::string> arguments = kElliptic;
     arguments.insert(arguments.end(), {"--attenuation", "30", "--ripple", "3", "--coeff", "8:12"});
     arguments.erase(arguments.begin() + 10, arguments.begin() + 14);  // the design's own mask
-    const ExploreResult plain = explored(arguments);
+    std::vector<std::string> any = arguments;
+    any.insert(any.end(), {"--snr", "-1000"});  // the noise run, without a limit that matters
+    const ExploreResult plain = explored(any);
     std::vector<double> snrs;
     for (const CombinationFigures& f : plain.grid) {
         snrs.push_back(f.snrDb);

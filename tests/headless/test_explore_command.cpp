@@ -285,7 +285,8 @@ TEST(ExploreCommandTest, EveryCombinationReportsItsSignedMarginsInEveryFormat) {
         // the rounding of the coefficients, then the SNR and the limit cycles.
         const std::vector<std::string> cells = fieldsOf(rows[i], ' ');
         ASSERT_GE(cells.size(), 14u) << rows[i];
-        EXPECT_NEAR(std::stod(cells[12]), number(combinations[i], "snrDb"), 0.005) << rows[i];
+        // Neither --snr nor --no-limit-cycles: the noise run and the search did not run.
+        EXPECT_EQ(cells[12], "---") << rows[i];
         for (const auto& [cell, name] :
              {std::pair{cells[6], "rippleMarginDb"}, std::pair{cells[8], "attenuationMarginDb"}}) {
             const double margin = number(combinations[i], name);

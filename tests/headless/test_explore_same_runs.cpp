@@ -3,6 +3,7 @@
 // the single analysis of its own word lengths.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -81,8 +82,12 @@ CombinationFigures singleRun(const Arguments& specification, const WordLengths& 
 }
 
 // Every figure the reports give of a row, as the CSV report writes it, but where it came from.
+// The noise run and the limit-cycle search, which these grids do not ask for, are left out.
 std::string reportedRow(CombinationFigures figures) {
     figures.sameRunsAs.reset();
+    figures.snrDb = std::numeric_limits<double>::quiet_NaN();
+    figures.limitCycles = 0;
+    figures.limitCycleTrials = 0;
     ExploreResult result;
     result.grid = {figures};
     result.nearest = 0;
