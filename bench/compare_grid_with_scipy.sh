@@ -12,16 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-python=/usr/bin/python3
-if ! "$python" -c "import scipy.signal" 2>/dev/null; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends python3-scipy
-fi
-
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEL_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target bench_explore_grid >/dev/null
+# shellcheck source=bench/scipy_setup.sh
+source bench/scipy_setup.sh bench_explore_grid
 
 cpu="${ZEL_BENCH_CPU:-$(($(nproc) - 1))}"
 rounds="${ZEL_BENCH_ROUNDS:-3}"

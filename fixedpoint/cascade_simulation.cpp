@@ -18,21 +18,6 @@ void record(Simulation& simulation, std::int32_t sample, int section, OverflowKi
     }
 }
 
-std::vector<std::int32_t> initialState(const CmsisCascade& c) {
-    return cmsisInitialState(c);
-}
-std::vector<std::int32_t> initialState(const GeneralCascade& c) {
-    return generalInitialState(c);
-}
-std::int32_t referenceStep(const CmsisCascade& c, std::span<std::int32_t> state, std::int32_t x,
-                           std::span<OverflowKind> events) {
-    return cmsisReferenceStep(c, state, x, events);
-}
-std::int32_t referenceStep(const GeneralCascade& c, std::span<std::int32_t> state, std::int32_t x,
-                           std::span<OverflowKind> events) {
-    return generalReferenceStep(c, state, x, events);
-}
-
 }  // namespace
 
 Simulation simulateCascade(const FixedPointCascade& cascade, std::span<const std::int32_t> input) {
@@ -60,22 +45,19 @@ Simulation simulateCascade(const FixedPointCascade& cascade, std::span<const std
 Simulation simulateCascade(const TargetCascade& cascade, std::span<const std::int32_t> input) {
     Simulation simulation;
     simulation.output.reserve(input.size());
-    std::visit(
-        [&](const auto& packed) {
-            std::vector<std::int32_t> state = initialState(packed);
-            std::vector<OverflowKind> events(static_cast<std::size_t>(packed.stageCount));
-            const int wordBits = cascade.wordBits();
-            std::int32_t n = 0;
-            for (const std::int32_t x : input) {
-                ++n;
-                simulation.output.push_back(referenceStep(
-                    packed, state, targetInputWord(x, cascade.inputShift, wordBits), events));
-                for (int k = 1; k <= packed.stageCount; ++k) {
-                    record(simulation, n, k, events[static_cast<std::size_t>(k - 1)]);
-                }
-            }
-        },
-        cascade.packed);
+    std::vector<std::int32_t> state = targetInitialState(cascade);
+    const int stageCount = cascade.stageCount();
+    std::vector<OverflowKind> events(static_cast<std::size_t>(stageCount));
+    const int wordBits = cascade.wordBits();
+    std::int32_t n = 0;
+    for (const std::int32_t x : input) {
+        ++n;
+        simulation.output.push_back(targetReferenceStep(
+            cascade, state, targetInputWord(x, cascade.inputShift, wordBits), events));
+        for (int k = 1; k <= stageCount; ++k) {
+            record(simulation, n, k, events[static_cast<std::size_t>(k - 1)]);
+        }
+    }
     return simulation;
 }
 

@@ -56,13 +56,6 @@ void runBlock(const GeneralCascade& c, std::span<std::int32_t> state,
     runGeneralBlock(c, state, input, output, firstSample, tallies);
 }
 
-std::vector<std::int32_t> initialState(const TargetCascade& cascade) {
-    if (const auto* cmsis = std::get_if<CmsisCascade>(&cascade.packed)) {
-        return cmsisInitialState(*cmsis);
-    }
-    return generalInitialState(std::get<GeneralCascade>(cascade.packed));
-}
-
 // A stage's tally of one block as the log of its section.
 void logTally(const OverflowTally& tally, SectionOverflowLog& log) {
     if (tally.count() != 0) {
@@ -86,6 +79,21 @@ void mergeLog(const SectionOverflowLog& block, SectionOverflowLog& run) {
 }
 
 }  // namespace
+
+std::vector<std::int32_t> targetInitialState(const TargetCascade& cascade) {
+    if (const auto* cmsis = std::get_if<CmsisCascade>(&cascade.packed)) {
+        return cmsisInitialState(*cmsis);
+    }
+    return generalInitialState(std::get<GeneralCascade>(cascade.packed));
+}
+
+std::int32_t targetReferenceStep(const TargetCascade& cascade, std::span<std::int32_t> state,
+                                 std::int32_t inputWord, std::span<OverflowKind> events) {
+    if (const auto* cmsis = std::get_if<CmsisCascade>(&cascade.packed)) {
+        return cmsisReferenceStep(*cmsis, state, inputWord, events);
+    }
+    return generalReferenceStep(std::get<GeneralCascade>(cascade.packed), state, inputWord, events);
+}
 
 std::int32_t targetInputWord(double sample, int inputShift, int wordBits) {
     const Int128 word = static_cast<Int128>(static_cast<std::int64_t>(sample)) << inputShift;
@@ -208,7 +216,7 @@ std::int32_t TargetEngine::blockLength(std::int32_t first, std::int32_t sampleCo
 std::int32_t TargetEngine::run(const RunSetup& setup, RunWork& work) {
     const std::int32_t sampleCount = setup.sampleCount;
     if (work.targetState.empty()) {
-        work.targetState = initialState(cascade_);
+        work.targetState = targetInitialState(cascade_);
     }
     const std::int64_t settleFrom = settleStart(sampleCount);
     // A power of two: every output word times it is exact.

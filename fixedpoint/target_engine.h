@@ -42,6 +42,13 @@ struct TargetPacking {
 TargetPacking packTarget(const Realisation& real, std::span<const Section> sections,
                          std::span<const double> gains);
 
+// The cascade's state, zero at the start, in its own layout.
+std::vector<std::int32_t> targetInitialState(const TargetCascade& cascade);
+// One input word through every stage by the arithmetic's plain reference step: the cascade's
+// output word, `state` advanced, events[k] what stage k's step overflowed.
+std::int32_t targetReferenceStep(const TargetCascade& cascade, std::span<std::int32_t> state,
+                                 std::int32_t inputWord, std::span<OverflowKind> events);
+
 // A converter sample (a whole number) as the cascade's input word: times 2^inputShift, and a
 // sample beyond the word (+2^(b-1) of a b-bit converter) clipped as the converter would.
 std::int32_t targetInputWord(double sample, int inputShift, int wordBits);

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "fixedpoint/cascade_simulation.h"
 #include "fixedpoint/simulator.h"
 #include "headless/coefficient_words.h"
 #include "headless/design_run.h"
@@ -647,36 +648,11 @@ std::vector<std::int32_t> nativeOutputs(const ReportedDesign& d,
     return outputs;
 }
 
-std::vector<std::int32_t> initialState(const CmsisCascade& c) {
-    return cmsisInitialState(c);
-}
-std::vector<std::int32_t> initialState(const GeneralCascade& c) {
-    return generalInitialState(c);
-}
-std::int32_t referenceStep(const CmsisCascade& c, std::span<std::int32_t> state, std::int32_t x,
-                           std::span<OverflowKind> events) {
-    return cmsisReferenceStep(c, state, x, events);
-}
-std::int32_t referenceStep(const GeneralCascade& c, std::span<std::int32_t> state, std::int32_t x,
-                           std::span<OverflowKind> events) {
-    return generalReferenceStep(c, state, x, events);
-}
-
-// The target's output words for the samples, from a zero state.
+// The target's output words for the samples, from a zero state: the simulation's own.
 std::vector<std::int32_t> targetOutputs(const TargetCascade& target,
                                         const std::vector<std::int16_t>& inputs) {
-    std::vector<std::int32_t> outputs;
-    std::vector<OverflowKind> events(static_cast<std::size_t>(target.stageCount()));
-    std::visit(
-        [&](const auto& c) {
-            std::vector<std::int32_t> state = initialState(c);
-            for (const std::int16_t x : inputs) {
-                outputs.push_back(referenceStep(
-                    c, state, targetInputWord(x, target.inputShift, target.wordBits()), events));
-            }
-        },
-        target.packed);
-    return outputs;
+    const std::vector<std::int32_t> words(inputs.begin(), inputs.end());
+    return simulateCascade(target, words).output;
 }
 
 constexpr const char* kNativeSelfTest = R"(
